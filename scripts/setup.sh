@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the program need.
+# Harmless to run again: it does nothing when everything is present.
+set -euo pipefail
+
+PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev
+          qt6-serialport-dev libsqlcipher-dev sqlcipher libssl-dev libxlsxwriter-dev
+          fonts-liberation poppler-utils xvfb xauth)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
