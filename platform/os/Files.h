@@ -1,0 +1,42 @@
+#pragma once
+// File operations shared by the whole program. Each one throws FileError, naming the file,
+// when it fails; a failed atomic replacement leaves the target as it was.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+namespace os {
+
+class FileError : public std::runtime_error {
+public:
+    explicit FileError(const QString& description)
+        : std::runtime_error(description.toStdString()), description_(description) {}
+    const QString& description() const { return description_; }
+
+private:
+    QString description_;
+};
+
+// Copies a file over the target (which may exist).
+void copyFile(const QString& from, const QString& to);
+
+// Copies a file into a temporary file beside the target, then renames it over the target:
+// the target is either the old file or the whole new one, never a part.
+void copyFileAtomic(const QString& from, const QString& to);
+
+// Writes a small file whole, atomically as copyFileAtomic.
+void writeFileAtomic(const QString& path, const QByteArray& contents);
+
+// Deletes a file when it exists.
+void removeIfPresent(const QString& path);
+
+// Copies a folder with everything in it into the target folder, replacing files of the same name.
+void copyFolder(const QString& from, const QString& to);
+
+// Called with every path these operations are about to touch (a debug hook: the database layer
+// refuses a file operation on an open database). An empty function removes the hook.
+using FileGuard = std::function<void(const QString& path)>;
+void setFileGuard(FileGuard guard);
+
+}  // namespace os

@@ -1,0 +1,22 @@
+#pragma once
+// Where the program's files live: the program's own folder (shipped templates, pictures, manuals)
+// and the common data folder (the archive, settings and logs).
+#include <QString>
+
+namespace os {
+
+// The folder of the executable, or the folder a test put in its place.
+QString programFolder();
+
+// Puts a folder in place of the executable's folder; an empty text goes back to the executable's.
+void setProgramFolder(const QString& folder);
+
+// $XDG_DATA_HOME/Quorix, or ~/.local/share/Quorix when XDG_DATA_HOME is unset or not absolute.
+// Only the path: createPrivateFolder makes it.
+QString commonDataFolder();
+
+// Creates a folder (and its missing parents) readable by its owner only (mode 0700).
+// Throws FileError when it cannot be made; an existing folder is left as it is.
+void createPrivateFolder(const QString& folder);
+
+}  // namespace os

@@ -1,0 +1,125 @@
+#include "platform/os/Files.h"
+#include "tests/support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+void write(const QString& path, const QByteArray& contents)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+QByteArray read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
+TEST(Files, CopiesReplaceTheTarget)
+{
+    for (auto copy : {&os::copyFile, &os::copyFileAtomic}) {
+        TempDir dir;
+        write(dir.file("a"), "new contents");
+        write(dir.file("b"), "old, longer contents of the target");
+        copy(dir.file("a"), dir.file("b"));
+        EXPECT_EQ(read(dir.file("b")), "new contents");
+        EXPECT_EQ(read(dir.file("a")), "new contents");
+    }
+}
+
+TEST(Files, FailedCopyNamesTheMissingSourceAndLeavesTheTarget)
+{
+    for (auto copy : {&os::copyFile, &os::copyFileAtomic}) {
+        TempDir dir;
+        write(dir.file("b"), "kept");
+        try {
+            copy(dir.file("missing.pgm"), dir.file("b"));
+            ADD_FAILURE() << "no error for a missing source";
+        } catch (const os::FileError& e) {
+            EXPECT_TRUE(e.description().contains("missing.pgm")) << e.what();
+        }
+        EXPECT_EQ(read(dir.file("b")), "kept");
+    }
+}
+
+TEST(Files, AtomicCopyIntoAMissingFolderFailsNamingTheTarget)
+{
+    TempDir dir;
+    write(dir.file("a"), "x");
+    try {
+        os::copyFileAtomic(dir.file("a"), dir.file("nowhere/b"));
+        ADD_FAILURE() << "no error";
+    } catch (const os::FileError& e) {
+        EXPECT_TRUE(e.description().contains("nowhere/b")) << e.what();
+    }
+}
+
+TEST(Files, AtomicWritesLeaveNoTemporaryFileBehind)
+{
+    TempDir dir;
+    os::writeFileAtomic(dir.file("Setup.ini"), "first");
+    os::writeFileAtomic(dir.file("Setup.ini"), "second");
+    write(dir.file("src"), "third");
+    os::copyFileAtomic(dir.file("src"), dir.file("Setup.ini"));
+    EXPECT_EQ(read(dir.file("Setup.ini")), "third");
+    EXPECT_EQ(entries(dir.path()), QStringList({"Setup.ini", "src"}));
+}
+
+TEST(Files, AtomicReplacementKeepsTheTargetsPermissions)
+{
+    TempDir dir;
+    write(dir.file("f"), "old");
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    QFile::setPermissions(dir.file("f"), ownerOnly);
+    os::writeFileAtomic(dir.file("f"), "new");
+    const auto ownerGroupOther = QFileDevice::Permissions(0x7077);
+    EXPECT_EQ(QFileInfo(dir.file("f")).permissions() & ownerGroupOther, ownerOnly);
+}
+
+TEST(Files, RemoveIfPresent)
+{
+    TempDir dir;
+    write(dir.file("Dati.$$$"), "x");
+    os::removeIfPresent(dir.file("Dati.$$$"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Dati.$$$")));
+    EXPECT_NO_THROW(os::removeIfPresent(dir.file("Dati.$$$")));
+}
+
+TEST(Files, CopyFolderCopiesTheTreeOverAnExistingOne)
+{
+    TempDir dir;
+    write(dir.file("data/Setup.ini"), "setup");
+    write(dir.file("data/Archivi/Virtuali/LstVirt.pgm"), "keys");
+    write(dir.file("copy/Setup.ini"), "older");
+    write(dir.file("copy/Other.txt"), "stays");
+    os::copyFolder(dir.file("data"), dir.file("copy"));
+    EXPECT_EQ(read(dir.file("copy/Setup.ini")), "setup");
+    EXPECT_EQ(read(dir.file("copy/Archivi/Virtuali/LstVirt.pgm")), "keys");
+    EXPECT_EQ(read(dir.file("copy/Other.txt")), "stays");
+}
+
+TEST(Files, GuardSeesEveryPathTouched)
+{
+    TempDir dir;
+    write(dir.file("a"), "x");
+    QStringList seen;
+    os::setFileGuard([&](const QString& path) { seen << QFileInfo(path).fileName(); });
+    os::copyFile(dir.file("a"), dir.file("b"));
+    os::removeIfPresent(dir.file("b"));
+    os::setFileGuard({});
+    EXPECT_EQ(seen, QStringList({"a", "b", "b"}));
+}
