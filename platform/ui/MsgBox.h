@@ -1,13 +1,24 @@
 #pragma once
-// Message boxes and input boxes of the program. In the program they are Qt dialogs; in tests a
-// script (MsgBoxScript.h) answers them and records what each box showed.
+// Message boxes, input boxes and the common dialogs of the program. In the program they are Qt
+// dialogs; in tests a script (MsgBoxScript.h) answers them and records what each one showed.
+//
+//   if (ui::MsgBox(msgInfoNonSalvate, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::No) return;
+//
+// Texts may hold CR LF: they are shown as line breaks. An empty title shows the program's name.
 #include <QString>
+#include <vector>
 
 namespace ui {
 
 enum class Icon { None, Critical, Question, Exclamation, Information };
 enum class Buttons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
 enum class Answer { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+// The buttons of a box, in the order shown; the first is the default button.
+std::vector<Answer> ButtonsOf(Buttons buttons);
+
+// The title every box shows when it is given none.
+inline const QString ProgramTitle = QStringLiteral("Quorix");
 
 // Shows a modal box and returns the button the user chose. The title defaults to the program's name.
 Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
@@ -16,5 +27,13 @@ Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Ic
 // Asks for one line of text; returns "" when the user cancels (as the original did).
 QString InputBox(const QString& prompt, const QString& title = QString(),
                  const QString& defaultText = QString());
+
+// Lets the user choose an existing folder; returns "" when the user cancels.
+QString ChooseFolder(const QString& caption, const QString& startFolder = QString());
+
+// Lets the user choose the name of a file to write (e.g. "Excel (*.xlsx)" as filter);
+// returns "" when the user cancels.
+QString ChooseSaveFile(const QString& caption, const QString& startPath = QString(),
+                       const QString& filter = QString());
 
 }  // namespace ui

@@ -1,0 +1,129 @@
+#include "platform/ui/MsgBox.h"
+
+#include "platform/ui/MsgBoxScript.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace ui {
+
+namespace {
+
+QString titleOr(const QString& title)
+{
+    return title.isEmpty() ? ProgramTitle : title;
+}
+
+// The program's texts hold CR LF; Qt breaks lines on LF alone.
+QString lineBreaks(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+QMessageBox::Icon qtIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::None: return QMessageBox::NoIcon;
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Information: return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Qt's button for each answer, in the order of Answer.
+constexpr QMessageBox::StandardButton qtButtons[] = {QMessageBox::NoButton, QMessageBox::Ok, QMessageBox::Cancel,
+                                                     QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore,
+                                                     QMessageBox::Yes, QMessageBox::No};
+
+QMessageBox::StandardButton qtButton(Answer answer)
+{
+    return qtButtons[static_cast<int>(answer)];
+}
+
+Answer answerOf(QMessageBox::StandardButton button, Buttons buttons)
+{
+    for (Answer answer : ButtonsOf(buttons))
+        if (qtButton(answer) == button)
+            return answer;
+    return Answer::Cancel;
+}
+
+ShownDialog dialog(DialogKind kind, const QString& text, const QString& title, const QString& defaultText = {})
+{
+    ShownDialog d;
+    d.kind = kind;
+    d.text = text;
+    d.title = title;
+    d.defaultText = defaultText;
+    return d;
+}
+
+Answer showMessageBox(const ShownDialog& d)
+{
+    QMessageBox box(qtIcon(d.icon), d.title, lineBreaks(d.text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    const auto answers = ButtonsOf(d.buttons);
+    for (Answer answer : answers)
+        box.addButton(qtButton(answer));
+    box.setDefaultButton(qtButton(answers.front()));
+    box.exec();
+    return answerOf(box.standardButton(box.clickedButton()), d.buttons);
+}
+
+}  // namespace
+
+std::vector<Answer> ButtonsOf(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::OK: return {Answer::OK};
+    case Buttons::OKCancel: return {Answer::OK, Answer::Cancel};
+    case Buttons::AbortRetryIgnore: return {Answer::Abort, Answer::Retry, Answer::Ignore};
+    case Buttons::YesNoCancel: return {Answer::Yes, Answer::No, Answer::Cancel};
+    case Buttons::YesNo: return {Answer::Yes, Answer::No};
+    case Buttons::RetryCancel: return {Answer::Retry, Answer::Cancel};
+    }
+    return {Answer::OK};
+}
+
+Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
+{
+    ShownDialog d = dialog(DialogKind::MsgBox, text, titleOr(title));
+    d.icon = icon;
+    d.buttons = buttons;
+    if (MsgBoxScript::answer(d))
+        return d.answer;
+    return showMessageBox(d);
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    ShownDialog d = dialog(DialogKind::InputBox, prompt, titleOr(title), defaultText);
+    if (MsgBoxScript::answer(d))
+        return d.reply;
+    return QInputDialog::getText(QApplication::activeWindow(), d.title, lineBreaks(prompt), QLineEdit::Normal,
+                                 defaultText);  // a null text when cancelled, which reads as ""
+}
+
+QString ChooseFolder(const QString& caption, const QString& startFolder)
+{
+    ShownDialog d = dialog(DialogKind::ChooseFolder, caption, caption, startFolder);
+    if (MsgBoxScript::answer(d))
+        return d.reply;
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, startFolder);
+}
+
+QString ChooseSaveFile(const QString& caption, const QString& startPath, const QString& filter)
+{
+    ShownDialog d = dialog(DialogKind::ChooseSaveFile, caption, caption, startPath);
+    d.filter = filter;
+    if (MsgBoxScript::answer(d))
+        return d.reply;
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, startPath, filter);
+}
+
+}  // namespace ui

@@ -1,0 +1,186 @@
+#include "platform/ui/MsgBoxScript.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::Answer;
+using ui::Buttons;
+using ui::Icon;
+
+// Collects the failures a script reports instead of failing the test.
+class CapturedFailures {
+public:
+    CapturedFailures()
+        : previous_(ui::MsgBoxScript::setFailureReporter([this](const QString& m) { messages << m; }))
+    {
+    }
+    ~CapturedFailures() { ui::MsgBoxScript::setFailureReporter(previous_); }
+    QStringList messages;
+
+private:
+    ui::MsgBoxScript::FailureReporter previous_;
+};
+
+TEST(MsgBoxScript, AnswersInOrderAndRecordsWhatEachBoxShowed)
+{
+    ui::MsgBoxScript script;
+    script.expect(Answer::Retry, "non trovato").expectInput("1234", "Password").expect(Answer::No);
+
+    EXPECT_EQ(ui::MsgBox("'Dati7.pgm': file non trovato", Buttons::RetryCancel, Icon::Critical), Answer::Retry);
+    EXPECT_EQ(ui::InputBox("Password:", "Accesso", "x"), "1234");
+    EXPECT_EQ(ui::MsgBox("Continuare ?", Buttons::YesNo, Icon::Question, "Titolo"), Answer::No);
+
+    ASSERT_EQ(script.shown().size(), 3u);
+    const ui::ShownDialog& first = script.shown()[0];
+    EXPECT_EQ(first.title, "Quorix");
+    EXPECT_EQ(first.icon, Icon::Critical);
+    EXPECT_EQ(first.buttons, Buttons::RetryCancel);
+    EXPECT_EQ(script.shown()[1].kind, ui::DialogKind::InputBox);
+    EXPECT_EQ(script.shown()[1].defaultText, "x");
+    EXPECT_EQ(script.shown()[2].title, "Titolo");
+    EXPECT_EQ(script.boxTexts(), QStringList({"'Dati7.pgm': file non trovato", "Continuare ?"}));
+    EXPECT_EQ(script.pending(), 0);
+}
+
+TEST(MsgBoxScript, AnswersTheCommonDialogsFromTheSameQueue)
+{
+    ui::MsgBoxScript script;
+    script.expectFolder("/tmp/copia", "backup").expectSaveFile("", "Esporta");
+    EXPECT_EQ(ui::ChooseFolder("Selezionare la cartella del backup"), "/tmp/copia");
+    EXPECT_EQ(ui::ChooseSaveFile("Esporta", "/home/a.xlsx", "Excel (*.xlsx)"), "");
+    EXPECT_EQ(script.shown()[1].filter, "Excel (*.xlsx)");
+}
+
+// Each mistake of a test (or of the code under test) must show up as a failure.
+TEST(MsgBoxScript, ReportsEveryMismatchAsAFailure)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ui::MsgBoxScript&)> script;
+        std::function<void()> act;
+        Answer answered;
+        const char* failure;
+    };
+    const std::vector<Case> cases = {
+        {"nothing expected", [](auto&) {}, [] {}, Answer::OK, nullptr},
+        {"unexpected box is cancelled", [](auto&) {},
+         [] { EXPECT_EQ(ui::MsgBox("Sicuro?", Buttons::YesNoCancel), Answer::Cancel); }, Answer::Cancel,
+         "Unexpected message box \"Sicuro?\""},
+        {"unexpected yes/no box says No", [](auto&) {},
+         [] { EXPECT_EQ(ui::MsgBox("Sicuro?", Buttons::YesNo), Answer::No); }, Answer::No, "no answer left"},
+        {"unexpected error box says Abort", [](auto&) {},
+         [] { EXPECT_EQ(ui::MsgBox("Errore", Buttons::AbortRetryIgnore), Answer::Abort); }, Answer::Abort,
+         "Unexpected"},
+        {"answer left unused", [](auto& s) { s.expect(Answer::OK); }, [] {}, Answer::OK,
+         "Expected message box never shown (answer OK"},
+        {"text not in the box", [](auto& s) { s.expect(Answer::OK, "salvato"); },
+         [] { ui::MsgBox("Copia eseguita"); }, Answer::OK, "does not contain \"salvato\""},
+        {"answer not among the buttons", [](auto& s) { s.expect(Answer::Retry); },
+         [] { EXPECT_EQ(ui::MsgBox("Errore", Buttons::OKCancel), Answer::Cancel); }, Answer::Cancel,
+         "has no button Retry"},
+        {"input expected, box shown", [](auto& s) { s.expectInput("abc"); },
+         [] { ui::MsgBox("Errore"); }, Answer::OK, "the script expected a input box next"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturedFailures failures;
+        {
+            ui::MsgBoxScript script;
+            c.script(script);
+            c.act();
+        }
+        if (!c.failure) {
+            EXPECT_TRUE(failures.messages.isEmpty());
+            continue;
+        }
+        ASSERT_FALSE(failures.messages.isEmpty());
+        EXPECT_TRUE(failures.messages.join('\n').contains(c.failure)) << failures.messages.join('\n').toStdString();
+    }
+}
+
+TEST(MsgBoxScript, BoxWithNoScriptInstalledFailsWithoutShowingAnything)
+{
+    CapturedFailures failures;
+    EXPECT_EQ(ui::MsgBox("Esci?", Buttons::OKCancel), Answer::Cancel);
+    EXPECT_EQ(ui::InputBox("Nome?"), "");
+    ASSERT_EQ(failures.messages.size(), 2);
+    EXPECT_TRUE(failures.messages[0].contains("no script installed"));
+}
+
+TEST(MsgBoxScript, NestedScriptTakesOverAndHandsBack)
+{
+    ui::MsgBoxScript outer;
+    outer.expect(Answer::Yes);
+    {
+        ui::MsgBoxScript inner;
+        inner.expect(Answer::OK);
+        EXPECT_EQ(ui::MsgBox("interno"), Answer::OK);
+    }
+    EXPECT_EQ(ui::MsgBox("esterno", Buttons::YesNo), Answer::Yes);
+}
+
+// The real dialogs: with no reporter installed, the program's own path runs.
+class RealDialogs : public ::testing::Test {
+protected:
+    RealDialogs() : previous_(ui::MsgBoxScript::setFailureReporter(nullptr)) {}
+    ~RealDialogs() override { ui::MsgBoxScript::setFailureReporter(previous_); }
+
+    // Runs `user` on the modal dialog as soon as it is shown.
+    template <class Dialog>
+    void whenShown(std::function<void(Dialog*)> user)
+    {
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, user] {
+            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+                poll->deleteLater();
+                user(dialog);
+            }
+        });
+        poll->start(1);
+    }
+
+private:
+    ui::MsgBoxScript::FailureReporter previous_;
+};
+
+TEST_F(RealDialogs, MessageBoxShowsLineBreaksTheProgramTitleAndTheChosenButton)
+{
+    QString text, title;
+    int buttonCount = 0;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        text = box->text();
+        title = box->windowTitle();
+        buttonCount = box->buttons().size();
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Abort));
+        box->button(QMessageBox::Retry)->click();
+    });
+    EXPECT_EQ(ui::MsgBox("File mancante!\r\nRieseguire.", Buttons::AbortRetryIgnore, Icon::Critical), Answer::Retry);
+    EXPECT_EQ(text, "File mancante!\nRieseguire.");
+    EXPECT_EQ(title, "Quorix");
+    EXPECT_EQ(buttonCount, 3);
+}
+
+TEST_F(RealDialogs, InputBoxGivesTheTypedTextOrEmptyWhenCancelled)
+{
+    whenShown<QInputDialog>([](QInputDialog* dialog) {
+        dialog->findChild<QLineEdit*>()->setText("segreta");
+        dialog->accept();
+    });
+    EXPECT_EQ(ui::InputBox("Password:", QString(), "x"), "segreta");
+
+    whenShown<QInputDialog>([](QInputDialog* dialog) { dialog->reject(); });
+    const QString cancelled = ui::InputBox("Password:", QString(), "x");
+    EXPECT_TRUE(cancelled.isEmpty());
+}
+
+}  // namespace
