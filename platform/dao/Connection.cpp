@@ -1,0 +1,206 @@
+#include "platform/dao/Connection.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QMutex>
+
+namespace dao {
+
+DaoError::DaoError(int number, const QString& description)
+    : std::runtime_error(description.toStdString()), number_(number), description_(description)
+{
+}
+
+QString quoteName(const QString& name)
+{
+    QString q = name;
+    q.replace('"', "\"\"");
+    return '"' + q + '"';
+}
+
+QString filePassword()
+{
+    const QString fromEnv = qEnvironmentVariable("QUORIX_FILE_PASSWORD");
+    return fromEnv.isEmpty() ? QStringLiteral("QuorixArchivio") : fromEnv;
+}
+
+QByteArray rawKeyLiteral()
+{
+    const QByteArray digest =
+        QCryptographicHash::hash(filePassword().toUtf8(), QCryptographicHash::Sha256).toHex().toUpper();
+    return "x'" + digest + "'";
+}
+
+// ---- registry of open files, so that file operations can refuse to touch an open database
+
+namespace {
+QMutex registryMutex;
+QHash<QString, int>& registry()
+{
+    static QHash<QString, int> openFiles;
+    return openFiles;
+}
+QString canonical(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString c = info.canonicalFilePath();
+    return c.isEmpty() ? info.absoluteFilePath() : c;
+}
+}  // namespace
+
+bool isOpen(const QString& path)
+{
+    QMutexLocker lock(&registryMutex);
+    return registry().value(canonical(path)) > 0;
+}
+
+// ---- Statement
+
+Statement::~Statement()
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+void Statement::bind(const QVariantList& params)
+{
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        const int n = i + 1;
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(stmt_, n);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt_, n, v.toBool() ? -1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+                rc = sqlite3_bind_int64(stmt_, n, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt_, n, v.toDouble());
+                break;
+            default: {
+                const QByteArray utf8 = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt_, n, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw DaoError(ErrEngine, QString::fromUtf8(sqlite3_errmsg(db_)));
+    }
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_reset(stmt_);
+    // Our own checks raise "<number>|<description>".
+    const int bar = message.indexOf('|');
+    if (bar > 0) {
+        bool ok = false;
+        const int number = message.left(bar).toInt(&ok);
+        if (ok)
+            throw DaoError(number, message.mid(bar + 1));
+    }
+    if (rc == SQLITE_NOTADB)
+        throw DaoError(ErrUnrecognizedFormat, QStringLiteral("Unrecognized database format."));
+    throw DaoError(ErrEngine, message);
+}
+
+QVariant Statement::column(int i) const
+{
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(stmt_, i);
+        if (v >= INT_MIN && v <= INT_MAX)
+            return QVariant(int(v));
+        return QVariant(v);
+    }
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt_, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                                          sqlite3_column_bytes(stmt_, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
+                                   sqlite3_column_bytes(stmt_, i)));
+    default:
+        return QVariant();
+    }
+}
+
+// ---- Connection
+
+Connection::Connection(sqlite3* db, QString path) : db_(db), path_(std::move(path))
+{
+    QMutexLocker lock(&registryMutex);
+    ++registry()[canonical(path_)];
+}
+
+Connection::~Connection() { close(); }
+
+sqlite3* Connection::handle() const
+{
+    if (!db_)
+        throw DaoError(ErrObjectClosed, QStringLiteral("Object invalid or no longer set."));
+    return db_;
+}
+
+void Connection::close()
+{
+    if (!db_)
+        return;
+    for (sqlite3_stmt* st : std::as_const(cache_))
+        sqlite3_finalize(st);
+    cache_.clear();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    QMutexLocker lock(&registryMutex);
+    const QString key = canonical(path_);
+    if (--registry()[key] <= 0)
+        registry().remove(key);
+}
+
+Statement Connection::prepare(const QString& sql)
+{
+    sqlite3* db = handle();
+    sqlite3_stmt* st = cache_.value(sql);
+    if (!st) {
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc);
+        cache_.insert(sql, st);
+    }
+    return Statement(db, st);
+}
+
+void Connection::exec(const QString& sql, const QVariantList& params)
+{
+    Statement st = prepare(sql);
+    st.bind(params);
+    while (st.step()) {
+    }
+}
+
+void Connection::fail(int rc) const
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    if (rc == SQLITE_NOTADB)
+        throw DaoError(ErrUnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path_));
+    throw DaoError(ErrEngine, message);
+}
+
+}  // namespace dao

@@ -1,0 +1,192 @@
+#pragma once
+// The database layer: every .pgm database is a SQLCipher file opened with the file key.
+// It offers what the program uses of a desktop database engine: table and field definitions
+// kept in the file and enforced on every write, dynasets and snapshots with navigation,
+// bookmarks, clones, find, add/edit/update/delete and requery. Errors are DaoError exceptions
+// whose description is what the handlers show.
+//
+//   auto db = dao::Database::open(path);
+//   auto rs = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem", {});
+//   for (rs->moveFirst(); !rs->eof(); rs->moveNext()) ... rs->value("CodTrasm") ...
+//   rs->findFirst("CodTrasm = ?", {code}); if (!rs->noMatch()) { rs->edit(); rs->setValue("Note", t); rs->update(); }
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace dao {
+
+// Error numbers of the engine the program was written for, kept so callers can tell errors apart.
+enum ErrorNumber {
+    ErrOverflow = 6,
+    ErrFieldTooSmall = 3163,
+    ErrNoCurrentRecord = 3021,
+    ErrReadOnly = 3027,
+    ErrNotValidPassword = 3031,
+    ErrUpdateWithoutEdit = 3020,
+    ErrRecordDeleted = 3167,
+    ErrDatabaseExists = 3204,
+    ErrTableExists = 3010,
+    ErrFieldExists = 3191,
+    ErrItemNotFound = 3265,
+    ErrRequired = 3314,
+    ErrZeroLength = 3315,
+    ErrUnrecognizedFormat = 3343,
+    ErrObjectClosed = 3420,
+    ErrTypeConversion = 3421,
+    ErrCannotOpen = 3044,
+    ErrEngine = 3000,
+};
+
+class DaoError : public std::runtime_error {
+public:
+    DaoError(int number, const QString& description);
+    int number() const { return number_; }
+    QString description() const { return description_; }
+
+private:
+    int number_;
+    QString description_;
+};
+
+enum class FieldType { Boolean, Integer, Long, Double, Text, Memo };
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;                   // Text: maximum characters; 0 elsewhere
+    bool allowZeroLength = false;   // Text/Memo: "" accepted
+    bool required = false;          // Null refused
+    int ordinal = -1;               // position in the table, read back from the file
+
+    static FieldDef text(const QString& name, int size, bool zeroLength = true)
+    {
+        return {name, FieldType::Text, size, zeroLength, false, -1};
+    }
+    static FieldDef of(const QString& name, FieldType type) { return {name, type, 0, false, false, -1}; }
+};
+
+enum class RecordsetType { Dynaset, Snapshot };
+
+// The file password is a setting (QUORIX_FILE_PASSWORD, default "QuorixArchivio"); SQLCipher gets the
+// raw key x'<SHA-256 of the password>' so no key derivation runs at each open.
+QString filePassword();
+QByteArray rawKeyLiteral();  // "x'<64 hex digits>'"
+
+// Stops with a clear message unless the linked engine is SQLCipher.
+void requireSqlCipher();
+
+// True while a Database on this file is open (file operations check it first).
+bool isOpen(const QString& path);
+
+class Connection;
+class Recordset;
+
+class Database {
+public:
+    // Opens an existing database with the file key and reads from it at once, so a wrong key or a
+    // damaged file is reported here, naming the file.
+    static std::shared_ptr<Database> open(const QString& path);
+    // Creates a new, empty, encrypted database; fails when the file exists.
+    static std::shared_ptr<Database> create(const QString& path);
+    // Encrypts a password-less database file in place with the file key. Throws when the file is not
+    // a plain database (an encrypted one, a text file); the file is then left as it was.
+    static void encryptPlainFile(const QString& path);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void close();
+    bool isClosed() const;
+    QString path() const;
+
+    // Tables and fields; names match without regard to case.
+    bool hasTable(const QString& table) const;
+    QStringList tableNames() const;
+    bool hasField(const QString& table, const QString& field) const;
+    QList<FieldDef> fields(const QString& table) const;
+    FieldDef field(const QString& table, const QString& name) const;
+    void createTable(const QString& table, const QList<FieldDef>& fields);
+    void appendField(const QString& table, const FieldDef& field);  // it goes last
+    void setAllowZeroLength(const QString& table, const QString& field, bool allow);
+    void setRequired(const QString& table, const QString& field, bool required);
+
+    // Runs one statement with bound values; returns the rows it changed.
+    int execute(const QString& sql, const QVariantList& params = {});
+    // The value of the first column of the first row, or Null.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    std::unique_ptr<Recordset> openRecordset(const QString& sql, const QVariantList& params = {},
+                                             RecordsetType type = RecordsetType::Dynaset);
+
+    int userVersion() const;
+    void setUserVersion(int version);
+
+    explicit Database(std::shared_ptr<Connection> connection);
+    std::shared_ptr<Connection> connection() const { return conn_; }
+
+private:
+    std::shared_ptr<Connection> conn_;
+};
+
+class Recordset {
+public:
+    using Bookmark = qint64;
+    ~Recordset();
+
+    RecordsetType type() const;
+    QString sql() const;
+
+    bool bof() const;
+    bool eof() const;
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    int recordCount() const;
+    int absolutePosition() const;  // 0-based; -1 at BOF/EOF
+    void setAbsolutePosition(int position);
+    Bookmark bookmark() const;
+    void setBookmark(Bookmark bookmark);
+    Bookmark lastModified() const;  // the row last added or changed through this recordset
+
+    int fieldCount() const;
+    QString fieldName(int index) const;
+    FieldDef fieldDef(int index) const;
+    int fieldIndex(const QString& name) const;  // -1 when absent
+    QVariant value(const QString& field) const;
+    QVariant value(int index) const;
+    QString text(const QString& field) const;  // the value as text; Null gives ""
+
+    // Find among the recordset's rows: the criteria are an SQL condition with ? bound to params.
+    void findFirst(const QString& criteria, const QVariantList& params = {});
+    void findNext(const QString& criteria, const QVariantList& params = {});
+    void findLast(const QString& criteria, const QVariantList& params = {});
+    void findPrevious(const QString& criteria, const QVariantList& params = {});
+    bool noMatch() const;
+
+    void addNew();
+    void edit();
+    void setValue(const QString& field, const QVariant& value);
+    void setValue(int index, const QVariant& value);
+    void update();
+    void cancelUpdate();
+    bool editing() const;
+    void deleteRecord();
+
+    void requery();
+    std::unique_ptr<Recordset> clone() const;
+    void close();
+
+    struct State;
+    explicit Recordset(std::shared_ptr<State> state);
+
+private:
+    std::shared_ptr<State> s_;
+};
+
+}  // namespace dao

@@ -1,0 +1,218 @@
+#include "platform/dao/Connection.h"
+#include "platform/dao/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace dao {
+
+namespace {
+
+sqlite3* openHandle(const QString& path, int flags)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        throw DaoError(ErrCannotOpen, QStringLiteral("Could not open '%1'.").arg(path));
+    }
+    return db;
+}
+
+void execRaw(sqlite3* db, const char* sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(err ? err : "");
+        sqlite3_free(err);
+        throw DaoError(ErrEngine, message);
+    }
+}
+
+void applyKey(sqlite3* db)
+{
+    const QByteArray pragma = "PRAGMA key = \"" + rawKeyLiteral() + "\";";
+    execRaw(db, pragma.constData());
+}
+
+[[noreturn]] void damaged(const QString& path)
+{
+    throw DaoError(ErrUnrecognizedFormat,
+                   QStringLiteral("Unrecognized database format '%1': the file is damaged or was "
+                                  "not written with this program's file password.")
+                       .arg(QDir::toNativeSeparators(path)));
+}
+
+// Reads from the file at once: a wrong key or a damaged file shows here, not at a later statement.
+void probe(sqlite3* db, const QString& path)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        damaged(path);
+}
+
+void configure(sqlite3* db)
+{
+    execRaw(db, "PRAGMA journal_mode = DELETE;");
+    sqlite3_busy_timeout(db, 5000);
+}
+
+}  // namespace
+
+void requireSqlCipher()
+{
+    sqlite3* db = openHandle(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE);
+    sqlite3_stmt* st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA cipher_version;", -1, &st, nullptr) == SQLITE_OK)
+        found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    if (!found)
+        throw DaoError(ErrEngine, QStringLiteral("The database engine linked is not SQLCipher: the archive "
+                                                 "files cannot be protected. The program stops."));
+}
+
+Database::Database(std::shared_ptr<Connection> connection) : conn_(std::move(connection)) {}
+
+Database::~Database() { close(); }
+
+std::shared_ptr<Database> Database::open(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw DaoError(ErrCannotOpen, QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(path)));
+    sqlite3* db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
+    try {
+        if (info.size() == 0)  // an empty file would pass as an empty database
+            damaged(path);
+        applyKey(db);
+        probe(db, path);
+        configure(db);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    return std::make_shared<Database>(std::make_shared<Connection>(db, path));
+}
+
+std::shared_ptr<Database> Database::create(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw DaoError(ErrDatabaseExists, QStringLiteral("Database already exists."));
+    sqlite3* db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+    try {
+        applyKey(db);
+        configure(db);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        QFile::remove(path);
+        throw;
+    }
+    auto database = std::make_shared<Database>(std::make_shared<Connection>(db, path));
+    Schema(*database->connection()).ensureCatalogue();
+    return database;
+}
+
+void Database::encryptPlainFile(const QString& path)
+{
+    if (QFileInfo(path).size() == 0)
+        damaged(path);
+    const QString encrypted = path + QStringLiteral(".enc");
+    QFile::remove(encrypted);
+    // CREATE lets ATTACH make the encrypted copy; the file itself exists.
+    sqlite3* db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    try {
+        probe(db, path);  // a text file or an encrypted database fails here
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA user_version;", -1, &st, nullptr);
+        const int version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+        sqlite3_finalize(st);
+
+        const QByteArray attach = "ATTACH DATABASE ? AS enc KEY ?;";
+        sqlite3_prepare_v2(db, attach.constData(), -1, &st, nullptr);
+        const QByteArray target = QFile::encodeName(encrypted);
+        const QByteArray key = rawKeyLiteral();
+        sqlite3_bind_text(st, 1, target.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, key.constData(), -1, SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            throw DaoError(ErrEngine, QString::fromUtf8(sqlite3_errmsg(db)));
+        execRaw(db, "SELECT sqlcipher_export('enc');");
+        execRaw(db, QStringLiteral("PRAGMA enc.user_version = %1;").arg(version).toUtf8().constData());
+        execRaw(db, "DETACH DATABASE enc;");
+    } catch (...) {
+        sqlite3_close_v2(db);
+        QFile::remove(encrypted);
+        throw;
+    }
+    sqlite3_close_v2(db);
+    if (::rename(QFile::encodeName(encrypted).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(encrypted);
+        throw DaoError(ErrEngine, QStringLiteral("Could not replace '%1'.").arg(path));
+    }
+}
+
+void Database::close()
+{
+    if (conn_)
+        conn_->close();
+}
+
+bool Database::isClosed() const { return conn_->closed(); }
+QString Database::path() const { return conn_->path(); }
+
+bool Database::hasTable(const QString& table) const { return Schema(*conn_).hasTable(table); }
+QStringList Database::tableNames() const { return Schema(*conn_).tableNames(); }
+bool Database::hasField(const QString& table, const QString& field) const
+{
+    for (const FieldDef& f : fields(table))
+        if (f.name.compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+QList<FieldDef> Database::fields(const QString& table) const { return Schema(*conn_).fields(table); }
+
+FieldDef Database::field(const QString& table, const QString& name) const
+{
+    for (const FieldDef& f : fields(table))
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    throw DaoError(ErrItemNotFound, QStringLiteral("Item not found in this collection."));
+}
+
+void Database::createTable(const QString& table, const QList<FieldDef>& fields)
+{
+    Schema(*conn_).createTable(table, fields);
+}
+void Database::appendField(const QString& table, const FieldDef& field) { Schema(*conn_).appendField(table, field); }
+void Database::setAllowZeroLength(const QString& table, const QString& field, bool allow)
+{
+    Schema(*conn_).setFlag(table, field, QStringLiteral("zerolen"), allow);
+}
+void Database::setRequired(const QString& table, const QString& field, bool required)
+{
+    Schema(*conn_).setFlag(table, field, QStringLiteral("required"), required);
+}
+
+int Database::execute(const QString& sql, const QVariantList& params)
+{
+    conn_->exec(sql, params);
+    return conn_->changes();
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params)
+{
+    Statement st = conn_->prepare(sql);
+    st.bind(params);
+    return st.step() ? st.column(0) : QVariant();
+}
+
+int Database::userVersion() const { return const_cast<Database*>(this)->scalar("PRAGMA user_version").toInt(); }
+void Database::setUserVersion(int version) { conn_->exec(QStringLiteral("PRAGMA user_version = %1").arg(version)); }
+
+}  // namespace dao

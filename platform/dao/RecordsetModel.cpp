@@ -1,0 +1,79 @@
+#include "platform/dao/RecordsetModel.h"
+
+namespace dao {
+
+RecordsetModel::RecordsetModel(Recordset& source, QList<ModelColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), source_(source), reader_(source.clone()), columns_(std::move(columns))
+{
+}
+
+void RecordsetModel::refresh()
+{
+    beginResetModel();
+    reader_ = source_.clone();
+    endResetModel();
+}
+
+void RecordsetModel::setHeading(int column, const QString& heading)
+{
+    columns_[column].heading = heading;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+int RecordsetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : reader_->recordCount();
+}
+
+int RecordsetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+
+QVariant RecordsetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    try {
+        reader_->setAbsolutePosition(index.row());
+        const QVariant v = reader_->value(columns_[index.column()].field);
+        return v.isValid() && !v.isNull() ? v : QVariant(QString());
+    } catch (const DaoError&) {
+        return QVariant();  // a row deleted meanwhile shows empty until the next refresh
+    }
+}
+
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Horizontal)
+        return columns_.value(section).heading;
+    return QVariant();
+}
+
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && !columns_[index.column()].readOnly && reader_->type() == RecordsetType::Dynaset)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || columns_[index.column()].readOnly)
+        return false;
+    try {
+        reader_->setAbsolutePosition(index.row());
+        reader_->edit();
+        reader_->setValue(columns_[index.column()].field, value);
+        reader_->update();
+    } catch (const DaoError& e) {
+        reader_->cancelUpdate();
+        if (writeError_)
+            writeError_(e);
+        return false;
+    }
+    Q_EMIT dataChanged(index, index);
+    return true;
+}
+
+}  // namespace dao

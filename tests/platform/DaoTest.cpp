@@ -1,0 +1,340 @@
+// Conformance of the database layer: the semantics the program relies on.
+#include "platform/dao/Dao.h"
+#include "platform/dao/RecordsetModel.h"
+#include "tests/support/TempDir.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
+
+using namespace dao;
+
+namespace {
+
+class DaoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.file("Codes.pgm");
+        db = Database::create(path);
+        db->createTable("Codici", {FieldDef::of("LocMem", FieldType::Integer), FieldDef::text("ChA", 1),
+                                   FieldDef::text("CodTrasm", 9), FieldDef::text("Note", 15),
+                                   FieldDef::of("Contatore", FieldType::Long), FieldDef::of("DaAggior", FieldType::Boolean),
+                                   FieldDef::text("U_Man", 1, false)});
+        for (int loc = 1; loc <= 5; ++loc)
+            db->execute("INSERT INTO Codici (LocMem, ChA, CodTrasm, Contatore) VALUES (?, 'X', ?, 0)",
+                        {loc, QString::number(1000 + loc)});
+    }
+
+    QStringList codes(Recordset& rs)
+    {
+        QStringList out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << rs.text("CodTrasm");
+        return out;
+    }
+
+    TempDir dir;
+    QString path;
+    std::shared_ptr<Database> db;
+};
+
+void expectError(int number, const std::function<void()>& action)
+{
+    try {
+        action();
+        ADD_FAILURE() << "expected error " << number;
+    } catch (const DaoError& e) {
+        EXPECT_EQ(e.number(), number) << e.description().toStdString();
+        EXPECT_FALSE(e.description().isEmpty());
+    }
+}
+
+}  // namespace
+
+TEST_F(DaoTest, EngineIsSqlCipherAndFilesAreEncrypted)
+{
+    EXPECT_NO_THROW(requireSqlCipher());
+    db->close();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.read(16).startsWith("SQLite format 3"));
+    EXPECT_NO_THROW(Database::open(path));
+}
+
+TEST_F(DaoTest, WrongKeyOrDamagedFileIsReportedAtOpenNamingTheFile)
+{
+    db->close();
+    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    qputenv("QUORIX_FILE_PASSWORD", "another");
+    try {
+        Database::open(path);
+        ADD_FAILURE() << "opened with the wrong key";
+    } catch (const DaoError& e) {
+        EXPECT_EQ(e.number(), ErrUnrecognizedFormat);
+        EXPECT_TRUE(e.description().contains("Codes.pgm"));
+    }
+    qunsetenv("QUORIX_FILE_PASSWORD");
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), before);
+
+    for (const QByteArray& junk : {QByteArray(), QByteArray("          \r\n"), QByteArray(4096, '\x5a')}) {
+        const QString bad = dir.file("Bad.pgm");
+        QFile b(bad);
+        b.open(QIODevice::WriteOnly);
+        b.write(junk);
+        b.close();
+        expectError(ErrUnrecognizedFormat, [&] { Database::open(bad); });
+    }
+    expectError(ErrCannotOpen, [&] { Database::open(dir.file("Missing.pgm")); });
+}
+
+TEST_F(DaoTest, FieldDefinitionsLiveInTheFileAndAppendedFieldsGoLast)
+{
+    db->appendField("CODICI", FieldDef::text("CodiceCHG", 9));
+    db->close();
+    auto again = Database::open(path);
+    EXPECT_TRUE(again->hasTable("codici"));
+    EXPECT_EQ(again->tableNames(), QStringList{"Codici"});
+    const auto fields = again->fields("CODICI");
+    ASSERT_EQ(fields.size(), 8);
+    EXPECT_EQ(fields[0].name, "LocMem");
+    EXPECT_EQ(fields[0].type, FieldType::Integer);
+    EXPECT_EQ(fields[2].size, 9);
+    EXPECT_TRUE(fields[2].allowZeroLength);
+    EXPECT_FALSE(fields[6].allowZeroLength);
+    EXPECT_EQ(fields[7].name, "CodiceCHG");
+    EXPECT_EQ(fields[7].ordinal, 7);
+    EXPECT_TRUE(again->hasField("codici", "codicechg"));
+    expectError(ErrFieldExists, [&] { again->appendField("Codici", FieldDef::text("CODICECHG", 9)); });
+    expectError(ErrTableExists, [&] { again->createTable("CODICI", {FieldDef::text("X", 1)}); });
+}
+
+TEST_F(DaoTest, WritesAreCheckedAgainstTheDefinitionsWhateverThePath)
+{
+    auto rs = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem");
+    struct Case {
+        const char* field;
+        QVariant value;
+        int error;
+    };
+    const Case cases[] = {
+        {"Note", QString(16, 'x'), ErrFieldTooSmall},
+        {"U_Man", QString(""), ErrZeroLength},
+        {"LocMem", 40000, ErrOverflow},
+        {"LocMem", QString("abc"), ErrTypeConversion},
+        {"Contatore", 3e9, ErrOverflow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        expectError(c.error, [&] {
+            rs->edit();
+            rs->setValue(c.field, c.value);
+            rs->update();
+        });
+        rs->cancelUpdate();
+    }
+    expectError(ErrFieldTooSmall, [&] { db->execute("UPDATE Codici SET Note = ?", {QString(16, 'x')}); });
+    expectError(ErrZeroLength, [&] { db->execute("UPDATE Codici SET U_Man = ''"); });
+    db->setRequired("Codici", "Note", true);
+    expectError(ErrRequired, [&] { db->execute("INSERT INTO Codici (LocMem) VALUES (9)"); });
+    db->setAllowZeroLength("Codici", "U_Man", true);
+    EXPECT_EQ(db->execute("UPDATE Codici SET U_Man = '', Note = 'n'"), 5);
+    rs->requery();
+    EXPECT_EQ(rs->text("Note"), "n");
+}
+
+TEST_F(DaoTest, NullStaysDistinctFromEmptyAndYesNoIsMinusOneOrZero)
+{
+    auto rs = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem");
+    rs->edit();
+    rs->setValue("Note", QString(""));
+    rs->setValue("DaAggior", true);
+    rs->update();
+    rs->moveNext();
+    rs->edit();
+    rs->setValue("Note", QVariant());
+    rs->update();
+    rs->moveFirst();
+    EXPECT_FALSE(rs->value("Note").isNull());
+    EXPECT_EQ(rs->value("Note").toString(), "");
+    EXPECT_EQ(rs->value("DaAggior").toInt(), -1);
+    rs->moveNext();
+    EXPECT_TRUE(rs->value("Note").isNull());
+    EXPECT_EQ(rs->value("DaAggior").toInt(), 0);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Codici WHERE DaAggior = -1").toInt(), 1);
+}
+
+TEST_F(DaoTest, SnapshotIsFrozenUntilRequeriedDynasetReadsCurrentValues)
+{
+    auto snap = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem", {}, RecordsetType::Snapshot);
+    auto dyn = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem");
+    dyn->edit();
+    dyn->setValue("CodTrasm", "777");
+    dyn->update();
+    EXPECT_EQ(snap->text("CodTrasm"), "1001");
+    expectError(ErrReadOnly, [&] { snap->edit(); });
+    snap->requery();
+    EXPECT_EQ(snap->text("CodTrasm"), "777");
+}
+
+TEST_F(DaoTest, DynasetKeepsItsRowsAndOrderAndAppendsNewRows)
+{
+    auto rs = db->openRecordset("SELECT * FROM Codici WHERE ChA = 'X' ORDER BY LocMem");
+    // The first row stops matching and its sort key moves to the end: it stays first.
+    rs->edit();
+    rs->setValue("ChA", " ");
+    rs->setValue("LocMem", 99);
+    rs->update();
+    EXPECT_EQ(codes(*rs), (QStringList{"1001", "1002", "1003", "1004", "1005"}));
+    rs->moveFirst();
+    EXPECT_EQ(rs->value("LocMem").toInt(), 99);
+    rs->addNew();
+    rs->setValue("LocMem", 0);
+    rs->setValue("ChA", "X");
+    rs->setValue("CodTrasm", "2000");
+    rs->update();
+    EXPECT_EQ(rs->recordCount(), 6);
+    EXPECT_EQ(codes(*rs).last(), "2000");
+    rs->setBookmark(rs->lastModified());
+    EXPECT_EQ(rs->text("CodTrasm"), "2000");
+    rs->requery();
+    EXPECT_EQ(codes(*rs), (QStringList{"2000", "1002", "1003", "1004", "1005"}));
+}
+
+TEST_F(DaoTest, TwoHandlesSeeEachOthersWritesAfterRequery)
+{
+    auto other = Database::open(path);
+    auto mine = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem");
+    other->execute("UPDATE Codici SET Note = 'seen' WHERE LocMem = 2");
+    other->execute("INSERT INTO Codici (LocMem, CodTrasm) VALUES (6, '1006')");
+    mine->moveNext();
+    EXPECT_EQ(mine->text("Note"), "seen");
+    EXPECT_EQ(mine->recordCount(), 5);
+    mine->requery();
+    EXPECT_EQ(mine->recordCount(), 6);
+    other->execute("DELETE FROM Codici WHERE LocMem = 1");
+    expectError(ErrRecordDeleted, [&] { mine->value("CodTrasm"); });
+}
+
+TEST_F(DaoTest, NavigationBookmarksAndClones)
+{
+    auto rs = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem DESC");
+    EXPECT_FALSE(rs->bof());
+    EXPECT_EQ(rs->absolutePosition(), 0);
+    EXPECT_EQ(rs->text("CodTrasm"), "1005");
+    rs->moveLast();
+    EXPECT_EQ(rs->absolutePosition(), 4);
+    const auto mark = rs->bookmark();
+    rs->moveNext();
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(rs->absolutePosition(), -1);
+    expectError(ErrNoCurrentRecord, [&] { rs->value("CodTrasm"); });
+    expectError(ErrNoCurrentRecord, [&] { rs->moveNext(); });
+    rs->setBookmark(mark);
+    EXPECT_EQ(rs->text("CodTrasm"), "1001");
+    rs->moveFirst();
+    rs->movePrevious();
+    EXPECT_TRUE(rs->bof());
+    rs->setAbsolutePosition(2);
+    auto copy = rs->clone();
+    copy->moveLast();
+    EXPECT_EQ(rs->text("CodTrasm"), "1003");
+    EXPECT_EQ(copy->text("CodTrasm"), "1001");
+
+    auto empty = db->openRecordset("SELECT * FROM Codici WHERE LocMem > 100");
+    EXPECT_TRUE(empty->bof() && empty->eof());
+    EXPECT_EQ(empty->recordCount(), 0);
+}
+
+TEST_F(DaoTest, FindWithBoundValuesOnDynasetsAndSnapshots)
+{
+    db->execute("UPDATE Codici SET Note = 'a' WHERE LocMem IN (2, 4)");
+    for (RecordsetType type : {RecordsetType::Dynaset, RecordsetType::Snapshot}) {
+        SCOPED_TRACE(int(type));
+        auto rs = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem", {}, type);
+        rs->findFirst("Note = ?", {"a"});
+        ASSERT_FALSE(rs->noMatch());
+        EXPECT_EQ(rs->value("LocMem").toInt(), 2);
+        rs->findNext("Note = ?", {"a"});
+        EXPECT_EQ(rs->value("LocMem").toInt(), 4);
+        rs->findNext("Note = ?", {"a"});
+        EXPECT_TRUE(rs->noMatch());
+        EXPECT_EQ(rs->value("LocMem").toInt(), 4);  // stays on the last row found
+        rs->findLast("Note = ?", {"a"});
+        EXPECT_EQ(rs->value("LocMem").toInt(), 4);
+        rs->findPrevious("Note = ?", {"a"});
+        EXPECT_EQ(rs->value("LocMem").toInt(), 2);
+        // A value is only ever a value: quotes and SQL in it change nothing.
+        rs->findFirst("CodTrasm = ?", {"1' OR '1'='1"});
+        EXPECT_TRUE(rs->noMatch());
+    }
+}
+
+TEST_F(DaoTest, DeleteLeavesNoCurrentRecordUntilTheNextMove)
+{
+    auto rs = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem");
+    rs->moveNext();
+    rs->deleteRecord();
+    expectError(ErrRecordDeleted, [&] { rs->value("CodTrasm"); });
+    rs->moveNext();
+    EXPECT_EQ(rs->text("CodTrasm"), "1003");
+    EXPECT_EQ(rs->recordCount(), 4);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Codici").toInt(), 4);
+}
+
+TEST_F(DaoTest, ClosedDatabaseRefusesItsRecordsetsAndIsNoLongerOpen)
+{
+    auto rs = db->openRecordset("SELECT * FROM Codici");
+    EXPECT_TRUE(isOpen(path));
+    db->close();
+    EXPECT_FALSE(isOpen(path));
+    expectError(ErrObjectClosed, [&] { rs->requery(); });
+}
+
+TEST(DaoConversion, PlainFileIsEncryptedInPlaceOtherFilesAreLeftAlone)
+{
+    TempDir dir;
+    const QString plain = dir.file("Dati1.pgm");
+    sqlite3* raw = nullptr;
+    sqlite3_open(plain.toUtf8().constData(), &raw);
+    sqlite3_exec(raw, "CREATE TABLE Codici (LocMem SMALLINT, CodTrasm VARCHAR(9)); "
+                      "INSERT INTO Codici VALUES (1, '123'); PRAGMA user_version = 3;", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+
+    Database::encryptPlainFile(plain);
+    auto db = Database::open(plain);
+    EXPECT_EQ(db->scalar("SELECT CodTrasm FROM CODICI").toString(), "123");
+    EXPECT_EQ(db->userVersion(), 3);
+    EXPECT_EQ(db->field("Codici", "CodTrasm").size, 9);
+    db->close();
+    expectError(ErrUnrecognizedFormat, [&] { Database::encryptPlainFile(plain); });
+
+    const QString text = dir.file("Dati0.pgm");
+    QFile t(text);
+    t.open(QIODevice::WriteOnly);
+    t.write("          \r\n");
+    t.close();
+    expectError(ErrUnrecognizedFormat, [&] { Database::encryptPlainFile(text); });
+    t.open(QIODevice::ReadOnly);
+    EXPECT_EQ(t.readAll(), QByteArray("          \r\n"));
+}
+
+TEST_F(DaoTest, ModelShowsFieldsAndWritesEditsThroughTheRecordset)
+{
+    auto rs = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem");
+    RecordsetModel model(*rs, {{"LocMem", "Loc", true}, {"Note", "Note", false}});
+    QString refused;
+    model.onWriteError([&](const DaoError& e) { refused = e.description(); });
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Note");
+    EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.setData(model.index(2, 1), "hello"));
+    EXPECT_EQ(db->scalar("SELECT Note FROM Codici WHERE LocMem = 3").toString(), "hello");
+    EXPECT_FALSE(model.setData(model.index(2, 1), QString(20, 'y')));
+    EXPECT_FALSE(refused.isEmpty());
+    EXPECT_EQ(model.data(model.index(2, 1)).toString(), "hello");
+    EXPECT_EQ(rs->absolutePosition(), 0);  // the source's current row did not move
+}
