@@ -23,6 +23,12 @@ void guard(const QString& path)
     throw FileError(QStringLiteral("'%1': %2").arg(path, reason));
 }
 
+// Names the file at fault: the source when it is missing, otherwise the target.
+[[noreturn]] void failTransfer(const QString& from, const QString& to, const std::error_code& error)
+{
+    fail(QFileInfo::exists(from) ? to : from, QString::fromStdString(error.message()));
+}
+
 // Writes through a temporary file beside the target and renames it over the target.
 template <typename Writer>
 void replaceAtomically(const QString& path, Writer write)
@@ -51,7 +57,7 @@ void copyFile(const QString& from, const QString& to)
     std::filesystem::copy_file(toPath(from), toPath(to),
                                std::filesystem::copy_options::overwrite_existing, error);
     if (error)
-        fail(QFileInfo::exists(from) ? to : from, QString::fromStdString(error.message()));
+        failTransfer(from, to, error);
 }
 
 void copyFileAtomic(const QString& from, const QString& to)
@@ -77,6 +83,16 @@ void writeFileAtomic(const QString& path, const QByteArray& contents)
 {
     guard(path);
     replaceAtomically(path, [&](QSaveFile& file) { file.write(contents); });
+}
+
+void moveFile(const QString& from, const QString& to)
+{
+    guard(from);
+    guard(to);
+    std::error_code error;
+    std::filesystem::rename(toPath(from), toPath(to), error);
+    if (error)
+        failTransfer(from, to, error);
 }
 
 void removeIfPresent(const QString& path)

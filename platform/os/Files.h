@@ -28,6 +28,9 @@ void copyFileAtomic(const QString& from, const QString& to);
 // Writes a small file whole, atomically as copyFileAtomic.
 void writeFileAtomic(const QString& path, const QByteArray& contents);
 
+// Renames a file over the target in one step (both in one folder or file system).
+void moveFile(const QString& from, const QString& to);
+
 // Deletes a file when it exists.
 void removeIfPresent(const QString& path);
 

@@ -123,3 +123,14 @@ TEST(Files, GuardSeesEveryPathTouched)
     os::setFileGuard({});
     EXPECT_EQ(seen, QStringList({"a", "b", "b"}));
 }
+
+TEST(Files, MoveReplacesTheTarget)
+{
+    TempDir dir;
+    write(dir.file("Setup.tmp"), "new");
+    write(dir.file("Setup.ini"), "old");
+    os::moveFile(dir.file("Setup.tmp"), dir.file("Setup.ini"));
+    EXPECT_EQ(entries(dir.path()), QStringList({"Setup.ini"}));
+    EXPECT_EQ(read(dir.file("Setup.ini")), "new");
+    EXPECT_THROW(os::moveFile(dir.file("Setup.tmp"), dir.file("Setup.ini")), os::FileError);
+}

@@ -1,0 +1,196 @@
+#include "core/Setup.h"
+
+#include "core/Globali.h"
+#include "platform/os/Files.h"
+#include "platform/os/Text.h"
+#include "platform/printer/Printers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+constexpr qsizetype lunghezzaRecord = 128;
+constexpr int numeroCampiObbl = 9;
+const FlagsCampiObbl campiObblPredefiniti{1, 0, 0, 0, 0, 0, 0, 0, 0};
+
+QString fileSetup() { return DirDati + QStringLiteral("/Setup.ini"); }
+QString fileSetupTmp() { return DirDati + QStringLiteral("/Setup.tmp"); }
+QString fileImpost() { return DirDati + QStringLiteral("/Archivi/Impost.reg"); }
+QString fileIdProg() { return DirDati + QStringLiteral("/Archivi/Idprog.reg"); }
+
+[[noreturn]] void fileDanneggiato(const QString& path)
+{
+    throw os::FileError(QStringLiteral("'%1': file danneggiato").arg(path));
+}
+
+QByteArray leggiFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw os::FileError(QStringLiteral("'%1': %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+QStringList righeSetup()
+{
+    return os::textLines(os::decodeText(leggiFile(fileSetup())));
+}
+
+void scriviRigheSetup(const QString& path, const QStringList& righe)
+{
+    os::writeFileAtomic(path, (righe.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+}
+
+// The leading number of a text, as the settings have always been read: "" or text gives 0.
+double numeroIniziale(const QString& text)
+{
+    static const QRegularExpression numero(
+        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)"));
+    const auto match = numero.match(text);
+    return match.hasMatch() ? match.captured().trimmed().toDouble() : 0.0;
+}
+
+// Record n (from 1) of a 128-byte record file; the file must hold at least `bytes` of it.
+QByteArray record(const QByteArray& contents, int n, qsizetype bytes, const QString& path)
+{
+    const qsizetype inizio = (n - 1) * lunghezzaRecord;
+    if (contents.size() < inizio + bytes)
+        fileDanneggiato(path);
+    return contents.mid(inizio, bytes);
+}
+
+}  // namespace
+
+void CreaSetup()
+{
+    if (QFileInfo::exists(fileSetup()))
+        return;
+    const QString riga = QStringLiteral("'") + QString(52, u'-');
+    scriviRigheSetup(fileSetup(), {
+        riga,
+        QStringLiteral("' SETUP DI CONFIGURAZIONE PER QUORIX"),
+        riga,
+        QStringLiteral("COM=1"),
+        QStringLiteral("GIORNI=100"),
+        QStringLiteral("NOTI=SI"),
+        QStringLiteral("LINGUA="),
+        QStringLiteral("PRN=%1").arg(IndiceStampanteDefault()),
+        QStringLiteral("DIRLAVORO=") + DirDati,
+    });
+}
+
+QString LeggiSetup(const QString& key)
+{
+    const QString cerca = key + u'=';
+    for (const QString& riga : righeSetup()) {
+        if (riga.contains(cerca))
+            return riga.section(u'=', 1).trimmed();
+    }
+    return {};
+}
+
+int16_t LeggiSetupIntero(const QString& key)
+{
+    const double valore = std::nearbyint(numeroIniziale(LeggiSetup(key)));
+    constexpr double minimo = std::numeric_limits<int16_t>::min();
+    constexpr double massimo = std::numeric_limits<int16_t>::max();
+    return static_cast<int16_t>(std::clamp(valore, minimo, massimo));
+}
+
+void ScriviSetup(const QString& key, const QString& text)
+{
+    const QString cerca = key + u'=';
+    QStringList righe = righeSetup();
+    bool cambiato = false;
+    for (QString& riga : righe) {
+        if (riga.contains(cerca)) {
+            riga = text;
+            cambiato = true;
+        }
+    }
+    if (!cambiato)
+        return;  // a key without a line is never added
+    scriviRigheSetup(fileSetupTmp(), righe);
+    os::moveFile(fileSetupTmp(), fileSetup());
+}
+
+int32_t LeggiIdProg()
+{
+    const QString path = fileIdProg();
+    const QByteArray numero = record(leggiFile(path), 1, 4, path);
+    const int32_t valore = qFromLittleEndian<int32_t>(numero.constData());
+    if (valore < 1)
+        fileDanneggiato(path);  // installation numbers are positive
+    return valore;
+}
+
+void ScriviIdProg(int32_t numero)
+{
+    QByteArray contents(lunghezzaRecord, '\0');
+    qToLittleEndian(numero, contents.data());
+    os::writeFileAtomic(fileIdProg(), contents);
+}
+
+void IncIdProg()
+{
+    const int32_t numero = LeggiIdProg();
+    if (numero == std::numeric_limits<int32_t>::max())
+        throw std::overflow_error("Overflow");
+    ScriviIdProg(numero + 1);
+}
+
+int16_t IndiceStampanteDefault()
+{
+    return static_cast<int16_t>(printer::currentIndex());
+}
+
+bool StampanteValida(int16_t i)
+{
+    return i < printer::catalogue().deviceNames().size();
+}
+
+void VerificaStampante()
+{
+    const int16_t letto = LeggiSetupIntero(QStringLiteral("PRN"));
+    if (letto > -1 && StampanteValida(letto)) {
+        Stampante = letto;
+    } else {
+        Stampante = IndiceStampanteDefault();
+        if (Stampante == -1)
+            return;  // no printer installed: PRN stays for when one is
+        ScriviSetup(QStringLiteral("PRN"), QStringLiteral("PRN=%1").arg(Stampante));
+    }
+    printer::setCurrent(Stampante);
+}
+
+void CaricaCampiObbl()
+{
+    const QString path = fileImpost();
+    if (!QFileInfo::exists(path)) {
+        CampiObbl = campiObblPredefiniti;
+        return;
+    }
+    const QByteArray contents = leggiFile(path);
+    FlagsCampiObbl flags;
+    for (int n = 1; n <= numeroCampiObbl; ++n) {
+        flags[n - 1] = qFromLittleEndian<int16_t>(record(contents, n, 2, path).constData());
+        if (flags[n - 1] != 0 && flags[n - 1] != 1)
+            fileDanneggiato(path);
+    }
+    CampiObbl = flags;
+}
+
+void ScriviCampiObbl(const FlagsCampiObbl& flags)
+{
+    QByteArray contents(numeroCampiObbl * lunghezzaRecord, '\0');
+    for (int i = 0; i < numeroCampiObbl; ++i)
+        qToLittleEndian(flags[i], contents.data() + i * lunghezzaRecord);
+    os::writeFileAtomic(fileImpost(), contents);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The settings files of the data folder: Setup.ini (one "KEY=value" line per setting, CR LF),
+// and the 128-byte record files Archivi/Impost.reg (mandatory customer-data fields) and
+// Archivi/Idprog.reg (the next installation number). A missing Setup.ini, or a short or damaged
+// .reg file, throws os::FileError naming the file.
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// Writes Setup.ini with its defaults; an existing file is left as it is.
+void CreaSetup();
+
+// The trimmed text after the first "=" of the first line containing key + "=" (case-sensitive);
+// "" when no line holds the key.
+QString LeggiSetup(const QString& key);
+
+// A key's value read as a number (leading blanks, sign, digits, decimals; anything else ends
+// it), rounded to an integer: "" and non-numeric text give 0.
+int16_t LeggiSetupIntero(const QString& key);
+
+// Replaces every line containing key + "=" by text, the whole new line. A key without a line
+// is not added. Setup.ini is replaced in one step: it is never missing or half written.
+void ScriviSetup(const QString& key, const QString& text);
+
+// The number for a new installation: the stored next number, skipping numbers the archive
+// (DbInstall) already holds. Leaves Idprog.reg as it is. Throws std::overflow_error above 32767.
+int16_t NuovoIdInst();
+
+// Adds 1 to the stored next number (not to what NuovoIdInst returned).
+void IncIdProg();
+
+// The next installation number stored in Idprog.reg, and writing it (the file made anew).
+int32_t LeggiIdProg();
+void ScriviIdProg(int32_t numero);
+
+// Index of the current printer in the printers collection, -1 when no printer is installed.
+int16_t IndiceStampanteDefault();
+
+// True when i is below the number of printers installed.
+bool StampanteValida(int16_t i);
+
+// Start-up: Stampante from PRN, made the current printer; an invalid index is replaced by the
+// default printer's, also in PRN. With no printer installed Stampante is -1 and PRN is kept.
+void VerificaStampante();
+
+// The nine mandatory-field flags (Nome, Indir, Num, Cap, Citta, Prov, Nominativo, Tel, Commenti).
+using FlagsCampiObbl = std::array<int16_t, 9>;
+
+// Start-up: CampiObbl from Impost.reg; without the file only Nome is mandatory.
+void CaricaCampiObbl();
+
+// Writes Impost.reg whole, one record per flag.
+void ScriviCampiObbl(const FlagsCampiObbl& flags);

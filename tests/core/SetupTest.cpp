@@ -1,0 +1,232 @@
+#include "core/Globali.h"
+#include "core/Setup.h"
+#include "platform/os/Files.h"
+#include "platform/printer/Printers.h"
+#include "tests/support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SetupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DirDati = dir.path();
+        QDir().mkpath(dir.file("Archivi"));
+        Stampante = -1;
+        CampiObbl = {9, 9, 9, 9, 9, 9, 9, 9, 9};
+    }
+
+    QByteArray read(const QString& name) const
+    {
+        QFile file(dir.file(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    void write(const QString& name, const QByteArray& contents) const
+    {
+        QFile file(dir.file(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+
+    void writeSetup(const QByteArray& lines) const { write("Setup.ini", lines); }
+
+    TempDir dir;
+};
+
+QByteArray records(const QList<int32_t>& values, int valueBytes)
+{
+    QByteArray bytes(values.size() * 128, '\x55');  // the rest of a record is not significant
+    for (int i = 0; i < values.size(); ++i) {
+        if (valueBytes == 2)
+            qToLittleEndian(static_cast<int16_t>(values[i]), bytes.data() + i * 128);
+        else
+            qToLittleEndian(values[i], bytes.data() + i * 128);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(SetupTest, NewSetupHoldsTheDefaultsAndTheDefaultPrintersIndex)
+{
+    printer::TestCatalogue printers({"Laser", "Office"}, 1);
+    CreaSetup();
+    EXPECT_EQ(read("Setup.ini"),
+              "'----------------------------------------------------\r\n"
+              "' SETUP DI CONFIGURAZIONE PER QUORIX\r\n"
+              "'----------------------------------------------------\r\n"
+              "COM=1\r\nGIORNI=100\r\nNOTI=SI\r\nLINGUA=\r\nPRN=1\r\nDIRLAVORO="
+                  + dir.path().toUtf8() + "\r\n");
+}
+
+TEST_F(SetupTest, NewSetupWithoutPrintersHoldsMinusOne)
+{
+    printer::TestCatalogue none({}, -1);
+    CreaSetup();
+    EXPECT_EQ(LeggiSetup("PRN"), "-1");
+}
+
+TEST_F(SetupTest, ExistingSetupIsNotReplaced)
+{
+    writeSetup("COM=3\r\n");
+    CreaSetup();
+    EXPECT_EQ(read("Setup.ini"), "COM=3\r\n");
+}
+
+TEST_F(SetupTest, ReadingKeys)
+{
+    writeSetup("' comment\r\nnoti=NO\r\nNOTI=SI\r\nGIORNI=  60  \r\nLINGUA=\r\nDIRLAVORO=/a=b\r\n"
+               "COM=2\r\nCOM=5\r\nPRN=x\nXPRN=7\r\n");
+    const struct { const char* key; const char* value; } cases[] = {
+        {"GIORNI", "60"},      // blanks around the value go
+        {"NOTI", "SI"},        // the lower-case line does not match
+        {"noti", "NO"},
+        {"LINGUA", ""},
+        {"DIRLAVORO", "/a=b"}, // the value runs from the first "="
+        {"COM", "2"},          // the first line wins
+        {"PRN", "x"},          // a lone LF ends a line too
+        {"GIORNO", ""},        // no line
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LeggiSetup(c.key), c.value) << c.key;
+}
+
+TEST_F(SetupTest, ReadingKeysAsNumbers)
+{
+    const struct { const char* value; int16_t number; } cases[] = {
+        {"", 0}, {"abc", 0}, {"  60  ", 60}, {"2", 2}, {"-1", -1}, {"3x", 3},
+        {"2.5", 2}, {"3.5", 4}, {"1e2", 100}, {"99999", 32767},
+    };
+    for (const auto& c : cases) {
+        writeSetup(QByteArray("LINGUA=") + c.value + "\r\n");
+        EXPECT_EQ(LeggiSetupIntero("LINGUA"), c.number) << c.value;
+    }
+}
+
+TEST_F(SetupTest, ReadingWithoutSetupNamesTheFile)
+{
+    try {
+        LeggiSetup("COM");
+        FAIL() << "no error";
+    } catch (const os::FileError& e) {
+        EXPECT_TRUE(e.description().contains("Setup.ini")) << e.what();
+    }
+}
+
+TEST_F(SetupTest, ReplacingAKeyRewritesEveryLineHoldingItAndLeavesNoTemporaryFile)
+{
+    writeSetup("COM=1\r\nGIORNI=100\r\nXCOM=4\r\nLINGUA=\r\n");
+    ScriviSetup("COM", "COM=3");
+    EXPECT_EQ(read("Setup.ini"), "COM=3\r\nGIORNI=100\r\nCOM=3\r\nLINGUA=\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Setup.ini"}));
+}
+
+TEST_F(SetupTest, AKeyWithoutALineIsNotAdded)
+{
+    const QByteArray setup = "GIORNI=100\r\nnoti=NO\r\n";
+    writeSetup(setup);
+    ScriviSetup("COM", "COM=2");
+    ScriviSetup("NOTI", "NOTI=SI");
+    EXPECT_EQ(read("Setup.ini"), setup);
+}
+
+TEST_F(SetupTest, PrinterCheckAtStart)
+{
+    const struct {
+        const char* prn;
+        QStringList printers;
+        int defaultIndex;
+        int16_t stampante;
+        const char* prnAfter;
+        const char* current;
+    } cases[] = {
+        {"1", {"Laser", "Office"}, 0, 1, "1", "Office"},   // a valid index is kept
+        {"5", {"Laser", "Office"}, 1, 1, "1", "Office"},   // beyond the printers: the default's
+        {"-1", {"Laser", "Office"}, 0, 0, "0", "Laser"},   // a printer installed since
+        {"", {"Laser", "Office"}, 1, 0, "", "Laser"},      // empty reads as 0, a valid index
+        {"0", {}, -1, -1, "0", ""},                        // no printer: -1, PRN kept
+        {"3", {}, -1, -1, "3", ""},
+    };
+    for (const auto& c : cases) {
+        printer::TestCatalogue printers(c.printers, c.defaultIndex);
+        writeSetup(QByteArray("COM=1\r\nPRN=") + c.prn + "\r\nLINGUA=2\r\n");
+        VerificaStampante();
+        EXPECT_EQ(Stampante, c.stampante) << "PRN=" << c.prn;
+        EXPECT_EQ(read("Setup.ini"), QByteArray("COM=1\r\nPRN=") + c.prnAfter + "\r\nLINGUA=2\r\n");
+        EXPECT_EQ(printer::currentDeviceName(), c.current) << "PRN=" << c.prn;
+    }
+}
+
+TEST_F(SetupTest, ValidPrinterIndexes)
+{
+    printer::TestCatalogue printers({"Laser", "Office"}, 0);
+    EXPECT_TRUE(StampanteValida(1));
+    EXPECT_FALSE(StampanteValida(2));
+    EXPECT_EQ(IndiceStampanteDefault(), 0);
+    printer::setCurrent(1);
+    EXPECT_EQ(IndiceStampanteDefault(), 1);
+}
+
+TEST_F(SetupTest, MandatoryFields)
+{
+    CaricaCampiObbl();  // no Impost.reg: only the name
+    EXPECT_EQ(CampiObbl, (FlagsCampiObbl{1, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+    write("Archivi/Impost.reg", records({0, 1, 0, 0, 1, 0, 0, 1, 1}, 2));
+    CaricaCampiObbl();
+    EXPECT_EQ(CampiObbl, (FlagsCampiObbl{0, 1, 0, 0, 1, 0, 0, 1, 1}));
+
+    ScriviCampiObbl({1, 1, 0, 0, 0, 0, 0, 0, 1});
+    const QByteArray file = read("Archivi/Impost.reg");
+    ASSERT_EQ(file.size(), 9 * 128);
+    EXPECT_EQ(file.mid(0, 4), QByteArray("\x01\x00\x00\x00", 4));
+    EXPECT_EQ(file.mid(8 * 128, 2), QByteArray("\x01\x00", 2));
+    CaricaCampiObbl();
+    EXPECT_EQ(CampiObbl, (FlagsCampiObbl{1, 1, 0, 0, 0, 0, 0, 0, 1}));
+}
+
+TEST_F(SetupTest, ShortOrDamagedRecordFilesAreReportedByName)
+{
+    const QByteArray nineFlags = records({1, 0, 0, 0, 0, 0, 0, 0, 0}, 2);
+    const struct { const char* file; QByteArray contents; } cases[] = {
+        {"Impost.reg", ""},
+        {"Impost.reg", nineFlags.left(8 * 128 + 1)},       // the ninth flag cut in half
+        {"Impost.reg", records({1, 0, 0, 0, 0, 0, 0, 0, 256}, 2)},
+        {"Impost.reg", records({-1, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
+        {"Idprog.reg", ""},
+        {"Idprog.reg", QByteArray("\x05\x00\x00", 3)},
+        {"Idprog.reg", records({0}, 4)},
+        {"Idprog.reg", records({-7}, 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        write(QStringLiteral("Archivi/") + c.file, c.contents);
+        CampiObbl = {1, 0, 0, 0, 0, 0, 0, 0, 0};
+        try {
+            QStringLiteral("Impost.reg") == c.file ? CaricaCampiObbl() : IncIdProg();
+            ADD_FAILURE() << "read as if sound: " << c.contents.toHex().constData();
+        } catch (const os::FileError& e) {
+            EXPECT_TRUE(e.description().contains(c.file)) << e.what();
+        }
+        EXPECT_EQ(read(QStringLiteral("Archivi/") + c.file), c.contents);  // nothing lost
+        EXPECT_EQ(CampiObbl, (FlagsCampiObbl{1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    }
+}
+
+TEST_F(SetupTest, NextInstallationNumberFile)
+{
+    write("Archivi/Idprog.reg", QByteArray("\x05\x00\x00\x00", 4));  // a record written short
+    EXPECT_EQ(LeggiIdProg(), 5);
+    IncIdProg();
+    const QByteArray file = read("Archivi/Idprog.reg");
+    ASSERT_EQ(file.size(), 128);
+    EXPECT_EQ(file.left(4), QByteArray("\x06\x00\x00\x00", 4));
+    ScriviIdProg(70000);
+    EXPECT_EQ(LeggiIdProg(), 70000);
+}

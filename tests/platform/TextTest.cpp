@@ -1,0 +1,21 @@
+#include "platform/os/Text.h"
+
+#include <gtest/gtest.h>
+
+TEST(Text, Utf8OrElseWindows1252)
+{
+    const struct { QByteArray bytes; QString text; } cases[] = {
+        {"Citt\xC3\xA0 \xE2\x82\xAC", QString::fromUtf8("Città €")},
+        {"Citt\xE0 \x80", QString::fromUtf8("Città €")},  // an old file: not valid UTF-8
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(os::decodeText(c.bytes), c.text) << c.bytes.toHex().constData();
+}
+
+TEST(Text, LinesEndInCrLfCrOrLf)
+{
+    EXPECT_EQ(os::textLines("a\r\nb\rc\nd"), QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(os::textLines("a\r\n\r\n"), QStringList({"a", ""}));
+    EXPECT_EQ(os::textLines(""), QStringList());
+}
