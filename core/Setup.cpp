@@ -1,6 +1,7 @@
 #include "core/Setup.h"
 
 #include "core/Globali.h"
+#include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/os/Text.h"
 #include "platform/printer/Printers.h"
@@ -136,6 +137,23 @@ void ScriviIdProg(int32_t numero)
     QByteArray contents(lunghezzaRecord, '\0');
     qToLittleEndian(numero, contents.data());
     os::writeFileAtomic(fileIdProg(), contents);
+}
+
+int16_t NuovoIdInst()
+{
+    int32_t numero = LeggiIdProg();
+    auto installazioni = DbInstall->openRecordset(
+        QStringLiteral("SELECT ID FROM Installazioni ORDER BY ID"), {}, dao::RecordsetType::Dynaset);
+    for (;;) {
+        installazioni->findFirst(QStringLiteral("ID = ?"), {numero});
+        if (installazioni->noMatch())
+            break;
+        ++numero;
+    }
+    installazioni->close();
+    if (numero > std::numeric_limits<int16_t>::max())
+        throw std::overflow_error("Overflow");
+    return static_cast<int16_t>(numero);
 }
 
 void IncIdProg()

@@ -1,5 +1,6 @@
 #include "core/Globali.h"
 #include "core/Setup.h"
+#include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/printer/Printers.h"
 #include "tests/support/TempDir.h"
@@ -19,6 +20,13 @@ protected:
         QDir().mkpath(dir.file("Archivi"));
         Stampante = -1;
         CampiObbl = {9, 9, 9, 9, 9, 9, 9, 9, 9};
+    }
+
+    void TearDown() override
+    {
+        if (DbInstall)
+            DbInstall->close();
+        DbInstall.reset();
     }
 
     QByteArray read(const QString& name) const
@@ -229,4 +237,30 @@ TEST_F(SetupTest, NextInstallationNumberFile)
     EXPECT_EQ(file.left(4), QByteArray("\x06\x00\x00\x00", 4));
     ScriviIdProg(70000);
     EXPECT_EQ(LeggiIdProg(), 70000);
+}
+
+TEST_F(SetupTest, NewInstallationNumbersSkipThoseInTheArchive)
+{
+    DbInstall = dao::Database::create(dir.file("Archivi/LstInstall.pgm"));
+    DbInstall->createTable("Installazioni", {dao::FieldDef::of("ID", dao::FieldType::Long)});
+    for (int id : {3, 5, 6, 7, 32767})
+        DbInstall->execute("INSERT INTO Installazioni (ID) VALUES (?)", {id});
+    const struct { int32_t stored; int16_t proposed; } cases[] = {
+        {1, 1}, {3, 4}, {5, 8}, {8, 8},
+    };
+    for (const auto& c : cases) {
+        ScriviIdProg(c.stored);
+        EXPECT_EQ(NuovoIdInst(), c.proposed) << c.stored;
+        EXPECT_EQ(LeggiIdProg(), c.stored);  // proposing changes nothing
+    }
+    ScriviIdProg(5);
+    EXPECT_EQ(NuovoIdInst(), 8);
+    IncIdProg();  // the stored number moves on by one, not past the skipped numbers
+    EXPECT_EQ(LeggiIdProg(), 6);
+    EXPECT_EQ(NuovoIdInst(), 8);
+
+    for (int32_t stored : {32767, 32768}) {
+        ScriviIdProg(stored);
+        EXPECT_THROW(NuovoIdInst(), std::overflow_error) << stored;
+    }
 }
