@@ -1,17 +1,25 @@
-// Makes the shipped empty archive templates beside the program.
+// Makes the shipped empty archive templates (Instal.pgm, Dati.pgm) beside the program.
+#include "core/Archivi.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2)
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: quorix-mktemplates <folder>\n");
         return 2;
-    QDir().mkpath(argv[1]);
-    for (const char* name : {"Instal.pgm", "Dati.pgm"}) {
-        QFile f(QDir(argv[1]).filePath(name));
-        f.open(QIODevice::WriteOnly);
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    try {
+        QDir().mkpath(folder.path());
+        CreaTemplateInstal(folder.filePath("Instal.pgm"));
+        CreaTemplateDati(folder.filePath("Dati.pgm"));
+    } catch (const dao::DaoError& e) {
+        std::fprintf(stderr, "quorix-mktemplates: %s\n", e.what());
+        return 1;
     }
     return 0;
 }

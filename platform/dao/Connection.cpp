@@ -1,5 +1,7 @@
 #include "platform/dao/Connection.h"
 
+#include "platform/os/Files.h"
+
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QMutex>
@@ -52,6 +54,15 @@ bool isOpen(const QString& path)
 {
     QMutexLocker lock(&registryMutex);
     return registry().value(canonical(path)) > 0;
+}
+
+void guardFileOperations()
+{
+    os::setFileGuard([](const QString& path) {
+        if (isOpen(path))
+            throw os::FileError(QStringLiteral("'%1': the database is open and cannot be copied, replaced or deleted.")
+                                    .arg(path));
+    });
 }
 
 // ---- Statement

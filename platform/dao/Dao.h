@@ -79,8 +79,11 @@ QByteArray rawKeyLiteral();  // "x'<64 hex digits>'"
 // Stops with a clear message unless the linked engine is SQLCipher.
 void requireSqlCipher();
 
-// True while a Database on this file is open (file operations check it first).
+// True while a Database on this file is open.
 bool isOpen(const QString& path);
+// Makes the shared file operations refuse to copy, replace or delete a database that is open
+// (a copy of an open file may be inconsistent). Called once at start.
+void guardFileOperations();
 
 class Connection;
 class Recordset;

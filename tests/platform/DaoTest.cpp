@@ -1,6 +1,7 @@
 // Conformance of the database layer: the semantics the program relies on.
 #include "platform/dao/Dao.h"
 #include "platform/dao/RecordsetModel.h"
+#include "platform/os/Files.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
@@ -337,4 +338,11 @@ TEST_F(DaoTest, ModelShowsFieldsAndWritesEditsThroughTheRecordset)
     EXPECT_FALSE(refused.isEmpty());
     EXPECT_EQ(model.data(model.index(2, 1)).toString(), "hello");
     EXPECT_EQ(rs->absolutePosition(), 0);  // the source's current row did not move
+}
+
+TEST_F(DaoTest, FileOperationsRefuseAnOpenDatabase)
+{
+    EXPECT_THROW(os::copyFile(path, dir.file("Copy.pgm")), os::FileError);
+    db->close();
+    EXPECT_NO_THROW(os::copyFile(path, dir.file("Copy.pgm")));
 }

@@ -1,6 +1,8 @@
 // Entry point of every test executable: headless Qt, C numeric locale.
 #include "platform/ui/MsgBoxScript.h"
 
+#include "platform/dao/Dao.h"
+
 #include <QApplication>
 #include <clocale>
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    dao::guardFileOperations();
     // A box no test expected, or an answer a test left unused, fails the running test.
     ui::MsgBoxScript::setFailureReporter([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
     return RUN_ALL_TESTS();

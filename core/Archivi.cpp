@@ -1,0 +1,242 @@
+#include "core/Archivi.h"
+
+#include "core/Globali.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Files.h"
+#include "platform/os/Folders.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using dao::FieldDef;
+using dao::FieldType;
+
+QString PercorsoDati(const QString& relative) { return DirDati + QLatin1Char('/') + relative; }
+
+QString PercorsoArchivi(const QString& name)
+{
+    return name.isEmpty() ? PercorsoDati(QStringLiteral("Archivi")) : PercorsoDati(QStringLiteral("Archivi/") + name);
+}
+
+QString NomeDatiInstallazione(int32_t id) { return QStringLiteral("Dati%1.pgm").arg(id); }
+
+QList<FieldDef> CampiInstallazioni()
+{
+    namespace d = dimensioni;
+    return {FieldDef::of("ID", FieldType::Long),
+            FieldDef::text("Nome", d::Nome),
+            FieldDef::text("Indir", d::Indir),
+            FieldDef::text("Num", d::Num),
+            FieldDef::text("Cap", d::Cap),
+            FieldDef::text("Citta", d::Citta),
+            FieldDef::text("Prov", d::Prov),
+            FieldDef::text("Nominativo", d::Nominativo),
+            FieldDef::text("Tel", d::Tel),
+            FieldDef::text("Commenti", d::Commenti),
+            FieldDef::of("TipoMem", FieldType::Integer),
+            FieldDef::text("DataMod", 10, false),
+            FieldDef::text("Manut", 1, false),
+            FieldDef::text("PIN", 16),
+            FieldDef::text("TastiRX", 1)};
+}
+
+QList<FieldDef> CampiCodici()
+{
+    return {FieldDef::of("LocMem", FieldType::Integer),
+            FieldDef::text("ChA", 1),
+            FieldDef::text("ChB", 1),
+            FieldDef::text("ChC", 1),
+            FieldDef::text("ChD", 1),
+            FieldDef::text("CodTrasm", dimensioni::CodTrasm, false),
+            FieldDef::text("CodVirt", 1),
+            FieldDef::text("CogUte", 15),
+            FieldDef::text("NomeUte", 15),
+            FieldDef::text("Note", 15),
+            FieldDef::of("Contatore", FieldType::Long),
+            FieldDef::of("DaAggior", FieldType::Boolean),
+            FieldDef::text("CHG", 1),
+            FieldDef::text("CodiceCHG", 9),
+            FieldDef::text("U_Man", 1, false)};
+}
+
+namespace {
+
+void creaTemplate(const QString& path, const QString& table, const QList<FieldDef>& fields)
+{
+    os::removeIfPresent(path);
+    auto db = dao::Database::create(path);
+    db->createTable(table, fields);
+    db->close();
+}
+
+// Appends a text field, then allows the empty text in it, as the upgrades do.
+void aggiungiTestoVuotoAmmesso(dao::Database& db, const QString& table, const QString& name, int size)
+{
+    db.appendField(table, FieldDef::text(name, size, false));
+    db.setAllowZeroLength(table, name, true);
+}
+
+QByteArray righeCrLf(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& line : lines)
+        out += line.toUtf8() + "\r\n";
+    return out;
+}
+
+// The first line of a text file that is exactly the marker.
+bool contieneRiga(const QString& path, const QString& marker)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    while (!f.atEnd()) {
+        QByteArray line = f.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        if (line == marker.toUtf8())
+            return true;
+    }
+    return false;
+}
+
+QString percorsoOkdb() { return PercorsoArchivi(QStringLiteral("Okdb.inf")); }
+
+void scriviOkdb()
+{
+    // The date of the conversion, day first (the system date with day and month swapped).
+    const QString data = os::clock().today().toString(QStringLiteral("dd-MM-yyyy"));
+    os::writeFileAtomic(percorsoOkdb(), righeCrLf({data, QStringLiteral("****"), QStringLiteral("--MAN--")}));
+}
+
+void scriviPasswordNulla() { os::writeFileAtomic(FilePass.isEmpty() ? PercorsoArchivi("Dati0.pgm") : FilePass, righeCrLf({QString(10, ' ')})); }
+
+QStringList fileArchivi(const QString& pattern)
+{
+    return QDir(PercorsoArchivi()).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+}  // namespace
+
+void CreaTemplateInstal(const QString& path) { creaTemplate(path, QStringLiteral("Installazioni"), CampiInstallazioni()); }
+void CreaTemplateDati(const QString& path) { creaTemplate(path, QStringLiteral("Codici"), CampiCodici()); }
+
+void AggiornaCampiCHG(dao::Database& db)
+{
+    if (db.hasField(QStringLiteral("CODICI"), QStringLiteral("CodiceCHG")))
+        return;
+    aggiungiTestoVuotoAmmesso(db, QStringLiteral("CODICI"), QStringLiteral("CHG"), 1);
+    aggiungiTestoVuotoAmmesso(db, QStringLiteral("CODICI"), QStringLiteral("CodiceCHG"), 9);
+}
+
+void AggiornaLstInstall()
+{
+    auto db = dao::Database::open(PercorsoArchivi(QStringLiteral("LstInstall.pgm")));
+    const QString inst = QStringLiteral("INSTALLAZIONI");
+    if (!db->hasField(inst, QStringLiteral("PIN")))
+        aggiungiTestoVuotoAmmesso(*db, inst, QStringLiteral("PIN"), 16);
+    if (!db->hasField(inst, QStringLiteral("TastiRX")))
+        aggiungiTestoVuotoAmmesso(*db, inst, QStringLiteral("TastiRX"), 1);
+    if (!db->hasTable(QStringLiteral("PASSWORD"))) {
+        db->createTable(QStringLiteral("PASSWORD"), {FieldDef::text("TIPO", 10, false), FieldDef::text("PWD", 16, false)});
+        db->setAllowZeroLength(QStringLiteral("PASSWORD"), QStringLiteral("PWD"), true);
+        auto rs = db->openRecordset(QStringLiteral("SELECT * FROM Password"));
+        rs->addNew();
+        rs->setValue(QStringLiteral("Tipo"), QStringLiteral("Database"));
+        rs->update();
+    }
+    {
+        auto rs = db->openRecordset(QStringLiteral("SELECT * FROM Password WHERE Tipo = ?"), {QStringLiteral("Database")});
+        PassDb = rs->eof() ? QString() : rs->text(QStringLiteral("PWD"));
+    }
+    if (!db->hasTable(QStringLiteral("RICERCA")))
+        db->createTable(QStringLiteral("RICERCA"), {FieldDef::of("ID", FieldType::Long)});
+    db->close();
+}
+
+void AggiornaTemplateCodici()
+{
+    for (const QString& name : {QStringLiteral("Dati.pgm"), QStringLiteral("DatiMan.pgm")}) {
+        const QString path = PercorsoArchivi(name);
+        if (name != QLatin1String("Dati.pgm") && !QFileInfo::exists(path))
+            continue;
+        auto db = dao::Database::open(path);
+        AggiornaCampiCHG(*db);
+        db->close();
+    }
+}
+
+bool OkdbConvertito() { return contieneRiga(percorsoOkdb(), QStringLiteral("****")); }
+bool OkdbMan() { return contieneRiga(percorsoOkdb(), QStringLiteral("--MAN--")); }
+
+void AggiungiUMan()
+{
+    for (const QString& name : fileArchivi(QStringLiteral("Dati*.pgm"))) {
+        if (name == QLatin1String("DatiMan.pgm") || name == QLatin1String("Dati0.pgm"))
+            continue;
+        const QString path = PercorsoArchivi(name);
+        try {
+            auto db = dao::Database::open(path);
+            if (db->hasField(QStringLiteral("CODICI"), QStringLiteral("U_Man"))) {
+                db->close();
+                continue;
+            }
+            db->appendField(QStringLiteral("CODICI"), FieldDef::text("U_Man", 1, false));
+            db->close();
+            os::copyFile(path, PercorsoDati(QStringLiteral("Backup/") + name));
+            os::copyFile(path, PercorsoDati(QStringLiteral("Old/") + name));
+        } catch (const std::exception&) {
+            // A file that is not a code database of ours is left as it is.
+        }
+    }
+}
+
+void ConvertiArchivi()
+{
+    const QDir archivi(PercorsoArchivi());
+    for (const QString& name : fileArchivi(QStringLiteral("*.mdb"))) {
+        const QString target = name.left(name.size() - 4) + QStringLiteral(".pgm");
+        // A .pgm of the same name already there (the main archive made at this start) keeps the
+        // old file beside it untouched rather than overwriting either.
+        if (!archivi.exists(target))
+            QFile::rename(archivi.filePath(name), archivi.filePath(target));
+    }
+    for (const QString& name : fileArchivi(QStringLiteral("*.pgm"))) {
+        try {
+            dao::Database::encryptPlainFile(archivi.filePath(name));
+        } catch (const dao::DaoError&) {
+            // Already protected, or a text file such as Dati0.pgm.
+        }
+    }
+    const auto passo = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const std::exception&) {
+        }
+    };
+    passo([&] {
+        os::createPrivateFolder(PercorsoDati(QStringLiteral("Backup")));
+        for (const QString& name : fileArchivi(QStringLiteral("*.pgm")))
+            passo([&] { os::copyFile(archivi.filePath(name), PercorsoDati(QStringLiteral("Backup/") + name)); });
+    });
+    passo([] { os::createPrivateFolder(PercorsoDati(QStringLiteral("Old"))); });
+    passo(scriviPasswordNulla);
+    passo(AggiungiUMan);
+    scriviOkdb();
+}
+
+void EseguiConversioni()
+{
+    if (!QFileInfo::exists(percorsoOkdb())) {
+        ConvertiArchivi();
+        return;
+    }
+    if (OkdbConvertito() && OkdbMan())
+        return;
+    if (!OkdbConvertito())
+        scriviPasswordNulla();  // the main password is switched off
+    AggiungiUMan();
+    scriviOkdb();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The archive files of the data folder: their paths, the table schemas of the main archive and of
+// the code databases, the upgrades made at every start, and the one-time conversions recorded in
+// Okdb.inf.
+#include "platform/dao/Dao.h"
+
+#include <QString>
+#include <cstdint>
+
+// Paths inside the data folder (DirDati).
+QString PercorsoDati(const QString& relative);      // DirDati + "/" + relative
+QString PercorsoArchivi(const QString& name = {});  // DirDati/Archivi[/name]
+QString NomeDatiInstallazione(int32_t id);          // "Dati<ID>.pgm"
+
+// Field sizes of the customer data; the dialogs limit their boxes to these (read from the file).
+namespace dimensioni {
+constexpr int Nome = 60, Indir = 60, Num = 10, Cap = 10, Citta = 50, Prov = 30, Nominativo = 60, Tel = 30,
+              Commenti = 120, CodTrasm = 9;
+}
+
+QList<dao::FieldDef> CampiInstallazioni();  // table Installazioni, in its order
+QList<dao::FieldDef> CampiCodici();         // table Codici, in its order
+
+// The shipped templates: Instal.pgm (empty Installazioni) and Dati.pgm (empty Codici).
+void CreaTemplateInstal(const QString& path);
+void CreaTemplateDati(const QString& path);
+
+// Adds CHG and CodiceCHG to table CODICI of db when it lacks CodiceCHG.
+void AggiornaCampiCHG(dao::Database& db);
+
+// Brings LstInstall.pgm up to date (fields PIN and TastiRX, tables Password and RICERCA) and
+// sets PassDb on the way. The database is opened and closed again.
+void AggiornaLstInstall();
+// Gives the code template Dati.pgm, and DatiMan.pgm when present, the fields CHG and CodiceCHG.
+void AggiornaTemplateCodici();
+
+// One-time conversions.
+void ConvertiArchivi();
+bool OkdbConvertito();
+bool OkdbMan();
+void AggiungiUMan();
+void EseguiConversioni();  // chooses among the conversions by what Okdb.inf records

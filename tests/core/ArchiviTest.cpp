@@ -1,0 +1,277 @@
+// Archive files: templates, upgrades at start, one-time conversions, working copies.
+#include "core/Archivi.h"
+#include "core/CopiaLavoro.h"
+#include "core/Globali.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Files.h"
+#include "tests/support/DataFolder.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
+
+using dao::Database;
+using dao::FieldType;
+
+namespace {
+
+QStringList fieldNames(Database& db, const QString& table)
+{
+    QStringList names;
+    for (const auto& f : db.fields(table))
+        names << f.name;
+    return names;
+}
+
+// An archive file of an older version: a password-less database without the later fields.
+void oldCodeDatabase(const QString& path)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &raw);
+    sqlite3_exec(raw,
+                 "CREATE TABLE Codici (LocMem SMALLINT, ChA VARCHAR(1), ChB VARCHAR(1), ChC VARCHAR(1), "
+                 "ChD VARCHAR(1), CodTrasm VARCHAR(9), CodVirt VARCHAR(1), CogUte VARCHAR(15), NomeUte VARCHAR(15), "
+                 "Note VARCHAR(15), Contatore INTEGER, DaAggior BIT);"
+                 "INSERT INTO Codici (LocMem, CodTrasm) VALUES (1, '123456');",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+}
+
+}  // namespace
+
+TEST(Templates, HoldTheArchiveSchemasInTheirOrder)
+{
+    auto inst = Database::open(DataFolder::shippedTemplate("Instal.pgm"));
+    EXPECT_EQ(inst->tableNames(), QStringList{"Installazioni"});
+    EXPECT_EQ(fieldNames(*inst, "Installazioni"),
+              (QStringList{"ID", "Nome", "Indir", "Num", "Cap", "Citta", "Prov", "Nominativo", "Tel", "Commenti",
+                           "TipoMem", "DataMod", "Manut", "PIN", "TastiRX"}));
+    EXPECT_EQ(inst->field("Installazioni", "ID").type, FieldType::Long);
+    EXPECT_EQ(inst->field("Installazioni", "TipoMem").type, FieldType::Integer);
+    EXPECT_TRUE(inst->field("Installazioni", "Commenti").allowZeroLength);
+    EXPECT_EQ(inst->field("Installazioni", "PIN").size, 16);
+    EXPECT_EQ(inst->scalar("SELECT count(*) FROM Installazioni").toInt(), 0);
+
+    auto dati = Database::open(DataFolder::shippedTemplate("Dati.pgm"));
+    EXPECT_EQ(fieldNames(*dati, "Codici"),
+              (QStringList{"LocMem", "ChA", "ChB", "ChC", "ChD", "CodTrasm", "CodVirt", "CogUte", "NomeUte", "Note",
+                           "Contatore", "DaAggior", "CHG", "CodiceCHG", "U_Man"}));
+    EXPECT_EQ(dati->field("Codici", "DaAggior").type, FieldType::Boolean);
+    EXPECT_GE(dati->field("Codici", "CodTrasm").size, 9);
+    EXPECT_EQ(dati->field("Codici", "Note").size, 15);
+    EXPECT_FALSE(dati->field("Codici", "U_Man").allowZeroLength);
+}
+
+TEST(Conversions, NewDataFolderGetsMarkersBackupOldAndNoPassword)
+{
+    DataFolder data;
+    os::TestClock clock(QDate(2010, 3, 7));
+    os::copyFile(data.archivi("Instal.pgm"), data.archivi("LstInstall.pgm"));
+    EseguiConversioni();
+    EXPECT_EQ(DataFolder::read(data.archivi("Okdb.inf")), QByteArray("07-03-2010\r\n****\r\n--MAN--\r\n"));
+    EXPECT_EQ(DataFolder::read(data.archivi("Dati0.pgm")), QByteArray("          \r\n"));
+    EXPECT_TRUE(QFileInfo(data.path("Old")).isDir());
+    for (const char* name : {"Instal.pgm", "Dati.pgm", "LstInstall.pgm"})
+        EXPECT_TRUE(QFileInfo::exists(data.path("Backup/") + name)) << name;
+    EXPECT_TRUE(OkdbConvertito());
+    EXPECT_TRUE(OkdbMan());
+    EXPECT_NO_THROW(Database::open(data.archivi("LstInstall.pgm")));  // left as it was
+
+    // Both markers: nothing runs again.
+    DataFolder::write(data.archivi("Dati0.pgm"), "scrambled\r\n");
+    EseguiConversioni();
+    EXPECT_EQ(DataFolder::read(data.archivi("Dati0.pgm")), QByteArray("scrambled\r\n"));
+}
+
+TEST(Conversions, OlderArchiveIsRenamedProtectedAndGetsUMan)
+{
+    DataFolder data;
+    oldCodeDatabase(data.archivi("Dati1.mdb"));
+    oldCodeDatabase(data.archivi("Dati2.mdb"));
+    EseguiConversioni();
+    EXPECT_FALSE(QFileInfo::exists(data.archivi("Dati1.mdb")));
+    for (const char* name : {"Dati1.pgm", "Dati2.pgm"}) {
+        SCOPED_TRACE(name);
+        auto db = Database::open(data.archivi(name));  // now carries the file key
+        EXPECT_EQ(db->scalar("SELECT CodTrasm FROM Codici").toString(), "123456");
+        EXPECT_TRUE(db->hasField("Codici", "U_Man"));
+        EXPECT_FALSE(db->field("Codici", "U_Man").allowZeroLength);
+        db->close();
+        EXPECT_TRUE(Database::open(data.path("Backup/") + name)->hasField("Codici", "U_Man"));
+        EXPECT_TRUE(Database::open(data.path("Old/") + name)->hasField("Codici", "U_Man"));
+    }
+}
+
+TEST(Conversions, MarkersDecideWhatRunsAgain)
+{
+    struct Case {
+        const char* okdb;
+        bool passwordReset;
+    };
+    for (const Case& c : {Case{"01-01-2009\r\n", true}, Case{"01-01-2009\r\n****\r\n", false}}) {
+        SCOPED_TRACE(c.okdb);
+        DataFolder data;
+        QDir(data.path()).mkpath("Backup");
+        QDir(data.path()).mkpath("Old");
+        os::copyFile(data.shippedTemplate("Dati.pgm"), data.archivi("Dati5.pgm"));
+        {
+            auto db = Database::open(data.archivi("Dati5.pgm"));
+            db->execute("DELETE FROM Codici");
+        }
+        // A code database without U_Man, as an older version wrote it.
+        os::removeIfPresent(data.archivi("Dati5.pgm"));
+        oldCodeDatabase(data.archivi("Dati5.pgm"));
+        Database::encryptPlainFile(data.archivi("Dati5.pgm"));
+        DataFolder::write(data.archivi("Okdb.inf"), c.okdb);
+        DataFolder::write(data.archivi("Dati0.pgm"), "scrambled\r\n");
+        EseguiConversioni();
+        EXPECT_EQ(DataFolder::read(data.archivi("Dati0.pgm")) == "          \r\n", c.passwordReset);
+        EXPECT_TRUE(Database::open(data.archivi("Dati5.pgm"))->hasField("Codici", "U_Man"));
+        EXPECT_TRUE(OkdbConvertito() && OkdbMan());
+    }
+}
+
+TEST(Upgrades, MainArchiveGetsMissingFieldsAndTablesAndPassDb)
+{
+    DataFolder data;
+    {
+        auto db = Database::create(data.archivi("LstInstall.pgm"));
+        auto fields = CampiInstallazioni();
+        fields.removeLast();  // TastiRX
+        fields.removeLast();  // PIN
+        db->createTable("Installazioni", fields);
+    }
+    PassDb = "stale";
+    AggiornaLstInstall();
+    EXPECT_EQ(PassDb, "");
+    auto db = Database::open(data.archivi("LstInstall.pgm"));
+    EXPECT_EQ(fieldNames(*db, "Installazioni").mid(13), (QStringList{"PIN", "TastiRX"}));
+    EXPECT_TRUE(db->field("Installazioni", "PIN").allowZeroLength);
+    EXPECT_TRUE(db->hasTable("Ricerca"));
+    auto pw = db->openRecordset("SELECT * FROM Password");
+    ASSERT_EQ(pw->recordCount(), 1);
+    EXPECT_EQ(pw->text("TIPO"), "Database");
+    EXPECT_TRUE(pw->value("PWD").isNull());
+    db->execute("UPDATE Password SET PWD = 'segreto'");
+    db->close();
+    AggiornaLstInstall();  // a second start changes nothing and reads the password
+    EXPECT_EQ(PassDb, "segreto");
+    EXPECT_EQ(Database::open(data.archivi("LstInstall.pgm"))->scalar("SELECT count(*) FROM Password").toInt(), 1);
+}
+
+TEST(Upgrades, CodeTemplatesGetChgFieldsOnce)
+{
+    DataFolder data;
+    os::removeIfPresent(data.archivi("Dati.pgm"));
+    oldCodeDatabase(data.archivi("Dati.pgm"));
+    Database::encryptPlainFile(data.archivi("Dati.pgm"));
+    AggiornaTemplateCodici();  // DatiMan.pgm absent: not created
+    EXPECT_FALSE(QFileInfo::exists(data.archivi("DatiMan.pgm")));
+    auto db = Database::open(data.archivi("Dati.pgm"));
+    EXPECT_EQ(fieldNames(*db, "Codici").mid(12), (QStringList{"CHG", "CodiceCHG"}));
+    EXPECT_TRUE(db->field("Codici", "CodiceCHG").allowZeroLength);
+    AggiornaCampiCHG(*db);
+    EXPECT_EQ(db->fields("Codici").size(), 14);
+}
+
+class WorkingCopy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(data.path()).mkpath("Backup");
+        QDir(data.path()).mkpath("Old");
+        os::copyFile(data.archivi("Dati.pgm"), data.archivi("Dati7.pgm"));
+        auto db = Database::open(data.archivi("Dati7.pgm"));
+        db->execute("INSERT INTO Codici (LocMem, CodTrasm, U_Man) VALUES (1, '111', ' ')");
+    }
+    static QString code(const QString& path)
+    {
+        return Database::open(path)->scalar("SELECT CodTrasm FROM Codici WHERE LocMem = 1").toString();
+    }
+    DataFolder data;
+};
+
+TEST_F(WorkingCopy, CommitKeepsOldAndBackupAndRemovesTheCopy)
+{
+    DataFolder::write(data.path("Old/Dati7.pgm"), "older");
+    DataFolder::write(data.path("Backup/Dati7.pgm"), "older");
+    auto copia = CopiaLavoro::Installazione(7);
+    ASSERT_TRUE(copia.Apri());
+    copia.Database()->execute("UPDATE Codici SET CodTrasm = '222'");
+    EXPECT_EQ(code(data.archivi("Dati7.pgm")), "111");  // edits go to the copy only
+    copia.Salva();
+    EXPECT_FALSE(QFileInfo::exists(data.archivi("Dati.$$$")));
+    EXPECT_EQ(code(data.archivi("Dati7.pgm")), "222");
+    EXPECT_EQ(code(data.path("Old/Dati7.pgm")), "111");
+    EXPECT_EQ(DataFolder::read(data.path("Backup/Dati7.pgm")), DataFolder::read(data.archivi("Dati7.pgm")));
+}
+
+TEST_F(WorkingCopy, OpeningAddsChgFieldsToTheCopyOnly)
+{
+    os::removeIfPresent(data.archivi("Dati7.pgm"));
+    oldCodeDatabase(data.archivi("Dati7.pgm"));
+    Database::encryptPlainFile(data.archivi("Dati7.pgm"));
+    auto copia = CopiaLavoro::Installazione(7);
+    ASSERT_TRUE(copia.Apri());
+    EXPECT_TRUE(copia.Database()->hasField("Codici", "CodiceCHG"));
+    EXPECT_FALSE(Database::open(data.archivi("Dati7.pgm"))->hasField("Codici", "CodiceCHG"));
+    copia.Annulla();
+    EXPECT_FALSE(QFileInfo::exists(data.archivi("Dati.$$$")));
+    EXPECT_FALSE(Database::open(data.archivi("Dati7.pgm"))->hasField("Codici", "CodiceCHG"));
+}
+
+TEST_F(WorkingCopy, MissingArchiveIsRestoredFromBackupElseReported)
+{
+    os::copyFile(data.archivi("Dati7.pgm"), data.path("Backup/Dati7.pgm"));
+    os::removeIfPresent(data.archivi("Dati7.pgm"));
+    auto copia = CopiaLavoro::Installazione(7);
+    ASSERT_TRUE(copia.Apri());
+    EXPECT_EQ(code(data.archivi("Dati7.pgm")), "111");
+    copia.Annulla();
+
+    auto missing = CopiaLavoro::Installazione(8);
+    EXPECT_FALSE(missing.Apri());
+    EXPECT_EQ(missing.NomeArchivio(), "Dati8.pgm");
+    EXPECT_FALSE(QFileInfo::exists(data.archivi("Dati.$$$")));
+}
+
+TEST_F(WorkingCopy, FailedCommitLeavesArchiveAndCopyAsTheyWere)
+{
+    auto copia = CopiaLavoro::Installazione(7);
+    ASSERT_TRUE(copia.Apri());
+    copia.Database()->execute("UPDATE Codici SET CodTrasm = '222'");
+    QDir(data.path()).mkpath("Old/Dati7.pgm");  // the old copy cannot be written
+    EXPECT_THROW(copia.Salva(), os::FileError);
+    EXPECT_EQ(code(data.archivi("Dati7.pgm")), "111");
+    EXPECT_EQ(code(data.archivi("Dati.$$$")), "222");
+}
+
+TEST(WorkingCopyInstallers, ListIsMadeFromTheTemplateWhenMissingEverywhere)
+{
+    DataFolder data;
+    auto copia = CopiaLavoro::Manutentori();
+    ASSERT_TRUE(copia.Apri());
+    EXPECT_TRUE(QFileInfo::exists(data.archivi("DatiMan.pgm")));
+    EXPECT_EQ(copia.Lavoro(), data.archivi("DatiMan.$$$"));
+    EXPECT_EQ(copia.Database()->scalar("SELECT count(*) FROM Codici").toInt(), 0);
+    copia.Annulla();
+}
+
+TEST(WorkingCopyKey, KeyCopyGoesBackWithoutOldOrBackup)
+{
+    DataFolder data;
+    {
+        auto key = Database::create(data.archivi("Virtuali/Key3.pgm"));
+        key->createTable("Codici", {dao::FieldDef::of("Codice", FieldType::Long), dao::FieldDef::text("Stato", 1)});
+        key->execute("INSERT INTO Codici VALUES (100, '0')");
+    }
+    auto copia = CopiaLavoro::Chiave(3);
+    ASSERT_TRUE(copia.Apri());
+    copia.Database()->execute("UPDATE Codici SET Stato = 'L'");
+    copia.Salva();
+    EXPECT_EQ(Database::open(data.archivi("Virtuali/Key3.pgm"))->scalar("SELECT Stato FROM Codici").toString(), "L");
+    EXPECT_FALSE(QFileInfo::exists(data.archivi("Virtuali/Key.$$$")));
+    EXPECT_FALSE(QFileInfo::exists(data.path("Backup/Key3.pgm")));
+}
