@@ -1,5 +1,10 @@
 #include "core/Conversioni.h"
 
+#include "platform/os/Associations.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -14,6 +19,11 @@ int hexDigitValue(QChar c)
     if (u >= 'a' && u <= 'f')
         return u - 'a' + 10;
     return 0;  // not a hexadecimal digit
+}
+
+bool isCifra(QChar c)
+{
+    return c >= u'0' && c <= u'9';
 }
 
 }  // namespace
@@ -35,4 +45,52 @@ double Hex2Dbl(const QString& s)
     for (QChar c : s)
         total = total * 16 + hexDigitValue(c);
     return total;
+}
+
+QString InvertiData(const QString& s)
+{
+    return s.mid(3, 3) + s.left(3) + s.right(4);
+}
+
+QString InvertiData2(const QString& s)
+{
+    return InvertiData(s);
+}
+
+QString SoloCifre(const QString& s)
+{
+    QString cifre;
+    for (QChar c : s) {
+        if (isCifra(c))
+            cifre += c;
+    }
+    return cifre;
+}
+
+QString BitDispari(double x)
+{
+    return x / 2 != std::floor(x / 2) ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString TogliAmp(const QString& s)
+{
+    return QString(s).remove(u'&');
+}
+
+void FiltroNumerico(QLineEdit* box)
+{
+    if (!box)
+        return;
+    const QString text = box->text();
+    const auto p = std::find_if_not(text.begin(), text.end(), isCifra) - text.begin();
+    if (p == text.size())
+        return;
+    box->setText(text.left(p) + text.mid(p + 1));
+    box->setCursorPosition(static_cast<int>(p));
+}
+
+int32_t LeggiRegistro(const QString& extension, QString& value)
+{
+    value = os::defaultApplicationFor(extension);
+    return value.isEmpty() ? 1 : 0;
 }

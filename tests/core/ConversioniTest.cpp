@@ -1,0 +1,127 @@
+#include "core/Conversioni.h"
+#include "tests/support/TempDir.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+TEST(Conversioni, InvertiDataSwapsTheFirstTwoFields)
+{
+    const struct { const char* in; const char* out; } cases[] = {
+        {"03-07-2010", "07-03-2010"},
+        {"12-31-1999", "31-12-1999"},
+        {"", ""},
+        {"03-07", "0703-3-07"},  // the same rule on a short text: the parts that exist
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InvertiData(c.in), c.out) << c.in;
+        EXPECT_EQ(InvertiData2(c.in), c.out) << c.in;
+    }
+    EXPECT_EQ(InvertiData(InvertiData("03-07-2010")), "03-07-2010");
+}
+
+TEST(Conversioni, SoloCifreKeepsTheDigits)
+{
+    const struct { QString in; const char* out; } cases[] = {
+        {"12a-3 4", "1234"}, {"abc", ""}, {"", ""}, {QString::fromUtf8("٣1²2"), "12"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SoloCifre(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(Conversioni, BitDispari)
+{
+    const struct { double x; const char* bit; } cases[] = {
+        {0, "0"}, {7, "1"}, {2.5, "1"}, {8, "0"}, {4294967295.0, "1"}, {-3, "1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BitDispari(c.x), c.bit) << c.x;
+}
+
+TEST(Conversioni, TogliAmp)
+{
+    EXPECT_EQ(TogliAmp("&Esci"), "Esci");
+    EXPECT_EQ(TogliAmp("A&&B"), "AB");
+    EXPECT_EQ(TogliAmp(""), "");
+}
+
+TEST(Conversioni, FiltroNumericoRemovesOneNonDigitPerCall)
+{
+    const struct { const char* text; const char* after; int caret; } cases[] = {
+        {"12x34", "1234", 2},
+        {"123x", "123", 3},
+        {"x", "", 0},
+        {"1234", "1234", 1},  // left as it was
+        {"", "", 0},
+        {"a-b", "-b", 0},      // one character per call
+    };
+    for (const auto& c : cases) {
+        QLineEdit box;
+        box.setText(c.text);
+        box.setCursorPosition(1);
+        FiltroNumerico(&box);
+        EXPECT_EQ(box.text(), c.after) << c.text;
+        EXPECT_EQ(box.cursorPosition(), c.caret) << c.text;
+    }
+    FiltroNumerico(nullptr);
+}
+
+TEST(Conversioni, FiltroNumericoOnTheChangeSignalLeavesOnlyDigits)
+{
+    QLineEdit box;
+    QObject::connect(&box, &QLineEdit::textChanged, [&] { FiltroNumerico(&box); });
+    box.setText("a1-2 b3");
+    EXPECT_EQ(box.text(), "123");
+}
+
+namespace {
+
+// A stand-in for the desktop's xdg-mime that knows one association.
+class FakeXdgMime {
+public:
+    FakeXdgMime()
+    {
+        QFile script(dir_.file("xdg-mime"));
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\n"
+                     "[ \"$1 $2 $3\" = \"query default application/pdf\" ] && echo org.example.Reader.desktop\n"
+                     "exit 0\n");
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        script.close();
+        savedPath_ = qgetenv("PATH");
+        qputenv("PATH", dir_.path().toUtf8() + ":" + savedPath_);
+    }
+    ~FakeXdgMime() { qputenv("PATH", savedPath_); }
+
+private:
+    TempDir dir_;
+    QByteArray savedPath_;
+};
+
+}  // namespace
+
+TEST(Conversioni, LeggiRegistroAsksTheDesktopForAnApplication)
+{
+    FakeXdgMime xdgMime;
+    const struct { const char* extension; bool found; const char* value; } cases[] = {
+        {".pdf", true, "org.example.Reader.desktop"},
+        {".xlsx", false, ""},        // a known type with no application
+        {".quorixnone", false, ""},  // no type registered for the extension
+    };
+    for (const auto& c : cases) {
+        QString value = "stale";
+        EXPECT_EQ(LeggiRegistro(c.extension, value) == 0, c.found) << c.extension;
+        EXPECT_EQ(value, c.value) << c.extension;
+    }
+}
+
+TEST(Conversioni, LeggiRegistroWithoutXdgMimeFindsNoApplication)
+{
+    TempDir empty;
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", empty.path().toUtf8());
+    QString value = "stale";
+    EXPECT_NE(LeggiRegistro(".pdf", value), 0);
+    EXPECT_EQ(value, "");
+    qputenv("PATH", savedPath);
+}
