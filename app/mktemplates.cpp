@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     try {
+        dao::requireSqlCipher();
         QDir().mkpath(folder.path());
         CreaTemplateInstal(folder.filePath("Instal.pgm"));
         CreaTemplateDati(folder.filePath("Dati.pgm"));

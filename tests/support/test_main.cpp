@@ -15,6 +15,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    dao::requireSqlCipher();
     dao::guardFileOperations();
     // A box no test expected, or an answer a test left unused, fails the running test.
     ui::MsgBoxScript::setFailureReporter([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
