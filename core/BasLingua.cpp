@@ -1,0 +1,36 @@
+#include "core/BasLingua.h"
+
+#define TESTO(nome, it, en, fr, de) QString nome;
+#define TESTO_NO_DE(nome, it, en, fr) QString nome;
+#include "core/LinguaTesti.inc"
+#undef TESTO
+#undef TESTO_NO_DE
+
+QString LinguaVoce::testo(int16_t lingua) const
+{
+    if (lingua < 1 || lingua > 4 || testi[lingua - 1] == nullptr)
+        return {};
+    return QString::fromUtf8(testi[lingua - 1]);
+}
+
+const QList<LinguaVoce>& TabellaLingua()
+{
+    static const QList<LinguaVoce> tabella{
+#define TESTO(nome, it, en, fr, de) {#nome, &nome, {it, en, fr, de}},
+#define TESTO_NO_DE(nome, it, en, fr) {#nome, &nome, {it, en, fr, nullptr}},
+#include "core/LinguaTesti.inc"
+#undef TESTO
+#undef TESTO_NO_DE
+    };
+    return tabella;
+}
+
+void ImpostaLingua(int16_t lingua)
+{
+    if (lingua < 1 || lingua > 4)
+        return;
+    for (const LinguaVoce& voce : TabellaLingua()) {
+        if (voce.testi[lingua - 1] != nullptr)
+            *voce.variabile = voce.testo(lingua);
+    }
+}
