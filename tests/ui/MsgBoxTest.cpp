@@ -1,4 +1,5 @@
 #include "platform/ui/MsgBoxScript.h"
+#include "tests/support/QtPrint.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,0 +1,216 @@
+#include "platform/ui/ChildWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <algorithm>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+QPointer<QMdiArea> mdiArea;
+std::vector<ChildWindow*> loadedWindows;  // in load order; standalone windows are not listed
+
+void forget(ChildWindow* window)
+{
+    loadedWindows.erase(std::remove(loadedWindows.begin(), loadedWindows.end(), window), loadedWindows.end());
+}
+
+}  // namespace
+
+void SetMdiArea(QMdiArea* area)
+{
+    mdiArea = area;
+}
+
+QMdiArea* MdiArea()
+{
+    return mdiArea;
+}
+
+QRect ScreenArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+QRect HostArea()
+{
+    return mdiArea ? QRect(QPoint(0, 0), mdiArea->viewport()->size()) : ScreenArea();
+}
+
+ChildWindow::ChildWindow(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+ChildWindow::~ChildWindow()
+{
+    forget(this);
+}
+
+void ChildWindow::Load()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    if (!standsAlone_)
+        loadedWindows.push_back(this);
+    attachToHost();
+    Form_Load();
+}
+
+void ChildWindow::Show()
+{
+    Load();
+    if (!loaded_)
+        return;  // Form_Load unloaded it
+    QWidget* f = frame();
+    f->show();
+    f->raise();
+    if (subWindow_)
+        subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
+    else
+        activateWindow();
+    if (!movable_ && !pinnedAt_)
+        pinnedAt_ = f->pos();
+}
+
+void ChildWindow::Hide()
+{
+    frame()->hide();
+}
+
+bool ChildWindow::Unload()
+{
+    return closeFor(CloseReason::Program);
+}
+
+bool ChildWindow::closeBox()
+{
+    return closeFor(std::nullopt);
+}
+
+bool ChildWindow::UnloadAllChildren()
+{
+    std::vector<QPointer<ChildWindow>> windows(loadedWindows.begin(), loadedWindows.end());
+    for (ChildWindow* window : windows)
+        if (!window->Form_QueryUnload(CloseReason::MainWindowClosing))
+            return false;
+    for (ChildWindow* window : windows) {
+        if (!window || !window->loaded_)
+            continue;  // unloaded meanwhile by another window's unload
+        window->alreadyAsked_ = true;
+        window->closeFor(CloseReason::MainWindowClosing);
+    }
+    return true;
+}
+
+QRect ChildWindow::windowRect() const
+{
+    return subWindow_ ? subWindow_->geometry() : frameGeometry();
+}
+
+void ChildWindow::place(QPoint topLeft)
+{
+    Load();
+    pinnedAt_ = topLeft;
+    frame()->move(topLeft);
+}
+
+void ChildWindow::setFormEnabled(bool enabled)
+{
+    frame()->setEnabled(enabled);
+}
+
+bool ChildWindow::formEnabled() const
+{
+    return frame()->isEnabled();
+}
+
+void ChildWindow::setSizeTwips(int width, int height)
+{
+    sizeTwips_ = QSize(width, height);
+    if (loaded_)
+        applySize();
+}
+
+void ChildWindow::setFixedBorder(bool fixed)
+{
+    fixedBorder_ = fixed;
+}
+
+void ChildWindow::setMovable(bool movable)
+{
+    movable_ = movable;
+}
+
+void ChildWindow::setStandsAlone()
+{
+    standsAlone_ = true;
+}
+
+QWidget* ChildWindow::frame() const
+{
+    return subWindow_ ? static_cast<QWidget*>(subWindow_) : const_cast<ChildWindow*>(this);
+}
+
+void ChildWindow::attachToHost()
+{
+    if (!standsAlone_ && mdiArea) {
+        const Qt::WindowFlags flags = fixedBorder_ ? Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                                   : Qt::WindowFlags();
+        subWindow_ = mdiArea->addSubWindow(this, flags);
+        subWindow_->hide();
+        subWindow_->installEventFilter(this);
+    }
+    applySize();
+}
+
+void ChildWindow::applySize()
+{
+    if (sizeTwips_.isEmpty())
+        return;
+    const QSize size = TwipsToPx(sizeTwips_);
+    if (fixedBorder_)
+        frame()->setFixedSize(size);
+    else
+        frame()->resize(size);
+}
+
+bool ChildWindow::closeFor(std::optional<CloseReason> reason)
+{
+    closing_ = reason;
+    const bool closed = frame()->close();
+    closing_.reset();
+    alreadyAsked_ = false;
+    return closed;
+}
+
+void ChildWindow::closeEvent(QCloseEvent* event)
+{
+    if (!loaded_)
+        return event->accept();
+    const CloseReason reason = closing_.value_or(CloseReason::CloseBox);
+    if (!alreadyAsked_ && !Form_QueryUnload(reason))
+        return event->ignore();
+    loaded_ = false;
+    forget(this);
+    Form_Unload(reason);
+    event->accept();
+}
+
+bool ChildWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Snap an unmovable window back when the user drags it (or moves it from its system menu).
+    if (watched == subWindow_ && event->type() == QEvent::Move && !movable_ && pinnedAt_ &&
+        subWindow_->pos() != *pinnedAt_)
+        subWindow_->move(*pinnedAt_);
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace ui

@@ -1,0 +1,108 @@
+#pragma once
+// The base of every window of the program. Inside the program a window is a child of the main
+// window: its form (this widget) is shown in a QMdiSubWindow of the main window's QMdiArea. With
+// no area set (a test of one window) it is shown as a top-level widget instead.
+//
+//   class frmAbout : public ui::ChildWindow {
+//   public:
+//       frmAbout() { setSizeTwips(5700, 4200); setFixedBorder(true); setMovable(false); }
+//   protected:
+//       void Form_Load() override { place(ui::QuarterDown(ui::HostArea(), windowSize())); ... }
+//       bool Form_QueryUnload(ui::CloseReason r) override { return r != ui::CloseReason::CloseBox; }
+//       void Form_Unload(ui::CloseReason) override { Q_EMIT Chiudi(); }
+//   };
+//   QPointer<frmAbout> objAbout = new frmAbout;   // always on the heap: it deletes itself when unloaded
+//   objAbout->Show();
+//
+// Life of a window: created (properties set by the opener) → loaded (Form_Load runs once, at the
+// first Load(), Show() or place()) → shown and hidden any number of times → unloaded: the close
+// box, UnloadAllChildren() or Unload() ask Form_QueryUnload with the reason, which may refuse;
+// then Form_Unload runs and the window deletes itself (later, from the event loop).
+#include "platform/ui/Twips.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace ui {
+
+// Why a window is being unloaded.
+enum class CloseReason {
+    CloseBox,           // the user closed it with its own close box (or its system menu)
+    MainWindowClosing,  // the main window is closing and takes its children with it
+    Program,            // the program unloads it (Unload())
+};
+
+// The main window hands over its MDI area at start (and nullptr when it goes).
+void SetMdiArea(QMdiArea* area);
+QMdiArea* MdiArea();
+// The room child windows are placed in, in their own coordinates: the MDI area's client part, or
+// the screen's available area when no MDI area is set.
+QRect HostArea();
+QRect ScreenArea();
+
+class ChildWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChildWindow(QWidget* parent = nullptr);
+    ~ChildWindow() override;
+
+    void Load();     // runs Form_Load the first time; nothing after that
+    bool isLoaded() const { return loaded_; }
+    void Show();     // loads it, shows it, brings it to the front and activates it
+    void Hide();
+    bool Unload();   // unloads it with the reason Program; false when Form_QueryUnload refused
+    bool closeBox(); // what a click on the close box does (for tests); false when refused
+
+    // The outer rectangle (frame and title bar included) in the host's coordinates.
+    QRect windowRect() const;
+    QSize windowSize() const { return windowRect().size(); }
+    void place(QPoint topLeft);  // loads the window first, as setting Left or Top did
+    void placeTwips(int left, int top) { place(TwipsToPx(QPoint(left, top))); }
+
+    // A disabled window takes no input, its close box included (an opener while its dialog is open).
+    void setFormEnabled(bool enabled);
+    bool formEnabled() const;
+
+    // Unloads every loaded child window because the main window is closing: first each one is asked
+    // (Form_QueryUnload with MainWindowClosing) and the first refusal stops everything (nothing is
+    // unloaded, the result is false); then each one is unloaded. Standalone windows are left alone.
+    static bool UnloadAllChildren();
+
+protected:
+    // The designed outer size (Width and Height, twips). May be set at any time.
+    void setSizeTwips(int width, int height);
+    // Set in the constructor, before the window loads:
+    void setFixedBorder(bool fixed);  // fixed size, no minimise or maximise button
+    void setMovable(bool movable);    // the user cannot move it (the program still places it)
+    void setStandsAlone();            // never shown inside the main window (splash, hidden windows)
+
+    virtual void Form_Load() {}
+    // Return false to stay open. Unload() and the main window's closing come here as well.
+    virtual bool Form_QueryUnload(CloseReason) { return true; }
+    virtual void Form_Unload(CloseReason) {}
+
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* frame() const;  // the subwindow that holds the form, or the form itself
+    void attachToHost();
+    void applySize();
+    bool closeFor(std::optional<CloseReason> reason);
+
+    QPointer<QMdiSubWindow> subWindow_;
+    QSize sizeTwips_;
+    bool fixedBorder_ = false;
+    bool movable_ = true;
+    bool standsAlone_ = false;
+    bool loaded_ = false;
+    bool alreadyAsked_ = false;            // UnloadAllChildren has asked Form_QueryUnload
+    std::optional<CloseReason> closing_;   // the reason of a close started by the program
+    std::optional<QPoint> pinnedAt_;       // where an unmovable window stays
+};
+
+}  // namespace ui

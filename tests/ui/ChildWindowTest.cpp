@@ -1,0 +1,229 @@
+#include "platform/ui/ChildWindow.h"
+#include "platform/ui/Placement.h"
+#include "tests/support/QtPrint.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::CloseReason;
+
+// A window that records its life and refuses to close while told to.
+class TestWindow : public ui::ChildWindow {
+public:
+    explicit TestWindow(QStringList& log, bool fixed = false) : log_(log)
+    {
+        setWindowTitle("Prova");
+        setSizeTwips(6000, 4500);
+        setFixedBorder(fixed);
+        setMovable(!fixed);
+        cmdOk = ui::AtTwips(new QPushButton("OK", this), 120, 120, 1215, 375);
+    }
+    std::optional<CloseReason> refuse;  // the reason this window refuses, if any
+    bool unloadInLoad = false;
+    QPushButton* cmdOk;
+
+protected:
+    void Form_Load() override
+    {
+        log_ << "load";
+        if (unloadInLoad)
+            Unload();
+    }
+    bool Form_QueryUnload(CloseReason reason) override
+    {
+        log_ << QString("query %1").arg(int(reason));
+        return refuse != reason;
+    }
+    void Form_Unload(CloseReason reason) override { log_ << QString("unload %1").arg(int(reason)); }
+
+private:
+    QStringList& log_;
+};
+
+void runDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class InMainWindow : public ::testing::Test {
+protected:
+    InMainWindow()
+    {
+        main.setCentralWidget(area);
+        main.resize(1200, 900);
+        main.show();
+        ui::SetMdiArea(area);
+    }
+    ~InMainWindow() override { ui::SetMdiArea(nullptr); }
+
+    QMdiSubWindow* subWindowOf(QWidget* form) { return qobject_cast<QMdiSubWindow*>(form->parentWidget()); }
+
+    QMainWindow main;
+    QMdiArea* area = new QMdiArea;
+    QStringList log;
+};
+
+TEST_F(InMainWindow, ShowLoadsOnceAndShowsTheFormInASubWindowOfTheArea)
+{
+    QPointer<TestWindow> w = new TestWindow(log);
+    EXPECT_FALSE(w->isLoaded());
+    w->Show();
+    w->Show();  // a second Show brings it forward, it does not load again
+    EXPECT_EQ(log, QStringList({"load"}));
+    QMdiSubWindow* sub = subWindowOf(w);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->mdiArea(), area);
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_EQ(area->activeSubWindow(), sub);
+    EXPECT_EQ(sub->windowTitle(), "Prova");
+    EXPECT_EQ(w->windowSize(), QSize(400, 300));  // 6000 × 4500 twips, frame included
+    w->Unload();
+}
+
+TEST_F(InMainWindow, CloseBoxCanBeRefusedAndUnloadByTheProgramPasses)
+{
+    QPointer<TestWindow> w = new TestWindow(log);
+    w->refuse = CloseReason::CloseBox;
+    w->Show();
+    EXPECT_FALSE(w->closeBox());
+    runDeferredDeletes();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(subWindowOf(w)->isVisible());
+    EXPECT_TRUE(w->isLoaded());
+
+    EXPECT_TRUE(w->Unload());
+    runDeferredDeletes();
+    EXPECT_FALSE(w);  // unloaded windows delete themselves
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    EXPECT_EQ(log, QStringList({"load", "query 0", "query 2", "unload 2"}));
+}
+
+// Clicks the close button drawn in a subwindow's title bar, as the user does.
+void clickTitleBarCloseButton(QMdiSubWindow* sub)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(sub);
+    option.titleBarFlags = sub->windowFlags();
+    option.subControls = QStyle::SC_All;
+    option.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub));
+    const QRect button =
+        sub->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, sub);
+    QTest::mouseMove(sub, button.center());  // the title bar acts on the button under the pointer
+    QTest::mouseClick(sub, Qt::LeftButton, {}, button.center());
+}
+
+TEST_F(InMainWindow, ClickOnTheTitleBarCloseButtonComesAsTheCloseBox)
+{
+    QPointer<TestWindow> w = new TestWindow(log, true);
+    w->refuse = CloseReason::CloseBox;
+    w->Show();
+    clickTitleBarCloseButton(subWindowOf(w));
+    EXPECT_EQ(log, QStringList({"load", "query 0"}));
+    w->refuse.reset();
+    clickTitleBarCloseButton(subWindowOf(w));
+    EXPECT_EQ(log, QStringList({"load", "query 0", "query 0", "unload 0"}));
+}
+
+TEST_F(InMainWindow, MainWindowClosingAsksEveryChildFirstAndOneRefusalKeepsThemAll)
+{
+    QStringList log2;
+    QPointer<TestWindow> first = new TestWindow(log);
+    QPointer<TestWindow> second = new TestWindow(log2);
+    first->Show();
+    second->Show();
+    second->refuse = CloseReason::MainWindowClosing;
+    EXPECT_FALSE(ui::ChildWindow::UnloadAllChildren());
+    runDeferredDeletes();
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->isLoaded());
+    EXPECT_EQ(log, QStringList({"load", "query 1"}));
+
+    second->refuse.reset();
+    EXPECT_TRUE(ui::ChildWindow::UnloadAllChildren());
+    runDeferredDeletes();
+    EXPECT_FALSE(first || second);
+    // Each is asked once per closing, then unloaded without a second question.
+    EXPECT_EQ(log, QStringList({"load", "query 1", "query 1", "unload 1"}));
+    EXPECT_EQ(log2, QStringList({"load", "query 1", "query 1", "unload 1"}));
+}
+
+TEST_F(InMainWindow, FixedUnmovableWindowKeepsItsSizeAndPlace)
+{
+    QPointer<TestWindow> w = new TestWindow(log, true);
+    const QPoint placeAt = ui::ThirdDown(ui::HostArea(), QSize(400, 300));
+    w->place(placeAt);  // placing loads the window, as setting Top did
+    EXPECT_EQ(log, QStringList({"load"}));
+    w->Show();
+    QMdiSubWindow* sub = subWindowOf(w);
+    EXPECT_EQ(sub->minimumSize(), sub->maximumSize());
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(w->windowRect().topLeft(), placeAt);
+
+    sub->move(placeAt + QPoint(50, 40));  // the user drags it
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->windowRect().topLeft(), placeAt);
+    w->placeTwips(300, 600);  // the program may still move it
+    EXPECT_EQ(w->windowRect().topLeft(), QPoint(20, 40));
+    w->Unload();
+}
+
+TEST_F(InMainWindow, DisabledWindowTakesNoClicks)
+{
+    QPointer<TestWindow> w = new TestWindow(log);
+    w->Show();
+    int clicks = 0;
+    QObject::connect(w->cmdOk, &QPushButton::clicked, [&] { ++clicks; });
+    w->setFormEnabled(false);
+    QTest::mouseClick(w->cmdOk, Qt::LeftButton);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(subWindowOf(w)->isEnabled());  // its close box with it
+    w->setFormEnabled(true);
+    QTest::mouseClick(w->cmdOk, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    w->Unload();
+}
+
+TEST_F(InMainWindow, WindowThatUnloadsItselfWhileLoadingIsNeverShown)
+{
+    QPointer<TestWindow> w = new TestWindow(log);
+    w->unloadInLoad = true;
+    w->Show();
+    runDeferredDeletes();
+    EXPECT_FALSE(w);
+    EXPECT_EQ(log, QStringList({"load", "query 2", "unload 2"}));
+}
+
+TEST(ChildWindowAlone, IsShownAsATopLevelWidgetWithoutAnMdiArea)
+{
+    QStringList log;
+    QPointer<TestWindow> w = new TestWindow(log);
+    w->Show();
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(ui::HostArea(), ui::ScreenArea());
+    EXPECT_TRUE(w->closeBox());
+    runDeferredDeletes();
+    EXPECT_FALSE(w);
+    EXPECT_EQ(log, QStringList({"load", "query 0", "unload 0"}));
+}
+
+TEST(ChildWindowAlone, UnloadingANeverLoadedWindowRunsNoHandler)
+{
+    QStringList log;
+    QPointer<TestWindow> w = new TestWindow(log);
+    EXPECT_TRUE(w->Unload());
+    runDeferredDeletes();
+    EXPECT_FALSE(w);
+    EXPECT_TRUE(log.isEmpty());
+}
+
+}  // namespace
