@@ -1,0 +1,43 @@
+#pragma once
+// The serial control: a port chosen by its COM number, settings given as "4800,N,8,1", open and
+// close, discard pending input, write, and polled reads that wait at most a given time.
+#include <QByteArray>
+#include <QSerialPort>
+#include <QString>
+
+namespace comm {
+
+constexpr int NumeroPorte = 8;  // COM1 to COM8
+
+// The device behind COM n: the environment variable QUORIX_COMn when set (empty: no device),
+// otherwise the n-th of the machine's serial devices in the order /dev/ttyUSB*, /dev/ttyACM*,
+// /dev/ttyS*. "" when there is none.
+QString DispositivoPorta(int n);
+
+class SerialControl {
+public:
+    // Refused (false) for a number outside 1..NumeroPorte or without a device behind it.
+    bool setPortNumber(int n);
+    int portNumber() const { return number_; }
+    // "baud,parity,data bits,stop bits", e.g. "4800,N,8,1"; false when malformed.
+    bool setSettings(const QString& settings);
+
+    // False when the port cannot be opened (missing, in use by another program, no permission).
+    bool open();
+    void close();
+    bool isOpen() const { return port_.isOpen(); }
+
+    void discardInput();
+    bool write(const QByteArray& bytes);
+    // What has arrived; when nothing has, waits up to waitMs for the first bytes. "" on a closed port.
+    QByteArray read(int waitMs);
+    // Reads until at least `bytes` bytes have come or more than timeoutMs has passed (at least one
+    // read), and returns all that came.
+    QByteArray collect(qsizetype bytes, int timeoutMs);
+
+private:
+    QSerialPort port_;
+    int number_ = 0;
+};
+
+}  // namespace comm
