@@ -1,0 +1,161 @@
+#include "link/ComandiMemoria.h"
+
+#include "core/BasLingua.h"
+#include "core/Globali.h"
+#include "link/FormatoMemoria.h"
+#include "link/frmCom.h"
+#include "platform/ui/MsgBox.h"
+
+#include <functional>
+
+namespace {
+
+// Shown by the header write instead of a language text.
+const QString ErroreScritturaTestata = QStringLiteral("Si è verificato un errore in scrittura alla locazione ");
+
+QString scambia(const QString& richiesta)
+{
+    return Comunicazione ? Comunicazione->InviaPac(richiesta) : QString();
+}
+
+QString indirizzo4(const QString& addr)
+{
+    return addr.toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+// The user's answer to a block given up: true to try again; Abort also sets Interrompi.
+bool riprovare(const QString& testoErrore)
+{
+    switch (ui::MsgBox(testoErrore, ui::Buttons::AbortRetryIgnore, ui::Icon::Critical)) {
+    case ui::Answer::Retry:
+        return true;
+    case ui::Answer::Abort:
+        Interrompi = true;
+        return false;
+    default:
+        return false;
+    }
+}
+
+// A write is done when the reply echoes the address and the data. The first box comes after two
+// unacceptable replies or at once after an empty one; Retry gives three more exchanges.
+void scriviBlocco(const QString& richiesta, const QString& testoErrore)
+{
+    int c = 1;
+    for (;;) {
+        bool fatto = false;
+        do {
+            const QString risposta = scambia(richiesta);
+            if (risposta.isEmpty())
+                c = 4;
+            else if (risposta.right(16) == richiesta.right(16))
+                fatto = true;
+            ++c;
+        } while (c < 3 && !fatto);
+        if (fatto || !riprovare(testoErrore))
+            return;
+        c = 0;
+    }
+}
+
+// Three tries (fewer after an empty reply) before each box; the out value changes only on success.
+void leggiBlocco(const QString& richiesta, const std::function<bool(const QString&)>& accettabile,
+                 const QString& testoErrore, QString& dati)
+{
+    for (;;) {
+        int i = 1;
+        do {
+            const QString risposta = scambia(richiesta);
+            if (risposta.isEmpty()) {
+                i = 4;
+            } else if (accettabile(risposta)) {
+                dati = risposta.right(12);
+                return;
+            }
+            ++i;
+        } while (i <= 3);
+        if (!riprovare(testoErrore))
+            return;
+    }
+}
+
+bool risposta0A(const QString& risposta)
+{
+    return risposta.startsWith(QLatin1String("0A"));
+}
+
+}  // namespace
+
+void ScriviIdPalm(int32_t id)
+{
+    const QString numero = Long2Hex8(id);
+    const QString richiesta = QStringLiteral("03") + IndNumeroInst + numero + QStringLiteral("0000");
+    for (int prova = 0; prova < 3; ++prova) {
+        const QString risposta = scambia(richiesta);
+        if (risposta.isEmpty()
+            || (risposta.startsWith(QLatin1String("0B")) && risposta.mid(2, 4) == IndNumeroInst
+                && risposta.mid(6, 8) == numero))
+            return;
+    }
+}
+
+void ScriviTestata(int16_t numCod, int16_t numLoc, const QString& strip)
+{
+    scriviBlocco(QStringLiteral("03") + IndTestata + Int2Hex4(numLoc) + Int2Hex4(numCod) + strip.left(4),
+                 ErroreScritturaTestata + IndTestata);
+    scriviBlocco(QStringLiteral("03") + IndTestata2 + strip.mid(4, 12), ErroreScritturaTestata + IndTestata2);
+}
+
+void ScriviLoc(int32_t loc, int32_t code, const QString& chA, const QString& chB, const QString& chC,
+               const QString& chD, int32_t contatore, int16_t TipoMem)
+{
+    const auto acceso = [](const QString& ch) { return ch == QLatin1String("X"); };
+    scriviBlocco(QStringLiteral("03") + Loc2Ind(loc)
+                     + CreaRecordLoc(code, acceso(chA), acceso(chB), acceso(chC), acceso(chD), contatore, TipoMem),
+                 msgErroreScrittura + QString::number(loc));
+}
+
+void ScriviInd(const QString& addr, const QString& data)
+{
+    scriviBlocco(QStringLiteral("03") + indirizzo4(addr) + data, msgErroreScrittura + addr);
+}
+
+void LeggiLoc(int32_t loc, QString& rec)
+{
+    leggiBlocco(QStringLiteral("02") + Loc2Ind(loc) + QString(12, QLatin1Char('0')),
+                [loc](const QString& r) { return risposta0A(r) && Ind2Loc(r.mid(2, 4)) == loc; },
+                msgErroreLettura + QString::number(loc), rec);
+}
+
+void LeggiInd(const QString& addr, QString& data)
+{
+    const QString indirizzo = indirizzo4(addr);
+    leggiBlocco(QStringLiteral("02") + indirizzo + QString(12, QLatin1Char('0')),
+                [&indirizzo](const QString& r) { return risposta0A(r) && r.mid(2, 4) == indirizzo; },
+                msgErroreLettura + addr, data);
+}
+
+QString LeggiTastiRx()
+{
+    QString marca;
+    LeggiInd(IndTastiRx, marca);
+    return marca.right(4) == MarcaTastiRxDisabilitati.right(4) ? QStringLiteral("X") : QString();
+}
+
+void ScriviTastiRx(const QString& flag)
+{
+    ScriviInd(IndTastiRx, flag == QLatin1String("X") ? MarcaTastiRxDisabilitati : MarcaTastiRxAbilitati);
+}
+
+QString LeggiPinPalm()
+{
+    QString primo;
+    LeggiInd(IndPin, primo);
+    if (primo.isEmpty())
+        return QString();
+    QString secondo;
+    LeggiInd(IndPin2, secondo);
+    if (secondo.isEmpty())
+        return QString();
+    return (primo + secondo).left(16);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The shared progress window of long operations. The caller places it, sets its caption and
+// message, starts the bar, advances it per item and unloads it at the end; its ANNULLA button
+// (which the caller may hide) asks whether to stop and sets Interrompi, which the caller tests
+// after each item. Its close box is refused.
+#include "platform/ui/ChildWindow.h"
+
+#include <QPointer>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class frmProgress : public ui::ChildWindow {
+    Q_OBJECT
+public:
+    frmProgress();  // the shared instance is Istanza(); an operation may make its own
+    static frmProgress* Istanza();
+
+    // The bar from 0 to `voci` items, at 0, and "0 %".
+    void Inizia(int voci);
+    // One item done: its label, the bar and the whole percentage, then pending window events run
+    // (so that a click on ANNULLA is seen).
+    void Avanza(const QString& voce);
+
+    QLabel* lblMessage = nullptr;
+    QProgressBar* BarCom = nullptr;
+    QLabel* lblLoc = nullptr;
+    QLabel* lblPerc = nullptr;
+    QPushButton* cmdAnnulla = nullptr;
+
+protected:
+    void Form_Load() override;
+    bool Form_QueryUnload(ui::CloseReason reason) override;
+
+private:
+    void cmdAnnulla_Click();
+};

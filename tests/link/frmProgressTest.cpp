@@ -1,0 +1,60 @@
+// The shared progress window: its cancel question and its refused close box.
+#include "core/BasLingua.h"
+#include "core/Globali.h"
+#include "link/frmProgress.h"
+#include "platform/ui/MsgBoxScript.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using ui::Answer;
+
+class frmProgressTest : public ::testing::Test {
+protected:
+    void SetUp() override { ImpostaLingua(1); }
+};
+
+TEST_F(frmProgressTest, CancelAsksAndOnlyYesSetsTheAbortFlag)
+{
+    frmProgress* w = frmProgress::Istanza();
+    w->Show();
+    EXPECT_EQ(w->cmdAnnulla->text(), capAnnulla);
+    Interrompi = false;
+    ui::MsgBoxScript script;
+    script.expect(Answer::No, msgInterrompereOperazione);
+    w->cmdAnnulla->click();
+    EXPECT_FALSE(Interrompi);
+    EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Question);
+    EXPECT_EQ(script.shown().at(0).buttons, ui::Buttons::YesNo);
+    script.expect(Answer::Yes).expect(Answer::Yes);
+    w->cmdAnnulla->click();
+    w->cmdAnnulla->click();
+    EXPECT_TRUE(Interrompi);  // nothing toggles it back
+    EXPECT_TRUE(w->isVisible());
+    w->Unload();
+}
+
+TEST_F(frmProgressTest, CloseBoxIsRefusedButTheProgramUnloadsIt)
+{
+    frmProgress* w = frmProgress::Istanza();
+    w->Show();
+    EXPECT_FALSE(w->closeBox());
+    EXPECT_TRUE(w->isLoaded());
+    EXPECT_TRUE(w->Unload());
+    EXPECT_FALSE(w->isLoaded());
+}
+
+TEST_F(frmProgressTest, AdvancesBarAndWholePercentage)
+{
+    frmProgress* w = frmProgress::Istanza();
+    w->Show();
+    w->Inizia(3);
+    EXPECT_EQ(w->lblPerc->text(), QStringLiteral("0 %"));
+    w->Avanza(QStringLiteral("Locazione N°: 1"));
+    EXPECT_EQ(w->BarCom->value(), 1);
+    EXPECT_EQ(w->lblPerc->text(), QStringLiteral("33 %"));
+    EXPECT_EQ(w->lblLoc->text(), QStringLiteral("Locazione N°: 1"));
+    w->Unload();
+}
