@@ -1,6 +1,8 @@
 #include "core/Conversioni.h"
 
+#include "core/BasLingua.h"
 #include "platform/os/Associations.h"
+#include "platform/os/Clock.h"
 
 #include <QLineEdit>
 #include <algorithm>
@@ -70,6 +72,18 @@ QString SoloCifre(const QString& s)
 QString BitDispari(double x)
 {
     return x / 2 != std::floor(x / 2) ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString DataEstesa()
+{
+    const QString* const giorni[] = {&nomGiorno1, &nomGiorno2, &nomGiorno3, &nomGiorno4,
+                                     &nomGiorno5, &nomGiorno6, &nomGiorno7};  // from Sunday
+    const QString* const mesi[] = {&nomMese1, &nomMese2, &nomMese3, &nomMese4, &nomMese5, &nomMese6,
+                                   &nomMese7, &nomMese8, &nomMese9, &nomMese10, &nomMese11, &nomMese12};
+    const QDate oggi = os::clock().today();
+    return QStringLiteral("%1, %2 %3 %4")
+        .arg(*giorni[oggi.dayOfWeek() % 7], QString::number(oggi.day()).rightJustified(2, u'0'),
+             *mesi[oggi.month() - 1], QString::number(oggi.year()));
 }
 
 QString TogliAmp(const QString& s)

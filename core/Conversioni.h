@@ -24,6 +24,9 @@ double Hex2Dbl(const QString& s);
 // "1" when x is odd (x / 2 has a fractional part), else "0".
 QString BitDispari(double x);
 
+// Today's date in words in the current language: "Domenica, 07 Marzo 2010".
+QString DataEstesa();
+
 // s without its "&" characters (a menu caption as a title).
 QString TogliAmp(const QString& s);
 

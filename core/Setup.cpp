@@ -1,5 +1,6 @@
 #include "core/Setup.h"
 
+#include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
@@ -26,9 +27,21 @@ QString fileSetupTmp() { return DirDati + QStringLiteral("/Setup.tmp"); }
 QString fileImpost() { return DirDati + QStringLiteral("/Archivi/Impost.reg"); }
 QString fileIdProg() { return DirDati + QStringLiteral("/Archivi/Idprog.reg"); }
 
+// Impost.reg is read before the language texts are filled: until then the message is Italian.
+QString testoFileDanneggiato()
+{
+    if (!msgFileDanneggiato.isEmpty())
+        return msgFileDanneggiato;
+    for (const LinguaVoce& voce : TabellaLingua()) {
+        if (voce.variabile == &msgFileDanneggiato)
+            return voce.testo(1);
+    }
+    return {};
+}
+
 [[noreturn]] void fileDanneggiato(const QString& path)
 {
-    throw os::FileError(QStringLiteral("'%1': file danneggiato").arg(path));
+    throw os::FileError(QStringLiteral("'%1': %2").arg(path, testoFileDanneggiato()));
 }
 
 QByteArray leggiFile(const QString& path)

@@ -1,4 +1,6 @@
+#include "core/BasLingua.h"
 #include "core/Conversioni.h"
+#include "platform/os/Clock.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
@@ -124,4 +126,19 @@ TEST(Conversioni, LeggiRegistroWithoutXdgMimeFindsNoApplication)
     EXPECT_NE(LeggiRegistro(".pdf", value), 0);
     EXPECT_EQ(value, "");
     qputenv("PATH", savedPath);
+}
+
+TEST(Conversioni, DataEstesaSpellsTodayInTheCurrentLanguage)
+{
+    const struct { int16_t lingua; QDate date; const char* words; } cases[] = {
+        {2, QDate(2010, 3, 7), "Sunday, 07 March 2010"},
+        {1, QDate(2010, 3, 7), "Domenica, 07 Marzo 2010"},
+        {1, QDate(2026, 12, 12), "Sabato, 12 Dicembre 2026"},
+        {2, QDate(2024, 1, 1), "Monday, 01 January 2024"},
+    };
+    for (const auto& c : cases) {
+        ImpostaLingua(c.lingua);
+        os::TestClock clock(c.date);
+        EXPECT_EQ(DataEstesa(), c.words);
+    }
 }

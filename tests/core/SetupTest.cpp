@@ -221,6 +221,8 @@ TEST_F(SetupTest, ShortOrDamagedRecordFilesAreReportedByName)
             ADD_FAILURE() << "read as if sound: " << c.contents.toHex().constData();
         } catch (const os::FileError& e) {
             EXPECT_TRUE(e.description().contains(c.file)) << e.what();
+            // read before the language is loaded: the Italian text
+            EXPECT_TRUE(e.description().contains("File mancante o danneggiato!")) << e.what();
         }
         EXPECT_EQ(read(QStringLiteral("Archivi/") + c.file), c.contents);  // nothing lost
         EXPECT_EQ(CampiObbl, (FlagsCampiObbl{1, 0, 0, 0, 0, 0, 0, 0, 0}));
