@@ -66,7 +66,7 @@ void scriviRigheSetup(const QString& path, const QStringList& righe)
 double numeroIniziale(const QString& text)
 {
     static const QRegularExpression numero(
-        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)"));
+        QStringLiteral(R"(^\s*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)"));
     const auto match = numero.match(text);
     return match.hasMatch() ? match.captured().trimmed().toDouble() : 0.0;
 }
