@@ -7,7 +7,8 @@ cd "$(dirname "$0")"
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build
 if [[ -z "${QUORIX_COM1:-}" && "${QUORIX_REAL_PORT:-0}" != 1 ]]; then
-  coproc SIM { exec ./build/bin/quorix-programmer-sim --sample 64; }
+  # shellcheck disable=SC2086  # the simulator options are words on purpose
+  coproc SIM { exec ./build/bin/quorix-programmer-sim ${QUORIX_SIM_ARGS:---sample 64}; }
   trap 'kill "$SIM_PID" 2>/dev/null || true' EXIT
   read -r QUORIX_COM1 <&"${SIM[0]}"
   export QUORIX_COM1

@@ -1,6 +1,7 @@
 // quorix-programmer-sim: a Quorix programmer on a pseudo-terminal, for trying the program without
 // the device. Prints the path of its port, then serves until interrupted.
 #include "link/Pacchetto.h"
+#include "sim/ChiaveSim.h"
 #include "sim/ProgrammerSim.h"
 
 #include <QFile>
@@ -16,12 +17,15 @@ void usage()
 {
     std::fprintf(stderr,
         "usage: quorix-programmer-sim [--image FILE | --sample 16|64] [--codes N] [--installation ID]\n"
-        "                             [--no-memory] [--log] [--real-rate]\n"
+        "                             [--no-memory] [--key ID:FIRST-LAST[:LABEL]] [--log] [--real-rate]\n"
         "  --image FILE      serve a memory image (2048 bytes: 24LC16, 8192 bytes: 24LC64)\n"
         "  --sample 16|64    serve a generated 24LC16 or 24LC64 memory (default: 64)\n"
         "  --codes N         codes in the generated memory (default 40)\n"
         "  --installation ID installation number of the generated memory (default 1)\n"
         "  --no-memory       an empty socket\n"
+        "  --key ID:FIRST-LAST[:LABEL]\n"
+        "                    a virtual-code key with that ID and code range, all codes free\n"
+        "                    (no LABEL: a key never labelled)\n"
         "  --log             print every request and reply\n"
         "  --real-rate       pace replies at 4800 baud\n");
 }
@@ -42,6 +46,23 @@ void printEntry(const sim::LogEntry& e)
     std::fflush(stdout);
 }
 
+// "ID:FIRST-LAST[:LABEL]"
+std::optional<sim::VirtualKey> parseKey(const char* text)
+{
+    const QStringList parts = QString::fromLocal8Bit(text).split(':');
+    const QStringList range = parts.value(1).split('-');
+    bool okId = false, okFirst = false, okLast = false;
+    const int id = parts.value(0).toInt(&okId);
+    const uint first = range.value(0).toUInt(&okFirst);
+    const uint last = range.value(1).toUInt(&okLast);
+    if (!okId || !okFirst || !okLast || id <= 0 || last < first || last - first >= 2048)
+        return std::nullopt;
+    auto key = sim::VirtualKey::fresh(id, first, last);
+    if (parts.size() > 2)
+        key.setLabel(parts.mid(2).join(':'));
+    return key;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -51,6 +72,7 @@ int main(int argc, char** argv)
     int codes = 40;
     int installation = 1;
     bool log = false, realRate = false;
+    std::optional<sim::VirtualKey> key;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -64,6 +86,8 @@ int main(int argc, char** argv)
             installation = std::atoi(argv[++i]);
         else if (arg == "--no-memory")
             chip = sim::Chip::None;
+        else if (arg == "--key" && hasValue && (key = parseKey(argv[++i])))
+            ;
         else if (arg == "--log")
             log = true;
         else if (arg == "--real-rate")
@@ -94,6 +118,9 @@ int main(int argc, char** argv)
         programmer.fillSample(codes, installation);
     }
     programmer.setRealRate(realRate);
+    sim::ChiaveSim keySocket(programmer);
+    if (key)
+        keySocket.plug(*key);
     if (log)
         programmer.setLogger(printEntry);
 
