@@ -62,15 +62,20 @@ void frmCom::tmrAvvio_Timer()
         frmImpCom::Mostra();
         return;
     }
-    AvvioCompletato = true;
     if (!numero || !ComPalm.setPortNumber(*numero) || !ComPalm.setSettings(QStringLiteral("4800,N,8,1"))) {
         ui::MsgBox(msgPortaNonValida, ui::Buttons::OK, ui::Icon::Exclamation);
+        AvvioCompletato = true;
         frmImpCom::Mostra();
         return;
     }
-    PortaAperta = ComPalm.open();
-    if (!PortaAperta)
+    if (!ComPalm.open()) {
         ui::MsgBox(msgPortaComGiaAperta, ui::Buttons::OK, ui::Icon::Critical);
+        AvvioCompletato = true;
+        PortaAperta = false;
+        return;
+    }
+    PortaAperta = true;
+    AvvioCompletato = true;
 }
 
 QString frmCom::InviaPac(const QString& TxStr)

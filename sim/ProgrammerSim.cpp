@@ -189,7 +189,7 @@ QString ProgrammerSim::bytes(int address, int count) const
 
 void ProgrammerSim::fillSample(int codes, int32_t installation)
 {
-    const int capacity = chipSize(chip()) == 0 ? 0 : CapacitaLocazioni(tipoMemOf(chip()));
+    const int capacity = CapacitaLocazioni(tipoMemOf(chip()));
     const int locations = std::min(capacity, codes + codes / 8);  // a few emptied slots among the codes
     int stored = 0;
     for (int loc = 1; loc <= locations; ++loc) {
