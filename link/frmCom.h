@@ -13,7 +13,8 @@ enum class EsitoNumero {
     Letto,            // ID holds the memory's number
     Assente,          // the memory carries no number: ID = 0
     NessunaRisposta,  // no valid reply: ID = -1
-    NonValido,        // a number beyond 2147483647 (first byte 80 to FE): ID = -1
+    NonValido,        // a number beyond 2147483647 (first byte 80 to FE): ID = -1, and asking
+                      // again gives the same answer: the caller reports it instead
 };
 
 // What the header query found.
