@@ -44,13 +44,13 @@ frmImpCom* frmImpCom::Aperta()
 
 frmImpCom::frmImpCom()
 {
-    setSizeTwips(4560, 2520);
+    setSizeTwips(5160, 2280);
     setFixedBorder(true);
     for (int i = 0; i < comm::NumeroPorte; ++i)
-        Com[i] = ui::AtTwips(new QRadioButton(this), 240 + (i % 4) * 1050, 180 + (i / 4) * 420, 1000, 375);
-    cmdOk = ui::AtTwips(new QPushButton(this), 240, 1260, 1250, 420);
-    cmdAnnulla = ui::AtTwips(new QPushButton(this), 1590, 1260, 1250, 420);
-    cmdProva = ui::AtTwips(new QPushButton(this), 2940, 1260, 1350, 420);
+        Com[i] = ui::AtTwips(new QRadioButton(this), 240 + (i % 4) * 1200, 180 + (i / 4) * 420, 1100, 375);
+    cmdOk = ui::AtTwips(new QPushButton(this), 240, 1140, 1200, 420);
+    cmdAnnulla = ui::AtTwips(new QPushButton(this), 1560, 1140, 1300, 420);
+    cmdProva = ui::AtTwips(new QPushButton(this), 2980, 1140, 1900, 420);
     connect(cmdOk, &QPushButton::clicked, this, &frmImpCom::cmdOk_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, &frmImpCom::cmdAnnulla_Click);
     connect(cmdProva, &QPushButton::clicked, this, &frmImpCom::cmdProva_Click);
