@@ -86,17 +86,19 @@ bool risposta0A(const QString& risposta)
 
 }  // namespace
 
-void ScriviIdPalm(int32_t id)
+bool ScriviIdPalm(int32_t id)
 {
     const QString numero = Long2Hex8(id);
     const QString richiesta = QStringLiteral("03") + IndNumeroInst + numero + QStringLiteral("0000");
     for (int prova = 0; prova < 3; ++prova) {
         const QString risposta = scambia(richiesta);
-        if (risposta.isEmpty()
-            || (risposta.startsWith(QLatin1String("0B")) && risposta.mid(2, 4) == IndNumeroInst
-                && risposta.mid(6, 8) == numero))
-            return;
+        if (risposta.isEmpty())
+            return false;
+        if (risposta.startsWith(QLatin1String("0B")) && risposta.mid(2, 4) == IndNumeroInst
+            && risposta.mid(6, 8) == numero)
+            return true;
     }
+    return false;
 }
 
 void ScriviTestata(int16_t numCod, int16_t numLoc, const QString& strip)

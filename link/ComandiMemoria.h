@@ -4,8 +4,9 @@
 #include <QString>
 #include <cstdint>
 
-// Writes the installation number (and 00 00 after it). Reports nothing.
-void ScriviIdPalm(int32_t id);
+// Writes the installation number (and 00 00 after it). Shows nothing; true when the programmer
+// echoed the number back (the write took), false after an empty reply or three wrong echoes.
+bool ScriviIdPalm(int32_t id);
 // Writes the header: NumLoc, NumCod and the 16 strip digits. Note the order: codes first.
 void ScriviTestata(int16_t numCod, int16_t numLoc, const QString& strip);
 // Writes location loc; a channel is on when its text is "X".

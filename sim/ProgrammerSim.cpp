@@ -2,6 +2,7 @@
 
 #include "link/FormatoMemoria.h"
 #include "link/Pacchetto.h"
+#include "link/PinDigest.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -165,6 +166,16 @@ void ProgrammerSim::setInstallationNumber(int32_t id)
 void ProgrammerSim::setPin(const QString& digest16)
 {
     setBytes(IndPin.toInt(nullptr, 16), digest16);
+}
+
+void ProgrammerSim::setPinCode(double pin)
+{
+    setPin(CalcolaPin(pin));
+}
+
+void ProgrammerSim::clearInstallationNumber()
+{
+    setBytes(IndNumeroInst.toInt(nullptr, 16), QStringLiteral("FFFFFFFFFFFF"));
 }
 
 void ProgrammerSim::setReceiverKeysDisabled(bool disabled)

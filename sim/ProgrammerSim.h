@@ -90,6 +90,8 @@ public:
     QString location(int loc) const;  // the 12 digits of a slot
     void setInstallationNumber(int32_t id);
     void setPin(const QString& digest16);
+    void setPinCode(double pin);         // the digest of a PIN, as the programmer stores it
+    void clearInstallationNumber();      // a memory that carries no number (FF at 0x0010)
     void setReceiverKeysDisabled(bool disabled);
     void setBytes(int address, const QString& hex);
     // A written memory with about `codes` codes (a few emptied slots among them) and the number.

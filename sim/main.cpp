@@ -17,11 +17,14 @@ void usage()
 {
     std::fprintf(stderr,
         "usage: quorix-programmer-sim [--image FILE | --sample 16|64] [--codes N] [--installation ID]\n"
-        "                             [--no-memory] [--key ID:FIRST-LAST[:LABEL]] [--log] [--real-rate]\n"
+        "                             [--no-number] [--pin N] [--no-memory] [--key ID:FIRST-LAST[:LABEL]]\n"
+        "                             [--log] [--real-rate]\n"
         "  --image FILE      serve a memory image (2048 bytes: 24LC16, 8192 bytes: 24LC64)\n"
         "  --sample 16|64    serve a generated 24LC16 or 24LC64 memory (default: 64)\n"
         "  --codes N         codes in the generated memory (default 40)\n"
         "  --installation ID installation number of the generated memory (default 1)\n"
+        "  --no-number       the generated memory carries no installation number\n"
+        "  --pin N           the generated memory is protected by the PIN N\n"
         "  --no-memory       an empty socket\n"
         "  --key ID:FIRST-LAST[:LABEL]\n"
         "                    a virtual-code key with that ID and code range, all codes free\n"
@@ -71,6 +74,8 @@ int main(int argc, char** argv)
     sim::Chip chip = sim::Chip::C24LC64;
     int codes = 40;
     int installation = 1;
+    bool noNumber = false;
+    double pin = -1;
     bool log = false, realRate = false;
     std::optional<sim::VirtualKey> key;
     for (int i = 1; i < argc; ++i) {
@@ -84,6 +89,10 @@ int main(int argc, char** argv)
             codes = std::atoi(argv[++i]);
         else if (arg == "--installation" && hasValue)
             installation = std::atoi(argv[++i]);
+        else if (arg == "--no-number")
+            noNumber = true;
+        else if (arg == "--pin" && hasValue)
+            pin = std::atof(argv[++i]);
         else if (arg == "--no-memory")
             chip = sim::Chip::None;
         else if (arg == "--key" && hasValue && (key = parseKey(argv[++i])))
@@ -116,6 +125,10 @@ int main(int argc, char** argv)
     } else {
         programmer.setChip(chip);
         programmer.fillSample(codes, installation);
+        if (noNumber)
+            programmer.clearInstallationNumber();
+        if (pin >= 0)
+            programmer.setPinCode(pin);
     }
     programmer.setRealRate(realRate);
     sim::ChiaveSim keySocket(programmer);

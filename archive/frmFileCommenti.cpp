@@ -1,0 +1,70 @@
+#include "archive/frmFileCommenti.h"
+
+#include "core/Archivi.h"
+#include "core/BasLingua.h"
+#include "platform/os/Files.h"
+#include "platform/os/Text.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTextEdit>
+
+QString PercorsoCommenti(int32_t id) { return PercorsoArchivi(QStringLiteral("Dati%1.txt").arg(id)); }
+
+void CreaFileCommenti(int32_t id)
+{
+    const QString path = PercorsoCommenti(id);
+    if (!QFile::exists(path))
+        os::writeFileAtomic(path, QByteArray());
+}
+
+frmFileCommenti::frmFileCommenti()
+{
+    setSizeTwips(9600, 6600);
+    setFixedBorder(true);
+    setMovable(false);
+    rtbCommenti = ui::AtTwips(new QTextEdit(this), 0, 0, 9480, 5400);
+    rtbCommenti->setAcceptRichText(false);
+    cmdOk = ui::AtTwips(new QPushButton(this), 120, 5520, 1335, 495);
+    cmdAnnulla = ui::AtTwips(new QPushButton(this), 1560, 5520, 1335, 495);
+    cmdAnnulla->setShortcut(Qt::Key_Escape);
+    connect(cmdOk, &QPushButton::clicked, this, &frmFileCommenti::cmdOk_Click);
+    connect(cmdAnnulla, &QPushButton::clicked, this, [this] { Unload(); });
+}
+
+void frmFileCommenti::Form_Load()
+{
+    setWindowTitle(capTitoloFileCommenti);
+    cmdOk->setText(capOk);
+    cmdAnnulla->setText(capAnnulla);
+    path_ = PercorsoCommenti(ID);
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Nothing to lose yet: say which file could not be read and stay closed.
+        ui::MsgBox(QStringLiteral("'%1': %2").arg(path_, file.errorString()));
+        Unload();
+        return;
+    }
+    rtbCommenti->setPlainText(os::textLines(os::decodeText(file.readAll())).join(QLatin1Char('\n')));
+    rtbCommenti->setFont(QFont(QStringLiteral("Courier New"), 10));
+}
+
+void frmFileCommenti::cmdOk_Click()
+{
+    const QString testo = rtbCommenti->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    try {
+        os::writeFileAtomic(path_, testo.toUtf8());
+    } catch (const os::FileError& e) {
+        // The typed text stays in the box; the user may try again or cancel.
+        ui::MsgBox(e.description());
+        return;
+    }
+    Unload();
+}
+
+void frmFileCommenti::Form_Unload(ui::CloseReason reason)
+{
+    if (reason != ui::CloseReason::MainWindowClosing)
+        Q_EMIT Chiudi();
+}

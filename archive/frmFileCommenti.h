@@ -1,0 +1,40 @@
+#pragma once
+// The comments editor: edits the free-text comments of one installation, Archivi/Dati<ID>.txt.
+// The opener creates the file empty when it is missing, sets ID and the nine customer texts (the
+// heading of the printout), places and shows it and disables itself until Chiudi.
+#include "platform/ui/ChildWindow.h"
+
+#include <cstdint>
+
+class QPushButton;
+class QTextEdit;
+
+// Archivi/Dati<ID>.txt of the data folder.
+QString PercorsoCommenti(int32_t id);
+// Creates the comments file empty when it is missing (what every opener does first).
+void CreaFileCommenti(int32_t id);
+
+class frmFileCommenti : public ui::ChildWindow {
+    Q_OBJECT
+public:
+    frmFileCommenti();
+
+    int32_t ID = 0;
+    QString Nome, Via, Num, Cap, Citta, Prov, Persona, Tel, Commenti;
+
+    QTextEdit* rtbCommenti;
+    QPushButton* cmdOk;
+    QPushButton* cmdAnnulla;
+
+Q_SIGNALS:
+    void Chiudi();
+
+protected:
+    void Form_Load() override;
+    void Form_Unload(ui::CloseReason reason) override;
+
+private:
+    void cmdOk_Click();
+
+    QString path_;
+};

@@ -1,0 +1,58 @@
+#include "archive/frmFileCommenti.h"
+#include "core/BasLingua.h"
+#include "tests/support/DataFolder.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CommentsEditor : public ::testing::Test {
+protected:
+    CommentsEditor() { ImpostaLingua(1); }
+    QPointer<frmFileCommenti> apri(int32_t id)
+    {
+        QPointer<frmFileCommenti> w = new frmFileCommenti;
+        w->ID = id;
+        QObject::connect(w, &frmFileCommenti::Chiudi, [this] { ++chiusure; });
+        w->Show();
+        return w;
+    }
+    DataFolder dati;
+    int chiusure = 0;
+};
+
+}  // namespace
+
+TEST_F(CommentsEditor, NewFileOpensEmptyCancelKeepsItAndOkWritesTheText)
+{
+    CreaFileCommenti(12);
+    const QString file = dati.archivi("Dati12.txt");
+    ASSERT_TRUE(QFile::exists(file));
+    auto w = apri(12);
+    EXPECT_EQ(w->windowTitle(), capTitoloFileCommenti);
+    EXPECT_TRUE(w->rtbCommenti->toPlainText().isEmpty());
+    w->rtbCommenti->setPlainText("da non salvare");
+    w->cmdAnnulla->click();
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+
+    auto w2 = apri(12);
+    w2->rtbCommenti->setPlainText("riga uno\nriga due");
+    w2->cmdOk->click();
+    EXPECT_EQ(DataFolder::read(file), "riga uno\r\nriga due");
+    auto w3 = apri(12);
+    EXPECT_EQ(w3->rtbCommenti->toPlainText(), "riga uno\nriga due");
+    EXPECT_TRUE(w3->closeBox());
+    EXPECT_EQ(chiusure, 3);
+}
+
+TEST_F(CommentsEditor, OldWindowsTextIsReadAndAnExistingFileIsNotEmptied)
+{
+    DataFolder::write(dati.archivi("Dati3.txt"), "Citt\xe0 vecchia\r\n");
+    CreaFileCommenti(3);
+    auto w = apri(3);
+    EXPECT_EQ(w->rtbCommenti->toPlainText(), QString::fromUtf8("Città vecchia"));
+}

@@ -1,0 +1,201 @@
+#include "tests/transfer/ArchivioFixture.h"
+
+#include "archive/frmFileCommenti.h"
+#include "platform/os/Clock.h"
+#include "transfer/frmImpData.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+
+class NewInstallation : public ArchivioTest {
+protected:
+    QPointer<frmImpData> apri(int32_t id, const QString& pin = {})
+    {
+        QPointer<frmImpData> w = new frmImpData;
+        w->ID = id;
+        w->TipoMem = 2;
+        w->PINPalm = pin;
+        QObject::connect(w, &frmImpData::Chiudi, [this](int16_t m, int32_t id) { esiti << qMakePair(m, id); });
+        w->Show();
+        return w;
+    }
+    QList<QPair<int16_t, int32_t>> esiti;
+    os::TestClock orologio{QDate(2026, 3, 14)};
+};
+
+}  // namespace
+
+TEST_F(NewInstallation, NextNumberIsTakenAtOkWithTheRowAndTheEmptyCodeFile)
+{
+    aggiungiInstallazione(5, "occupato", 1);  // the counter's number is taken: the next free one is offered
+    auto w = apri(0, "0123456789ABCDEF");
+    EXPECT_EQ(w->txtID->text(), "6");
+    EXPECT_EQ(w->txtNome->maxLength(), dimensioni::Nome);
+    EXPECT_EQ(w->txtCommenti->maxLength(), dimensioni::Commenti);
+    QTest::keyClicks(w->txtNome, "Condominio Rossi");
+    QTest::keyClicks(w->txtVia, "  via Roma ");
+    w->cmdOk->click();
+    ASSERT_EQ(esiti.size(), 1);
+    EXPECT_EQ(esiti[0], qMakePair(int16_t(1), int32_t(6)));
+    EXPECT_EQ(campo(6, "Nome").toString(), "Condominio Rossi");
+    EXPECT_EQ(campo(6, "Indir").toString(), "  via Roma ");
+    EXPECT_EQ(campo(6, "DataMod").toString(), "14-03-2026");
+    EXPECT_EQ(campo(6, "TipoMem").toInt(), 2);
+    EXPECT_EQ(campo(6, "PIN").toString(), "0123456789ABCDEF");
+    EXPECT_EQ(LeggiIdProg(), 6);
+    auto codici = dao::Database::open(dati.archivi("Dati6.pgm"));
+    EXPECT_EQ(codici->scalar("SELECT COUNT(*) FROM Codici").toInt(), 0);
+    EXPECT_TRUE(w->isLoaded());  // the opener unloads it
+    w->Unload();
+    EXPECT_EQ(esiti.size(), 1);
+}
+
+TEST_F(NewInstallation, GivenNumberNeverTouchesTheCounterAndAnEmptyPinIsNotWritten)
+{
+    auto w = apri(321);
+    EXPECT_EQ(w->txtID->text(), "321");
+    w->txtNome->setText("x");
+    w->cmdOk->click();
+    EXPECT_EQ(esiti.value(0), qMakePair(int16_t(1), int32_t(321)));
+    EXPECT_EQ(LeggiIdProg(), prossimo);
+    EXPECT_TRUE(campo(321, "PIN").isNull());
+}
+
+TEST_F(NewInstallation, CancelAndCloseBoxReportZeroAndWriteNothing)
+{
+    auto w = apri(0);
+    w->txtNome->setText("x");
+    w->cmdAnnulla->click();
+    auto w2 = apri(0);
+    EXPECT_EQ(w2->txtID->text(), "5");  // the same number is offered again
+    EXPECT_TRUE(w2->closeBox());
+    EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{0, 0}, {0, 0}}));
+    EXPECT_EQ(righe(), 0);
+    EXPECT_EQ(LeggiIdProg(), prossimo);
+}
+
+TEST_F(NewInstallation, MandatoryFieldsStopOkButBlanksPassAndHiddenProvinceIsNotAsked)
+{
+    CampiObbl = {1, 0, 0, 0, 0, 1, 0, 0, 0};
+    auto w = apri(0);
+    {
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, msgObblNome);
+        w->cmdOk->click();
+        EXPECT_TRUE(w->txtNome->hasFocus() || !w->isActiveWindow());
+    }
+    w->txtNome->setText(" ");
+    {
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, msgObblProvincia);
+        w->cmdOk->click();
+    }
+    EXPECT_TRUE(esiti.isEmpty());
+    EXPECT_EQ(righe(), 0);
+    w->Unload();
+
+    Lingua = 4;
+    ImpostaLingua(4);
+    esiti.clear();
+    auto tedesco = apri(0);
+    tedesco->txtNome->setText(" ");
+    tedesco->cmdOk->click();
+    EXPECT_EQ(esiti.value(0).first, 1);
+}
+
+TEST_F(NewInstallation, MissingTemplateIsRestoredFromBackupOrReportedWithNothingCreated)
+{
+    QFile::rename(dati.archivi("Dati.pgm"), dati.path("Backup/Dati.pgm"));
+    auto w = apri(0);
+    w->txtNome->setText("x");
+    w->cmdOk->click();
+    EXPECT_EQ(esiti.value(0).first, 1);
+    EXPECT_TRUE(QFile::exists(dati.archivi("Dati.pgm")));
+    w->Unload();
+
+    QFile::remove(dati.archivi("Dati.pgm"));
+    QFile::remove(dati.path("Backup/Dati.pgm"));
+    esiti.clear();
+    auto w2 = apri(0);
+    w2->txtNome->setText("y");
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, "'Dati.pgm': " + msgFileNonTrovato);
+    w2->cmdOk->click();
+    EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{0, 0}}));  // the opener hears of it
+    EXPECT_FALSE(w2->isLoaded());
+    EXPECT_EQ(righe(), 1);  // no row for the failed one
+    EXPECT_EQ(LeggiIdProg(), 6);
+}
+
+TEST_F(NewInstallation, NumberAlreadyArchivedIsRefusedBeforeAnythingIsWritten)
+{
+    aggiungiInstallazione(40, "esistente", 2);
+    DataFolder::write(dati.archivi("Dati40.pgm"), "codici della 40");
+    auto w = apri(40);
+    w->txtNome->setText("doppione");
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, "40");
+    w->cmdOk->click();
+    EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{0, 0}}));
+    EXPECT_EQ(righe(), 1);
+    EXPECT_EQ(DataFolder::read(dati.archivi("Dati40.pgm")), "codici della 40");
+}
+
+TEST_F(NewInstallation, CommentsFileOpensWithTheBoxesAsTheyStand)
+{
+    auto w = apri(0);
+    w->txtNome->setText("Villa");
+    w->txtCitta->setText("Asti");
+    w->cmdFileCom->click();
+    EXPECT_TRUE(QFile::exists(dati.archivi("Dati5.txt")));
+    EXPECT_FALSE(w->formEnabled());
+    auto editor = w->findChildren<frmFileCommenti*>().value(0);
+    if (!editor)
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* e = qobject_cast<frmFileCommenti*>(top); e && e->isLoaded())
+                editor = e;
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->ID, 5);
+    EXPECT_EQ(editor->Nome, "Villa");
+    EXPECT_EQ(editor->Citta, "Asti");
+    editor->rtbCommenti->setPlainText("cancello");
+    editor->cmdOk->click();
+    EXPECT_TRUE(w->formEnabled());
+    w->cmdAnnulla->click();
+    EXPECT_EQ(DataFolder::read(dati.archivi("Dati5.txt")), "cancello");  // stays after ANNULLA
+}
+
+TEST_F(NewInstallation, LanguagesMoveOrHideTheCustomerFields)
+{
+    const auto x = [](QWidget* w) { return w->x(); };
+    auto it = apri(0);
+    EXPECT_LT(x(it->txtVia), x(it->txtNum));
+    EXPECT_LT(x(it->txtCap), x(it->txtCitta));
+    EXPECT_LT(x(it->txtCitta), x(it->txtProv));
+    it->Unload();
+
+    Lingua = 2;
+    ImpostaLingua(2);
+    auto en = apri(0);
+    EXPECT_LT(x(en->txtNum), x(en->txtVia));
+    EXPECT_EQ(x(en->txtNum), x(en->txtID));
+    EXPECT_LT(x(en->txtCitta), x(en->lblProv));
+    EXPECT_LT(x(en->txtProv), x(en->txtCap));
+    EXPECT_EQ(x(en->txtCap) + en->txtCap->width(), x(en->txtVia) + en->txtVia->width());
+    en->Unload();
+
+    for (int16_t lingua : {3, 4}) {
+        Lingua = lingua;
+        ImpostaLingua(lingua);
+        auto w = apri(0);
+        EXPECT_TRUE(w->txtProv->isHidden());
+        EXPECT_TRUE(w->lblProv->isHidden());
+        EXPECT_EQ(x(w->txtNum) < x(w->txtVia), lingua == 3);
+        w->Unload();
+    }
+}
