@@ -1,6 +1,7 @@
 #include "core/Archivi.h"
 
 #include "core/Globali.h"
+#include "core/Password.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Files.h"
 #include "platform/os/Folders.h"
@@ -147,10 +148,7 @@ void AggiornaLstInstall()
         rs->setValue(QStringLiteral("Tipo"), QStringLiteral("Database"));
         rs->update();
     }
-    {
-        auto rs = db->openRecordset(QStringLiteral("SELECT * FROM Password WHERE Tipo = ?"), {QStringLiteral("Database")});
-        PassDb = rs->eof() ? QString() : rs->text(QStringLiteral("PWD"));
-    }
+    PassDb = AggiornaPasswordDb(*db);
     if (!db->hasTable(QStringLiteral("RICERCA")))
         db->createTable(QStringLiteral("RICERCA"), {FieldDef::of("ID", FieldType::Long)});
     db->close();

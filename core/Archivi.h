@@ -28,8 +28,8 @@ void CreaTemplateDati(const QString& path);
 // Adds CHG and CodiceCHG to table CODICI of db when it lacks CodiceCHG.
 void AggiornaCampiCHG(dao::Database& db);
 
-// Brings LstInstall.pgm up to date (fields PIN and TastiRX, tables Password and RICERCA) and
-// sets PassDb on the way. The database is opened and closed again.
+// Brings LstInstall.pgm up to date (fields PIN and TastiRX, tables Password (with the digest field
+// HASH) and RICERCA) and sets PassDb on the way. The database is opened and closed again.
 void AggiornaLstInstall();
 // Gives the code template Dati.pgm, and DatiMan.pgm when present, the fields CHG and CodiceCHG.
 void AggiornaTemplateCodici();

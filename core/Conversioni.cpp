@@ -5,6 +5,7 @@
 #include "platform/os/Clock.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -47,6 +48,14 @@ double Hex2Dbl(const QString& s)
     for (QChar c : s)
         total = total * 16 + hexDigitValue(c);
     return total;
+}
+
+double ValoreNumerico(const QString& s)
+{
+    static const QRegularExpression numero(
+        QStringLiteral(R"(^\s*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)"));
+    const auto match = numero.match(s);
+    return match.hasMatch() ? match.captured().trimmed().toDouble() : 0.0;
 }
 
 QString InvertiData(const QString& s)

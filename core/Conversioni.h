@@ -11,6 +11,11 @@ QString InvertiData(const QString& s);
 // The same rule, used to turn a stored date back into month-first order.
 QString InvertiData2(const QString& s);
 
+// The number that the leading characters of s spell (leading blanks skipped, then a sign, digits,
+// decimals and an exponent; reading stops at the first character that cannot continue it);
+// "" or a text without a leading number gives 0.
+double ValoreNumerico(const QString& s);
+
 // The digits 0 to 9 of s, in order.
 QString SoloCifre(const QString& s);
 

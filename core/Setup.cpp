@@ -1,6 +1,7 @@
 #include "core/Setup.h"
 
 #include "core/BasLingua.h"
+#include "core/Conversioni.h"
 #include "core/Globali.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
@@ -9,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -62,15 +62,6 @@ void scriviRigheSetup(const QString& path, const QStringList& righe)
     os::writeFileAtomic(path, (righe.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }
 
-// The leading number of a text, as the settings have always been read: "" or text gives 0.
-double numeroIniziale(const QString& text)
-{
-    static const QRegularExpression numero(
-        QStringLiteral(R"(^\s*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)"));
-    const auto match = numero.match(text);
-    return match.hasMatch() ? match.captured().trimmed().toDouble() : 0.0;
-}
-
 // Record n (from 1) of a 128-byte record file; the file must hold at least `bytes` of it.
 QByteArray record(const QByteArray& contents, int n, qsizetype bytes, const QString& path)
 {
@@ -112,7 +103,7 @@ QString LeggiSetup(const QString& key)
 
 int16_t LeggiSetupIntero(const QString& key)
 {
-    const double valore = std::nearbyint(numeroIniziale(LeggiSetup(key)));
+    const double valore = std::nearbyint(ValoreNumerico(LeggiSetup(key)));
     constexpr double minimo = std::numeric_limits<int16_t>::min();
     constexpr double massimo = std::numeric_limits<int16_t>::max();
     return static_cast<int16_t>(std::clamp(valore, minimo, massimo));

@@ -1,5 +1,6 @@
 // Archive files: templates, upgrades at start, one-time conversions, working copies.
 #include "core/Archivi.h"
+#include "core/Password.h"
 #include "core/CopiaLavoro.h"
 #include "core/Globali.h"
 #include "platform/os/Clock.h"
@@ -154,11 +155,14 @@ TEST(Upgrades, MainArchiveGetsMissingFieldsAndTablesAndPassDb)
     ASSERT_EQ(pw->recordCount(), 1);
     EXPECT_EQ(pw->text("TIPO"), "Database");
     EXPECT_TRUE(pw->value("PWD").isNull());
-    db->execute("UPDATE Password SET PWD = 'segreto'");
+    db->execute("UPDATE Password SET PWD = 'segreto'");  // as an earlier version kept it: in clear
     db->close();
-    AggiornaLstInstall();  // a second start changes nothing and reads the password
-    EXPECT_EQ(PassDb, "segreto");
-    EXPECT_EQ(Database::open(data.archivi("LstInstall.pgm"))->scalar("SELECT count(*) FROM Password").toInt(), 1);
+    AggiornaLstInstall();  // a second start adds nothing and keeps only the password's digest
+    EXPECT_EQ(PassDb, MarcaPassDb);
+    db = Database::open(data.archivi("LstInstall.pgm"));
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Password").toInt(), 1);
+    EXPECT_EQ(db->scalar("SELECT PWD FROM Password").toString(), MarcaPassDb);
+    EXPECT_TRUE(VerificaPassword(db->scalar("SELECT HASH FROM Password").toString(), "segreto"));
 }
 
 TEST(Upgrades, CodeTemplatesGetChgFieldsOnce)

@@ -142,3 +142,11 @@ TEST(Conversioni, DataEstesaSpellsTodayInTheCurrentLanguage)
         EXPECT_EQ(DataEstesa(), c.words);
     }
 }
+
+TEST(Conversioni, ValoreNumericoReadsTheLeadingNumber)
+{
+    EXPECT_EQ(ValoreNumerico(QStringLiteral("  12ab")), 12.0);
+    EXPECT_EQ(ValoreNumerico(QStringLiteral("-3.5x")), -3.5);
+    EXPECT_EQ(ValoreNumerico(QStringLiteral("x12")), 0.0);
+    EXPECT_EQ(ValoreNumerico(QString()), 0.0);
+}

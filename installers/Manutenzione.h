@@ -1,0 +1,17 @@
+#pragma once
+// The maintenance schedule: an installation is due when its memory was last written (or, never
+// written, it was created) more than GIORNI days ago. Days are counted as
+// year × 365 + (month − 1) × 30 + day.
+#include <QString>
+#include <cstdint>
+
+// Day count of the second date minus that of the first; both dates month first (mm-dd-yyyy).
+int32_t GiorniTraDate(const QString& primaData, const QString& secondaData);
+
+// True when an installation with this DataMod (dd-mm-yyyy) is due under `giorni` days today.
+bool ScadutaManut(const QString& dataMod, int16_t giorni);
+
+// Marks every installation of DbInstall: Manut "X" when due (then ManutScaduta := true), " " when
+// not. An empty archive is left alone. The scan never stops the program: a row it cannot rewrite is
+// left as it was and the scan goes on; without an open archive it does nothing.
+void VerificaManutenzioni();
