@@ -1,10 +1,37 @@
 // The program's entry point.
+#include "core/Avvio.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/MsgBox.h"
+
 #include <QApplication>
 #include <clocale>
+
+namespace {
+
+int ferma(const std::exception& e)
+{
+    ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Critical);
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // Qt switched it to the user's locale
-    return 0;
+    try {
+        dao::requireSqlCipher();
+    } catch (const std::exception& e) {
+        return ferma(e);
+    }
+    dao::guardFileOperations();
+    try {
+        Main();
+    } catch (const std::exception& e) {
+        // A file the program needs could not be made or opened: it says which, and stops.
+        ChiudiListaVirtuali();
+        return ferma(e);
+    }
+    return app.exec();
 }

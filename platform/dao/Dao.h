@@ -85,6 +85,11 @@ bool isOpen(const QString& path);
 // (a copy of an open file may be inconsistent). Called once at start.
 void guardFileOperations();
 
+// Copies a database file to `to` as one consistent state, also while it is open here: the engine's
+// online backup reads it under a read lock into a temporary file beside `to`, which then replaces
+// `to`. The copy has the file key, like every database.
+void copyDatabase(const QString& from, const QString& to);
+
 class Connection;
 class Recordset;
 

@@ -1,5 +1,6 @@
 #include "platform/dao/Connection.h"
 #include "platform/dao/Schema.h"
+#include "platform/os/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,34 @@ void requireSqlCipher()
     if (!found)
         throw DaoError(ErrEngine, QStringLiteral("The database engine linked is not SQLCipher: the archive "
                                                  "files cannot be protected. The program stops."));
+}
+
+void copyDatabase(const QString& from, const QString& to)
+{
+    const auto source = Database::open(from);
+    const QString temporary = to + QStringLiteral(".bak$");
+    QFile::remove(temporary);
+    int rc = SQLITE_OK;
+    QString message;
+    {
+        const auto target = Database::create(temporary);
+        sqlite3* targetHandle = target->connection()->handle();
+        sqlite3_backup* backup = sqlite3_backup_init(targetHandle, "main", source->connection()->handle(), "main");
+        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(targetHandle);
+        sqlite3_backup_finish(backup);
+        message = QString::fromUtf8(sqlite3_errmsg(targetHandle));
+    }
+    source->close();
+    if (rc != SQLITE_DONE) {
+        QFile::remove(temporary);
+        throw DaoError(ErrEngine, QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(from), message));
+    }
+    try {
+        os::moveFile(temporary, to);
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
 }
 
 Database::Database(std::shared_ptr<Connection> connection) : conn_(std::move(connection)) {}

@@ -1,0 +1,112 @@
+#include "core/Avvio.h"
+
+#include "core/Archivi.h"
+#include "core/BasLingua.h"
+#include "core/Globali.h"
+#include "core/Setup.h"
+#include "core/Splash.h"
+#include "platform/dao/Dao.h"
+#include "platform/os/Files.h"
+#include "platform/os/Folders.h"
+#include "transmitters/DatabaseChiavi.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+void copiaTemplateSpediti()
+{
+    for (const QString& name : {QStringLiteral("Instal.pgm"), QStringLiteral("Dati.pgm")})
+        os::copyFileAtomic(os::programFolder() + QStringLiteral("/Archivi/") + name, PercorsoArchivi(name));
+}
+
+void preparaCartellaDati()
+{
+    if (UsaCommonAppData() != -1) {
+        DirDati = os::programFolder();
+        return;
+    }
+    DirDati = os::commonDataFolder();
+    os::createPrivateFolder(DirDati);
+    os::createPrivateFolder(PercorsoArchivi());  // also when an earlier data folder lost it
+    copiaTemplateSpediti();
+}
+
+void preparaArchivioPrincipale()
+{
+    if (!RipristinaDaBackup(QStringLiteral("LstInstall.pgm")))
+        os::copyFileAtomic(PercorsoArchivi(QStringLiteral("Instal.pgm")), PercorsoArchivi(QStringLiteral("LstInstall.pgm")));
+}
+
+void apriListaVirtuali()
+{
+    os::createPrivateFolder(PercorsoArchivi(QStringLiteral("Virtuali")));
+    const QString lista = PercorsoArchivi(QStringLiteral("Virtuali/LstVirt.pgm"));
+    if (!QFileInfo::exists(lista))
+        CreaLstVirt();
+    DbLstVirt = dao::Database::open(lista);
+    RsLstVirt = DbLstVirt->openRecordset(QStringLiteral("SELECT * FROM Lista ORDER BY ID"));
+}
+
+}  // namespace
+
+int32_t UsaCommonAppData() { return -1; }
+
+int16_t LinguaMemorizzata()
+{
+    const int16_t lingua = LeggiSetupIntero(QStringLiteral("LINGUA"));
+    return lingua >= 1 && lingua <= 4 ? lingua : 0;
+}
+
+bool RipristinaDaBackup(const QString& name)
+{
+    const QString archivio = PercorsoArchivi(name);
+    const QString backup = PercorsoDati(QStringLiteral("Backup/") + name);
+    if (!QFileInfo::exists(archivio) && QFileInfo::exists(backup))
+        os::copyFileAtomic(backup, archivio);
+    return QFileInfo::exists(archivio);
+}
+
+void IgnoraErrori(const std::function<void()>& passo)
+{
+    try {
+        passo();
+    } catch (const std::exception&) {
+    }
+}
+
+void ChiudiListaVirtuali()
+{
+    IgnoraErrori([] {
+        if (RsLstVirt)
+            RsLstVirt->close();
+    });
+    RsLstVirt.reset();
+    IgnoraErrori([] {
+        if (DbLstVirt)
+            DbLstVirt->close();
+    });
+    DbLstVirt.reset();
+}
+
+void Main()
+{
+    AvvioCompletato = false;
+    preparaCartellaDati();
+    CreaSetup();
+    preparaArchivioPrincipale();
+    FilePass = PercorsoArchivi(QStringLiteral("Dati0.pgm"));
+    Lingua = LinguaMemorizzata();
+    VerificaStampante();
+    CaricaCampiObbl();
+    QCoreApplication::processEvents();
+    EseguiConversioni();
+    apriListaVirtuali();
+    AggiornaLstInstall();
+    AggiornaTemplateCodici();
+    PinSessione.clear();
+    (new Splash)->Show();
+    if (Lingua > 0)
+        ImpostaLingua(Lingua);
+}

@@ -1,0 +1,416 @@
+#include "core/MDIForm1.h"
+
+#include "core/Archivi.h"
+#include "core/Avvio.h"
+#include "core/BasLingua.h"
+#include "core/Conversioni.h"
+#include "core/CopiaBackup.h"
+#include "core/Globali.h"
+#include "core/Password.h"
+#include "core/Setup.h"
+#include "core/frmInfo.h"
+#include "core/frmInsPass.h"
+#include "core/frmLingua.h"
+#include "core/frmPassProg.h"
+#include "installers/Manutenzione.h"
+#include "platform/dao/Dao.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Documents.h"
+#include "platform/os/Files.h"
+#include "platform/os/Folders.h"
+#include "platform/ui/ChildWindow.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Placement.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QStatusBar>
+
+namespace {
+
+MDIForm1* istanzaPrincipale = nullptr;
+
+QString descrizione(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// Shows a window's one default instance, making it when none is loaded.
+template <class Finestra>
+Finestra* mostra(QPointer<Finestra>& istanza)
+{
+    if (!istanza)
+        istanza = new Finestra;
+    istanza->Show();
+    return istanza;
+}
+
+}  // namespace
+
+bool AnnunciaManutenzione()
+{
+    if (!ManutScaduta || !AvvioCompletato)
+        return false;
+    ManutScaduta = false;
+    try {
+        return LeggiSetup(QStringLiteral("NOTI")) == QLatin1String("SI");
+    } catch (const std::exception&) {
+        return false;  // no Setup.ini: no notice
+    }
+}
+
+MDIForm1::MDIForm1()
+{
+    istanzaPrincipale = this;
+    setAttribute(Qt::WA_DeleteOnClose);
+    Area = new QMdiArea(this);
+    setCentralWidget(Area);
+    ui::SetMdiArea(Area);
+    Area->viewport()->installEventFilter(this);
+    creaMenu();
+    connect(&tmrSplash, &ui::Timer::tick, this, &MDIForm1::tmrSplash_Timer);
+    connect(&tmrDateTime, &ui::Timer::tick, this, &MDIForm1::tmrDateTime_Timer);
+
+    // Load: the whole screen, maximised, with the background picture; the second half of the
+    // start-up runs 1 ms later.
+    setGeometry(ui::ScreenArea());
+    ManutScaduta = false;
+    sfondo_.load(os::programFolder() + QStringLiteral("/Sfondo.jpg"));
+    tmrSplash.setInterval(1);
+    tmrSplash.setEnabled(true);
+}
+
+MDIForm1::~MDIForm1()
+{
+    if (istanzaPrincipale == this)
+        istanzaPrincipale = nullptr;
+    if (ui::MdiArea() == Area)
+        ui::SetMdiArea(nullptr);
+}
+
+MDIForm1* MDIForm1::istanza() { return istanzaPrincipale; }
+
+frmPassProg* MDIForm1::passProg() const { return objPassProg; }
+
+void MDIForm1::creaMenu()
+{
+    QMenuBar* barra = menuBar();
+    mnuFile = barra->addMenu(QString());
+    mnuImpStampa = mnuFile->addAction(QString());
+    mnuFile->addSeparator();
+    mnuExit = mnuFile->addAction(QString(), this, &MDIForm1::mnuExit_Click);
+
+    mnuInstall = barra->addMenu(QString());
+    mnuLstInstall = mnuInstall->addAction(QString());
+    mnuLstMan = mnuInstall->addAction(QString());
+    mnuInstall->addSeparator();
+    mnuRicCodice = mnuInstall->addAction(QString());
+    mnuRicCodSost = mnuInstall->addAction(QString());
+    mnuRicAvanzata = mnuInstall->addAction(QString());
+    mnuInstall->addSeparator();
+    mnuBackup = mnuInstall->addAction(QString(), this, &MDIForm1::mnuBackup_Click);
+
+    mnuDatiPalm = barra->addMenu(QString());
+    mnuColPalm = mnuDatiPalm->addAction(QString());
+    mnuChiaveVirt = mnuDatiPalm->addAction(QString());
+
+    mnuStrumenti = barra->addMenu(QString());
+    mnuCampObbl = mnuStrumenti->addAction(QString());
+    mnuImpSer = mnuStrumenti->addAction(QString());
+    mnuStrumenti->addSeparator();
+    mnuManut = mnuStrumenti->addAction(QString());
+    mnuLstUMan = mnuStrumenti->addAction(QString());
+    mnuStrumenti->addSeparator();
+    mnuLingua = mnuStrumenti->addAction(QString(), this, &MDIForm1::mnuLingua_Click);
+    mnuStrumenti->addSeparator();
+    mnuAb_DiPass = mnuStrumenti->addAction(QString(), this, &MDIForm1::mnuAb_DiPass_Click);
+    mnuAbPassDb = mnuStrumenti->addAction(QString(), this, &MDIForm1::mnuAbPassDb_Click);
+
+    mnuHelp = barra->addMenu(QString());
+    mnuIstrPgm = mnuHelp->addAction(QString(), this, [this] { ApriManuale(QStringLiteral("hbk201.00.pdf")); });
+    mnuIstrSof = mnuHelp->addAction(QString(), this, [this] { ApriManuale(QStringLiteral("hbk202.00.pdf")); });
+    mnuHelp->addSeparator();
+    mnuAbout = mnuHelp->addAction(QString(), this, &MDIForm1::mnuAbout_Click);
+}
+
+void MDIForm1::CaptionMain()
+{
+    setWindowTitle(capInterfacciaCom + QStringLiteral(" - V") + VersioneProgramma);
+    const std::pair<QMenu*, const QString*> menu[] = {
+        {mnuFile, &capMenuFile},           {mnuInstall, &capMenuInstallazioni}, {mnuDatiPalm, &capMenuDatiPalmare},
+        {mnuStrumenti, &capMenuStrumenti}, {mnuHelp, &capMenuAiuto},
+    };
+    for (const auto& [voce, testo] : menu)
+        voce->setTitle(*testo);
+    const std::pair<QAction*, const QString*> voci[] = {
+        {mnuImpStampa, &capMenuImpostaStampante},
+        {mnuExit, &capMenuEsci},
+        {mnuLstInstall, &capMenuListaInstallazioni},
+        {mnuLstMan, &capMenuListaManutenzione},
+        {mnuRicCodice, &capMenuRicercaCodice},
+        {mnuRicCodSost, &capMenuRicercaCodSost},
+        {mnuRicAvanzata, &capMenuRicercaAvanzata},
+        {mnuBackup, &capMenuBackup},
+        {mnuColPalm, &capMenuCollegamentoPalmare},
+        {mnuChiaveVirt, &capMenuTestChiave},
+        {mnuCampObbl, &capMenuCampiObbligatori},
+        {mnuImpSer, &capMenuImpostazioniSeriale},
+        {mnuManut, &capMenuSetupManutenzione},
+        {mnuLstUMan, &capMenuListaManutentori},
+        {mnuLingua, &capMenuLingua},
+        {mnuAb_DiPass, PassAttiva ? &capMenuDisabilitaPassPrinc : &capMenuAbilitaPassPrinc},
+        {mnuAbPassDb, PassDb.isEmpty() ? &capMenuAbilitaPassDb : &capMenuDisabilitaPassDb},
+        {mnuIstrPgm, &capMenuIstruzioniPalmare},
+        {mnuIstrSof, &capMenuIstruzioniSoftware},
+        {mnuAbout, &capMenuInformazioni},
+    };
+    for (const auto& [voce, testo] : voci)
+        voce->setText(*testo);
+}
+
+// ---- start-up, second half
+
+void MDIForm1::tmrSplash_Timer()
+{
+    tmrSplash.setEnabled(false);
+    if (Lingua < 1) {
+        mostra(lingua_);  // it makes Italian the language for now and loads the transport window when it closes
+    } else {
+        CaptionMain();
+        if (CaricaComunicazione)
+            CaricaComunicazione();
+    }
+    avviaOrologio();
+    try {
+        RipristinaDaBackup(QStringLiteral("Idprog.reg"));
+        if (!RipristinaDaBackup(QStringLiteral("LstInstall.pgm"))) {
+            ui::MsgBox(QStringLiteral("'LstInstall.pgm': ") + msgFileNonTrovato, ui::Buttons::OK, ui::Icon::Critical);
+            close();
+            return;
+        }
+        DbInstall = dao::Database::open(PercorsoArchivi(QStringLiteral("LstInstall.pgm")));
+        if (!QFileInfo::exists(PercorsoArchivi(QStringLiteral("Idprog.reg")))) {
+            const QVariant ultimo = DbInstall->scalar(QStringLiteral("SELECT max(ID) FROM Installazioni"));
+            ScriviIdProg(ultimo.isNull() ? 1 : ultimo.toInt() + 1);
+        }
+        os::removeIfPresent(PercorsoArchivi(QStringLiteral("Dati.$$$")));
+        os::removeIfPresent(PercorsoArchivi(QStringLiteral("Virtuali/Key.$$$")));
+    } catch (const std::exception& e) {
+        // The program cannot go on without its main archive: it says why and stops.
+        ui::MsgBox(descrizione(e), ui::Buttons::OK, ui::Icon::Critical);
+        close();
+        return;
+    }
+    PassaGate();
+}
+
+void MDIForm1::avviaOrologio()
+{
+    Pannello1 = new QLabel(statusBar());
+    Pannello1->setFixedWidth(ui::TwipsToPx(2500));
+    Pannello1->setText(DataEstesa());
+    statusBar()->addWidget(Pannello1);
+    Pannello2 = new QLabel(statusBar());
+    Pannello2->setFixedWidth(ui::TwipsToPx(700));
+    Pannello2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Pannello2->setText(os::clock().timeOfDay().toString(QStringLiteral("HH:mm")));
+    statusBar()->addPermanentWidget(Pannello2);
+    tmrDateTime.setInterval(1000);
+    tmrDateTime.setEnabled(true);
+}
+
+void MDIForm1::PassaGate()
+{
+    const StatoPassPrinc stato = LeggiStatoPassPrinc();
+    if (stato == StatoPassPrinc::Mancante || stato == StatoPassPrinc::Danneggiata) {
+        ui::MsgBox(msgFileDanneggiato, ui::Buttons::OK, ui::Icon::Critical);
+        close();
+        return;
+    }
+    PassAttiva = false;
+    if (stato == StatoPassPrinc::Nessuna) {
+        VerificaManutenzioni();
+        return;
+    }
+    PassAttiva = true;
+    mnuAb_DiPass->setText(capMenuDisabilitaPassPrinc);
+    AbilitaMenuPrincipali(false);
+    ApriPassProg(0, false);
+}
+
+void MDIForm1::AbilitaMenuPrincipali(bool abilita)
+{
+    for (QMenu* menu : {mnuFile, mnuInstall, mnuDatiPalm, mnuStrumenti, mnuHelp})
+        menu->setEnabled(abilita);
+}
+
+// ---- clock
+
+void MDIForm1::tmrDateTime_Timer()
+{
+    tmrDateTime.setEnabled(false);
+    const QString prima = Pannello1->text();
+    Pannello1->setText(DataEstesa());
+    if (!prima.isEmpty() && prima != Pannello1->text())
+        VerificaManutenzioni();
+    Pannello2->setText(os::clock().timeOfDay().toString(QStringLiteral("HH:mm")));
+    // The maintenance list window (frmManInstall) is shown here once it exists.
+    AnnunciaManutenzione();
+    tmrDateTime.setInterval(1000);
+    tmrDateTime.setEnabled(true);
+}
+
+// ---- passwords
+
+void MDIForm1::ApriPassProg(int16_t tipoPass, bool disattiva)
+{
+    objPassProg = new frmPassProg;
+    objPassProg->TipoPass = tipoPass;
+    objPassProg->DisattivaPW = disattiva;
+    connect(objPassProg, &frmPassProg::Chiudi, this, [this, quale = objPassProg.data()](int16_t& Modo) {
+        if (quale == objPassProg)  // only the latest prompt is heard
+            objPassProg_Chiudi(Modo);
+    });
+    objPassProg->place(ui::ThirdDown(ui::HostArea(), objPassProg->windowSize()));
+    objPassProg->Show();
+}
+
+void MDIForm1::objPassProg_Chiudi(int16_t& Modo)
+{
+    try {
+        switch (Modo) {
+        case 1:
+            AbilitaMenuPrincipali(true);
+            VerificaManutenzioni();
+            break;
+        case 2:
+            close();
+            break;
+        case 3:
+            TogliPassPrinc();
+            mnuAb_DiPass->setText(capMenuAbilitaPassPrinc);
+            PassAttiva = false;
+            break;
+        case 5:
+            TogliPassDb();
+            mnuAbPassDb->setText(capMenuAbilitaPassDb);
+            PassDb.clear();
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        ui::MsgBox(descrizione(e));
+    }
+}
+
+void MDIForm1::ApriInsPass(int16_t tipoPass)
+{
+    if (!insPass_)
+        insPass_ = new frmInsPass;
+    insPass_->TipoPass = tipoPass;  // an open dialog keeps its caption and stores this password
+    insPass_->Show();
+}
+
+void MDIForm1::mnuAb_DiPass_Click()
+{
+    if (mnuAb_DiPass->text() == capMenuAbilitaPassPrinc) {
+        ApriInsPass(0);
+        return;
+    }
+    ApriPassProg(0, true);
+}
+
+void MDIForm1::mnuAbPassDb_Click()
+{
+    if (mnuAbPassDb->text() == capMenuAbilitaPassDb) {
+        ApriInsPass(1);
+        return;
+    }
+    ApriPassProg(1, true);
+}
+
+// ---- commands
+
+void MDIForm1::mnuExit_Click()
+{
+    if (QFileInfo::exists(PercorsoArchivi(QStringLiteral("Dati.$$$")))) {
+        if (ui::MsgBox(msgInfoNonSalvate, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::No)
+            return;
+        IgnoraErrori([] { os::removeIfPresent(PercorsoArchivi(QStringLiteral("Dati.$$$"))); });
+        IgnoraErrori([] { os::removeIfPresent(PercorsoArchivi(QStringLiteral("Virtuali/Key.$$$"))); });
+    }
+    close();
+}
+
+void MDIForm1::mnuBackup_Click()
+{
+    const QString cartella = ui::ChooseFolder(capCartellaBackup,
+                                              QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    if (cartella.isEmpty())
+        return;
+    try {
+        CopiaDiBackup(cartella);
+        ui::MsgBox(msgBackupEseguito, ui::Buttons::OK, ui::Icon::Information);
+    } catch (const std::exception& e) {
+        ui::MsgBox(descrizione(e));
+    }
+}
+
+void MDIForm1::ApriManuale(const QString& nome)
+{
+    QString lettore;
+    if (LeggiRegistro(QStringLiteral(".pdf"), lettore) != 0 || lettore.isEmpty()) {
+        ui::MsgBox(msgAcrobatAssente, ui::Buttons::OK, ui::Icon::Exclamation);
+        return;
+    }
+    const QString manuale = os::programFolder() + QStringLiteral("/Istruzioni/") + nome;
+    if (!QFileInfo::exists(manuale)) {
+        ui::MsgBox(msgFileNonTrovato, ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    if (!os::openDocument(manuale))
+        ui::MsgBox(msgAcrobatAssente, ui::Buttons::OK, ui::Icon::Exclamation);
+}
+
+void MDIForm1::mnuLingua_Click() { mostra(lingua_)->setFocus(); }
+
+void MDIForm1::mnuAbout_Click() { mostra(info_); }
+
+// ---- closing
+
+void MDIForm1::closeEvent(QCloseEvent* event)
+{
+    if (!ui::ChildWindow::UnloadAllChildren())
+        return event->ignore();
+    MDIForm_Unload();
+    event->accept();
+}
+
+void MDIForm1::MDIForm_Unload()
+{
+    tmrDateTime.setEnabled(false);
+    tmrSplash.setEnabled(false);
+    IgnoraErrori([] { os::removeIfPresent(PercorsoArchivi(QStringLiteral("Dati.$$$"))); });
+    IgnoraErrori([] { os::removeIfPresent(PercorsoArchivi(QStringLiteral("Virtuali/Key.$$$"))); });
+    IgnoraErrori([] {
+        if (DbInstall)
+            DbInstall->close();
+    });
+    DbInstall.reset();
+    for (const QString& nome : {QStringLiteral("LstInstall.pgm"), QStringLiteral("Idprog.reg")})
+        IgnoraErrori([&] { os::copyFileAtomic(PercorsoArchivi(nome), PercorsoDati(QStringLiteral("Backup/") + nome)); });
+    ChiudiListaVirtuali();
+    if (ScaricaComunicazione)
+        IgnoraErrori(ScaricaComunicazione);
+}
+
+bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // The background picture covers the whole area, whatever its size.
+    if (watched == Area->viewport() && event->type() == QEvent::Resize && !sfondo_.isNull())
+        Area->setBackground(sfondo_.scaled(Area->viewport()->size(), Qt::KeepAspectRatioByExpanding,
+                                           Qt::SmoothTransformation));
+    return QMainWindow::eventFilter(watched, event);
+}

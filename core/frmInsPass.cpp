@@ -1,0 +1,78 @@
+#include "core/frmInsPass.h"
+
+#include "core/BasLingua.h"
+#include "core/Globali.h"
+#include "core/MDIForm1.h"
+#include "core/Password.h"
+#include "core/PasswordBox.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Placement.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+frmInsPass::frmInsPass()
+{
+    setSizeTwips(5400, 2700);
+    setFixedBorder(true);
+    lblSpiegIns = ui::AtTwips(new QLabel(this), 240, 180, 4920, 300);
+    lblPass = ui::AtTwips(new QLabel(this), 240, 660, 1900, 300);
+    txtPass = ui::AtTwips(CasellaPassword(this), 2200, 620, 2400, 360);
+    lblConfPass = ui::AtTwips(new QLabel(this), 240, 1140, 1900, 300);
+    txtConfPass = ui::AtTwips(CasellaPassword(this), 2200, 1100, 2400, 360);
+    cmdOk = ui::AtTwips(new QPushButton(this), 1320, 1680, 1215, 420);
+    cmdAnnulla = ui::AtTwips(new QPushButton(this), 2760, 1680, 1215, 420);
+    connect(txtPass, &QLineEdit::returnPressed, this, [this] { txtConfPass->setFocus(); });
+    connect(txtConfPass, &QLineEdit::returnPressed, cmdOk, &QPushButton::click);
+    connect(cmdOk, &QPushButton::clicked, this, &frmInsPass::cmdOk_Click);
+    connect(cmdAnnulla, &QPushButton::clicked, this, [this] { Unload(); });
+}
+
+void frmInsPass::Form_Load()
+{
+    // A third down the main window's room (which leaves out its status bar), centred across.
+    place(ui::ThirdDown(ui::HostArea(), windowSize()));
+    setWindowTitle(TipoPass == 0 ? capInserimentoPassPrinc : capInserimentoPassDb);
+    lblSpiegIns->setText(capScrivereConfermarePassword);
+    lblPass->setText(capPasswordNuova);
+    lblConfPass->setText(capConfermaPassword);
+    cmdOk->setText(capOk);
+    cmdAnnulla->setText(capAnnulla);
+    txtPass->setFocus();
+}
+
+void frmInsPass::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return cmdAnnulla->click();
+    ui::ChildWindow::keyPressEvent(event);
+}
+
+void frmInsPass::cmdOk_Click()
+{
+    if (txtPass->text() != txtConfPass->text()) {
+        ui::MsgBox(msgErroreDigitazionePassword, ui::Buttons::OK, ui::Icon::Exclamation);
+        txtPass->setFocus();
+        txtPass->selectAll();
+        return;
+    }
+    MDIForm1* principale = MDIForm1::istanza();
+    try {
+        if (TipoPass == 0) {
+            ImpostaPassPrinc(txtPass->text());
+            PassAttiva = true;
+            if (principale)
+                principale->mnuAb_DiPass->setText(capMenuDisabilitaPassPrinc);
+        } else {
+            PassDb = ImpostaPassDb(txtPass->text());
+            if (principale)
+                principale->mnuAbPassDb->setText(capMenuDisabilitaPassDb);
+        }
+    } catch (const std::exception& e) {
+        ui::MsgBox(QString::fromUtf8(e.what()));
+        return;
+    }
+    Unload();
+}
