@@ -1,6 +1,7 @@
 #include "core/BasLingua.h"
 #include "core/Conversioni.h"
 #include "platform/os/Clock.h"
+#include "tests/support/FakeXdgMime.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
@@ -76,31 +77,6 @@ TEST(Conversioni, FiltroNumericoOnTheChangeSignalLeavesOnlyDigits)
     EXPECT_EQ(box.text(), "123");
 }
 
-namespace {
-
-// A stand-in for the desktop's xdg-mime that knows one association.
-class FakeXdgMime {
-public:
-    FakeXdgMime()
-    {
-        QFile script(dir_.file("xdg-mime"));
-        script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\n"
-                     "[ \"$1 $2 $3\" = \"query default application/pdf\" ] && echo org.example.Reader.desktop\n"
-                     "exit 0\n");
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        script.close();
-        savedPath_ = qgetenv("PATH");
-        qputenv("PATH", dir_.path().toUtf8() + ":" + savedPath_);
-    }
-    ~FakeXdgMime() { qputenv("PATH", savedPath_); }
-
-private:
-    TempDir dir_;
-    QByteArray savedPath_;
-};
-
-}  // namespace
 
 TEST(Conversioni, LeggiRegistroAsksTheDesktopForAnApplication)
 {

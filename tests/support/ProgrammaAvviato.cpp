@@ -1,0 +1,72 @@
+#include "tests/support/ProgrammaAvviato.h"
+
+#include "core/Avvio.h"
+#include "core/Globali.h"
+#include "core/MDIForm1.h"
+#include "core/Splash.h"
+#include "platform/dao/Dao.h"
+
+#include <QApplication>
+
+namespace {
+
+void eliminaFinestreChiuse() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+}  // namespace
+
+ProgrammaAvviato::ProgrammaAvviato() : xdgPrima_(qgetenv("XDG_DATA_HOME"))
+{
+    qputenv("XDG_DATA_HOME", home_.path().toUtf8());
+    CaricaComunicazione = [this] { ++caricamentiComunicazione; };
+}
+
+ProgrammaAvviato::~ProgrammaAvviato()
+{
+    chiudi();
+    if (Splash* splash = Splash::corrente())
+        splash->Unload();
+    eliminaFinestreChiuse();
+    ChiudiListaVirtuali();
+    DbInstall.reset();
+    CaricaComunicazione = nullptr;
+    DirDati.clear();
+    FilePass.clear();
+    Lingua = 0;
+    PassAttiva = false;
+    PassDb.clear();
+    ManutScaduta = false;
+    AvvioCompletato = false;
+    qputenv("XDG_DATA_HOME", xdgPrima_);
+}
+
+void ProgrammaAvviato::avvia()
+{
+    Main();
+    completaAvvio();
+}
+
+void ProgrammaAvviato::completaAvvio()
+{
+    Splash::corrente()->tmrSplash.fire();
+    MDIForm1::istanza()->tmrSplash.fire();
+}
+
+MDIForm1* ProgrammaAvviato::principale() const { return terminato() ? nullptr : MDIForm1::istanza(); }
+
+bool ProgrammaAvviato::terminato() const
+{
+    eliminaFinestreChiuse();
+    return MDIForm1::istanza() == nullptr;
+}
+
+void ProgrammaAvviato::chiudi()
+{
+    if (MDIForm1* finestra = principale())
+        finestra->close();
+}
+
+QString ProgrammaAvviato::dati(const QString& relative) const
+{
+    const QString cartella = home_.path() + QStringLiteral("/Quorix");
+    return relative.isEmpty() ? cartella : cartella + QLatin1Char('/') + relative;
+}
