@@ -1,5 +1,6 @@
 // The program's entry point.
 #include "core/Avvio.h"
+#include "link/frmCom.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/MsgBox.h"
 
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
         return ferma(e);
     }
     dao::guardFileOperations();
+    CaricaComunicazione = &frmCom::Carica;
+    ScaricaComunicazione = &frmCom::Scarica;
     try {
         Main();
     } catch (const std::exception& e) {

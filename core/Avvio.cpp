@@ -8,7 +8,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/os/Folders.h"
-#include "transmitters/DatabaseChiavi.h"
+#include "transmitters/DbChiave.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -13,6 +13,7 @@
 #include "core/frmLingua.h"
 #include "core/frmPassProg.h"
 #include "installers/Manutenzione.h"
+#include "link/frmImpCom.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Documents.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "transmitters/frmChiaveVirt.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -113,11 +115,11 @@ void MDIForm1::creaMenu()
 
     mnuDatiPalm = barra->addMenu(QString());
     mnuColPalm = mnuDatiPalm->addAction(QString());
-    mnuChiaveVirt = mnuDatiPalm->addAction(QString());
+    mnuChiaveVirt = mnuDatiPalm->addAction(QString(), this, &frmChiaveVirt::ApriDaMenu);
 
     mnuStrumenti = barra->addMenu(QString());
     mnuCampObbl = mnuStrumenti->addAction(QString());
-    mnuImpSer = mnuStrumenti->addAction(QString());
+    mnuImpSer = mnuStrumenti->addAction(QString(), this, &frmImpCom::Mostra);
     mnuStrumenti->addSeparator();
     mnuManut = mnuStrumenti->addAction(QString());
     mnuLstUMan = mnuStrumenti->addAction(QString());
