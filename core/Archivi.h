@@ -18,6 +18,9 @@ constexpr int Nome = 60, Indir = 60, Num = 10, Cap = 10, Citta = 50, Prov = 30, 
               Commenti = 120, CodTrasm = 9;
 }
 
+// CodTrasm of a free location.
+inline const QString CodiceVuoto = QStringLiteral("---------");
+
 QList<dao::FieldDef> CampiInstallazioni();  // table Installazioni, in its order
 QList<dao::FieldDef> CampiCodici();         // table Codici, in its order
 

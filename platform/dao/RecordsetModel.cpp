@@ -9,8 +9,16 @@ RecordsetModel::RecordsetModel(Recordset& source, QList<ModelColumn> columns, QO
 
 void RecordsetModel::refresh()
 {
+    auto fresh = source_.clone();
+    if (fresh->recordCount() == reader_->recordCount()) {
+        // Same rows: the view keeps its current cell and selection.
+        reader_ = std::move(fresh);
+        if (rowCount() > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        return;
+    }
     beginResetModel();
-    reader_ = source_.clone();
+    reader_ = std::move(fresh);
     endResetModel();
 }
 

@@ -20,7 +20,8 @@ class RecordsetModel : public QAbstractTableModel {
 public:
     RecordsetModel(Recordset& source, QList<ModelColumn> columns, QObject* parent = nullptr);
 
-    // Re-reads the source (after a requery, an add or a delete).
+    // Re-reads the source (after a requery, an add or a delete). With the same number of rows the
+    // view keeps its current cell and selection.
     void refresh();
     void setHeading(int column, const QString& heading);
     // Called with the error's description when an edit is refused; the edit is then dropped.

@@ -1,0 +1,165 @@
+#include "codes/frmMemCod.h"
+
+#include "codes/CodiceAssente.h"
+#include "core/BasLingua.h"
+#include "platform/ui/MsgBox.h"
+#include "transfer/ListaCodici.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+constexpr double MaxCodice = 149999999;
+}
+
+frmMemCod::frmMemCod()
+{
+    setSizeTwips(4200, 2400);
+    setFixedBorder(true);
+    setMovable(false);
+    lblCodPart = ui::AtTwips(new QLabel(this), 120, 150, 900, 285);
+    lblCodPart->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtCodPart = ui::AtTwips(new QLineEdit(this), 1140, 120, 1500, 315);
+    for (int i = 0; i < 4; ++i) {
+        ckCh[i] = ui::AtTwips(new QCheckBox(this), 120 + (i % 2) * 1900, 600 + (i / 2) * 360, 1800, 315);
+        connect(ckCh[i], &QCheckBox::clicked, this, [this, i] { ckCh_Click(i); });
+        ckCh[i]->installEventFilter(this);
+    }
+    cmdOK = ui::AtTwips(new QPushButton(this), 120, 1440, 1200, 375);
+    cmdAnnulla = ui::AtTwips(new QPushButton(this), 1440, 1440, 1200, 375);
+    lblMessage = ui::AtTwips(new QLabel(this), 120, 1900, 3900, 285);
+    lblMessage->setStyleSheet(QStringLiteral("color: red"));
+    connect(txtCodPart, &QLineEdit::textChanged, this, &frmMemCod::txtCodPart_Change);
+    connect(cmdOK, &QPushButton::clicked, this, &frmMemCod::cmdOK_Click);
+    connect(cmdAnnulla, &QPushButton::clicked, this, [this] { chiudiCon(0); });
+    txtCodPart->installEventFilter(this);
+}
+
+frmMemCod::~frmMemCod() = default;
+
+void frmMemCod::Form_Load()
+{
+    setWindowTitle(capMemorizzazioneCodice);
+    lblCodPart->setText(capCodice + ':');
+    const std::array<QString, 4> canali{capCanaleA, capCanaleB, capCanaleC, capCanaleD};
+    for (int i = 0; i < 4; ++i)
+        ckCh[i]->setText(canali[i]);
+    cmdOK->setText(capOk);
+    cmdAnnulla->setText(capAnnulla);
+    try {
+        db_ = dao::Database::open(FileName);
+        const QString righe = QStringLiteral("SELECT * FROM Codici ORDER BY LocMem");
+        rsDati_ = db_->openRecordset(righe);
+        rsPresenza_ = db_->openRecordset(righe, {}, dao::RecordsetType::Snapshot);
+    } catch (const dao::DaoError& e) {
+        ui::MsgBox(e.description());
+        // Leaves the load first: the dialog cancels from the event loop.
+        QMetaObject::invokeMethod(this, [this] { chiudiCon(0); }, Qt::QueuedConnection);
+    }
+    txtCodPart->setMaxLength(9);
+}
+
+bool frmMemCod::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
+        lblMessage->clear();
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            cmdAnnulla->click();
+            return true;
+        }
+    }
+    return ui::ChildWindow::eventFilter(watched, event);
+}
+
+void frmMemCod::txtCodPart_Change()
+{
+    const QString testo = txtCodPart->text();
+    if (testo.isEmpty())
+        return;
+    const QChar ultimo = testo.back();
+    const bool cifra = ultimo >= '0' && ultimo <= '9';
+    if (!cifra || ValNumero(testo) > MaxCodice) {
+        if (cifra)
+            lblMessage->setText(msgSuperatoMaxCodici + QString::number(qint64(MaxCodice)) + '!');
+        txtCodPart->setText(testo.chopped(1));  // runs this handler again on the shorter text
+        txtCodPart->setCursorPosition(txtCodPart->text().size());
+    }
+}
+
+void frmMemCod::ckCh_Click(int indice)
+{
+    if (TipoMem != 1)
+        return;
+    const bool spuntato = ckCh[indice]->isChecked();
+    for (int i = 0; i < 4; ++i)
+        if (i != indice)
+            ckCh[i]->setEnabled(!spuntato);
+}
+
+void frmMemCod::selezionaCodice()
+{
+    txtCodPart->setFocus();
+    txtCodPart->selectAll();
+}
+
+void frmMemCod::cmdOK_Click()
+{
+    if (ValNumero(txtCodPart->text()) < 1) {
+        lblMessage->setText(msgNumCodiceZero);
+        selezionaCodice();
+        return;
+    }
+    Canali canali;
+    for (int i = 0; i < 4; ++i)
+        canali[i] = ckCh[i]->isChecked() ? QStringLiteral("X") : QStringLiteral(" ");
+    try {
+        if (!CodiceAssente(*rsPresenza_, txtCodPart->text(), canali, TipoMem == 3 ? 2 : TipoMem)) {
+            ui::MsgBox(msgCodiceGiaInLista, ui::Buttons::OK, ui::Icon::Exclamation);
+            selezionaCodice();
+            return;
+        }
+        // A list without that location (or without rows) stores nothing and reports so.
+        rsDati_->findFirst(QStringLiteral("LocMem = ?"), {LocMem});
+        if (rsDati_->noMatch()) {
+            chiudiCon(0);
+            return;
+        }
+        rsDati_->edit();
+        for (int c = 1; c <= 4; ++c)
+            rsDati_->setValue(CampoCanale(c), canali[c - 1]);
+        rsDati_->setValue(QStringLiteral("CodTrasm"), txtCodPart->text());
+        rsDati_->setValue(QStringLiteral("DaAggior"), true);
+        rsDati_->update();
+    } catch (const dao::DaoError& e) {
+        ui::MsgBox(e.description());
+        chiudiCon(0);
+        return;
+    }
+    chiudiCon(1);
+}
+
+void frmMemCod::chiudiCon(int16_t modal)
+{
+    Q_EMIT Chiudi(modal);
+    Unload();
+}
+
+bool frmMemCod::Form_QueryUnload(ui::CloseReason reason)
+{
+    if (reason == ui::CloseReason::CloseBox) {
+        int16_t modal = 0;
+        Q_EMIT Chiudi(modal);
+    }
+    return true;
+}
+
+void frmMemCod::Form_Unload(ui::CloseReason)
+{
+    rsDati_.reset();
+    rsPresenza_.reset();
+    if (db_)
+        db_->close();
+}

@@ -1,0 +1,368 @@
+#include "transfer/GrigliaCodici.h"
+
+#include "codes/CodiceAssente.h"
+#include "codes/frmMemCod.h"
+#include "codes/frmOldTx.h"
+#include "core/Archivi.h"
+#include "core/BasLingua.h"
+#include "platform/dao/RecordsetModel.h"
+#include "platform/ui/ChildWindow.h"
+#include "platform/ui/Placement.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int MaxTestoUtente = 15;
+// Key codes and the shift state of the window's key preview.
+constexpr int TastoIns = 45, TastoCanc = 46, TastoC = 67, TastoV = 86, TastoX = 88;
+constexpr int SoloCtrl = 2;
+
+bool colonnaCanale(int colonna) { return colonna >= 1 && colonna <= 4; }
+bool colonnaUtente(int colonna) { return colonna >= GrigliaCodici::colCogUte && colonna <= GrigliaCodici::colNote; }
+
+// The editor of the typed cells reports every change of its text to the grid.
+class EditorCelle : public QStyledItemDelegate {
+public:
+    explicit EditorCelle(GrigliaCodici* griglia) : QStyledItemDelegate(griglia), griglia_(griglia) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        auto* editor = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
+        if (editor)
+            QObject::connect(editor, &QLineEdit::textEdited, griglia_, [this, editor] { griglia_->dbgrdDati_Modifica(editor); });
+        return editor;
+    }
+
+private:
+    GrigliaCodici* griglia_;
+};
+
+// The shift state as the key preview reports it: 1 Shift, 2 Ctrl, 4 Alt.
+int statoMaiuscole(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+int codiceTasto(int key)
+{
+    switch (key) {
+    case Qt::Key_Insert: return TastoIns;
+    case Qt::Key_Delete: return TastoCanc;
+    default: return key >= Qt::Key_A && key <= Qt::Key_Z ? key : 0;  // letters: their upper-case code
+    }
+}
+
+}  // namespace
+
+GrigliaCodici::GrigliaCodici(ui::ChildWindow* finestra, ListaCodici& lista)
+    : QTableView(finestra), finestra_(finestra), lista_(lista)
+{
+    AppuntiColonna.fill(QChar(' '));
+    verticalHeader()->hide();  // no record selectors
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setStyleSheet(QStringLiteral("QTableView { background-color: #C0FFC0; }"));
+    setItemDelegate(new EditorCelle(this));
+    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        setCurrentIndex(i);
+        dbgrdDati_Clic();
+    });
+    qApp->installEventFilter(this);
+}
+
+GrigliaCodici::~GrigliaCodici() { qApp->removeEventFilter(this); }
+
+void GrigliaCodici::Collega()
+{
+    const bool aperta = lista_.RsLocMem != nullptr;
+    auto modello = aperta ? std::make_unique<dao::RecordsetModel>(
+                                *lista_.RsLocMem,
+                                QList<dao::ModelColumn>{{QStringLiteral("LocMem"), {}, true},
+                                                        {QStringLiteral("ChA"), {}, true},
+                                                        {QStringLiteral("ChB"), {}, true},
+                                                        {QStringLiteral("ChC"), {}, true},
+                                                        {QStringLiteral("ChD"), {}, true},
+                                                        {QStringLiteral("CodTrasm"), {}, true},
+                                                        {QStringLiteral("CodVirt"), QStringLiteral("V"), true},
+                                                        {QStringLiteral("CHG"), QStringLiteral("C"), true},
+                                                        {QStringLiteral("CogUte"), {}, false},
+                                                        {QStringLiteral("NomeUte"), {}, false},
+                                                        {QStringLiteral("Note"), {}, false}})
+                          : nullptr;
+    setModel(modello.get());
+    modello_ = std::move(modello);
+    if (!modello_)
+        return;
+    modello_->onWriteError([](const dao::DaoError&) {});  // the grid shows no data error of its own
+    connect(modello_.get(), &QAbstractItemModel::dataChanged, this, &GrigliaCodici::dbgrdDati_AggiornaOrdine);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &GrigliaCodici::dbgrdDati_SelezioneColonna);
+    Intestazioni();
+}
+
+void GrigliaCodici::Intestazioni()
+{
+    if (!modello_)
+        return;
+    const QList<QString> titoli{capLocazioneMemoria, capChA.toUpper(), capChB.toUpper(), capChC.toUpper(),
+                                capChD.toUpper(), capCodiceTrasmettitore};
+    for (int c = 0; c < titoli.size(); ++c)
+        modello_->setHeading(c, titoli[c]);
+    modello_->setHeading(colCogUte, capCognomeUtente);
+    modello_->setHeading(colNomeUte, capNomeUtente);
+    modello_->setHeading(colNote, capInfoAggiuntive);
+}
+
+void GrigliaCodici::Ridisegna()
+{
+    if (modello_)
+        modello_->refresh();
+}
+
+void GrigliaCodici::Aggiorna(bool modificato)
+{
+    if (modificato)
+        lista_.Modificato = true;
+    lista_.Requery();
+    Ridisegna();
+    Q_EMIT LocazioniLibere(lista_.LocazioniLibere());
+}
+
+bool GrigliaCodici::VaiALocazione(int16_t locMem)
+{
+    dao::Recordset& rs = *lista_.RsLocMem;
+    rs.findFirst(QStringLiteral("LocMem = ?"), {locMem});
+    if (rs.noMatch())
+        return false;
+    const QModelIndex cella = model()->index(rs.absolutePosition(), colLocMem);
+    setCurrentIndex(cella);
+    scrollTo(cella);
+    return true;
+}
+
+QString GrigliaCodici::testo(int riga, const QString& campo) const
+{
+    lista_.RsLocMem->setAbsolutePosition(riga);
+    return lista_.RsLocMem->text(campo);
+}
+
+void GrigliaCodici::dbgrdDati_Clic()
+{
+    const QModelIndex cella = currentIndex();
+    if (!cella.isValid())
+        return;
+    const int riga = cella.row();
+    const int c = cella.column();
+    if (ValNumero(testo(riga, QStringLiteral("CodTrasm"))) == 0)
+        apriMemCod(riga);
+    else if (colonnaCanale(c))
+        commutaCanale(riga, c);
+    else if (c == colCodTrasm && testo(riga, QStringLiteral("CHG")) == QLatin1String("+"))
+        apriOldTx(riga);
+}
+
+void GrigliaCodici::commutaCanale(int riga, int c)
+{
+    lista_.Modificato = true;
+    const QString campo = CampoCanale(c);
+    QString nuovo;
+    if (testo(riga, campo) == QLatin1String("X")) {
+        nuovo = QStringLiteral(" ");
+    } else if (lista_.TipoMem != 1) {
+        nuovo = QStringLiteral("X");
+    } else {
+        bool altroCanale = false;
+        for (int k = 1; k <= 4; ++k)
+            altroCanale = altroCanale || testo(riga, CampoCanale(k)) == QLatin1String("X");
+        const auto codice = int32_t(ValNumero(testo(riga, QStringLiteral("CodTrasm"))));
+        if (!altroCanale && CanaleAssente(codice, int16_t(c)))
+            nuovo = QStringLiteral("X");
+    }
+    // Refused or not, the click marks the location to be written.
+    dao::Recordset& rs = *lista_.RsLocMem;
+    rs.setAbsolutePosition(riga);
+    rs.edit();
+    if (!nuovo.isNull())
+        rs.setValue(campo, nuovo);
+    rs.setValue(QStringLiteral("DaAggior"), true);
+    rs.update();
+    Ridisegna();
+    dbgrdDati_AggiornaOrdine();
+}
+
+void GrigliaCodici::apriMemCod(int riga)
+{
+    objMemCod = new frmMemCod;
+    objMemCod->TipoMem = lista_.TipoMem;
+    objMemCod->LocMem = int16_t(ValNumero(testo(riga, QStringLiteral("LocMem"))));
+    objMemCod->FileName = lista_.FileLavoro;
+    connect(objMemCod, &frmMemCod::Chiudi, this, [this](int16_t& modal) {
+        finestra_->setFormEnabled(true);
+        if (modal == 1)
+            Aggiorna();
+    });
+    objMemCod->Load();
+    objMemCod->place(ui::BelowTopCentred(finestra_->windowRect(), objMemCod->windowSize()));
+    objMemCod->Show();
+    finestra_->setFormEnabled(false);
+}
+
+void GrigliaCodici::apriOldTx(int riga)
+{
+    objOldTx = new frmOldTx;
+    objOldTx->Load();
+    objOldTx->lblOldTx->setText(testo(riga, QStringLiteral("CodiceCHG")));
+    connect(objOldTx, &frmOldTx::Chiudi, this, [this] { finestra_->setFormEnabled(true); });
+    objOldTx->Show();
+    const QRect f = finestra_->windowRect();
+    const QSize d = objOldTx->windowSize();
+    objOldTx->place({f.left() + (f.width() - d.width()) / 2, f.top() + y() + (height() - d.height()) / 3});
+    finestra_->setFormEnabled(false);
+}
+
+void GrigliaCodici::dbgrdDati_Modifica(QLineEdit* cella)
+{
+    lista_.Modificato = true;
+    if (colonnaUtente(currentIndex().column()) && cella->text().size() > MaxTestoUtente)
+        cella->setText(cella->text().left(MaxTestoUtente));
+}
+
+void GrigliaCodici::dbgrdDati_AggiornaOrdine()
+{
+    try {
+        lista_.RsCodTrasm->requery();
+    } catch (const dao::DaoError&) {
+        // the code-ordered view stays as it was
+    }
+}
+
+void GrigliaCodici::dbgrdDati_SelezioneColonna()
+{
+    const QModelIndexList colonne = selectionModel()->selectedColumns();
+    if (lista_.TipoMem == 2 && colonne.size() == 1 && colonnaCanale(colonne.front().column())) {
+        ColonnaSel = int16_t(colonne.front().column());
+        return;
+    }
+    ColonnaSel = -1;
+    if (!colonne.isEmpty())
+        selectionModel()->clearSelection();
+}
+
+bool GrigliaCodici::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (w != finestra_ && !finestra_->isAncestorOf(w))
+        return false;
+    const auto* tasto = static_cast<QKeyEvent*>(event);
+    return Form_KeyDown(codiceTasto(tasto->key()), statoMaiuscole(tasto->modifiers()));
+}
+
+bool GrigliaCodici::Form_KeyDown(int keyCode, int shift)
+{
+    if (shift != SoloCtrl || ColonnaSel < 0)
+        return false;
+    int16_t colonna = ColonnaSel;
+    switch (keyCode) {
+    case TastoIns: RiempiColonna(colonna); return true;
+    case TastoCanc: CancellaColonna(colonna); return true;
+    case TastoC: CopiaColonna(colonna); return true;
+    case TastoV:
+        if (!ColonnaCopiata)
+            return false;
+        IncollaColonna(colonna);
+        return true;
+    case TastoX: TagliaColonna(colonna); return true;
+    default: return false;
+    }
+}
+
+void GrigliaCodici::perOgniRiga(int16_t colonna, bool scrive,
+                                const std::function<void(dao::Recordset&, const QString&, int)>& passo)
+{
+    if (!colonnaCanale(colonna))
+        return;
+    auto rs = lista_.DbLavoro->openRecordset(QStringLiteral("SELECT * FROM Codici ORDER BY LocMem"), {},
+                                             scrive ? dao::RecordsetType::Dynaset : dao::RecordsetType::Snapshot);
+    if (rs->recordCount() == 0)
+        return;
+    const QString campo = CampoCanale(colonna);
+    int n = 1;
+    for (rs->moveFirst(); !rs->eof() && n <= MaxAppunti; rs->moveNext(), ++n)
+        passo(*rs, campo, n);
+    rs.reset();
+    if (scrive)
+        dopoComando();
+}
+
+void GrigliaCodici::dopoComando()
+{
+    lista_.Modificato = true;
+    lista_.Requery();
+    Ridisegna();
+}
+
+namespace {
+void scriviCanale(dao::Recordset& rs, const QString& campo, const QString& valore)
+{
+    rs.edit();
+    rs.setValue(campo, valore);
+    rs.setValue(QStringLiteral("DaAggior"), true);
+    rs.update();
+}
+QChar primoCarattere(const dao::Recordset& rs, const QString& campo)
+{
+    const QString v = rs.text(campo);
+    return v.isEmpty() ? QChar(' ') : v.front();
+}
+}  // namespace
+
+void GrigliaCodici::RiempiColonna(int16_t& colonna)
+{
+    perOgniRiga(colonna, true, [](dao::Recordset& rs, const QString& campo, int) {
+        if (rs.text(QStringLiteral("CodTrasm")) != CodiceVuoto)
+            scriviCanale(rs, campo, QStringLiteral("X"));
+    });
+}
+
+void GrigliaCodici::CancellaColonna(int16_t& colonna)
+{
+    perOgniRiga(colonna, true, [](dao::Recordset& rs, const QString& campo, int) { scriviCanale(rs, campo, QStringLiteral(" ")); });
+}
+
+void GrigliaCodici::CopiaColonna(int16_t& colonna)
+{
+    perOgniRiga(colonna, false, [this](dao::Recordset& rs, const QString& campo, int n) {
+        AppuntiColonna[n - 1] = primoCarattere(rs, campo);
+        ColonnaCopiata = true;
+    });
+}
+
+void GrigliaCodici::IncollaColonna(int16_t& colonna)
+{
+    perOgniRiga(colonna, true, [this](dao::Recordset& rs, const QString& campo, int n) {
+        scriviCanale(rs, campo, QString(AppuntiColonna[n - 1]));
+    });
+}
+
+void GrigliaCodici::TagliaColonna(int16_t& colonna)
+{
+    perOgniRiga(colonna, true, [this](dao::Recordset& rs, const QString& campo, int n) {
+        AppuntiColonna[n - 1] = primoCarattere(rs, campo);
+        ColonnaCopiata = true;
+        scriviCanale(rs, campo, QStringLiteral(" "));
+    });
+}
+
+bool GrigliaCodici::CanaleAssente(int32_t codice, int16_t canale)
+{
+    Canali canali{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")};
+    canali[canale - 1] = QStringLiteral("X");
+    return CodiceAssente(*lista_.RsCodTrasm, QString::number(codice), canali, 1);
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The code grid of the code-list windows (the memory window, the installation editor, the
+// installers' list) with its channel-column commands. Each window makes one over its own
+// ListaCodici and places it; the grid then handles, for that window:
+//   - a double click on a cell: a channel of a location with a code switches on or off (24LC16:
+//     one channel per location, never the same code twice on a channel); any cell of a free
+//     location opens frmMemCod; the code of a replacing row ("+" in CHG) opens frmOldTx;
+//   - the surname, first name and note typed in place, cut to 15 characters while typing;
+//   - in a 24LC64 list, one whole channel column selected by its heading, and the window's
+//     Ctrl+Ins / Ctrl+Del / Ctrl+C / Ctrl+V / Ctrl+X on it (fill, clear, copy, paste, cut);
+//   - the refresh after a change (modified mark, requery, free locations).
+//
+//   dbgrdDati = ui::AtTwips(new GrigliaCodici(this, Lista), 0, 2160, 9975, 4455);
+//   dbgrdDati->Collega();                       // once the list is open
+//   connect(dbgrdDati, &GrigliaCodici::LocazioniLibere, this, [this](int n) { txtDati[9]->setText(...); });
+#include "transfer/ListaCodici.h"
+
+#include <QPointer>
+#include <QTableView>
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace dao {
+class RecordsetModel;
+}
+namespace ui {
+class ChildWindow;
+}
+class QLineEdit;
+class frmMemCod;
+class frmOldTx;
+
+class GrigliaCodici : public QTableView {
+    Q_OBJECT
+public:
+    enum Colonna { colLocMem, colChA, colChB, colChC, colChD, colCodTrasm, colCodVirt, colCHG, colCogUte, colNomeUte, colNote };
+    static constexpr int MaxAppunti = 1000;
+
+    GrigliaCodici(ui::ChildWindow* finestra, ListaCodici& lista);
+    ~GrigliaCodici() override;
+
+    // Shows the list's RsLocMem (after it was opened or opened again).
+    void Collega();
+    // The headings in the current language.
+    void Intestazioni();
+    // The refresh after a change: the modified mark (when asked), both recordsets requeried, the
+    // grid redrawn and the free locations reported.
+    void Aggiorna(bool modificato = true);
+    // The grid redrawn from the recordsets as they are.
+    void Ridisegna();
+    // Makes the row of that location current (and visible); false when there is none.
+    bool VaiALocazione(int16_t locMem);
+
+    // Handlers, named after the grid's notifications.
+    void dbgrdDati_Clic();
+    void dbgrdDati_Modifica(QLineEdit* cella);
+    void dbgrdDati_AggiornaOrdine();
+    void dbgrdDati_SelezioneColonna();
+    // The window's key preview: true when a column command ran (the key is then used up).
+    bool Form_KeyDown(int keyCode, int shift);
+
+    // Column commands on channel 1 to 4 (other values do nothing).
+    void RiempiColonna(int16_t& colonna);
+    void CancellaColonna(int16_t& colonna);
+    void CopiaColonna(int16_t& colonna);
+    void IncollaColonna(int16_t& colonna);
+    void TagliaColonna(int16_t& colonna);
+    bool CanaleAssente(int32_t codice, int16_t canale);
+
+    int16_t ColonnaSel = -1;       // the channel column selected whole; -1 none
+    bool ColonnaCopiata = false;   // AppuntiColonna holds a copied column
+    std::array<QChar, MaxAppunti> AppuntiColonna;  // cell n: the channel of the n-th row
+
+    QPointer<frmMemCod> objMemCod;
+    QPointer<frmOldTx> objOldTx;
+
+Q_SIGNALS:
+    void LocazioniLibere(int libere);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void commutaCanale(int riga, int colonna);
+    void apriMemCod(int riga);
+    void apriOldTx(int riga);
+    // Runs a column command's row step over every row in LocMem order; `scrive` commands then
+    // mark the list modified and refresh the grid.
+    void perOgniRiga(int16_t colonna, bool scrive, const std::function<void(dao::Recordset&, const QString&, int)>& passo);
+    void dopoComando();
+    QString testo(int riga, const QString& campo) const;
+
+    ui::ChildWindow* finestra_;
+    ListaCodici& lista_;
+    std::unique_ptr<dao::RecordsetModel> modello_;
+};
