@@ -5,6 +5,7 @@
 // OK applies the choice to the working copy NomeFile and closes; the window then raises
 // Chiudi(Cambiato): 2 new installation, else 1 at least one row taken from the memory, else 0.
 // The reading creates it hidden, fills its rows, and unloads it unshown when none differs (Chiudi 0).
+#include "core/Archivi.h"  // CodiceVuoto
 #include "platform/ui/ChildWindow.h"
 
 #include <cstdint>
@@ -17,8 +18,6 @@ class QTableWidget;
 
 // Shown in the memory's code column of a location that could not be read.
 inline const QString CodiceIlleggibile = QStringLiteral("?????????");
-// An empty location's code.
-inline const QString CodiceVuoto = QStringLiteral("---------");
 
 class frmDifferenze : public ui::ChildWindow {
     Q_OBJECT
