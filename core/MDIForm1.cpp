@@ -24,11 +24,14 @@
 #include "platform/ui/Placement.h"
 #include "transmitters/frmChiaveVirt.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QStatusBar>
 
@@ -79,6 +82,7 @@ MDIForm1::MDIForm1()
     setGeometry(ui::ScreenArea());
     ManutScaduta = false;
     sfondo_.load(os::programFolder() + QStringLiteral("/Sfondo.jpg"));
+    QApplication::setWindowIcon(QIcon(os::programFolder() + QStringLiteral("/Info.png")));
     tmrSplash.setInterval(1);
     tmrSplash.setEnabled(true);
 }
@@ -410,9 +414,18 @@ void MDIForm1::MDIForm_Unload()
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    // The background picture covers the whole area, whatever its size.
     if (watched == Area->viewport() && event->type() == QEvent::Resize && !sfondo_.isNull())
-        Area->setBackground(sfondo_.scaled(Area->viewport()->size(), Qt::KeepAspectRatioByExpanding,
-                                           Qt::SmoothTransformation));
+        Area->setBackground(sfondoPer(Area->viewport()->size()));
     return QMainWindow::eventFilter(watched, event);
+}
+
+QPixmap MDIForm1::sfondoPer(QSize area) const
+{
+    // The picture covers the whole area; what does not fit is cut at the top and left, so that its
+    // lower right part, where the drawing is, stays in view.
+    const QPixmap scalato = sfondo_.scaled(area, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QPixmap fondo(area);
+    QPainter p(&fondo);
+    p.drawPixmap(area.width() - scalato.width(), area.height() - scalato.height(), scalato);
+    return fondo;
 }

@@ -77,6 +77,7 @@ protected:
 
 private:
     void creaMenu();
+    QPixmap sfondoPer(QSize area) const;
     void tmrSplash_Timer();
     void avviaOrologio();
     void tmrDateTime_Timer();

@@ -25,15 +25,6 @@
 
 namespace {
 
-template <class Finestra>
-Finestra* finestraAperta()
-{
-    for (QMdiSubWindow* sotto : MDIForm1::istanza()->Area->subWindowList())
-        if (auto* f = qobject_cast<Finestra*>(sotto->widget()); f && f->isLoaded())
-            return f;
-    return nullptr;
-}
-
 QByteArray setupAtteso(const QString& dirDati, const char* lingua)
 {
     const QByteArray riga = "'" + QByteArray(52, '-') + "\r\n";
@@ -76,14 +67,14 @@ TEST(Avvio, FirstStartMakesTheDataFolderAsANewUserFindsIt)
     EXPECT_EQ(DbLstVirt->field("Lista", "Etichetta").size, 16);
 
     // The language window, in Italian, with no cancel button; the menus are already Italian.
-    auto* lingua = finestraAperta<frmLingua>();
+    auto* lingua = FinestreAperte<frmLingua>().value(0);
     ASSERT_NE(lingua, nullptr);
     EXPECT_TRUE(lingua->optLingua[0]->isChecked());
     EXPECT_TRUE(lingua->cmdAnnulla->isHidden());
     EXPECT_EQ(lingua->windowTitle(), "Lingua");
     EXPECT_EQ(programma.principale()->mnuFile->title(), "&File");
     EXPECT_EQ(programma.principale()->windowTitle(), "Interfaccia di comunicazione per Quorix - V4.00");
-    EXPECT_EQ(finestraAperta<frmPassProg>(), nullptr);
+    EXPECT_EQ(FinestreAperte<frmPassProg>().value(0), nullptr);
     EXPECT_EQ(programma.caricamentiComunicazione, 0);  // the language window loads it when it closes
     EXPECT_TRUE(programma.principale()->mnuStrumenti->isEnabled());
 
@@ -97,7 +88,7 @@ TEST(Avvio, SecondStartFindsEverythingAsTheFirstLeftIt)
 {
     ProgrammaAvviato programma;
     programma.avvia();
-    auto* lingua = finestraAperta<frmLingua>();
+    auto* lingua = FinestreAperte<frmLingua>().value(0);
     lingua->optLingua[1]->click();
     lingua->cmdOk->click();
     EXPECT_EQ(programma.principale()->mnuFile->title(), "&File");
@@ -112,7 +103,7 @@ TEST(Avvio, SecondStartFindsEverythingAsTheFirstLeftIt)
     DataFolder::write(programma.dati("Archivi/Instal.pgm"), "altered");
 
     programma.avvia();
-    EXPECT_EQ(finestraAperta<frmLingua>(), nullptr);
+    EXPECT_EQ(FinestreAperte<frmLingua>().value(0), nullptr);
     EXPECT_EQ(programma.principale()->mnuInstall->title(), "&Installation");
     EXPECT_EQ(programma.principale()->windowTitle(), "Communications interface for the Quorix - V4.00");
     EXPECT_EQ(programma.caricamentiComunicazione, 2);  // start-up loads it itself

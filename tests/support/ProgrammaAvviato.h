@@ -11,9 +11,12 @@
 #include "platform/printer/Printers.h"
 #include "tests/support/TempDir.h"
 
-#include <QString>
+#include "core/MDIForm1.h"
 
-class MDIForm1;
+#include <QList>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QString>
 
 class ProgrammaAvviato {
 public:
@@ -37,3 +40,16 @@ private:
     QByteArray xdgPrima_;
     printer::TestCatalogue stampanti_{{}, -1};
 };
+
+// The loaded windows of one kind inside the main window.
+template <class Finestra>
+QList<Finestra*> FinestreAperte()
+{
+    QList<Finestra*> aperte;
+    if (!MDIForm1::istanza())
+        return aperte;
+    for (QMdiSubWindow* sotto : MDIForm1::istanza()->Area->subWindowList())
+        if (auto* f = qobject_cast<Finestra*>(sotto->widget()); f && f->isLoaded())
+            aperte << f;
+    return aperte;
+}

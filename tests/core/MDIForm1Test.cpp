@@ -1,0 +1,282 @@
+#include "core/Archivi.h"
+#include "core/BasLingua.h"
+#include "core/Globali.h"
+#include "core/MDIForm1.h"
+#include "core/Setup.h"
+#include "core/frmInfo.h"
+#include "core/frmLingua.h"
+#include "platform/dao/Dao.h"
+#include "platform/os/Documents.h"
+#include "platform/os/Folders.h"
+#include "platform/ui/MsgBoxScript.h"
+#include "tests/support/DataFolder.h"
+#include "tests/support/FakeXdgMime.h"
+#include "tests/support/ProgrammaAvviato.h"
+#include "tests/support/QtPrint.h"
+#include "tests/support/TempDir.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A program started once before, in Italian: no language window at this start.
+class Programma : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        programma.avvia();
+        FinestreAperte<frmLingua>().at(0)->cmdOk->click();
+        programma.chiudi();
+        ASSERT_TRUE(programma.terminato());
+    }
+    MDIForm1* principale() { return programma.principale(); }
+    void aggiungiInstallazione(int id, const QString& dataMod)
+    {
+        DbInstall->execute("INSERT INTO Installazioni (ID, Nome, DataMod, Manut) VALUES (?, 'Verdi', ?, ' ')",
+                           {id, dataMod});
+    }
+    QString manut(int id) { return DbInstall->scalar("SELECT Manut FROM Installazioni WHERE ID = ?", {id}).toString(); }
+
+    ProgrammaAvviato programma;
+};
+
+}  // namespace
+
+TEST_F(Programma, MenusAndStatusBarAsAtStart)
+{
+    programma.avvia();
+    EXPECT_EQ(principale()->windowTitle(), "Interfaccia di comunicazione per Quorix - V4.00");
+    QStringList menu;
+    for (QAction* voce : principale()->menuBar()->actions())
+        menu << voce->text();
+    EXPECT_EQ(menu, (QStringList{"&File", "&Installazioni", "&Dati_Palmare", "&Strumenti", "&?"}));
+    QStringList strumenti;
+    for (QAction* voce : principale()->mnuStrumenti->actions())
+        strumenti << (voce->isSeparator() ? QStringLiteral("-") : voce->text());
+    EXPECT_EQ(strumenti, (QStringList{"&Campi Obbligatori", "&Impostazioni Seriale", "-", "&Setup Manutenzione",
+                                      "Lista Manu&tentori", "-", "&Lingua", "-", "&Abilitazione Password Principale",
+                                      "Abilitazione Password Data&base"}));
+    EXPECT_EQ(principale()->Pannello1->text(), "Lunedì, 02 Marzo 2026");
+    EXPECT_EQ(principale()->Pannello2->text(), "09:30");
+    EXPECT_TRUE(principale()->tmrDateTime.isEnabled());
+    EXPECT_EQ(principale()->tmrDateTime.interval(), 1000);
+}
+
+TEST_F(Programma, ClockRunsTheScanOnceWhenTheDateChanges)
+{
+    ScriviSetup("GIORNI", "GIORNI=10");
+    programma.avvia();
+    aggiungiInstallazione(1, "01-02-2026");
+    MDIForm1* finestra = principale();
+
+    programma.orologio.set(QDate(2026, 3, 2), QTime(9, 31));
+    finestra->tmrDateTime.fire();
+    EXPECT_EQ(finestra->Pannello2->text(), "09:31");
+    EXPECT_EQ(manut(1), " ");  // same date: no scan
+
+    programma.orologio.set(QDate(2026, 3, 3), QTime(0, 0));
+    finestra->tmrDateTime.fire();
+    EXPECT_EQ(finestra->Pannello1->text(), "Martedì, 03 Marzo 2026");
+    EXPECT_EQ(manut(1), "X");
+    EXPECT_TRUE(finestra->tmrDateTime.isEnabled());
+
+    DbInstall->execute("UPDATE Installazioni SET Manut = ' '");
+    finestra->tmrDateTime.fire();
+    EXPECT_EQ(manut(1), " ");  // exactly one tick ran the scan
+
+    ImpostaLingua(2);  // the date text changes with the language: one more scan
+    finestra->tmrDateTime.fire();
+    EXPECT_EQ(finestra->Pannello1->text(), "Tuesday, 03 March 2026");
+    EXPECT_EQ(manut(1), "X");
+}
+
+TEST_F(Programma, MaintenanceNoticeWaitsForTheSerialStartAndNeedsNotiExactlySi)
+{
+    programma.avvia();
+    const struct { const char* noti; bool scaduta, avviato, annuncio, scadutaDopo; } casi[] = {
+        {"NOTI=SI", true, true, true, false},   {"NOTI=SI", true, false, false, true},
+        {"NOTI=SI", false, true, false, false}, {"NOTI=si", true, true, false, false},
+        {"NOTI=NO", true, true, false, false},  {"NOTI= SI ", true, true, true, false},
+    };
+    for (const auto& c : casi) {
+        ScriviSetup("NOTI", c.noti);
+        ManutScaduta = c.scaduta;
+        AvvioCompletato = c.avviato;
+        EXPECT_EQ(AnnunciaManutenzione(), c.annuncio) << c.noti << c.scaduta << c.avviato;
+        EXPECT_EQ(ManutScaduta, c.scadutaDopo) << c.noti << c.scaduta << c.avviato;
+    }
+    ManutScaduta = AvvioCompletato = true;
+    principale()->tmrDateTime.fire();  // the clock applies the rule
+    EXPECT_FALSE(ManutScaduta);
+}
+
+TEST_F(Programma, ExitAsksOnlyWhenAWorkingCopyExists)
+{
+    programma.avvia();
+    {
+        ui::MsgBoxScript nessunaDomanda;
+        principale()->mnuExit->trigger();
+    }
+    EXPECT_TRUE(programma.terminato());
+
+    programma.avvia();
+    DataFolder::write(PercorsoArchivi("Dati.$$$"), "unsaved");
+    DataFolder::write(PercorsoArchivi("Virtuali/Key.$$$"), "unsaved");
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::No, "tutte le informazioni non salvate andranno perse!\r\nContinuare ?");
+    principale()->mnuExit->trigger();
+    EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Question);
+    EXPECT_EQ(script.shown().at(0).buttons, ui::Buttons::YesNo);
+    EXPECT_FALSE(programma.terminato());
+    EXPECT_TRUE(QFileInfo::exists(PercorsoArchivi("Dati.$$$")));
+
+    script.expect(ui::Answer::Yes);
+    principale()->mnuExit->trigger();
+    EXPECT_TRUE(programma.terminato());
+    EXPECT_FALSE(QFileInfo::exists(programma.dati("Archivi/Dati.$$$")));
+    EXPECT_FALSE(QFileInfo::exists(programma.dati("Archivi/Virtuali/Key.$$$")));
+}
+
+TEST_F(Programma, CloseBoxNeverAsksTheExitQuestion)
+{
+    programma.avvia();
+    DataFolder::write(PercorsoArchivi("Dati.$$$"), "unsaved");
+    ui::MsgBoxScript nessunaDomanda;
+    programma.chiudi();
+    EXPECT_TRUE(programma.terminato());
+}
+
+TEST_F(Programma, LanguageChoiceRecaptionsTheMainWindowAtOnce)
+{
+    programma.avvia();
+    principale()->mnuLingua->trigger();
+    auto* lingua = FinestreAperte<frmLingua>().value(0);
+    ASSERT_NE(lingua, nullptr);
+    EXPECT_TRUE(lingua->optLingua[0]->isChecked());
+    EXPECT_FALSE(lingua->cmdAnnulla->isHidden());
+    EXPECT_EQ(lingua->optLingua[2]->text(), "Français");
+    principale()->mnuLingua->trigger();  // already open: no second window
+    EXPECT_EQ(FinestreAperte<frmLingua>().size(), 1);
+
+    lingua->optLingua[3]->click();
+    lingua->cmdOk->click();
+    EXPECT_EQ(LeggiSetup("LINGUA"), "4");
+    EXPECT_EQ(Lingua, 4);
+    EXPECT_EQ(principale()->mnuHelp->title(), "&?");
+    EXPECT_EQ(principale()->mnuExit->text(), "&Beenden");
+    EXPECT_EQ(principale()->mnuStrumenti->title(), "&Extras");
+    EXPECT_EQ(principale()->windowTitle(), "Kommunikations-Schnittstelle für Quorix - V4.00");
+    EXPECT_EQ(programma.caricamentiComunicazione, 2);  // the start's only: a later choice loads nothing
+
+    // Opened again with French stored: cancel changes nothing.
+    ScriviSetup("LINGUA", "LINGUA=3");
+    principale()->mnuLingua->trigger();
+    lingua = FinestreAperte<frmLingua>().value(0);
+    ASSERT_NE(lingua, nullptr);
+    EXPECT_TRUE(lingua->optLingua[2]->isChecked());
+    lingua->cmdAnnulla->click();
+    EXPECT_EQ(Lingua, 4);
+    EXPECT_EQ(principale()->mnuExit->text(), "&Beenden");
+}
+
+TEST_F(Programma, BackupCopiesTheDataFolderWithItsOpenDatabases)
+{
+    programma.avvia();
+    aggiungiInstallazione(5, "01-03-2026");  // in the open main archive
+    TempDir destinazione;
+    DataFolder::write(destinazione.file("Setup.ini"), "older copy");
+    DataFolder::write(destinazione.file("altro.txt"), "not ours");
+
+    ui::MsgBoxScript script;
+    script.expectFolder(destinazione.path(), "Selezionare la certella dove salvare la copia di backup");
+    script.expect(ui::Answer::OK, "Copia di Backup eseguita!");
+    principale()->mnuBackup->trigger();
+    script.verify();
+    EXPECT_EQ(script.shown().at(1).icon, ui::Icon::Information);
+    EXPECT_EQ(DataFolder::read(destinazione.file("Setup.ini")), DataFolder::read(programma.dati("Setup.ini")));
+    EXPECT_EQ(DataFolder::read(destinazione.file("altro.txt")), "not ours");
+    EXPECT_TRUE(QFileInfo::exists(destinazione.file("Archivi/Virtuali/LstVirt.pgm")));
+    EXPECT_TRUE(QFileInfo::exists(destinazione.file("Backup/LstInstall.pgm")));
+    auto copia = dao::Database::open(destinazione.file("Archivi/LstInstall.pgm"));
+    EXPECT_EQ(copia->scalar("SELECT Nome FROM Installazioni WHERE ID = 5").toString(), "Verdi");
+    EXPECT_FALSE(DbInstall->isClosed());  // the program goes on with its archive open
+
+    // Cancelling the folder choice does nothing.
+    script.expectFolder(QString());
+    principale()->mnuBackup->trigger();
+    script.verify();
+    EXPECT_EQ(script.shown().size(), 3u);
+}
+
+TEST_F(Programma, BackupRefusesAFolderInsideTheDataFolder)
+{
+    programma.avvia();
+    for (const QString& dentro : {programma.dati(), programma.dati("Backup"), programma.dati("Old/../Backup/")}) {
+        ui::MsgBoxScript script;
+        script.expectFolder(dentro);
+        script.expect(ui::Answer::OK, "inside the data folder");
+        principale()->mnuBackup->trigger();
+        script.verify();
+        EXPECT_EQ(script.shown().at(1).icon, ui::Icon::None);
+        EXPECT_FALSE(QFileInfo::exists(programma.dati("Backup/Archivi"))) << dentro.toStdString();
+    }
+}
+
+TEST_F(Programma, ManualsOpenWithTheDesktopsPdfApplication)
+{
+    programma.avvia();
+    TempDir cartellaProgramma;
+    os::setProgramFolder(cartellaProgramma.path());
+    QDir(cartellaProgramma.path()).mkpath("Istruzioni");
+    DataFolder::write(cartellaProgramma.file("Istruzioni/hbk202.00.pdf"), "%PDF-1.4");
+    {
+        ui::MsgBoxScript script;  // no PDF application
+        script.expect(ui::Answer::OK, "Nessuna versione di 'Acrobat Reader' installata!");
+        principale()->mnuIstrSof->trigger();
+        script.verify();
+        EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Exclamation);
+    }
+    FakeXdgMime lettore;
+    {
+        os::TestDocumentOpener apertura;
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, "file non trovato");
+        principale()->mnuIstrPgm->trigger();
+        script.verify();
+        EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Critical);
+        principale()->mnuIstrSof->trigger();
+        EXPECT_EQ(apertura.opened(), QStringList{cartellaProgramma.file("Istruzioni/hbk202.00.pdf")});
+    }
+    {
+        os::TestDocumentOpener nonParte(false);
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, "Acrobat Reader");
+        principale()->mnuIstrSof->trigger();
+        script.verify();
+    }
+    os::setProgramFolder(QString());
+}
+
+TEST_F(Programma, AboutBoxShowsTheVersionOnce)
+{
+    programma.avvia();
+    principale()->mnuAbout->trigger();
+    principale()->mnuAbout->trigger();
+    const auto aperte = FinestreAperte<frmInfo>();
+    ASSERT_EQ(aperte.size(), 1);
+    EXPECT_EQ(aperte[0]->windowTitle(), "Informazioni");
+    EXPECT_EQ(aperte[0]->lblVersione->text(), "Quorix Versione 4.00");
+    EXPECT_TRUE(aperte[0]->lblVersione->font().bold());
+    aperte[0]->cmdOk->click();
+    EXPECT_TRUE(FinestreAperte<frmInfo>().isEmpty());
+}
