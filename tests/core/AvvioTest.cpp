@@ -5,6 +5,7 @@
 #include "core/MDIForm1.h"
 #include "core/Password.h"
 #include "core/Setup.h"
+#include "core/Splash.h"
 #include "core/frmLingua.h"
 #include "core/frmPassProg.h"
 #include "platform/dao/Dao.h"
@@ -20,7 +21,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,6 +85,23 @@ TEST(Avvio, FirstStartMakesTheDataFolderAsANewUserFindsIt)
     EXPECT_TRUE(lingua->closeBox());
     EXPECT_EQ(programma.caricamentiComunicazione, 1);
     EXPECT_EQ(LeggiSetup("LINGUA"), "1");
+}
+
+TEST(Avvio, TimersTakeTheSplashToTheMaximisedMainWindow)
+{
+    ProgrammaAvviato programma;
+    Main();
+    Splash* splash = Splash::corrente();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->size(), QSize(480, 480));
+    EXPECT_EQ(splash->tmrSplash.interval(), 2000);
+    EXPECT_FALSE(splash->Image1->pixmap().isNull());
+    // The event loop runs the two timers: 2000 ms of splash, then the start-up's second half.
+    ASSERT_TRUE(QTest::qWaitFor([] { return MDIForm1::istanza() && MDIForm1::istanza()->Pannello1; }, 5000));
+    EXPECT_EQ(Splash::corrente(), nullptr);
+    EXPECT_TRUE(MDIForm1::istanza()->windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(MDIForm1::istanza()->tmrDateTime.isEnabled());
 }
 
 TEST(Avvio, SecondStartFindsEverythingAsTheFirstLeftIt)

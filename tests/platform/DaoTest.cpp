@@ -4,6 +4,7 @@
 #include "platform/os/Files.h"
 #include "tests/support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
@@ -345,4 +346,29 @@ TEST_F(DaoTest, FileOperationsRefuseAnOpenDatabase)
     EXPECT_THROW(os::copyFile(path, dir.file("Copy.pgm")), os::FileError);
     db->close();
     EXPECT_NO_THROW(os::copyFile(path, dir.file("Copy.pgm")));
+}
+
+TEST_F(DaoTest, OpenDatabaseIsCopiedWholeWithTheFileKey)
+{
+    auto rs = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem");  // stays open meanwhile
+    const QString copia = dir.file("copia/Codes.pgm");
+    QDir().mkpath(dir.file("copia"));
+    QFile(copia).open(QIODevice::WriteOnly);  // an older file of the same name is replaced
+    copyDatabase(path, copia);
+    EXPECT_TRUE(isOpen(path));
+    auto letta = Database::open(copia);
+    auto righe = letta->openRecordset("SELECT * FROM Codici ORDER BY LocMem");
+    EXPECT_EQ(codes(*righe), (QStringList{"1001", "1002", "1003", "1004", "1005"}));
+    EXPECT_EQ(letta->field("Codici", "Note").size, 15);
+    EXPECT_FALSE(QFile::exists(copia + ".bak$"));
+
+    // A source that is not a database: an error, and the target stays as it was.
+    const QString testo = dir.file("testo.pgm");
+    QFile f(testo);
+    f.open(QIODevice::WriteOnly);
+    f.write("          \r\n");
+    f.close();
+    letta->close();
+    expectError(ErrUnrecognizedFormat, [&] { copyDatabase(testo, copia); });
+    EXPECT_EQ(Database::open(copia)->scalar("SELECT count(*) FROM Codici").toInt(), 5);
 }
