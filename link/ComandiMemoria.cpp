@@ -38,8 +38,9 @@ bool riprovare(const QString& testoErrore)
 }
 
 // A write is done when the reply echoes the address and the data. The first box comes after two
-// unacceptable replies or at once after an empty one; Retry gives three more exchanges.
-void scriviBlocco(const QString& richiesta, const QString& testoErrore)
+// unacceptable replies or at once after an empty one; Retry gives three more exchanges. False
+// when the user gave the block up (Ignore or Abort).
+bool scriviBlocco(const QString& richiesta, const QString& testoErrore)
 {
     int c = 1;
     for (;;) {
@@ -52,8 +53,10 @@ void scriviBlocco(const QString& richiesta, const QString& testoErrore)
                 fatto = true;
             ++c;
         } while (c < 3 && !fatto);
-        if (fatto || !riprovare(testoErrore))
-            return;
+        if (fatto)
+            return true;
+        if (!riprovare(testoErrore))
+            return false;
         c = 0;
     }
 }
@@ -112,14 +115,14 @@ void ScriviLoc(int32_t loc, int32_t code, const QString& chA, const QString& chB
                const QString& chD, int32_t contatore, int16_t TipoMem)
 {
     const auto acceso = [](const QString& ch) { return ch == QLatin1String("X"); };
-    scriviBlocco(QStringLiteral("03") + Loc2Ind(loc)
+    return scriviBlocco(QStringLiteral("03") + Loc2Ind(loc)
                      + CreaRecordLoc(code, acceso(chA), acceso(chB), acceso(chC), acceso(chD), contatore, TipoMem),
                  msgErroreScrittura + QString::number(loc));
 }
 
-void ScriviInd(const QString& addr, const QString& data)
+bool ScriviInd(const QString& addr, const QString& data)
 {
-    scriviBlocco(QStringLiteral("03") + indirizzo4(addr) + data, msgErroreScrittura + addr);
+    return scriviBlocco(QStringLiteral("03") + indirizzo4(addr) + data, msgErroreScrittura + addr);
 }
 
 void LeggiLoc(int32_t loc, QString& rec)
@@ -144,9 +147,9 @@ QString LeggiTastiRx()
     return marca.right(4) == MarcaTastiRxDisabilitati.right(4) ? QStringLiteral("X") : QString();
 }
 
-void ScriviTastiRx(const QString& flag)
+bool ScriviTastiRx(const QString& flag)
 {
-    ScriviInd(IndTastiRx, flag == QLatin1String("X") ? MarcaTastiRxDisabilitati : MarcaTastiRxAbilitati);
+    return ScriviInd(IndTastiRx, flag == QLatin1String("X") ? MarcaTastiRxDisabilitati : MarcaTastiRxAbilitati);
 }
 
 QString LeggiPinPalm()

@@ -21,6 +21,6 @@ void LeggiInd(const QString& addr, QString& data);
 // "X" when the receiver's own keys are disabled, else "".
 QString LeggiTastiRx();
 // "X" disables the receiver's own keys, anything else enables them.
-void ScriviTastiRx(const QString& flag);
+bool ScriviTastiRx(const QString& flag);
 // The 16 digits of the PIN digest, or "" when either of its blocks was not read.
 QString LeggiPinPalm();
