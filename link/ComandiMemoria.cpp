@@ -104,14 +104,15 @@ bool ScriviIdPalm(int32_t id)
     return false;
 }
 
-void ScriviTestata(int16_t numCod, int16_t numLoc, const QString& strip)
+bool ScriviTestata(int16_t numCod, int16_t numLoc, const QString& strip)
 {
-    scriviBlocco(QStringLiteral("03") + IndTestata + Int2Hex4(numLoc) + Int2Hex4(numCod) + strip.left(4),
-                 ErroreScritturaTestata + IndTestata);
-    scriviBlocco(QStringLiteral("03") + IndTestata2 + strip.mid(4, 12), ErroreScritturaTestata + IndTestata2);
+    const bool primo = scriviBlocco(QStringLiteral("03") + IndTestata + Int2Hex4(numLoc) + Int2Hex4(numCod) + strip.left(4),
+                                    ErroreScritturaTestata + IndTestata);
+    const bool secondo = scriviBlocco(QStringLiteral("03") + IndTestata2 + strip.mid(4, 12), ErroreScritturaTestata + IndTestata2);
+    return primo && secondo;
 }
 
-void ScriviLoc(int32_t loc, int32_t code, const QString& chA, const QString& chB, const QString& chC,
+bool ScriviLoc(int32_t loc, int32_t code, const QString& chA, const QString& chB, const QString& chC,
                const QString& chD, int32_t contatore, int16_t TipoMem)
 {
     const auto acceso = [](const QString& ch) { return ch == QLatin1String("X"); };

@@ -7,13 +7,15 @@
 // Writes the installation number (and 00 00 after it). Shows nothing; true when the programmer
 // echoed the number back (the write took), false after an empty reply or three wrong echoes.
 bool ScriviIdPalm(int32_t id);
+// The block writes below return true when the programmer echoed every block, false when the user
+// gave one up (Ignore or Abort).
 // Writes the header: NumLoc, NumCod and the 16 strip digits. Note the order: codes first.
-void ScriviTestata(int16_t numCod, int16_t numLoc, const QString& strip);
+bool ScriviTestata(int16_t numCod, int16_t numLoc, const QString& strip);
 // Writes location loc; a channel is on when its text is "X".
-void ScriviLoc(int32_t loc, int32_t code, const QString& chA, const QString& chB, const QString& chC,
+bool ScriviLoc(int32_t loc, int32_t code, const QString& chA, const QString& chB, const QString& chC,
                const QString& chD, int32_t contatore, int16_t TipoMem);
 // Writes 6 bytes (12 digits) at a raw address (4 digits).
-void ScriviInd(const QString& addr, const QString& data);
+bool ScriviInd(const QString& addr, const QString& data);
 // Reads location loc into rec (12 digits); rec keeps its value when the read is given up.
 void LeggiLoc(int32_t loc, QString& rec);
 // Reads 6 bytes at a raw address into data; data keeps its value when the read is given up.
