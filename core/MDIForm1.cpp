@@ -214,7 +214,7 @@ void MDIForm1::tmrSplash_Timer()
 void MDIForm1::avviaOrologio()
 {
     Pannello1 = new QLabel(statusBar());
-    Pannello1->setFixedWidth(ui::TwipsToPx(2500));
+    Pannello1->setMinimumWidth(ui::TwipsToPx(2500));  // a longer date (German) widens it rather than being cut
     Pannello1->setText(DataEstesa());
     statusBar()->addWidget(Pannello1);
     Pannello2 = new QLabel(statusBar());

@@ -15,15 +15,16 @@
 
 frmInsPass::frmInsPass()
 {
-    setSizeTwips(5400, 2700);
+    setSizeTwips(6000, 2900);
     setFixedBorder(true);
-    lblSpiegIns = ui::AtTwips(new QLabel(this), 240, 180, 4920, 300);
-    lblPass = ui::AtTwips(new QLabel(this), 240, 660, 1900, 300);
-    txtPass = ui::AtTwips(CasellaPassword(this), 2200, 620, 2400, 360);
-    lblConfPass = ui::AtTwips(new QLabel(this), 240, 1140, 1900, 300);
-    txtConfPass = ui::AtTwips(CasellaPassword(this), 2200, 1100, 2400, 360);
-    cmdOk = ui::AtTwips(new QPushButton(this), 1320, 1680, 1215, 420);
-    cmdAnnulla = ui::AtTwips(new QPushButton(this), 2760, 1680, 1215, 420);
+    lblSpiegIns = ui::AtTwips(new QLabel(this), 240, 180, 5520, 480);
+    lblSpiegIns->setWordWrap(true);
+    lblPass = ui::AtTwips(new QLabel(this), 240, 820, 2040, 300);
+    txtPass = ui::AtTwips(CasellaPassword(this), 2400, 780, 2400, 360);
+    lblConfPass = ui::AtTwips(new QLabel(this), 240, 1300, 2040, 300);
+    txtConfPass = ui::AtTwips(CasellaPassword(this), 2400, 1260, 2400, 360);
+    cmdOk = ui::AtTwips(new QPushButton(this), 1620, 1860, 1215, 420);
+    cmdAnnulla = ui::AtTwips(new QPushButton(this), 3060, 1860, 1215, 420);
     connect(txtPass, &QLineEdit::returnPressed, this, [this] { txtConfPass->setFocus(); });
     connect(txtConfPass, &QLineEdit::returnPressed, cmdOk, &QPushButton::click);
     connect(cmdOk, &QPushButton::clicked, this, &frmInsPass::cmdOk_Click);

@@ -3,6 +3,7 @@
 // QT_QPA_PLATFORM=xcb for the real window decorations.
 #include "core/Setup.h"
 #include "core/MDIForm1.h"
+#include "core/frmInfo.h"
 #include "core/frmLingua.h"
 #include "tests/support/ProgrammaAvviato.h"
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QAction>
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
@@ -72,5 +74,14 @@ TEST(Screenshot, MainWindowInEachLanguage)
         const QImage immagine = finestraConMenu(finestra);
         ASSERT_FALSE(immagine.isNull());
         EXPECT_TRUE(immagine.save(cartella + QStringLiteral("/main-%1.png").arg(nomi[lingua - 1])));
+        if (lingua == 1) {  // the about box, then the password entry, over the main window
+            finestra->mnuAbout->trigger();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(finestra->grab().save(cartella + QStringLiteral("/about.png")));
+            FinestreAperte<frmInfo>().value(0)->cmdOk->click();
+            finestra->mnuAb_DiPass->trigger();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(finestra->grab().save(cartella + QStringLiteral("/password.png")));
+        }
     }
 }
