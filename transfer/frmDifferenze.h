@@ -33,6 +33,8 @@ public:
     int16_t MemDb = 0;
     int16_t NumLocSame = 0;
 
+    // The size the window is shown at (a little larger than designed).
+    void DimensioniMostrate() { setSizeTwips(9525, 5655); }
     // Adds a data row with the memory side light green and the archive side light yellow.
     int NuovaRiga();
     void setCella(int row, int col, const QString& text);

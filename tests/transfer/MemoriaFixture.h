@@ -1,0 +1,117 @@
+#pragma once
+// The memory window against the programmer simulator on COM1, with a fresh archive.
+#include "tests/link/LinkFixture.h"
+#include "tests/transfer/ArchivioFixture.h"
+
+#include "link/FormatoMemoria.h"
+#include "link/PinDigest.h"
+#include "transfer/frmDatiPalm.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+// One code location of a fixture: code 0 is a free location.
+struct Loc {
+    int32_t code;
+    bool a = false, b = false, c = false, d = false;
+    int counter = 0;
+};
+
+class MemoriaTest : public ArchivioTest {
+protected:
+    void SetUp() override
+    {
+        PuntaPorta(1, sim.portPath());
+        for (int n = 2; n <= comm::NumeroPorte; ++n)
+            PuntaPorta(n, QString());
+        CreaSetup();
+        PortaAperta = false;
+        Interrompi = false;
+        CaricaTrasporto();
+        ASSERT_TRUE(PortaAperta);
+        sim.setChip(sim::Chip::C24LC64);
+    }
+    void TearDown() override
+    {
+        if (auto* w = frmDatiPalm::Aperta())
+            w->Unload();
+        for (QWidget* top : QApplication::topLevelWidgets())  // dialogs a test left open
+            if (auto* dialogo = qobject_cast<ui::ChildWindow*>(top); dialogo && dialogo->isLoaded())
+                dialogo->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frmCom::Scarica();
+    }
+
+    // The memory in the programmer: its locations, header and number (0: none).
+    void memoria(const QList<Loc>& locs, int32_t numero, sim::Chip chip = sim::Chip::C24LC64)
+    {
+        sim.setChip(chip);
+        int codici = 0;
+        for (int i = 0; i < locs.size(); ++i) {
+            const Loc& l = locs[i];
+            sim.setLocation(i + 1, l.code, l.a, l.b, l.c, l.d, l.counter);
+            codici += l.code > 0;
+        }
+        sim.setHeader(locs.size(), codici, "141101050101FFFF");
+        sim.setReceiverKeysDisabled(false);
+        if (numero > 0)
+            sim.setInstallationNumber(numero);
+    }
+
+    // An archived installation with its code file.
+    void archivio(int32_t id, const QList<Loc>& locs, int16_t tipoMem = 2, const QString& pin = {})
+    {
+        aggiungiInstallazione(id, QStringLiteral("Impianto %1").arg(id), tipoMem, pin);
+        const QString file = dati.archivi(NomeDatiInstallazione(id));
+        QFile::copy(dati.archivi("Dati.pgm"), file);
+        auto db = dao::Database::open(file);
+        for (int i = 0; i < locs.size(); ++i) {
+            const Loc& l = locs[i];
+            const auto ch = [](bool on) { return on ? QStringLiteral("X") : QStringLiteral(" "); };
+            db->execute("INSERT INTO Codici (LocMem, ChA, ChB, ChC, ChD, CodTrasm, CodVirt, CogUte, NomeUte, Note, "
+                        "Contatore, DaAggior, U_Man) VALUES (?, ?, ?, ?, ?, ?, ' ', 'Rossi', '', '', 1, 0, ' ')",
+                        {i + 1, ch(l.a), ch(l.b), ch(l.c), ch(l.d),
+                         l.code > 0 ? QString::number(l.code) : QStringLiteral("---------")});
+        }
+        db->close();
+    }
+
+    // Opens the memory window and runs its connection at once (its load timer's tick).
+    frmDatiPalm* apri()
+    {
+        frmDatiPalm* w = frmDatiPalm::Mostra();
+        w->tmrLoad.fire();
+        return w;
+    }
+
+    // A dialog of type T that is loaded (the window's dialogs are top-level in a test).
+    template <class T>
+    static T* aperta()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<T*>(top); t && t->isLoaded())
+                return t;
+        return nullptr;
+    }
+
+    // The rows of a code file (or the working copy) in LocMem order, one map per row.
+    QList<QVariantMap> righeCodici(const QString& file)
+    {
+        auto db = dao::Database::open(file);
+        auto rs = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem", {}, dao::RecordsetType::Snapshot);
+        QList<QVariantMap> righe;
+        for (; !rs->eof(); rs->moveNext()) {
+            QVariantMap m;
+            for (int i = 0; i < rs->fieldCount(); ++i)
+                m[rs->fieldName(i)] = rs->value(i);
+            righe << m;
+        }
+        return righe;
+    }
+    QString copia() const { return dati.archivi("Dati.$$$"); }
+    static int righeGriglia(frmDatiPalm* w) { return w->dbgrdDati->model() ? w->dbgrdDati->model()->rowCount() : -1; }
+
+    sim::ProgrammerSim sim;
+};

@@ -1,0 +1,825 @@
+#include "transfer/frmDatiPalm.h"
+
+#include "core/Archivi.h"
+#include "core/BasLingua.h"
+#include "core/Globali.h"
+#include "link/ComandiMemoria.h"
+#include "link/FormatoMemoria.h"
+#include "link/PinDigest.h"
+#include "link/Strip.h"
+#include "link/Trasferimento.h"
+#include "link/frmCom.h"
+#include "link/frmPIN.h"
+#include "link/frmPinStrip.h"
+#include "link/frmProgress.h"
+#include "platform/dao/Dao.h"
+#include "platform/os/Files.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Placement.h"
+#include "transfer/DisposizioneCliente.h"
+#include "transfer/GrigliaCodici.h"
+#include "transfer/frmDifferenze.h"
+#include "transfer/frmImpData.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+
+namespace {
+
+QPointer<frmDatiPalm> istanza;
+
+const QColor VerdeTastiRx(0x80, 0xFF, 0x80);
+const QColor RossoTastiRx(0xFF, 0x80, 0x80);
+constexpr int TentativiNumero = 3;
+const QString SqlPerLocazione = QStringLiteral("SELECT * FROM Codici ORDER BY LocMem");
+
+QLabel* etichetta(QWidget* parent, int left, int top, int width)
+{
+    auto* l = ui::AtTwips(new QLabel(parent), left, top, width, 255);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+void coloraSfondo(QWidget* w, const QColor& colore)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, colore);
+    w->setPalette(p);
+}
+
+// Lost contact with the programmer: true when the user wants to try again.
+bool Riprova()
+{
+    return ui::MsgBox(msgProblemiCollegamento, ui::Buttons::RetryCancel, ui::Icon::Critical) == ui::Answer::Retry;
+}
+
+QString Canale(bool on) { return on ? QStringLiteral("X") : QStringLiteral(" "); }
+
+}  // namespace
+
+frmDatiPalm::frmDatiPalm()
+{
+    setSizeTwips(10065, 7290);
+    setFixedBorder(true);
+    setMovable(false);
+    lblID = etichetta(this, 655, 60, 375);
+    lblNome = etichetta(this, 1890, 60, 975);
+    lblVia = etichetta(this, 415, 420, 615);
+    lblNum = etichetta(this, 6960, 420, 375);
+    lblCap = etichetta(this, 415, 780, 615);
+    lblCitta = etichetta(this, 1800, 780, 495);
+    lblProv = etichetta(this, 6960, 780, 495);
+    lblPersona = etichetta(this, 175, 1140, 855);
+    lblTel = etichetta(this, 5640, 1140, 495);
+    lblCommenti = etichetta(this, 30, 1485, 1030);
+    lblLocDisp = etichetta(this, 0, 1860, 2055);
+    lblTipoMem = etichetta(this, 3600, 1860, 1335);
+    lblTastiRx = etichetta(this, 7080, 1860, 1095);
+    const int caselle[12][4] = {{1080, 0, 735, 300},    {2880, 0, 3975, 300},    {1080, 360, 5775, 300},
+                                {7440, 360, 735, 300},  {1080, 720, 615, 300},   {2400, 720, 4455, 300},
+                                {7560, 720, 615, 300},  {1080, 1080, 4455, 300}, {6240, 1080, 1935, 300},
+                                {2160, 1800, 1095, 300}, {5040, 1800, 1935, 300}, {1080, 1440, 4455, 300}};
+    for (int i = 0; i < 12; ++i) {
+        txtDati[i] = ui::AtTwips(new QLineEdit(this), caselle[i][0], caselle[i][1], caselle[i][2], caselle[i][3]);
+        txtDati[i]->setReadOnly(true);
+        coloraSfondo(txtDati[i], palette().color(QPalette::Button));
+    }
+    txtDati[0]->setAlignment(Qt::AlignRight);
+    txtTastiRx = ui::AtTwips(new QLineEdit(this), 8280, 1800, 615, 300);
+    txtTastiRx->setReadOnly(true);
+    txtTastiRx->setAlignment(Qt::AlignCenter);
+    txtTastiRx->installEventFilter(this);
+    lblTastiRx->hide();
+    txtTastiRx->hide();
+    cmdVisualComp = ui::AtTwips(new QPushButton(this), 8640, 360, 1095, 495);
+    cmdConvTo64 = ui::AtTwips(new QPushButton(this), 8640, 960, 1095, 495);
+    dbgrdDati = ui::AtTwips(new QTableView(this), 0, 2160, 9975, 4455);
+    cmdChiudi = ui::AtTwips(new QPushButton(this), 0, 6660, 1215, 615);
+    cmdSalva = ui::AtTwips(new QPushButton(this), 1320, 6660, 1095, 615);
+    cmdAddCod = ui::AtTwips(new QPushButton(this), 2520, 6660, 1095, 615);
+    cmdElimCod = ui::AtTwips(new QPushButton(this), 3720, 6660, 1215, 615);
+    cmdImpCod = ui::AtTwips(new QPushButton(this), 5040, 6660, 1095, 615);
+    cmdImpMan = ui::AtTwips(new QPushButton(this), 6240, 6660, 1095, 615);
+    cmdStrip = ui::AtTwips(new QPushButton(this), 7440, 6660, 1095, 615);
+    lblMessage = ui::AtTwips(new QLabel(this), 8880, 6720, 615, 615);
+    lblMessage->setStyleSheet(QStringLiteral("color: #ff0000"));
+    lblMessage->hide();
+    griglia_ = std::make_unique<GrigliaCodici>(dbgrdDati);
+    connect(cmdChiudi, &QPushButton::clicked, this, &frmDatiPalm::cmdChiudi_Click);
+    connect(cmdStrip, &QPushButton::clicked, this, &frmDatiPalm::cmdStrip_Click);
+    connect(&tmrLoad, &ui::Timer::tick, this, &frmDatiPalm::tmrLoad_Timer);
+}
+
+frmDatiPalm::~frmDatiPalm()
+{
+    griglia_->Scollega();
+}
+
+frmDatiPalm* frmDatiPalm::Mostra()
+{
+    if (!istanza)
+        istanza = new frmDatiPalm;
+    istanza->Show();
+    return istanza;
+}
+
+frmDatiPalm* frmDatiPalm::Aperta() { return istanza && istanza->isLoaded() ? istanza.data() : nullptr; }
+
+// ---- frame ----
+
+void frmDatiPalm::Form_Load()
+{
+    try {
+        place(ui::AtFractions(ui::HostArea(), windowSize(), 3, 3));
+        PinArchivio.clear();
+        cmdVisualComp->hide();
+        cmdConvTo64->hide();
+        CaricaLingua();
+        ColonnaSel = -1;
+        ColonnaCopiata = Modificato = Convertito = false;
+        tmrLoad.setInterval(10);
+        tmrLoad.setEnabled(true);
+        AbilitaMenuPrincipali(false);
+        NuovaInstallazione = false;
+    } catch (const std::exception& e) {
+        ui::MsgBox(QString::fromUtf8(e.what()));
+        Unload();
+    }
+}
+
+void frmDatiPalm::CaricaLingua()
+{
+    setWindowTitle(capDatiPalmare);
+    lblID->setText((capId + QLatin1Char(':')).toUpper());
+    const std::pair<QLabel*, const QString*> conDuePunti[] = {
+        {lblNome, &capInstallazione}, {lblVia, &capIndirizzo},  {lblCap, &capCAP},
+        {lblCitta, &capCitta},        {lblPersona, &capPersona}, {lblTel, &capTel},
+        {lblLocDisp, &capLocazioniDisponibili}, {lblTipoMem, &capTipoMemoria}, {lblCommenti, &capCommenti}};
+    for (const auto& [label, testo] : conDuePunti)
+        label->setText(*testo + QLatin1Char(':'));
+    lblNum->setText(capNumero);
+    lblProv->setText(capPv);
+    lblTastiRx->setText(capTastiRx);
+    const std::pair<QPushButton*, const QString*> pulsanti[] = {
+        {cmdChiudi, &capAnnulla},         {cmdSalva, &capSalva},           {cmdAddCod, &capAggiungiCodici},
+        {cmdElimCod, &capEliminaCodici},  {cmdStrip, &capSetupStrip},      {cmdVisualComp, &capVisualizzaCompatto},
+        {cmdConvTo64, &capConverte64},    {cmdImpCod, &capImportaCodici},  {cmdImpMan, &capImportaManutentori}};
+    for (const auto& [button, testo] : pulsanti)
+        button->setText(*testo);
+    const std::pair<int, const QString*> titoli[] = {
+        {GrigliaCodici::ColLoc, &capLocazioneMemoria},        {GrigliaCodici::ColCodice, &capCodiceTrasmettitore},
+        {GrigliaCodici::ColCognome, &capCognomeUtente},       {GrigliaCodici::ColNome, &capNomeUtente},
+        {GrigliaCodici::ColNote, &capInfoAggiuntive}};
+    for (const auto& [colonna, testo] : titoli)
+        griglia_->ImpostaTitolo(colonna, *testo);
+    const QString* canali[] = {&capChA, &capChB, &capChC, &capChD};
+    for (int c = 0; c < 4; ++c)
+        griglia_->ImpostaTitolo(GrigliaCodici::ColChA + c, canali[c]->toUpper());
+    DisponiCampiCliente({lblID, txtDati[0], lblVia, txtDati[2], lblNum, txtDati[3], lblCap, txtDati[4], lblCitta,
+                         txtDati[5], lblProv, txtDati[6]},
+                        Lingua);
+}
+
+void frmDatiPalm::AbilitaMenuPrincipali(bool /*abilita*/)
+{
+}
+
+void frmDatiPalm::cmdChiudi_Click()
+{
+    if (Modificato &&
+        ui::MsgBox(msgAnnullaCambiamenti, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::No)
+        return;
+    try {
+        ChiudiCopieLavoro();
+    } catch (const std::exception& e) {
+        ui::MsgBox(QString::fromUtf8(e.what()));
+    }
+    Unload();
+}
+
+void frmDatiPalm::ChiudiCopieLavoro()
+{
+    griglia_->Scollega();
+    RsLettura.reset();
+    RsLocMem.reset();
+    RsCodTrasm.reset();
+    DbLavoro.reset();
+    if (copia_)
+        copia_->Annulla();
+}
+
+bool frmDatiPalm::Form_QueryUnload(ui::CloseReason reason)
+{
+    if (reason == ui::CloseReason::Program)
+        return true;
+    if (Modificato &&
+        ui::MsgBox(msgAnnullaCambiamenti, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::No)
+        return false;
+    try {
+        ChiudiCopieLavoro();
+    } catch (...) {  // closing goes on whatever the files say
+    }
+    return true;
+}
+
+void frmDatiPalm::Form_Unload(ui::CloseReason)
+{
+    tmrLoad.setEnabled(false);
+    // Nothing the window opened reports back to it any more; a comparison still hidden goes with it.
+    for (QObject* dialogo : std::initializer_list<QObject*>{objPIN, objImpData, objSmistId, objDifferenze, objPinStrip})
+        if (dialogo)
+            dialogo->disconnect(this);
+    if (objDifferenze && objDifferenze->isLoaded() && !objDifferenze->isVisible())
+        objDifferenze->Unload();
+    griglia_->Scollega();
+    AbilitaMenuPrincipali(true);
+}
+
+bool frmDatiPalm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtTastiRx && event->type() == QEvent::MouseButtonDblClick) {
+        txtTastiRx_DblClick();
+        return true;
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+void frmDatiPalm::txtTastiRx_DblClick()
+{
+    TastiRxPalm = txtTastiRx->text() == capTastiRxOn ? QStringLiteral("X") : QString();
+    MostraTastiRx();
+}
+
+void frmDatiPalm::MostraTastiRx()
+{
+    const bool disabilitati = TastiRxPalm == QLatin1String("X");
+    txtTastiRx->setText(disabilitati ? capTastiRxOff : capTastiRxOn);
+    coloraSfondo(txtTastiRx, disabilitati ? RossoTastiRx : VerdeTastiRx);
+}
+
+void frmDatiPalm::cmdStrip_Click()
+{
+    objPinStrip = new frmPinStrip;
+    objPinStrip->ID = ID;
+    objPinStrip->Strip = StripPalm;
+    connect(objPinStrip, &frmPinStrip::Chiudi, this, [this](const QString& TxStrip) {
+        StripPalm = TxStrip;
+        setFormEnabled(true);
+    });
+    try {
+        objPinStrip->place(ui::BelowTopCentred(windowRect(), objPinStrip->windowSize(), 600));
+        objPinStrip->Show();
+    } catch (const std::exception& e) {
+        objPinStrip->disconnect(this);
+        objPinStrip->Unload();
+        ui::MsgBox(QString::fromUtf8(e.what()));
+        return;
+    }
+    setFormEnabled(false);
+}
+
+// After a change of the list: the modified mark, the rows again and the free locations.
+void frmDatiPalm::Aggiorna(bool modificato)
+{
+    if (modificato)
+        Modificato = true;
+    RsLocMem->requery();
+    RsCodTrasm->requery();
+    griglia_->Aggiorna();
+    txtDati[9]->setText(QString::number(LocazioniLibere(*RsCodTrasm, MaxLoc)));
+}
+
+// ---- connection ----
+
+void frmDatiPalm::tmrLoad_Timer()
+{
+    tmrLoad.setEnabled(false);
+    CollegaPalmare();
+}
+
+void frmDatiPalm::CollegaPalmare()
+{
+    DiffAperto = false;
+    if (!PortaAperta || !Comunicazione) {
+        ui::MsgBox(msgNessunaPortaCom, ui::Buttons::OK, ui::Icon::Critical);
+        Unload();
+        return;
+    }
+    TrasferimentoInCorso trasferimento;
+    if (!LeggiTipoMemoria() || !LeggiNumero() || !LeggiPin()) {
+        Unload();
+        return;
+    }
+    QString dataMod;
+    CercaInstallazione(ID, dataMod);
+    if (PinAssente(PinMemoria))
+        PinMemoria.clear();
+    if (PinMemoria.isEmpty() || PinMemoria == PinArchivio || PinMemoria == PinSessione) {
+        LeggiMemoria();
+        return;
+    }
+    setFormEnabled(false);
+    objPIN = new frmPIN;
+    objPIN->PINPalm = PinMemoria;
+    objPIN->TipoBloc = 0;
+    connect(objPIN, &frmPIN::Chiudi, this, &frmDatiPalm::objPIN_Chiudi);
+    objPIN->place(ui::ThirdDown(windowRect(), objPIN->windowSize()) - QPoint(0, ui::TwipsToPx(500)));
+    objPIN->Show();
+}
+
+// The memory type, asked again as long as the user answers Retry; false when the window must close.
+bool frmDatiPalm::LeggiTipoMemoria()
+{
+    int16_t tipo = Comunicazione->MemoryType();
+    while (tipo == -1) {
+        if (!Riprova())
+            return false;
+        tipo = Comunicazione->MemoryType();
+    }
+    if (tipo == 0) {
+        ui::MsgBox(msgNessunaMemoria, ui::Buttons::OK, ui::Icon::Critical);
+        return false;
+    }
+    TipoMemPalm = tipo;
+    return true;
+}
+
+// The installation number: a few tries, then Retry/Cancel like the memory type. A number the
+// archive cannot hold (beyond 32 bits) counts as none: the memory is taken as a new installation.
+bool frmDatiPalm::LeggiNumero()
+{
+    for (;;) {
+        for (int prova = 0; prova < TentativiNumero; ++prova) {
+            QString dataMod;
+            ID = -1;
+            switch (Comunicazione->InfodbMod(ID, dataMod)) {
+            case EsitoNumero::NessunaRisposta: continue;
+            case EsitoNumero::NonValido: ID = 0; return true;
+            default: return true;
+            }
+        }
+        if (!Riprova())
+            return false;
+    }
+}
+
+// The PIN block. A block that could not be read is not "no PIN": the user may try again or cancel.
+bool frmDatiPalm::LeggiPin()
+{
+    for (;;) {
+        PinMemoria = LeggiPinPalm();
+        if (!PinMemoria.isEmpty())
+            return true;
+        if (!Riprova())
+            return false;
+    }
+}
+
+bool frmDatiPalm::CercaInstallazione(int32_t id, QString& dataMod)
+{
+    RsInstallazione = DbInstall->openRecordset(QStringLiteral("SELECT * FROM Installazioni WHERE ID = ?"), {id});
+    if (RsInstallazione->eof()) {
+        for (int i = 0; i <= 8; ++i)
+            txtDati[i]->clear();
+        return false;
+    }
+    for (int i = 0; i <= 8; ++i)
+        txtDati[i]->setText(RsInstallazione->text(RsInstallazione->fieldName(i)));
+    txtDati[11]->setText(RsInstallazione->text(QStringLiteral("Commenti")));
+    dataMod = RsInstallazione->text(QStringLiteral("DataMod"));
+    ID = RsInstallazione->value(QStringLiteral("ID")).toInt();
+    QString* cliente[] = {&Nome, &Via, &Num, &Cap, &Citta, &Prov, &Persona, &Tel, &Commenti};
+    const char* campi[] = {"Nome", "Indir", "Num", "Cap", "Citta", "Prov", "Nominativo", "Tel", "Commenti"};
+    for (int i = 0; i < 9; ++i)
+        *cliente[i] = RsInstallazione->text(QLatin1String(campi[i]));
+    PinArchivio = RsInstallazione->text(QStringLiteral("PIN"));
+    TipoMemArchivio = static_cast<int16_t>(RsInstallazione->value(QStringLiteral("TipoMem")).toInt());
+    return true;
+}
+
+void frmDatiPalm::objPIN_Chiudi(int16_t Modo, int16_t /*Blocco*/)
+{
+    setFormEnabled(true);
+    if (Modo == 1)
+        LeggiMemoria();
+    else
+        Unload();
+}
+
+// ---- reading ----
+
+void frmDatiPalm::MostraTipoMemoria()
+{
+    const bool lc16 = TipoMemPalm == Mem24LC16;
+    if (!lc16 && TipoMemPalm != Mem24LC64) {
+        MaxLoc = 0;
+        return;
+    }
+    MaxLoc = CapacitaLocazioni(TipoMemPalm);
+    txtDati[10]->setText(QString::number(MaxLoc) + capParolaCodici + (lc16 ? "(24LC16)" : "(24LC64)"));
+    cmdVisualComp->setVisible(lc16);
+    cmdConvTo64->setVisible(lc16);
+    lblTastiRx->setVisible(!lc16);
+    txtTastiRx->setVisible(!lc16);
+}
+
+void frmDatiPalm::LeggiMemoria()
+{
+    TrasferimentoInCorso trasferimento;
+    MostraTipoMemoria();
+    TastiRxPalm = LeggiTastiRx();
+    MostraTastiRx();
+
+    QString dataMod;
+    if (ID == 0 || !CercaInstallazione(ID, dataMod)) {
+        ui::MsgBox(msgInstNonCatalogata, ui::Buttons::OK, ui::Icon::Information);
+        setFormEnabled(false);
+        NuovaInstallazione = true;
+        ApriNuovaInstallazione(objImpData, ID);
+        connect(objImpData, &frmImpData::Chiudi, this, &frmDatiPalm::objImpData_Chiudi);
+        objImpData->Show();
+        return;
+    }
+
+    if (PinMemoria.isEmpty() && !PinArchivio.isEmpty())
+        ui::MsgBox(msgPinSbloccato, ui::Buttons::OK, ui::Icon::Information);
+    if (PinArchivio != PinMemoria) {
+        RsInstallazione->edit();
+        RsInstallazione->setValue(QStringLiteral("PIN"), PinMemoria.isEmpty() ? QVariant() : QVariant(PinMemoria));
+        RsInstallazione->update();
+        PinArchivio = PinMemoria;
+    }
+
+    if (!ApriCopiaLavoro())
+        return;
+    setFormEnabled(false);
+    if (!LeggiTestata() || !LeggiLocazioni())
+        return;
+    const bool finita = NuovaInstallazione ? RiempiNuovaInstallazione() : Confronta();
+    if (!finita)
+        return;
+    SalvaStripLetta();
+    SegnalaNonLette();
+}
+
+// The installation's code file copied to the working copy (restored from Backup, or from the
+// template after a message, when it is missing), opened, with the grid on its rows.
+bool frmDatiPalm::ApriCopiaLavoro()
+{
+    copia_ = CopiaLavoro::Installazione(ID);
+    if (!copia_->Apri()) {
+        ui::MsgBox(QStringLiteral("'Dati%1.pgm': ").arg(ID) + msgFileNonTrovato, ui::Buttons::OK, ui::Icon::Critical);
+        os::copyFile(PercorsoArchivi(QStringLiteral("Dati.pgm")), copia_->Archivio());
+        copia_->Apri();
+    }
+    ApriRecordset();
+    RsLettura = DbLavoro->openRecordset(SqlPerLocazione);
+    return true;
+}
+
+// The grid's rows and the code-ordered view on the working copy.
+void frmDatiPalm::ApriRecordset()
+{
+    griglia_->Scollega();
+    RsLocMem.reset();
+    RsCodTrasm.reset();
+    DbLavoro = copia_->Database();
+    RsLocMem = DbLavoro->openRecordset(SqlPerLocazione);
+    RsCodTrasm = DbLavoro->openRecordset(QStringLiteral("SELECT * FROM Codici ORDER BY CodTrasm"), {},
+                                         dao::RecordsetType::Snapshot);
+    griglia_->Collega(*RsLocMem);
+}
+
+// The header. One that cannot be read is asked again or the reading is given up: it is never taken
+// for an empty memory. One that was never written (counts beyond the capacity) is an empty memory.
+bool frmDatiPalm::LeggiTestata()
+{
+    for (;;) {
+        NumCod = 0;
+        NumLoc = 0;
+        switch (Comunicazione->InfoPalm(NumCod, NumLoc, StripPalm, TipoMemPalm)) {
+        case EsitoTestata::Letta: return true;
+        case EsitoTestata::NonInizializzata:
+            NumLoc = NumCod = 0;
+            StripPalm = StripDefault;
+            if (!NuovaInstallazione)
+                ui::MsgBox(msgNessunCodice, ui::Buttons::OK, ui::Icon::Information);
+            return true;
+        case EsitoTestata::NessunaRisposta:
+            if (!Riprova()) {
+                AnnullaLettura();
+                return false;
+            }
+        }
+    }
+}
+
+bool frmDatiPalm::LeggiLocazioni()
+{
+    ImmaginiLoc.assign(std::max<int>(NumLoc, 0) + 1, QString());
+    LocNonLette.clear();
+    frmProgress* progress = frmProgress::Istanza();
+    if (NumCod > 0) {
+        progress->Load();
+        progress->place(ui::BelowTopCentred(windowRect(), progress->windowSize(), 700));
+        progress->Show();
+        progress->Inizia(NumLoc);
+        progress->setWindowTitle(capLetturaCodici);
+        QApplication::processEvents();
+    }
+    Interrompi = false;
+    if (NumCod <= 0)
+        return true;
+    for (int n = 1; n <= NumLoc; ++n) {
+        if (Interrompi) {
+            AnnullaLettura();
+            return false;
+        }
+        QString immagine;
+        LeggiLoc(n, immagine);
+        if (immagine.isEmpty())
+            LocNonLette.push_back(n);
+        ImmaginiLoc[n] = immagine;
+        progress->Avanza(capLocazioneN + QString::number(n));
+    }
+    if (Interrompi) {
+        AnnullaLettura();
+        return false;
+    }
+    progress->Inizia(NumLoc);
+    progress->setWindowTitle(capAggiornamentoDatabase);
+    return true;
+}
+
+bool frmDatiPalm::RiempiNuovaInstallazione()
+{
+    frmProgress* progress = frmProgress::Istanza();
+    for (int n = 1; NumCod > 0 && n <= NumLoc; ++n) {
+        if (Interrompi) {
+            AnnullaLettura();
+            return false;
+        }
+        int32_t code = 0, contatore = 0;
+        bool ch[4] = {false, false, false, false};
+        LeggiRecordLoc(ImmaginiLoc[n], code, ch[0], ch[1], ch[2], ch[3], contatore, TipoMemPalm);
+        RsLettura->addNew();
+        RsLettura->setValue(QStringLiteral("LocMem"), n);
+        RsLettura->setValue(QStringLiteral("CodVirt"), QStringLiteral(" "));
+        RsLettura->setValue(QStringLiteral("CodTrasm"), code > 0 ? QString::number(code) : CodiceVuoto);
+        const char* canali[] = {"ChA", "ChB", "ChC", "ChD"};
+        for (int c = 0; c < 4; ++c)
+            RsLettura->setValue(QLatin1String(canali[c]), Canale(ch[c]));
+        RsLettura->setValue(QStringLiteral("Contatore"), contatore);
+        // A location that could not be read is a free location to be written, never a silent gap.
+        const bool nonLetta = std::find(LocNonLette.begin(), LocNonLette.end(), n) != LocNonLette.end();
+        RsLettura->setValue(QStringLiteral("DaAggior"), nonLetta);
+        RsLettura->update();
+        progress->Avanza(capLocazioneN + QString::number(n));
+    }
+    if (Interrompi) {
+        AnnullaLettura();
+        return false;
+    }
+    progress->Unload();
+    setFormEnabled(true);
+    RsLocMem->requery();
+    RsCodTrasm->requery();
+    griglia_->Aggiorna();
+    if (RsLocMem->eof()) {
+        txtDati[9]->setText(QString::number(MaxLoc));
+        ui::MsgBox(msgNessunCodice, ui::Buttons::OK, ui::Icon::Information);
+    } else {
+        Modificato = true;
+        txtDati[9]->setText(QString::number(LocazioniLibere(*RsCodTrasm, MaxLoc)));
+        RsLocMem->moveFirst();
+        dbgrdDati->selectRow(0);
+    }
+    return true;
+}
+
+bool frmDatiPalm::ConfrontaLocazione(int32_t memCode, int32_t dbCode, const std::array<bool, 4>& ch,
+                                     const std::array<QString, 4>& testi)
+{
+    if (memCode != dbCode)
+        return false;
+    for (int c = 0; c < 4; ++c)
+        if ((testi[c] == QLatin1String(" ") && ch[c]) || (testi[c] == QLatin1String("X") && !ch[c]))
+            return false;
+    return true;
+}
+
+bool frmDatiPalm::Confronta()
+{
+    NumLocUguali = 0;
+    if (!RsLettura->eof())
+        RsLettura->moveFirst();
+    objDifferenze = new frmDifferenze;
+    connect(objDifferenze, &frmDifferenze::Chiudi, this, &frmDatiPalm::objDifferenze_Chiudi);
+    objDifferenze->Load();
+    frmDifferenze* diff = objDifferenze;
+    frmProgress* progress = frmProgress::Istanza();
+    const auto canaliArchivio = [this] {
+        std::array<QString, 4> testi;
+        const char* canali[] = {"ChA", "ChB", "ChC", "ChD"};
+        for (int c = 0; c < 4; ++c)
+            testi[c] = RsLettura->text(QLatin1String(canali[c]));
+        return testi;
+    };
+    const auto scriviArchivio = [&](int r, const std::array<QString, 4>& testi) {
+        diff->setCella(r, frmDifferenze::ColCodDb, RsLettura->text(QStringLiteral("CodTrasm")));
+        for (int c = 0; c < 4; ++c)
+            diff->setCella(r, frmDifferenze::ColChDb + c, Canale(testi[c] == QLatin1String("X")));
+    };
+
+    for (int n = 1; NumCod > 0 && n <= NumLoc; ++n) {
+        if (Interrompi) {
+            AnnullaLettura();
+            return false;
+        }
+        int32_t memCode = 0, contatore = 0;
+        std::array<bool, 4> ch{};
+        LeggiRecordLoc(ImmaginiLoc[n], memCode, ch[0], ch[1], ch[2], ch[3], contatore, TipoMemPalm);
+        const bool nonLetta = std::find(LocNonLette.begin(), LocNonLette.end(), n) != LocNonLette.end();
+        const auto scriviPalmare = [&](int r) {
+            diff->setCella(r, frmDifferenze::ColLoc, QString::number(n));
+            diff->setCella(r, frmDifferenze::ColCodPalm,
+                           nonLetta ? CodiceIlleggibile : memCode > 0 ? QString::number(memCode) : CodiceVuoto);
+            for (int c = 0; c < 4; ++c)
+                diff->setCella(r, frmDifferenze::ColChPalm + c, nonLetta ? QString() : Canale(ch[c]));
+            diff->setCella(r, frmDifferenze::ColContatore, nonLetta ? QString() : QString::number(contatore));
+        };
+        if (RsLettura->eof()) {
+            scriviPalmare(diff->NuovaRiga());
+        } else {
+            const auto testi = canaliArchivio();
+            const int32_t dbCode = ValoreCodice(RsLettura->text(QStringLiteral("CodTrasm")));
+            if (!nonLetta && ConfrontaLocazione(memCode, dbCode, ch, testi)) {
+                ++NumLocUguali;
+                RsLettura->edit();
+                RsLettura->setValue(QStringLiteral("Contatore"), contatore);
+                RsLettura->update();
+            } else {
+                const int r = diff->NuovaRiga();
+                scriviPalmare(r);
+                scriviArchivio(r, testi);
+            }
+            RsLettura->moveNext();
+        }
+        progress->Avanza(capLocazioneN + QString::number(n));
+    }
+    if (Interrompi) {
+        AnnullaLettura();
+        return false;
+    }
+    while (!RsLettura->eof()) {
+        if (Interrompi) {
+            AnnullaLettura();
+            return false;
+        }
+        const int r = diff->NuovaRiga();
+        diff->setCella(r, frmDifferenze::ColLoc, QString::number(RsLettura->absolutePosition() + 1));
+        diff->setCella(r, frmDifferenze::ColCodPalm, CodiceVuoto);
+        scriviArchivio(r, canaliArchivio());
+        RsLettura->moveNext();
+    }
+    progress->Unload();
+    QApplication::processEvents();
+
+    if (diff->flexPalm->rowCount() < 1) {
+        diff->Unload();
+        DiffAperto = false;
+        QApplication::processEvents();
+        setFormEnabled(true);
+        return true;
+    }
+    setFormEnabled(false);
+    DiffAperto = true;
+    griglia_->ImpostaSfondo(SfondoGrigliaInAttesa);
+    diff->NomeFile = copia_->Lavoro();
+    diff->MemDb = TipoMemArchivio;
+    diff->MemPlm = TipoMemPalm;
+    diff->NumLocSame = NumLocUguali;
+    diff->DimensioniMostrate();
+    diff->place(ui::ThirdDown(windowRect(), diff->windowSize()));
+    diff->Show();
+    return true;
+}
+
+void frmDatiPalm::SalvaStripLetta()
+{
+    RsLettura.reset();
+    const QString path = PercorsoStrip(ID);
+    if (!QFile::exists(path))
+        CreaDbStrip(path);
+    SalvaStrip(path, StripPalm);
+    QApplication::processEvents();
+}
+
+// The reading ends by naming the locations it could not read (they are marked to be written).
+void frmDatiPalm::SegnalaNonLette()
+{
+    if (LocNonLette.empty())
+        return;
+    QStringList numeri;
+    for (int n : LocNonLette)
+        numeri << QString::number(n);
+    ui::MsgBox(msgErroreLettura + numeri.join(QStringLiteral(", ")), ui::Buttons::OK, ui::Icon::Exclamation);
+}
+
+void frmDatiPalm::AnnullaLettura()
+{
+    if (frmProgress* progress = frmProgress::Istanza(); progress->isLoaded())
+        progress->Unload();
+    ui::MsgBox(msgLetturaAnnullata, ui::Buttons::OK, ui::Icon::Exclamation);
+    ChiudiCopieLavoro();
+    Unload();
+}
+
+// ---- new installation ----
+
+void frmDatiPalm::ApriNuovaInstallazione(QPointer<frmImpData>& dialogo, int32_t id)
+{
+    dialogo = new frmImpData;
+    dialogo->ID = id;
+    dialogo->PINPalm = PinMemoria;
+    dialogo->TipoMem = TipoMemPalm;
+    dialogo->Load();
+    if (dialogo)
+        dialogo->place(ui::BelowTopCentred(windowRect(), dialogo->windowSize()));
+}
+
+// The new number into the memory, checked; when it does not take the user may retry or give up
+// (the window then closes: connecting again would take the same memory for yet another installation).
+bool frmDatiPalm::ScriviNumero(int32_t id)
+{
+    while (!ScriviIdPalm(id))
+        if (!Riprova())
+            return false;
+    return true;
+}
+
+void frmDatiPalm::objImpData_Chiudi(int16_t Modalita, int32_t nuovoId)
+{
+    if (objImpData)
+        objImpData->Unload();
+    QApplication::processEvents();
+    setFormEnabled(true);
+    if (Modalita != 1 || !ScriviNumero(nuovoId)) {
+        Unload();
+        return;
+    }
+    CollegaPalmare();
+}
+
+void frmDatiPalm::objDifferenze_Chiudi(int16_t Cambiato)
+{
+    setFormEnabled(true);
+    griglia_->ImpostaSfondo(SfondoGriglia);
+    Aggiorna(Cambiato > 0);
+    if (RsLocMem->eof())
+        ui::MsgBox(msgNessunCodice, ui::Buttons::OK, ui::Icon::Information);
+    if (Cambiato != 2)
+        return;
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 11})
+        txtDati[i]->clear();
+    setFormEnabled(false);
+    NuovaInstallazione = true;
+    ApriNuovaInstallazione(objSmistId, 0);
+    connect(objSmistId, &frmImpData::Chiudi, this, &frmDatiPalm::objSmistId_Chiudi);
+    objSmistId->Show();
+}
+
+void frmDatiPalm::objSmistId_Chiudi(int16_t Modalita, int32_t nuovoId)
+{
+    if (objSmistId)
+        objSmistId->Unload();
+    QApplication::processEvents();
+    setFormEnabled(true);
+    if (Modalita != 1 || !ScriviNumero(nuovoId)) {
+        Unload();
+        return;
+    }
+    NumeraInstallazione(nuovoId);
+}
+
+// The working copy now belongs to the new installation: its archive paths follow the new number.
+void frmDatiPalm::NumeraInstallazione(int32_t id)
+{
+    ID = id;
+    QString dataMod;
+    CercaInstallazione(ID, dataMod);
+    griglia_->Scollega();
+    RsLocMem.reset();
+    RsCodTrasm.reset();
+    DbLavoro->close();
+    copia_ = CopiaLavoro::Installazione(ID);
+    ApriRecordset();
+    Aggiorna(false);
+}
