@@ -22,6 +22,7 @@
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "transfer/frmDatiPalm.h"
 #include "transmitters/frmChiaveVirt.h"
 
 #include <QApplication>
@@ -118,7 +119,7 @@ void MDIForm1::creaMenu()
     mnuBackup = mnuInstall->addAction(QString(), this, &MDIForm1::mnuBackup_Click);
 
     mnuDatiPalm = barra->addMenu(QString());
-    mnuColPalm = mnuDatiPalm->addAction(QString());
+    mnuColPalm = mnuDatiPalm->addAction(QString(), this, [] { frmDatiPalm::Mostra(); });
     mnuChiaveVirt = mnuDatiPalm->addAction(QString(), this, &frmChiaveVirt::ApriDaMenu);
 
     mnuStrumenti = barra->addMenu(QString());

@@ -3,6 +3,7 @@
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
+#include "core/MDIForm1.h"
 #include "link/ComandiMemoria.h"
 #include "link/FormatoMemoria.h"
 #include "link/PinDigest.h"
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -100,7 +102,7 @@ frmDatiPalm::frmDatiPalm()
     txtTastiRx->hide();
     cmdVisualComp = ui::AtTwips(new QPushButton(this), 8640, 360, 1095, 495);
     cmdConvTo64 = ui::AtTwips(new QPushButton(this), 8640, 960, 1095, 495);
-    dbgrdDati = ui::AtTwips(new QTableView(this), 0, 2160, 9975, 4455);
+    dbgrdDati = ui::AtTwips(new GrigliaCodici(this, Lista), 0, 2160, 9975, 4455);
     cmdChiudi = ui::AtTwips(new QPushButton(this), 0, 6660, 1215, 615);
     cmdSalva = ui::AtTwips(new QPushButton(this), 1320, 6660, 1095, 615);
     cmdAddCod = ui::AtTwips(new QPushButton(this), 2520, 6660, 1095, 615);
@@ -111,16 +113,14 @@ frmDatiPalm::frmDatiPalm()
     lblMessage = ui::AtTwips(new QLabel(this), 8880, 6720, 615, 615);
     lblMessage->setStyleSheet(QStringLiteral("color: #ff0000"));
     lblMessage->hide();
-    griglia_ = std::make_unique<GrigliaCodici>(dbgrdDati);
+    connect(dbgrdDati, &GrigliaCodici::LocazioniLibere, this,
+            [this](int libere) { txtDati[9]->setText(QString::number(libere)); });
     connect(cmdChiudi, &QPushButton::clicked, this, &frmDatiPalm::cmdChiudi_Click);
     connect(cmdStrip, &QPushButton::clicked, this, &frmDatiPalm::cmdStrip_Click);
     connect(&tmrLoad, &ui::Timer::tick, this, &frmDatiPalm::tmrLoad_Timer);
 }
 
-frmDatiPalm::~frmDatiPalm()
-{
-    griglia_->Scollega();
-}
+frmDatiPalm::~frmDatiPalm() = default;
 
 frmDatiPalm* frmDatiPalm::Mostra()
 {
@@ -142,8 +142,8 @@ void frmDatiPalm::Form_Load()
         cmdVisualComp->hide();
         cmdConvTo64->hide();
         CaricaLingua();
-        ColonnaSel = -1;
-        ColonnaCopiata = Modificato = Convertito = false;
+        dbgrdDati->ColonnaSel = -1;
+        dbgrdDati->ColonnaCopiata = Modificato = Convertito = false;
         tmrLoad.setInterval(10);
         tmrLoad.setEnabled(true);
         AbilitaMenuPrincipali(false);
@@ -173,22 +173,20 @@ void frmDatiPalm::CaricaLingua()
         {cmdConvTo64, &capConverte64},    {cmdImpCod, &capImportaCodici},  {cmdImpMan, &capImportaManutentori}};
     for (const auto& [button, testo] : pulsanti)
         button->setText(*testo);
-    const std::pair<int, const QString*> titoli[] = {
-        {GrigliaCodici::ColLoc, &capLocazioneMemoria},        {GrigliaCodici::ColCodice, &capCodiceTrasmettitore},
-        {GrigliaCodici::ColCognome, &capCognomeUtente},       {GrigliaCodici::ColNome, &capNomeUtente},
-        {GrigliaCodici::ColNote, &capInfoAggiuntive}};
-    for (const auto& [colonna, testo] : titoli)
-        griglia_->ImpostaTitolo(colonna, *testo);
-    const QString* canali[] = {&capChA, &capChB, &capChC, &capChD};
-    for (int c = 0; c < 4; ++c)
-        griglia_->ImpostaTitolo(GrigliaCodici::ColChA + c, canali[c]->toUpper());
+    dbgrdDati->Intestazioni();
     DisponiCampiCliente({lblID, txtDati[0], lblVia, txtDati[2], lblNum, txtDati[3], lblCap, txtDati[4], lblCitta,
                          txtDati[5], lblProv, txtDati[6]},
                         Lingua);
 }
 
-void frmDatiPalm::AbilitaMenuPrincipali(bool /*abilita*/)
+// The installations menu and the installers' list: none of their windows may open meanwhile (they
+// would share the working copy).
+void frmDatiPalm::AbilitaMenuPrincipali(bool abilita)
 {
+    if (MDIForm1* principale = MDIForm1::istanza()) {
+        principale->mnuInstall->setEnabled(abilita);
+        principale->mnuLstUMan->setEnabled(abilita);
+    }
 }
 
 void frmDatiPalm::cmdChiudi_Click()
@@ -206,11 +204,9 @@ void frmDatiPalm::cmdChiudi_Click()
 
 void frmDatiPalm::ChiudiCopieLavoro()
 {
-    griglia_->Scollega();
     RsLettura.reset();
-    RsLocMem.reset();
-    RsCodTrasm.reset();
-    DbLavoro.reset();
+    Lista.Chiudi();
+    dbgrdDati->Collega();
     if (copia_)
         copia_->Annulla();
 }
@@ -238,7 +234,6 @@ void frmDatiPalm::Form_Unload(ui::CloseReason)
             dialogo->disconnect(this);
     if (objDifferenze && objDifferenze->isLoaded() && !objDifferenze->isVisible())
         objDifferenze->Unload();
-    griglia_->Scollega();
     AbilitaMenuPrincipali(true);
 }
 
@@ -285,15 +280,10 @@ void frmDatiPalm::cmdStrip_Click()
     setFormEnabled(false);
 }
 
-// After a change of the list: the modified mark, the rows again and the free locations.
-void frmDatiPalm::Aggiorna(bool modificato)
+void frmDatiPalm::SfondoGriglia(bool inAttesa)
 {
-    if (modificato)
-        Modificato = true;
-    RsLocMem->requery();
-    RsCodTrasm->requery();
-    griglia_->Aggiorna();
-    txtDati[9]->setText(QString::number(LocazioniLibere(*RsCodTrasm, MaxLoc)));
+    dbgrdDati->setStyleSheet(inAttesa ? QStringLiteral("QTableView { background-color: #C0C0C0; }")
+                                      : QStringLiteral("QTableView { background-color: #C0FFC0; }"));
 }
 
 // ---- connection ----
@@ -479,22 +469,18 @@ bool frmDatiPalm::ApriCopiaLavoro()
         os::copyFile(PercorsoArchivi(QStringLiteral("Dati.pgm")), copia_->Archivio());
         copia_->Apri();
     }
-    ApriRecordset();
-    RsLettura = DbLavoro->openRecordset(SqlPerLocazione);
+    ApriLista();
+    RsLettura = Lista.DbLavoro->openRecordset(SqlPerLocazione);
     return true;
 }
 
-// The grid's rows and the code-ordered view on the working copy.
-void frmDatiPalm::ApriRecordset()
+// The code list on the working copy, shown in the grid.
+void frmDatiPalm::ApriLista()
 {
-    griglia_->Scollega();
-    RsLocMem.reset();
-    RsCodTrasm.reset();
-    DbLavoro = copia_->Database();
-    RsLocMem = DbLavoro->openRecordset(SqlPerLocazione);
-    RsCodTrasm = DbLavoro->openRecordset(QStringLiteral("SELECT * FROM Codici ORDER BY CodTrasm"), {},
-                                         dao::RecordsetType::Snapshot);
-    griglia_->Collega(*RsLocMem);
+    Lista.FileLavoro = copia_->Lavoro();
+    Lista.DbLavoro = copia_->Database();
+    Lista.ApriRecordset();
+    dbgrdDati->Collega();
 }
 
 // The header. One that cannot be read is asked again or the reading is given up: it is never taken
@@ -589,16 +575,13 @@ bool frmDatiPalm::RiempiNuovaInstallazione()
     }
     progress->Unload();
     setFormEnabled(true);
-    RsLocMem->requery();
-    RsCodTrasm->requery();
-    griglia_->Aggiorna();
-    if (RsLocMem->eof()) {
-        txtDati[9]->setText(QString::number(MaxLoc));
+    Lista.Requery();
+    const bool vuota = Lista.RsLocMem->eof();
+    dbgrdDati->Aggiorna(!vuota);
+    if (vuota) {
         ui::MsgBox(msgNessunCodice, ui::Buttons::OK, ui::Icon::Information);
     } else {
-        Modificato = true;
-        txtDati[9]->setText(QString::number(LocazioniLibere(*RsCodTrasm, MaxLoc)));
-        RsLocMem->moveFirst();
+        Lista.RsLocMem->moveFirst();
         dbgrdDati->selectRow(0);
     }
     return true;
@@ -659,7 +642,7 @@ bool frmDatiPalm::Confronta()
             scriviPalmare(diff->NuovaRiga());
         } else {
             const auto testi = canaliArchivio();
-            const int32_t dbCode = ValoreCodice(RsLettura->text(QStringLiteral("CodTrasm")));
+            const auto dbCode = static_cast<int32_t>(ValNumero(RsLettura->text(QStringLiteral("CodTrasm"))));
             if (!nonLetta && ConfrontaLocazione(memCode, dbCode, ch, testi)) {
                 ++NumLocUguali;
                 RsLettura->edit();
@@ -701,8 +684,8 @@ bool frmDatiPalm::Confronta()
     }
     setFormEnabled(false);
     DiffAperto = true;
-    griglia_->ImpostaSfondo(SfondoGrigliaInAttesa);
-    diff->NomeFile = copia_->Lavoro();
+    SfondoGriglia(true);
+    diff->NomeFile = Lista.FileLavoro;
     diff->MemDb = TipoMemArchivio;
     diff->MemPlm = TipoMemPalm;
     diff->NumLocSame = NumLocUguali;
@@ -781,9 +764,9 @@ void frmDatiPalm::objImpData_Chiudi(int16_t Modalita, int32_t nuovoId)
 void frmDatiPalm::objDifferenze_Chiudi(int16_t Cambiato)
 {
     setFormEnabled(true);
-    griglia_->ImpostaSfondo(SfondoGriglia);
-    Aggiorna(Cambiato > 0);
-    if (RsLocMem->eof())
+    SfondoGriglia(false);
+    dbgrdDati->Aggiorna(Cambiato > 0);
+    if (Lista.RsLocMem->eof())
         ui::MsgBox(msgNessunCodice, ui::Buttons::OK, ui::Icon::Information);
     if (Cambiato != 2)
         return;
@@ -815,11 +798,9 @@ void frmDatiPalm::NumeraInstallazione(int32_t id)
     ID = id;
     QString dataMod;
     CercaInstallazione(ID, dataMod);
-    griglia_->Scollega();
-    RsLocMem.reset();
-    RsCodTrasm.reset();
-    DbLavoro->close();
+    Lista.Chiudi();
+    dbgrdDati->Collega();
     copia_ = CopiaLavoro::Installazione(ID);
-    ApriRecordset();
-    Aggiorna(false);
+    ApriLista();
+    dbgrdDati->Aggiorna(false);
 }

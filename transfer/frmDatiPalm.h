@@ -8,6 +8,7 @@
 #include "core/CopiaLavoro.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Timer.h"
+#include "transfer/ListaCodici.h"
 
 #include <QPointer>
 #include <array>
@@ -19,7 +20,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 class GrigliaCodici;
 class frmDifferenze;
 class frmImpData;
@@ -47,7 +47,7 @@ public:
     QLineEdit* txtTastiRx;
     QPushButton *cmdVisualComp, *cmdConvTo64, *cmdChiudi, *cmdSalva, *cmdAddCod, *cmdElimCod, *cmdImpCod, *cmdImpMan,
         *cmdStrip;
-    QTableView* dbgrdDati;
+    GrigliaCodici* dbgrdDati;
     ui::Timer tmrLoad{this};
 
 protected:
@@ -80,7 +80,8 @@ private:
     void LeggiMemoria();
     void MostraTipoMemoria();
     bool ApriCopiaLavoro();
-    void ApriRecordset();
+    void ApriLista();
+    void SfondoGriglia(bool inAttesa);
     bool LeggiTestata();
     bool LeggiLocazioni();
     bool RiempiNuovaInstallazione();
@@ -97,17 +98,18 @@ private:
     static bool ConfrontaLocazione(int32_t memCode, int32_t dbCode, const std::array<bool, 4>& ch,
                                    const std::array<QString, 4>& testi);
 
-    // Window state.
+    // Window state. The code list (working copy, recordsets, memory type, capacity, modified mark)
+    // is the one the code grid works on.
+    ListaCodici Lista;
+    int16_t& TipoMemPalm = Lista.TipoMem;
+    int16_t& MaxLoc = Lista.MaxLoc;
+    bool& Modificato = Lista.Modificato;
     int32_t ID = 0;
     QString Nome, Via, Num, Cap, Citta, Prov, Persona, Tel, Commenti;
-    bool Modificato = false;
     bool NuovaInstallazione = false;
     bool DiffAperto = false;
     std::optional<CopiaLavoro> copia_;  // FileLavoro and FileArchivio, FileOld, FileBackup of ID
-    std::shared_ptr<dao::Database> DbLavoro;
-    std::unique_ptr<dao::Recordset> RsLocMem, RsCodTrasm, RsLettura, RsInstallazione;
-    int16_t TipoMemPalm = 0;
-    int16_t MaxLoc = 0;
+    std::unique_ptr<dao::Recordset> RsLettura, RsInstallazione;
     QString StripPalm;
     QString TastiRxPalm;
     QString PinMemoria, PinArchivio;
@@ -116,11 +118,8 @@ private:
     int16_t NumLoc = 0, NumCod = 0;
     std::vector<QString> ImmaginiLoc;
     std::vector<int> LocNonLette;  // locations whose reading the user gave up
-    int16_t ColonnaSel = -1;
-    bool ColonnaCopiata = false;
     bool Convertito = false;
 
-    std::unique_ptr<GrigliaCodici> griglia_;
     QPointer<frmPIN> objPIN;
     QPointer<frmImpData> objImpData;
     QPointer<frmImpData> objSmistId;

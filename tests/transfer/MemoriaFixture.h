@@ -5,6 +5,7 @@
 
 #include "link/FormatoMemoria.h"
 #include "link/PinDigest.h"
+#include "transfer/GrigliaCodici.h"
 #include "transfer/frmDatiPalm.h"
 
 #include <QApplication>
