@@ -35,6 +35,8 @@ public:
     // Title and menu captions from the language table.
     void CaptionMain();
 
+    // The menus and entries. Windows that keep an operation from starting twice disable and enable
+    // the whole menus mnuInstall and mnuDatiPalm and the entry mnuLstUMan through istanza().
     QMenu* mnuFile;
     QAction* mnuImpStampa;
     QAction* mnuExit;
