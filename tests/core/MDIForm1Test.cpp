@@ -280,3 +280,13 @@ TEST_F(Programma, AboutBoxShowsTheVersionOnce)
     aperte[0]->cmdOk->click();
     EXPECT_TRUE(FinestreAperte<frmInfo>().isEmpty());
 }
+
+TEST_F(Programma, KeyCheckWithoutAnAnsweringProgrammerSaysSo)
+{
+    programma.avvia();  // the test loads no transport window: nothing answers
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, "Problemi di collegamento con il palmare!");
+    principale()->mnuChiaveVirt->trigger();
+    script.verify();
+    EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Critical);
+}
