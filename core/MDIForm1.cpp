@@ -23,6 +23,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 #include "transfer/frmDatiPalm.h"
+#include "transfer/frmDatiPalm.h"
 #include "transmitters/frmChiaveVirt.h"
 
 #include <QApplication>

@@ -10,6 +10,7 @@
 #include "platform/os/Folders.h"
 #include "platform/ui/MsgBoxScript.h"
 #include "tests/support/DataFolder.h"
+#include "transfer/frmDatiPalm.h"
 #include "tests/support/FakeXdgMime.h"
 #include "tests/support/ProgrammaAvviato.h"
 #include "tests/support/QtPrint.h"
@@ -289,4 +290,14 @@ TEST_F(Programma, KeyCheckWithoutAnAnsweringProgrammerSaysSo)
     principale()->mnuChiaveVirt->trigger();
     script.verify();
     EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Critical);
+}
+
+TEST_F(Programma, MemoryWindowEntryOpensOneWindowThatGuardsTheMenus)
+{
+    programma.avvia();
+    principale()->mnuColPalm->trigger();
+    principale()->mnuColPalm->trigger();
+    EXPECT_EQ(FinestreAperte<frmDatiPalm>().size(), 1);
+    EXPECT_FALSE(principale()->mnuInstall->isEnabled());
+    EXPECT_FALSE(principale()->mnuLstUMan->isEnabled());
 }
