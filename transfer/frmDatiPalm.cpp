@@ -117,7 +117,7 @@ frmDatiPalm::frmDatiPalm()
             [this](int libere) { txtDati[9]->setText(QString::number(libere)); });
     connect(cmdChiudi, &QPushButton::clicked, this, &frmDatiPalm::cmdChiudi_Click);
     connect(cmdStrip, &QPushButton::clicked, this, &frmDatiPalm::cmdStrip_Click);
-    connect(&tmrLoad, &ui::Timer::tick, this, &frmDatiPalm::tmrLoad_Timer);
+    connect(&tmrLoad, &ui::Timer::tick, this, [this] { Protetto([this] { tmrLoad_Timer(); }); });
 }
 
 frmDatiPalm::~frmDatiPalm() = default;
@@ -286,6 +286,21 @@ void frmDatiPalm::SfondoGriglia(bool inAttesa)
                                       : QStringLiteral("QTableView { background-color: #C0FFC0; }"));
 }
 
+// A run-time error of the connection or the reading (a damaged code file, a file that cannot be
+// copied): its description, then the window closes. Its working copy stays until the main window
+// deletes it; the archive is left as it was.
+void frmDatiPalm::Protetto(const std::function<void()>& passo)
+{
+    try {
+        passo();
+    } catch (const std::exception& e) {
+        if (frmProgress* progress = frmProgress::Istanza(); progress->isLoaded())
+            progress->Unload();
+        ui::MsgBox(QString::fromUtf8(e.what()));
+        Unload();
+    }
+}
+
 // ---- connection ----
 
 void frmDatiPalm::tmrLoad_Timer()
@@ -319,7 +334,8 @@ void frmDatiPalm::CollegaPalmare()
     objPIN = new frmPIN;
     objPIN->PINPalm = PinMemoria;
     objPIN->TipoBloc = 0;
-    connect(objPIN, &frmPIN::Chiudi, this, &frmDatiPalm::objPIN_Chiudi);
+    connect(objPIN, &frmPIN::Chiudi, this,
+            [this](int16_t Modo, int16_t Blocco) { Protetto([&] { objPIN_Chiudi(Modo, Blocco); }); });
     objPIN->place(ui::ThirdDown(windowRect(), objPIN->windowSize()) - QPoint(0, ui::TwipsToPx(500)));
     objPIN->Show();
 }
@@ -433,7 +449,8 @@ void frmDatiPalm::LeggiMemoria()
         setFormEnabled(false);
         NuovaInstallazione = true;
         ApriNuovaInstallazione(objImpData, ID);
-        connect(objImpData, &frmImpData::Chiudi, this, &frmDatiPalm::objImpData_Chiudi);
+        connect(objImpData, &frmImpData::Chiudi, this,
+                [this](int16_t Modalita, int32_t nuovoId) { Protetto([&] { objImpData_Chiudi(Modalita, nuovoId); }); });
         objImpData->Show();
         return;
     }
@@ -604,7 +621,8 @@ bool frmDatiPalm::Confronta()
     if (!RsLettura->eof())
         RsLettura->moveFirst();
     objDifferenze = new frmDifferenze;
-    connect(objDifferenze, &frmDifferenze::Chiudi, this, &frmDatiPalm::objDifferenze_Chiudi);
+    connect(objDifferenze, &frmDifferenze::Chiudi, this,
+            [this](int16_t Cambiato) { Protetto([&] { objDifferenze_Chiudi(Cambiato); }); });
     objDifferenze->Load();
     frmDifferenze* diff = objDifferenze;
     frmProgress* progress = frmProgress::Istanza();
@@ -775,7 +793,8 @@ void frmDatiPalm::objDifferenze_Chiudi(int16_t Cambiato)
     setFormEnabled(false);
     NuovaInstallazione = true;
     ApriNuovaInstallazione(objSmistId, 0);
-    connect(objSmistId, &frmImpData::Chiudi, this, &frmDatiPalm::objSmistId_Chiudi);
+    connect(objSmistId, &frmImpData::Chiudi, this,
+            [this](int16_t Modalita, int32_t nuovoId) { Protetto([&] { objSmistId_Chiudi(Modalita, nuovoId); }); });
     objSmistId->Show();
 }
 

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -66,6 +67,8 @@ private:
     void MostraTastiRx();
     void ChiudiCopieLavoro();
     void Aggiorna(bool modificato);
+
+    void Protetto(const std::function<void()>& passo);
 
     // Connection.
     void tmrLoad_Timer();

@@ -465,3 +465,15 @@ TEST_F(MemoryWindow, LanguagesMoveOrHideTheCustomerFields)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+TEST_F(MemoryWindow, DamagedCodeFileIsReportedAndTheWindowCloses)
+{
+    aggiungiInstallazione(7, "Impianto 7", 2);
+    DataFolder::write(dati.archivi("Dati7.pgm"), "non un database");
+    memoria(TreCodici, 7);
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, "Dati");
+    apri();
+    EXPECT_FALSE(frmDatiPalm::Aperta());
+    EXPECT_EQ(DataFolder::read(dati.archivi("Dati7.pgm")), "non un database");
+}
