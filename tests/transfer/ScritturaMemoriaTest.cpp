@@ -1,0 +1,257 @@
+// Writing a code list into the memory against the simulated programmer: the memory window's SALVA
+// and the installation editor's write, what the programmer is sent in which order, what the
+// memory, the archive and the working copy hold afterwards, and every way a write can stop.
+#include "core/CopiaLavoro.h"
+#include "link/FormatoMemoria.h"
+#include "link/frmPIN.h"
+#include "link/frmProgress.h"
+#include "link/PinDigest.h"
+#include "platform/os/Clock.h"
+#include "sim/ChiaveSim.h"
+#include "tests/link/LinkFixture.h"
+#include "tests/support/QtPrint.h"
+#include "tests/transfer/CodiciFixture.h"
+#include "transfer/ScritturaMemoria.h"
+#include "transmitters/DbChiave.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
+using ui::Answer;
+
+namespace {
+
+constexpr int32_t Id = 12;
+const QString Strip = QStringLiteral("110101010101FFFF");  // not the default one
+
+class SalvaTest : public LinkTest {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        QDir(dati.path()).mkpath(QStringLiteral("Old"));
+        QDir(dati.path()).mkpath(QStringLiteral("Backup"));
+        os::copyFile(DataFolder::shippedTemplate(QStringLiteral("Instal.pgm")), dati.archivi(QStringLiteral("LstInstall.pgm")));
+        AggiornaLstInstall();
+        DbInstall = dao::Database::open(dati.archivi(QStringLiteral("LstInstall.pgm")));
+        DbInstall->execute(QStringLiteral("INSERT INTO Installazioni (ID, Nome, TipoMem, DataMod, Manut, PIN, TastiRX) "
+                                          "VALUES (?, 'ROSSI', 1, '01-01-2020', 'X', ?, '')"),
+                           {Id, pinArchivio});
+    }
+    void TearDown() override
+    {
+        if (finestra)
+            delete finestra.data();
+        if (frmProgress::Istanza()->isLoaded())
+            frmProgress::Istanza()->Unload();
+        DbInstall->close();
+        DbInstall.reset();
+        PinSessione.clear();
+        LinkTest::TearDown();
+    }
+
+    // The archive file holds `archivio`, the working copy `lavoro`; the window shows the copy.
+    void prepara(int16_t tipo, const std::vector<Riga>& archivio, const std::vector<Riga>& lavoro)
+    {
+        ScriviCodici(dati.archivi(NomeDatiInstallazione(Id)), archivio);
+        ScriviCodici(fileLavoro(), lavoro);
+        finestra = new FinestraCodici(fileLavoro(), tipo);
+        finestra->Show();
+        scrittura = std::make_unique<ScritturaMemoria>(*finestra, *finestra->dbgrdDati, finestra->Lista);
+    }
+    // The memory as the reading left it: the header and the locations of `righe`.
+    void memoria(sim::Chip chip, const std::vector<Riga>& righe)
+    {
+        sim.setChip(chip);
+        for (const Riga& r : righe)
+            sim.setLocation(r.loc, int32_t(ValNumero(r.cod)), r.canali[0] == 'X', r.canali[1] == 'X', r.canali[2] == 'X',
+                            r.canali[3] == 'X', r.contatore);
+        sim.setHeader(int(righe.size()), int(righe.size()), Strip);
+        sim.setInstallationNumber(Id);
+        sim.clearLog();
+    }
+    StatoMemoria statoMemoria(int16_t tipo, int16_t numLoc)
+    {
+        StatoMemoria s;
+        s.ID = Id;
+        s.TipoMemPalm = tipo;
+        s.StripPalm = Strip;
+        s.TastiRxPalm = QStringLiteral("X");
+        s.NumLoc = numLoc;
+        s.NumCod = numLoc;
+        return s;
+    }
+
+    // What the programmer was asked to write, in order: "ID", "TASTI", "TESTATA", "TESTATA2", or the location.
+    QStringList scritture() const
+    {
+        QStringList out;
+        for (const sim::LogEntry& e : sim.log()) {
+            if (e.request.command != 3)
+                continue;
+            const QString ind = e.request.packet.mid(2, 4);
+            if (ind == IndNumeroInst)
+                out << QStringLiteral("ID");
+            else if (ind == IndTastiRx)
+                out << QStringLiteral("TASTI");
+            else if (ind == IndTestata)
+                out << QStringLiteral("TESTATA");
+            else if (ind == IndTestata2)
+                out << QStringLiteral("TESTATA2");
+            else
+                out << QString::number(Ind2Loc(ind));
+        }
+        out.removeDuplicates();  // a block sent again after a bad reply counts once
+        return out;
+    }
+    // The location as the memory holds it, in the memory's own record.
+    void ATTESA_LOC(int loc, int32_t code, const QString& canali, int contatore, int16_t tipo)
+    {
+        EXPECT_EQ(sim.location(loc), CreaRecordLoc(code, canali[0] == 'X', canali[1] == 'X', canali[2] == 'X',
+                                                   canali[3] == 'X', contatore, tipo))
+            << "location " << loc;
+    }
+    QVariant campo(const QString& nome)
+    {
+        return DbInstall->scalar(QStringLiteral("SELECT %1 FROM Installazioni WHERE ID = ?").arg(nome), {Id});
+    }
+    QString fileLavoro() const { return dati.archivi(QStringLiteral("Dati.$$$")); }
+    QString archivio() const { return dati.archivi(NomeDatiInstallazione(Id)); }
+    bool completata() const { return !QFileInfo::exists(fileLavoro()) && !finestra; }
+    void settle() { QCoreApplication::processEvents(); QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QVariant pinArchivio;
+    QPointer<FinestraCodici> finestra;
+    std::unique_ptr<ScritturaMemoria> scrittura;
+    ChiaveLavoro chiave;
+    os::TestClock orologio{QDate(2026, 3, 7)};
+    ui::MsgBoxScript boxes;
+};
+
+// Five locations read from a 24LC64 memory; the working copy changed the second and the fourth.
+const std::vector<Riga> Letta{{1, "101", "X   "}, {2, "102", " X  "}, {3, "103", "  X ", "VERDI"}, {4, "104", "   X"}, {5, "105", "XX  "}};
+
+std::vector<Riga> cambiata()
+{
+    auto righe = Letta;
+    righe[1].canali = QStringLiteral("XXXX");
+    righe[1].daAggior = true;
+    righe[3] = {4, CodiceVuoto, "    ", "*BIANCHI", {}, {}, 0, true};
+    return righe;
+}
+
+}  // namespace
+
+TEST_F(SalvaTest, MemoryWindowSendsOnlyChangedRowsThenCommitsAndStamps)
+{
+    memoria(sim::Chip::C24LC64, Letta);
+    prepara(2, Letta, cambiata());
+    boxes.expect(Answer::OK, msgDatiTrasferiti);
+    StatoMemoria stato = statoMemoria(2, 5);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(boxes.shown().back().icon, ui::Icon::Information);
+    EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "2", "4", "TESTATA", "TESTATA2"}));
+    ATTESA_LOC(2, 102, "XXXX", 0, Mem24LC64);
+    EXPECT_EQ(sim.location(4), QStringLiteral("FFFFFFFFFFFF"));  // a free row goes out as an empty location
+    EXPECT_EQ(sim.bytes(0, 6) + sim.bytes(6, 6), Int2Hex4(5) + Int2Hex4(4) + Strip);
+    EXPECT_EQ(sim.bytes(0x0A, 6), MarcaTastiRxDisabilitati);
+
+    settle();
+    EXPECT_TRUE(completata());
+    auto attese = cambiata();
+    for (Riga& r : attese)
+        r.daAggior = false;
+    EXPECT_EQ(LeggiCodici(archivio()), attese);
+    EXPECT_EQ(LeggiCodici(dati.path(QStringLiteral("Old/Dati12.pgm"))), Letta);
+    EXPECT_EQ(LeggiCodici(dati.path(QStringLiteral("Backup/Dati12.pgm"))), attese);
+    EXPECT_EQ(campo(QStringLiteral("DataMod")).toString(), QStringLiteral("07-03-2026"));
+    EXPECT_EQ(campo(QStringLiteral("TipoMem")).toInt(), 2);
+    EXPECT_EQ(campo(QStringLiteral("Manut")).toString(), QStringLiteral(" "));
+    EXPECT_EQ(campo(QStringLiteral("TastiRX")).toString(), QStringLiteral("X"));
+}
+
+TEST_F(SalvaTest, HeaderAndTailFollowTheRowsOfTheList)
+{
+    struct Caso {
+        const char* nome;
+        std::vector<Riga> lavoro;
+        int16_t vecchie;
+        QStringList scritte;
+        QString testata;  // NumLoc, NumCod
+    };
+    const std::vector<Caso> casi{
+        {"nothing changed", Letta, 5, {"ID", "TASTI", "TESTATA", "TESTATA2"}, "00050005"},
+        {"shrank by two", {Letta[0], Letta[1], Letta[2]}, 5, {"ID", "TASTI", "TESTATA", "TESTATA2", "4", "5"}, "00030003"},
+        {"no rows", {}, 3, {"ID", "TASTI", "TESTATA", "TESTATA2", "1", "2", "3"}, "00010000"},
+        {"only free rows", {{1, CodiceVuoto}, {2, CodiceVuoto}}, 4, {"ID", "TASTI", "TESTATA", "TESTATA2", "3", "4"}, "00010000"},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        memoria(sim::Chip::C24LC64, Letta);
+        prepara(2, Letta, caso.lavoro);
+        boxes.expect(Answer::OK, msgDatiTrasferiti);
+        StatoMemoria stato = statoMemoria(2, caso.vecchie);
+        EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+        EXPECT_EQ(scritture(), caso.scritte);
+        EXPECT_EQ(sim.bytes(0, 4), caso.testata);
+        for (int loc = int(caso.lavoro.size()) + 1; loc <= caso.vecchie; ++loc)
+            EXPECT_EQ(sim.location(loc), QStringLiteral("FFFFFFFFFFFF")) << loc;
+        settle();
+        EXPECT_TRUE(completata());
+        EXPECT_EQ(LeggiCodici(archivio()), caso.lavoro);
+    }
+}
+
+TEST_F(SalvaTest, ACodeWithoutChannelsIsAskedAboutAndNoStopsBeforeAnythingIsSent)
+{
+    memoria(sim::Chip::C24LC64, Letta);
+    auto lavoro = Letta;
+    lavoro[2].canali = QStringLiteral("    ");
+    lavoro.push_back({6, CodiceVuoto});  // a free row without channels is no concern
+    prepara(2, Letta, lavoro);
+    boxes.expect(Answer::No, msgLocazioniSenzaCanali);
+    StatoMemoria stato = statoMemoria(2, 5);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Fermata);
+    EXPECT_EQ(boxes.shown().at(0).icon, ui::Icon::Question);
+    EXPECT_EQ(finestra->dbgrdDati->currentIndex().row(), 2);
+    EXPECT_TRUE(finestra->formEnabled());
+    EXPECT_EQ(sim.countRequests(), 0);
+
+    boxes.expect(Answer::Yes, msgLocazioniSenzaCanali).expect(Answer::OK, msgDatiTrasferiti);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+}
+
+TEST_F(SalvaTest, TheMemoryInTheProgrammerIsCheckedBeforeWriting)
+{
+    memoria(sim::Chip::None, {});
+    prepara(2, Letta, cambiata());
+    StatoMemoria stato = statoMemoria(2, 5);
+    boxes.expect(Answer::OK, msgNessunaMemoria);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Fermata);
+    EXPECT_TRUE(finestra->formEnabled());
+
+    memoria(sim::Chip::C24LC16, {});  // another memory put in, of the other type
+    boxes.expect(Answer::Cancel, msgMemoriaTipoErrato + QStringLiteral("24LC64"));
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Fermata);
+    EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
+    EXPECT_TRUE(finestra->formEnabled());
+
+    // Silence, then the wrong memory, then the right one put back in before Retry.
+    memoria(sim::Chip::C24LC64, Letta);
+    // The type query: unanswered three times (one whole query), then 24LC16, then 24LC64.
+    auto risposte = std::make_shared<QStringList>(QStringList{"", "", "", "01", "02"});
+    sim.registerCommand(1, [risposte](const sim::Request&, QByteArray&) -> std::optional<QString> {
+        const QString tipo = risposte->size() > 1 ? risposte->takeFirst() : risposte->first();
+        if (tipo.isEmpty())
+            return std::nullopt;
+        return QStringLiteral("090000") + tipo + QString(10, QLatin1Char('0'));
+    });
+    boxes.expect(Answer::Retry, msgProblemiCollegamento)
+        .expect(Answer::Retry, msgMemoriaTipoErrato + QStringLiteral("24LC64"))
+        .expect(Answer::OK, msgDatiTrasferiti);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "2", "4", "TESTATA", "TESTATA2"}));
+}

@@ -1,0 +1,440 @@
+#include "transfer/ScritturaMemoria.h"
+
+#include "core/Archivi.h"
+#include "core/BasLingua.h"
+#include "core/Conversioni.h"
+#include "core/CopiaLavoro.h"
+#include "core/Globali.h"
+#include "link/ComandiMemoria.h"
+#include "link/FormatoMemoria.h"
+#include "link/Trasferimento.h"
+#include "link/frmCom.h"
+#include "link/frmPIN.h"
+#include "link/frmProgress.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Files.h"
+#include "platform/ui/ChildWindow.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Placement.h"
+#include "transmitters/ComandiChiave.h"
+#include "transmitters/DbChiave.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace {
+
+const QString Vuoto = QStringLiteral(" ");
+const QString PerLocMem = QStringLiteral("SELECT * FROM Codici ORDER BY LocMem");
+
+std::unique_ptr<dao::Recordset> installazione(int32_t id)
+{
+    return DbInstall->openRecordset(QStringLiteral("SELECT * FROM Installazioni WHERE ID = ?"), {id});
+}
+
+// "3, 7-12, 20": the locations in order, runs joined.
+QString intervalli(std::vector<int> locazioni)
+{
+    std::sort(locazioni.begin(), locazioni.end());
+    QStringList parti;
+    for (size_t i = 0; i < locazioni.size();) {
+        size_t j = i;
+        while (j + 1 < locazioni.size() && locazioni[j + 1] == locazioni[j] + 1)
+            ++j;
+        parti << (j == i ? QString::number(locazioni[i]) : QStringLiteral("%1-%2").arg(locazioni[i]).arg(locazioni[j]));
+        i = j + 1;
+    }
+    return parti.join(QStringLiteral(", "));
+}
+
+bool scriviRiga(const dao::Recordset& rs, int16_t tipo)
+{
+    return ScriviLoc(rs.value(QStringLiteral("LocMem")).toInt(), int32_t(qRound64(ValNumero(rs.text(QStringLiteral("CodTrasm"))))),
+                     rs.text(QStringLiteral("ChA")), rs.text(QStringLiteral("ChB")), rs.text(QStringLiteral("ChC")),
+                     rs.text(QStringLiteral("ChD")), rs.value(QStringLiteral("Contatore")).toInt(), tipo);
+}
+
+// A location whose virtual code the key did not reserve: emptied, its texts kept behind a "*".
+void svuotaRiga(dao::Recordset& rs)
+{
+    rs.edit();
+    for (const char* campo : {"ChA", "ChB", "ChC", "ChD", "CodVirt"})
+        rs.setValue(QLatin1String(campo), QString());
+    rs.setValue(QStringLiteral("CodTrasm"), CodiceVuoto);
+    for (const char* campo : {"NomeUte", "CogUte", "Note"})
+        rs.setValue(QLatin1String(campo), (QLatin1Char('*') + rs.text(QLatin1String(campo))).left(15));
+    rs.setValue(QStringLiteral("Contatore"), 0);
+    rs.update();
+}
+
+QString pinNormalizzato(const QString& letto)
+{
+    return letto == QString(16, QLatin1Char('F')) || letto.endsWith(QStringLiteral("FFFFFFFF")) ? QString() : letto;
+}
+
+}  // namespace
+
+struct ScritturaMemoria::Mancanti {
+    bool numero = false;
+    bool tasti = false;
+    bool testata = true;         // until the header has gone out
+    std::vector<int> locazioni;  // rows and tail locations the memory did not take
+
+    bool nessuno() const { return !numero && !tasti && !testata && locazioni.empty(); }
+    QString testo() const
+    {
+        QStringList righe{msgScritturaAnnullata};
+        if (numero)
+            righe << msgNumInstNonCorrisponde;
+        if (tasti)
+            righe << msgErroreScrittura + IndTastiRx;
+        if (testata)
+            righe << msgErroreScrittura + IndTestata;
+        if (!locazioni.empty())
+            righe << msgErroreScrittura + intervalli(locazioni);
+        return righe.join(QStringLiteral("\r\n"));
+    }
+};
+
+int32_t ChiaveLavoro::InProgrammatore() const { return LeggiIdKey(); }
+
+bool ChiaveLavoro::ConfermaCodVirt(const QString& codice) { return ::ConfermaCodVirt(*RsKey, codice); }
+
+void ChiaveLavoro::Salva()
+{
+    RsKey.reset();
+    if (DbKey)
+        DbKey->close();
+    DbKey.reset();
+    CopiaLavoro::Chiave(IdKey).Salva();
+}
+
+bool AggiornaDataMod(int32_t id, int16_t tipoMem)
+{
+    auto rs = installazione(id);
+    if (rs->eof())
+        return false;
+    rs->edit();
+    rs->setValue(QStringLiteral("DataMod"), InvertiData(os::clock().today().toString(QStringLiteral("MM-dd-yyyy"))));
+    rs->setValue(QStringLiteral("TipoMem"), tipoMem);
+    rs->setValue(QStringLiteral("Manut"), Vuoto);
+    rs->update();
+    return true;
+}
+
+ScritturaMemoria::ScritturaMemoria(ui::ChildWindow& finestra, GrigliaCodici& griglia, ListaCodici& lista)
+    : finestra_(finestra), griglia_(griglia), lista_(lista)
+{
+}
+
+EsitoScrittura ScritturaMemoria::errore(const QString& descrizione)
+{
+    frmProgress::Istanza()->Unload();
+    ui::MsgBox(descrizione);
+    finestra_.Unload();
+    return EsitoScrittura::Errore;
+}
+
+EsitoScrittura ScritturaMemoria::SalvaPalm(StatoMemoria& stato, ChiaveLavoro& chiave)
+{
+    TrasferimentoInCorso trasferimento;
+    try {
+        return salvaPalm(stato, chiave);
+    } catch (const dao::DaoError& e) {
+        return errore(e.description());
+    } catch (const os::FileError& e) {
+        return errore(e.description());
+    }
+}
+
+EsitoScrittura ScritturaMemoria::SalvaSuPalmare(StatoEditor& stato)
+{
+    TrasferimentoInCorso trasferimento;
+    try {
+        return salvaSuPalmare(stato);
+    } catch (const dao::DaoError& e) {
+        return errore(e.description());
+    } catch (const os::FileError& e) {
+        return errore(e.description());
+    }
+}
+
+bool ScritturaMemoria::canaliPresenti()
+{
+    const int16_t loc = PrimoCodSenzaCanali(*lista_.DbLavoro);
+    if (loc == 0 || ui::MsgBox(msgLocazioniSenzaCanali, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes)
+        return true;
+    griglia_.VaiALocazione(loc);
+    return false;
+}
+
+bool ScritturaMemoria::tipoMemoria(int16_t atteso, const ChiaveLavoro* chiave)
+{
+    for (;;) {
+        int16_t tipo = Comunicazione->MemoryType();
+        while (tipo == -1) {
+            if (ui::MsgBox(msgProblemiCollegamento, ui::Buttons::RetryCancel, ui::Icon::Critical) != ui::Answer::Retry)
+                return false;
+            tipo = Comunicazione->MemoryType();
+        }
+        if (tipo == 0) {
+            ui::MsgBox(msgNessunaMemoria, ui::Buttons::OK, ui::Icon::Critical);
+            return false;
+        }
+        QString problema;
+        if (tipo != atteso)
+            problema = msgMemoriaTipoErrato + (atteso == Mem24LC16 ? QStringLiteral("24LC16") : QStringLiteral("24LC64"));
+        else if (chiave && chiave->IdKey > 0 && chiave->InProgrammatore() != chiave->IdKey)
+            problema = msgChiaveNonValida;
+        if (problema.isEmpty())
+            return true;
+        if (ui::MsgBox(problema, ui::Buttons::RetryCancel, ui::Icon::Critical) != ui::Answer::Retry)
+            return false;
+    }
+}
+
+// Reads the header of the memory now in the programmer; asks before a memory holding codes is
+// overwritten. numLoc is the memory's location count, -1 when the header could not be read.
+bool ScritturaMemoria::memoriaVuotaOConfermata(int16_t& numLoc)
+{
+    int16_t numCod = 0;
+    numLoc = 0;
+    QString strip;
+    Comunicazione->InfoPalm(numCod, numLoc, strip);
+    return numCod <= 0 || ui::MsgBox(msgMemoriaNonVuota, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes;
+}
+
+void ScritturaMemoria::mostraProgresso(int righe)
+{
+    frmProgress* p = frmProgress::Istanza();
+    p->Load();
+    p->place(ui::BelowTopCentred(finestra_.windowRect(), p->windowSize(), 700));
+    p->Show();
+    p->lblMessage->clear();
+    p->lblLoc->clear();
+    if (righe > 0)
+        p->Inizia(righe);
+    p->setWindowTitle(capTrasferimentoCodici);
+}
+
+void ScritturaMemoria::passo(const QString& loc)
+{
+    frmProgress::Istanza()->Avanza(loc);
+}
+
+void ScritturaMemoria::scriviIntestazione(int32_t id, const QString& tastiRx, Mancanti& mancanti)
+{
+    mancanti.numero = !ScriviIdPalm(id);
+    mancanti.tasti = !ScriviTastiRx(tastiRx);
+    if (mancanti.tasti)
+        return;  // the archive keeps the mark the memory still holds
+    auto rs = installazione(id);
+    if (rs->eof())
+        return;
+    rs->edit();
+    rs->setValue(QStringLiteral("TastiRX"), tastiRx);
+    rs->update();
+}
+
+// The header counted over every row: the codes above 0, the rows (1 when there is no code).
+void ScritturaMemoria::scriviTestata(dao::Recordset& righe, const QString& strip, Mancanti& mancanti)
+{
+    int16_t numCod = 0;
+    int16_t numLoc = 0;
+    for (righe.moveFirst(); !righe.eof(); righe.moveNext()) {
+        ++numLoc;
+        if (!LocazioneLibera(righe.text(QStringLiteral("CodTrasm"))))
+            ++numCod;
+    }
+    if (numCod == 0)
+        numLoc = 1;
+    mancanti.testata = !ScriviTestata(numCod, numLoc, strip);
+}
+
+// Empties the locations from righe + 1 to the count the memory held before.
+void ScritturaMemoria::svuotaCoda(int righe, int vecchie, int16_t tipo, Mancanti& mancanti)
+{
+    if (righe >= vecchie)
+        return;
+    frmProgress* p = frmProgress::Istanza();
+    p->lblMessage->setText(msgAllineamentoMemoria);
+    p->Inizia(vecchie - righe);
+    int n = righe + 1;
+    for (; n <= vecchie && !Interrompi; ++n) {
+        const QString loc = capLocazioneN + QString::number(n);
+        p->lblLoc->setText(loc);
+        if (!ScriviLoc(n, 0, Vuoto, Vuoto, Vuoto, Vuoto, 0, tipo))
+            mancanti.locazioni.push_back(n);
+        passo(loc);
+    }
+    for (; n <= vecchie; ++n)
+        mancanti.locazioni.push_back(n);
+}
+
+void ScritturaMemoria::AnnullaScrittura(const Mancanti& mancanti)
+{
+    frmProgress::Istanza()->Unload();
+    ui::MsgBox(mancanti.testo(), ui::Buttons::OK, ui::Icon::Exclamation);
+    finestra_.setFormEnabled(true);
+}
+
+EsitoScrittura ScritturaMemoria::concludi(int32_t id, int16_t tipo, Mancanti& mancanti, ChiaveLavoro* chiave)
+{
+    if (!mancanti.nessuno()) {
+        AnnullaScrittura(mancanti);
+        return EsitoScrittura::NonCompletata;
+    }
+    frmProgress::Istanza()->Unload();
+    if (chiave && chiave->IdKey > 0)
+        chiave->Salva();
+    lista_.Chiudi();
+    AggiornaDataMod(id, tipo);
+    CopiaLavoro::Installazione(id).Salva();
+    ui::MsgBox(msgDatiTrasferiti, ui::Buttons::OK, ui::Icon::Information);
+    finestra_.Unload();
+    return EsitoScrittura::Completata;
+}
+
+EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& chiave)
+{
+    if (!canaliPresenti())
+        return EsitoScrittura::Fermata;
+    finestra_.setFormEnabled(false);
+    const auto fermata = [this] {
+        finestra_.setFormEnabled(true);
+        return EsitoScrittura::Fermata;
+    };
+    if (!tipoMemoria(stato.TipoMemPalm, &chiave))
+        return fermata();
+    if (stato.Convertito && !memoriaVuotaOConfermata(stato.NumLoc))
+        return fermata();
+
+    Mancanti mancanti;
+    scriviIntestazione(stato.ID, stato.TastiRxPalm, mancanti);
+    lista_.RsCodTrasm.reset();  // the write's rows take its place
+    auto righe = lista_.DbLavoro->openRecordset(PerLocMem);
+    const int numRighe = righe->recordCount();
+    mostraProgresso(numRighe);
+    Interrompi = false;
+    for (righe->moveFirst(); !righe->eof() && !Interrompi; righe->moveNext()) {
+        QString loc = frmProgress::Istanza()->lblLoc->text();
+        if (righe->value(QStringLiteral("DaAggior")).toInt() != 0) {
+            loc = capLocazioneN + righe->text(QStringLiteral("LocMem"));
+            frmProgress::Istanza()->lblLoc->setText(loc);
+            if (righe->text(QStringLiteral("CodVirt")) == QLatin1String("X") && chiave.IdKey > 0
+                && !chiave.ConfermaCodVirt(righe->text(QStringLiteral("CodTrasm"))))
+                svuotaRiga(*righe);
+            if (scriviRiga(*righe, stato.TipoMemPalm)) {
+                righe->edit();
+                righe->setValue(QStringLiteral("DaAggior"), false);
+                righe->update();
+            }
+        }
+        passo(loc);
+    }
+    if (!Interrompi)
+        scriviTestata(*righe, stato.StripPalm, mancanti);
+    svuotaCoda(numRighe, stato.NumLoc, stato.TipoMemPalm, mancanti);  // once stopped, it only counts the tail
+    for (righe->moveFirst(); !righe->eof(); righe->moveNext())
+        if (righe->value(QStringLiteral("DaAggior")).toInt() != 0)
+            mancanti.locazioni.push_back(righe->value(QStringLiteral("LocMem")).toInt());
+    righe.reset();
+    if (!mancanti.nessuno()) {
+        lista_.ApriRecordset();
+        griglia_.Collega();
+    }
+    return concludi(stato.ID, stato.TipoMemPalm, mancanti, &chiave);
+}
+
+void ScritturaMemoria::salvaPinInstallazione(int32_t id, const QString& pin)
+{
+    auto rs = installazione(id);
+    if (rs->eof())
+        return;
+    rs->edit();
+    rs->setValue(QStringLiteral("PIN"), pin);
+    rs->update();
+}
+
+void ScritturaMemoria::aperturaPin(StatoEditor& stato)
+{
+    objPIN = new frmPIN;
+    objPIN->PINPalm = stato.PinMemoria;
+    objPIN->TipoBloc = 0;
+    QObject::connect(objPIN, &frmPIN::Chiudi, &griglia_, [this, &stato](int16_t Modo, int16_t Blocco) {
+        finestra_.setFormEnabled(true);
+        if (Blocco != 0 || Modo != 1)
+            return;
+        salvaPinInstallazione(stato.ID, stato.PinMemoria);
+        stato.PinArchivio = stato.PinMemoria;
+        SalvaSuPalmare(stato);
+    });
+    objPIN->Load();
+    const QRect f = finestra_.windowRect();
+    const QSize d = objPIN->windowSize();
+    objPIN->place({f.left() + (f.width() - d.width()) / 2, f.top() + (f.height() - d.height()) / 3 - ui::TwipsToPx(500)});
+    objPIN->Show();
+}
+
+EsitoScrittura ScritturaMemoria::salvaSuPalmare(StatoEditor& stato)
+{
+    QCoreApplication::processEvents();
+    if (!canaliPresenti())
+        return EsitoScrittura::Fermata;
+    if (!PortaAperta) {
+        ui::MsgBox(msgNessunaPortaCom, ui::Buttons::OK, ui::Icon::Critical);
+        return EsitoScrittura::Fermata;
+    }
+    finestra_.setFormEnabled(false);
+    const auto fermata = [this] {
+        finestra_.setFormEnabled(true);
+        return EsitoScrittura::Fermata;
+    };
+    if (!tipoMemoria(stato.MemType, nullptr))
+        return fermata();
+
+    // A PIN that could not be read is asked again, never taken for "no PIN".
+    QString letto = LeggiPinPalm();
+    while (letto.isEmpty()) {
+        if (ui::MsgBox(msgProblemiCollegamento, ui::Buttons::RetryCancel, ui::Icon::Critical) != ui::Answer::Retry)
+            return fermata();
+        letto = LeggiPinPalm();
+    }
+    stato.PinMemoria = pinNormalizzato(letto);
+    if (!stato.PinMemoria.isEmpty() && stato.PinMemoria != stato.PinArchivio && stato.PinMemoria != PinSessione) {
+        aperturaPin(stato);
+        return EsitoScrittura::AttesaPin;
+    }
+    if (stato.PinArchivio != stato.PinMemoria)
+        salvaPinInstallazione(stato.ID, stato.PinMemoria);
+
+    int16_t vecchie = 0;
+    if (!memoriaVuotaOConfermata(vecchie))
+        return fermata();
+    Mancanti mancanti;
+    scriviIntestazione(stato.ID, stato.TastiRx, mancanti);
+    lista_.RsCodTrasm.reset();  // the write's rows take its place
+    auto righe = lista_.DbLavoro->openRecordset(PerLocMem, {}, dao::RecordsetType::Snapshot);
+    const int numRighe = righe->recordCount();
+    scriviTestata(*righe, stato.Strip, mancanti);
+    mostraProgresso(numRighe);
+    Interrompi = false;
+    for (righe->moveFirst(); !righe->eof(); righe->moveNext()) {
+        const int loc = righe->value(QStringLiteral("LocMem")).toInt();
+        if (Interrompi) {
+            mancanti.locazioni.push_back(loc);
+            continue;
+        }
+        const QString voce = capLocazioneN + QString::number(loc);
+        frmProgress::Istanza()->lblLoc->setText(voce);
+        if (!scriviRiga(*righe, stato.MemType))
+            mancanti.locazioni.push_back(loc);
+        passo(voce);
+    }
+    svuotaCoda(numRighe, vecchie, stato.MemType, mancanti);
+    righe.reset();
+    if (!mancanti.nessuno())
+        lista_.ApriRecordset();
+    return concludi(stato.ID, stato.MemType, mancanti, nullptr);
+}

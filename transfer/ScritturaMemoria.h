@@ -1,0 +1,109 @@
+#pragma once
+// Writing a code list into the memory in the programmer, then storing it in the archive:
+//   - SALVA of the memory window: the installation number, the receiver-keys mark, the rows
+//     changed since the reading (DaAggior), the header, and the old tail emptied; a chosen
+//     virtual code is first reserved on the key;
+//   - SALVA SU Quorix of the installation editor: the PIN checked, then the number, the mark,
+//     the header and every row into whatever memory of the installation's type, the tail emptied.
+// A complete write stamps the installation (AggiornaDataMod), commits the working copy (previous
+// archive file to Old, the new one to Backup), says "DATI TRASFERITI" and unloads the window.
+//
+// A write is complete only when the programmer took every block it was sent and the number was
+// echoed back. Otherwise (a block given up with Ignore or Abort, an unconfirmed number, a stop
+// from the progress window) the user is told what was not written, nothing is stamped or
+// committed, the window stays open on its working copy, and only the rows the memory took lose
+// their DaAggior mark, so that the next SALVA sends the rest.
+#include "transfer/GrigliaCodici.h"
+#include "transfer/ListaCodici.h"
+
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ui {
+class ChildWindow;
+}
+class frmPIN;
+
+// The virtual-code key of a memory window: the key seen at reading and its working copy Key.$$$
+// (table Codici in Codice order), open while IdKey > 0.
+struct ChiaveLavoro {
+    int32_t IdKey = 0;
+    std::shared_ptr<dao::Database> DbKey;
+    std::unique_ptr<dao::Recordset> RsKey;
+
+    // The key now in the programmer: its ID, 0 none, -1 no reply.
+    int32_t InProgrammatore() const;
+    // Reserves a code chosen in the working copy; false when the key did not (the row is then emptied).
+    bool ConfermaCodVirt(const QString& codice);
+    // Closes the working copy and puts it in place of Key<ID>.pgm.
+    void Salva();
+};
+
+// The memory window's state that SALVA uses.
+struct StatoMemoria {
+    int32_t ID = 0;
+    int16_t TipoMemPalm = 0;
+    QString StripPalm;
+    QString TastiRxPalm;  // "X" the receiver's own keys disabled
+    int16_t NumLoc = 0;   // the header the reading found
+    int16_t NumCod = 0;
+    bool Convertito = false;  // converted to 24LC64: a new memory is expected
+};
+
+// The installation editor's state that its write uses.
+struct StatoEditor {
+    int32_t ID = 0;
+    int16_t MemType = 0;
+    QString Strip;
+    QString TastiRx;      // "X" or ""
+    QString PinArchivio;  // the editor's copy of the installation's PIN ("" none)
+    QString PinMemoria;   // the memory's PIN as the last write attempt read it
+};
+
+enum class EsitoScrittura {
+    Completata,     // written and committed; the window has been unloaded
+    NonCompletata,  // something was not written: the user was told; the window stays open
+    Fermata,        // stopped before anything was written (a question, a check, a cancel)
+    AttesaPin,      // the PIN window is open; the write runs again after a correct PIN
+    Errore,         // a run-time error, shown; the window has been unloaded
+};
+
+// True when the installation's row was found and stamped: DataMod today, TipoMem, no maintenance due.
+bool AggiornaDataMod(int32_t id, int16_t tipoMem);
+
+class ScritturaMemoria {
+public:
+    // The window the write runs for, its grid and its code list.
+    ScritturaMemoria(ui::ChildWindow& finestra, GrigliaCodici& griglia, ListaCodici& lista);
+
+    EsitoScrittura SalvaPalm(StatoMemoria& stato, ChiaveLavoro& chiave);  // frmDatiPalm.cmdSalva_Click
+    EsitoScrittura SalvaSuPalmare(StatoEditor& stato);                    // frmDownLoad.cmdSalva_Click
+
+    QPointer<frmPIN> objPIN;  // the editor's PIN window while it is open
+
+private:
+    struct Mancanti;  // what a write has not (yet) put into the memory
+
+    EsitoScrittura salvaPalm(StatoMemoria& stato, ChiaveLavoro& chiave);
+    EsitoScrittura salvaSuPalmare(StatoEditor& stato);
+    bool canaliPresenti();
+    bool tipoMemoria(int16_t atteso, const ChiaveLavoro* chiave);
+    bool memoriaVuotaOConfermata(int16_t& numLoc);
+    void mostraProgresso(int righe);
+    void passo(const QString& loc);
+    void svuotaCoda(int righe, int vecchie, int16_t tipo, Mancanti& mancanti);
+    void scriviIntestazione(int32_t id, const QString& tastiRx, Mancanti& mancanti);
+    void scriviTestata(dao::Recordset& righe, const QString& strip, Mancanti& mancanti);
+    EsitoScrittura concludi(int32_t id, int16_t tipo, Mancanti& mancanti, ChiaveLavoro* chiave);
+    void AnnullaScrittura(const Mancanti& mancanti);
+    void aperturaPin(StatoEditor& stato);
+    void salvaPinInstallazione(int32_t id, const QString& pin);
+    EsitoScrittura errore(const QString& descrizione);
+
+    ui::ChildWindow& finestra_;
+    GrigliaCodici& griglia_;
+    ListaCodici& lista_;
+};
