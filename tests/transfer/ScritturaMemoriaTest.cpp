@@ -255,3 +255,351 @@ TEST_F(SalvaTest, TheMemoryInTheProgrammerIsCheckedBeforeWriting)
     EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
     EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "2", "4", "TESTATA", "TESTATA2"}));
 }
+
+namespace {
+// Every write of location `loc` gets a wrong echo, `volte` times (-1: always).
+sim::Fault scritturaRovinata(int loc, int volte)
+{
+    return {sim::writeOf(uint16_t(Loc2Ind(loc).toInt(nullptr, 16))), sim::FaultKind::WrongEcho, 0, volte};
+}
+}  // namespace
+
+TEST_F(SalvaTest, AnIgnoredLocationLeavesTheWriteIncompleteUntilTheNextSalva)
+{
+    memoria(sim::Chip::C24LC64, Letta);
+    prepara(2, Letta, cambiata());
+    sim.addFault(scritturaRovinata(2, -1));
+    boxes.expect(Answer::Ignore, msgErroreScrittura + QStringLiteral("2"))
+        .expect(Answer::OK, msgScritturaAnnullata);
+    StatoMemoria stato = statoMemoria(2, 5);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::NonCompletata);
+    const ui::ShownDialog fine = boxes.shown().back();
+    EXPECT_EQ(fine.icon, ui::Icon::Exclamation);
+    EXPECT_TRUE(fine.text.endsWith(msgErroreScrittura + QStringLiteral("2"))) << fine.text.toStdString();
+    EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "2", "4", "TESTATA", "TESTATA2"}));
+    // Only the location the memory took loses its mark; nothing reaches the archive.
+    EXPECT_TRUE(finestra && finestra->formEnabled());
+    const auto righe = LeggiCodici(*finestra->Lista.DbLavoro);
+    EXPECT_TRUE(righe[1].daAggior);
+    EXPECT_FALSE(righe[3].daAggior);
+    EXPECT_EQ(LeggiCodici(archivio()), Letta);
+    EXPECT_FALSE(QFileInfo::exists(dati.path(QStringLiteral("Old/Dati12.pgm"))));
+    EXPECT_EQ(campo(QStringLiteral("DataMod")).toString(), QStringLiteral("01-01-2020"));
+    EXPECT_EQ(finestra->dbgrdDati->model()->rowCount(), 5);  // the grid still shows the list
+
+    sim.clearFaults();
+    sim.clearLog();
+    boxes.expect(Answer::OK, msgDatiTrasferiti);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "2", "TESTATA", "TESTATA2"}));
+    ATTESA_LOC(2, 102, "XXXX", 0, Mem24LC64);
+}
+
+TEST_F(SalvaTest, RetryAfterABadReplyCompletesTheWrite)
+{
+    memoria(sim::Chip::C24LC64, Letta);
+    prepara(2, Letta, cambiata());
+    sim.addFault(scritturaRovinata(4, 2));
+    boxes.expect(Answer::Retry, msgErroreScrittura + QStringLiteral("4")).expect(Answer::OK, msgDatiTrasferiti);
+    StatoMemoria stato = statoMemoria(2, 5);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(sim.location(4), QStringLiteral("FFFFFFFFFFFF"));
+}
+
+TEST_F(SalvaTest, AbortStopsAtTheLocationAndNamesEverythingNotWritten)
+{
+    memoria(sim::Chip::C24LC64, Letta);
+    auto lavoro = cambiata();
+    lavoro.pop_back();  // the list shrank: location 5 is to be emptied
+    prepara(2, Letta, lavoro);
+    sim.addFault(scritturaRovinata(2, -1));
+    boxes.expect(Answer::Abort, msgErroreScrittura + QStringLiteral("2")).expect(Answer::OK, msgScritturaAnnullata);
+    StatoMemoria stato = statoMemoria(2, 5);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::NonCompletata);
+    EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "2"}));
+    EXPECT_EQ(boxes.shown().back().text,
+              QStringList({msgScritturaAnnullata, msgErroreScrittura + IndTestata, msgErroreScrittura + "2, 4-5"}).join("\r\n"));
+    const auto righe = LeggiCodici(*finestra->Lista.DbLavoro);
+    EXPECT_TRUE(righe[1].daAggior && righe[3].daAggior);
+    EXPECT_TRUE(QFileInfo::exists(fileLavoro()));
+    EXPECT_FALSE(frmProgress::Istanza()->isVisible());
+}
+
+TEST_F(SalvaTest, AnUnconfirmedInstallationNumberIsNotReportedAsTransferred)
+{
+    memoria(sim::Chip::C24LC64, Letta);
+    prepara(2, Letta, cambiata());
+    sim.addFault({sim::writeOf(0x0010), sim::FaultKind::WrongEcho, 0, -1});
+    boxes.expect(Answer::OK, msgNumInstNonCorrisponde);
+    StatoMemoria stato = statoMemoria(2, 5);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::NonCompletata);
+    EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "2", "4", "TESTATA", "TESTATA2"}));
+    EXPECT_EQ(campo(QStringLiteral("TastiRX")).toString(), QStringLiteral("X"));  // the mark did go in
+    EXPECT_EQ(LeggiCodici(archivio()), Letta);
+}
+
+TEST_F(SalvaTest, AfterAConversionANewMemoryIsProbedAndAskedAbout)
+{
+    std::vector<Riga> convertita{{1, "101", "XX  ", {}, {}, {}, 0, true}, {2, "102", "  XX", {}, {}, {}, 0, true}};
+    memoria(sim::Chip::C24LC64, Letta);  // a memory holding codes
+    prepara(2, Letta, convertita);
+    StatoMemoria stato = statoMemoria(2, 9);
+    stato.Convertito = true;
+    boxes.expect(Answer::No, msgMemoriaNonVuota);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Fermata);
+    EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
+    EXPECT_TRUE(finestra->formEnabled());
+
+    boxes.expect(Answer::Yes, msgMemoriaNonVuota).expect(Answer::OK, msgDatiTrasferiti);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "1", "2", "TESTATA", "TESTATA2", "3", "4", "5"}));  // the probe's tail
+    EXPECT_EQ(campo(QStringLiteral("TipoMem")).toInt(), 2);
+}
+
+TEST_F(SalvaTest, AfterAConversionABlankMemoryIsWrittenWithoutAQuestion)
+{
+    std::vector<Riga> convertita{{1, "101", "XX  ", {}, {}, {}, 0, true}};
+    memoria(sim::Chip::C24LC64, {});
+    sim.setChip(sim::Chip::C24LC64);  // never written: all FF
+    prepara(2, Letta, convertita);
+    StatoMemoria stato = statoMemoria(2, 5);
+    stato.Convertito = true;
+    boxes.expect(Answer::OK, msgDatiTrasferiti);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "1", "TESTATA", "TESTATA2"}));
+}
+
+namespace {
+
+// A memory window that found key 7 (codes 1000 to 1009) at reading and chose 1003 and 1004 for
+// locations 2 and 3: the key's file, its working copy open, and the key in the programmer.
+class SalvaChiaveTest : public SalvaTest {
+protected:
+    void SetUp() override
+    {
+        SalvaTest::SetUp();
+        CreaDbKey(7);
+        {
+            auto db = dao::Database::open(PercorsoDbKey(7));
+            for (int codice = 1000; codice <= 1009; ++codice)
+                db->execute(QStringLiteral("INSERT INTO Codici (Codice, Stato) VALUES (?, ?)"),
+                            {codice, codice == 1003 || codice == 1004 ? "L" : "0"});
+        }
+        CopiaLavoro copia = CopiaLavoro::Chiave(7);
+        ASSERT_TRUE(copia.Apri());
+        copia.Database()->close();
+        chiave.IdKey = 7;
+        chiave.DbKey = dao::Database::open(copia.Lavoro());
+        chiave.RsKey = chiave.DbKey->openRecordset(QStringLiteral("SELECT * FROM Codici ORDER BY Codice"));
+        chiaveSim.plug(sim::VirtualKey::fresh(7, 1000, 1009));
+        memoria(sim::Chip::C24LC64, Letta);
+        auto lavoro = Letta;
+        lavoro[1] = {2, "1003", "X   ", "SCALA A", {}, {}, 0, true, "X"};
+        lavoro[2] = {3, "1004", " X  ", "SCALA B", {}, {}, 0, true, "X"};
+        prepara(2, Letta, lavoro);
+    }
+    QMap<int, QString> stati(const QString& file)
+    {
+        QMap<int, QString> out;
+        auto db = dao::Database::open(file);
+        auto rs = db->openRecordset(QStringLiteral("SELECT * FROM Codici"), {}, dao::RecordsetType::Snapshot);
+        for (; !rs->eof(); rs->moveNext())
+            if (rs->text(QStringLiteral("Stato")) != QLatin1String("0"))
+                out[rs->value(QStringLiteral("Codice")).toInt()] = rs->text(QStringLiteral("Stato"));
+        db->close();
+        return out;
+    }
+
+    sim::ChiaveSim chiaveSim{sim};
+};
+
+}  // namespace
+
+TEST_F(SalvaChiaveTest, ChosenVirtualCodesAreReservedOnTheKeyAndItsFileCommitted)
+{
+    boxes.expect(Answer::OK, msgDatiTrasferiti);
+    StatoMemoria stato = statoMemoria(2, 5);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(chiaveSim.key().state(1003), '1');
+    EXPECT_EQ(chiaveSim.key().state(1004), '1');
+    EXPECT_EQ(stati(PercorsoDbKey(7)), (QMap<int, QString>{{1003, "1"}, {1004, "1"}}));
+    EXPECT_FALSE(QFileInfo::exists(dati.archivi(QStringLiteral("Virtuali/Key.$$$"))));
+    ATTESA_LOC(2, 1003, "X   ", 0, Mem24LC64);
+    EXPECT_EQ(LeggiCodici(archivio()).at(1).virt, QStringLiteral("X"));  // reserved, not yet in a transmitter
+}
+
+TEST_F(SalvaChiaveTest, ACodeTheKeyWillNotReserveIsWrittenEmpty)
+{
+    chiaveSim.refuseReservations(1004, 100);
+    boxes.expect(Answer::Cancel, msgCodiceNonPrenotato1 + QStringLiteral("1004")).expect(Answer::OK, msgDatiTrasferiti);
+    StatoMemoria stato = statoMemoria(2, 5);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(sim.location(3), QStringLiteral("FFFFFFFFFFFF"));
+    EXPECT_EQ(LeggiCodici(archivio()).at(2), (Riga{3, CodiceVuoto, "    ", "*SCALA B", "*", "*", 0, false}));
+    EXPECT_EQ(stati(PercorsoDbKey(7)), (QMap<int, QString>{{1003, "1"}}));
+}
+
+TEST_F(SalvaChiaveTest, AKeyPulledOutBeforeSalvaStopsEverything)
+{
+    chiaveSim.unplug();
+    boxes.expect(Answer::Retry, msgChiaveNonValida).expect(Answer::Cancel, msgChiaveNonValida);
+    StatoMemoria stato = statoMemoria(2, 5);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Fermata);
+    EXPECT_EQ(sim.countRequests(sim::command(1)), 2);  // Retry tests the memory type again
+    EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
+    EXPECT_EQ(stati(dati.archivi(QStringLiteral("Virtuali/Key.$$$"))), (QMap<int, QString>{{1003, "L"}, {1004, "L"}}));
+    EXPECT_TRUE(finestra->formEnabled());
+}
+
+namespace {
+
+// The installation editor's state as the editor holds it when its write runs.
+class EditorTest : public SalvaTest {
+protected:
+    StatoEditor statoEditor(const QString& pin = {})
+    {
+        StatoEditor s;
+        s.ID = Id;
+        s.MemType = 2;
+        s.Strip = Strip;
+        s.TastiRx = QString();
+        s.PinArchivio = pin;
+        return s;
+    }
+};
+
+const QString PinMemoria = CalcolaPin(ValorePin(QStringLiteral("4321")));
+
+}  // namespace
+
+TEST_F(EditorTest, WritesTheHeaderThenEveryRowIntoAnEmptyMemory)
+{
+    sim.setChip(sim::Chip::C24LC64);
+    sim.clearLog();
+    prepara(2, Letta, cambiata());
+    boxes.expect(Answer::OK, msgDatiTrasferiti);
+    StatoEditor stato = statoEditor();
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::Completata);
+    EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "TESTATA", "TESTATA2", "1", "2", "3", "4", "5"}));
+    ATTESA_LOC(3, 103, "  X ", 0, Mem24LC64);
+    EXPECT_EQ(sim.bytes(0x0A, 6), MarcaTastiRxAbilitati);
+    settle();
+    EXPECT_TRUE(completata());
+    EXPECT_EQ(LeggiCodici(archivio()), cambiata());  // DaAggior as it was
+    EXPECT_EQ(campo(QStringLiteral("DataMod")).toString(), QStringLiteral("07-03-2026"));
+}
+
+TEST_F(EditorTest, AMemoryHoldingCodesIsAskedAboutAndTheClosedPortRefused)
+{
+    memoria(sim::Chip::C24LC64, Letta);
+    prepara(2, Letta, cambiata());
+    StatoEditor stato = statoEditor();
+    boxes.expect(Answer::No, msgMemoriaNonVuota);
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::Fermata);
+    EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
+    EXPECT_TRUE(finestra->formEnabled());
+
+    PortaAperta = false;
+    boxes.expect(Answer::OK, msgNessunaPortaCom);
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::Fermata);
+    EXPECT_EQ(boxes.shown().back().icon, ui::Icon::Critical);
+}
+
+TEST_F(EditorTest, AnotherPinOpensThePinWindowAndACorrectPinRunsTheWriteAgain)
+{
+    sim.setChip(sim::Chip::C24LC64);
+    sim.setPin(PinMemoria);
+    prepara(2, Letta, cambiata());
+    StatoEditor stato = statoEditor();
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::AttesaPin);
+    QPointer<frmPIN> pin = scrittura->objPIN;
+    ASSERT_TRUE(pin && pin->isVisible());
+    EXPECT_EQ(pin->PINPalm, PinMemoria);
+    EXPECT_EQ(pin->TipoBloc, 0);
+    EXPECT_FALSE(finestra->formEnabled());
+    EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
+
+    pin->txtPIN->setText(QStringLiteral("4321"));
+    boxes.expect(Answer::OK, msgDatiTrasferiti);
+    pin->cmdOk->click();
+    settle();
+    EXPECT_TRUE(completata());
+    EXPECT_EQ(campo(QStringLiteral("PIN")).toString(), PinMemoria);
+    EXPECT_EQ(stato.PinArchivio, PinMemoria);
+}
+
+TEST_F(EditorTest, ThePinWindowCancelledLeavesMemoryAndArchiveAlone)
+{
+    sim.setChip(sim::Chip::C24LC64);
+    sim.setPin(PinMemoria);
+    prepara(2, Letta, cambiata());
+    StatoEditor stato = statoEditor();
+    scrittura->SalvaSuPalmare(stato);
+    scrittura->objPIN->cmdAnnulla->click();
+    EXPECT_TRUE(finestra->formEnabled());
+    EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
+    EXPECT_TRUE(campo(QStringLiteral("PIN")).isNull());
+}
+
+TEST_F(EditorTest, TheArchivedPinFollowsTheMemory)
+{
+    struct Caso {
+        const char* nome;
+        QString pinMemoria;   // "" none
+        QString sessione;
+        QString pinArchivio;
+        QString dopo;
+    };
+    const std::vector<Caso> casi{
+        {"accepted until exit", PinMemoria, PinMemoria, "", PinMemoria},
+        {"memory without PIN", "", "", PinMemoria, ""},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        memoria(sim::Chip::C24LC64, Letta);
+        sim.setPin(caso.pinMemoria.isEmpty() ? QString(16, QLatin1Char('F')) : caso.pinMemoria);
+        PinSessione = caso.sessione;
+        DbInstall->execute(QStringLiteral("UPDATE Installazioni SET PIN = ? WHERE ID = ?"), {caso.pinArchivio, Id});
+        prepara(2, Letta, cambiata());
+        StatoEditor stato = statoEditor(caso.pinArchivio);
+        boxes.expect(Answer::No, msgMemoriaNonVuota);  // the PIN is stored even when the write stops here
+        EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::Fermata);
+        EXPECT_EQ(campo(QStringLiteral("PIN")).toString(), caso.dopo);
+        delete finestra.data();
+    }
+}
+
+TEST_F(EditorTest, AnUnreadablePinIsAskedAgainNotTakenForNoPin)
+{
+    sim.setChip(sim::Chip::C24LC64);
+    sim.addFault({sim::readOf(0x0020), sim::FaultKind::Silence, 0, 3});
+    DbInstall->execute(QStringLiteral("UPDATE Installazioni SET PIN = ? WHERE ID = ?"), {PinMemoria, Id});
+    prepara(2, Letta, cambiata());
+    StatoEditor stato = statoEditor(PinMemoria);
+    boxes.expect(Answer::Ignore, msgErroreLettura).expect(Answer::Cancel, msgProblemiCollegamento);
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::Fermata);
+    EXPECT_EQ(campo(QStringLiteral("PIN")).toString(), PinMemoria);
+    EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
+}
+
+TEST_F(EditorTest, AnAbortAtTheHeaderIsClearedAndTheRowsStillGo)
+{
+    sim.setChip(sim::Chip::C24LC64);
+    sim.addFault({sim::writeOf(0x0000), sim::FaultKind::WrongEcho, 0, 2});
+    prepara(2, Letta, cambiata());
+    StatoEditor stato = statoEditor();
+    boxes.expect(Answer::Retry, msgErroreScrittura.left(20)).expect(Answer::OK, msgDatiTrasferiti);
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::Completata);
+    sim.clearLog();
+
+    // Given up at the header: the rows are still written, but the write is not complete.
+    memoria(sim::Chip::C24LC64, {});
+    sim.setChip(sim::Chip::C24LC64);
+    sim.addFault({sim::writeOf(0x0000), sim::FaultKind::WrongEcho, 0, -1});
+    prepara(2, Letta, cambiata());
+    boxes.expect(Answer::Abort).expect(Answer::OK, msgScritturaAnnullata);
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::NonCompletata);
+    EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "TESTATA", "TESTATA2", "1", "2", "3", "4", "5"}));
+    EXPECT_TRUE(boxes.shown().back().text.endsWith(msgErroreScrittura + IndTestata));
+    EXPECT_TRUE(QFileInfo::exists(fileLavoro()));
+}
