@@ -303,6 +303,15 @@ TEST_F(MemoryWindow, ConnectionFailuresAreToldAndCloseTheWindow)
         EXPECT_EQ(sim.countRequests(sim::command(2)), 0);  // neither number nor PIN asked
     }
     {
+        sim.setChip(sim::Chip::C24LC64);
+        sim.addFault({sim::command(1), sim::FaultKind::WrongEcho, 0, -1});  // type 03: not a memory we know
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, msgNessunaMemoria);
+        apri();
+        EXPECT_FALSE(frmDatiPalm::Aperta());
+        sim.clearFaults();
+    }
+    {
         sim.addFault({sim::command(1), sim::FaultKind::Silence, 0, -1});
         ui::MsgBoxScript script;
         script.expect(ui::Answer::Retry, msgProblemiCollegamento).expect(ui::Answer::Cancel, msgProblemiCollegamento);
@@ -363,19 +372,40 @@ TEST_F(MemoryWindow, NumberThatDidNotTakeIsNotConnectedAgain)
     EXPECT_EQ(sim.countRequests(sim::writeOf(0x10)), 6);             // two rounds of three
 }
 
-TEST_F(MemoryWindow, NeverWrittenHeaderReadsAsAnEmptyMemory)
+TEST_F(MemoryWindow, NeverWrittenHeaderOrCountsBeyondCapacityReadAsAnEmptyMemory)
 {
     archivio(21, TreCodici);
-    sim.setChip(sim::Chip::C24LC64);  // blank: the header reads FFFF
-    sim.setInstallationNumber(21);
+    for (const QString intestazione : {"FFFFFFFF", "05DC0003"}) {  // never written; 1500 locations
+        sim.setChip(sim::Chip::C24LC64);
+        sim.setBytes(0, intestazione);
+        sim.setInstallationNumber(21);
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, msgNessunCodice).expect(ui::Answer::OK, msgCodiciTuttiDiversi);
+        frmDatiPalm* w = apri();
+        EXPECT_EQ(sim.countRequests(sim::readOf(0x00F8)), 0);  // no location read
+        frmDifferenze* diff = aperta<frmDifferenze>();
+        ASSERT_TRUE(diff);
+        EXPECT_EQ(diff->flexPalm->rowCount(), 3);  // every archived row, as archive-only
+        EXPECT_FALSE(w->formEnabled());
+        w->Unload();
+        diff->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(MemoryWindow, HeaderThatCannotBeReadIsNeverTakenForAnEmptyMemory)
+{
+    archivio(7, TreCodici);
+    memoria(TreCodici, 7);
+    sim.addFault({sim::readOf(0x0000), sim::FaultKind::Silence, 0, -1});
     ui::MsgBoxScript script;
-    script.expect(ui::Answer::OK, msgNessunCodice).expect(ui::Answer::OK, msgCodiciTuttiDiversi);
-    frmDatiPalm* w = apri();
-    EXPECT_EQ(sim.countRequests(sim::readOf(0x00F8)), 0);  // no location read
-    frmDifferenze* diff = aperta<frmDifferenze>();
-    ASSERT_TRUE(diff);
-    EXPECT_EQ(diff->flexPalm->rowCount(), 3);  // every archived row, as archive-only
-    EXPECT_FALSE(w->formEnabled());
+    script.expect(ui::Answer::Retry, msgProblemiCollegamento)
+        .expect(ui::Answer::Cancel, msgProblemiCollegamento)
+        .expect(ui::Answer::OK, msgLetturaAnnullata);
+    apri();
+    EXPECT_FALSE(frmDatiPalm::Aperta());
+    EXPECT_FALSE(QFile::exists(copia()));
+    EXPECT_EQ(righeCodici(dati.archivi("Dati7.pgm")).size(), 3);
 }
 
 TEST_F(MemoryWindow, LocationThatCouldNotBeReadIsMarkedAndNamed)

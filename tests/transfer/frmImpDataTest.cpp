@@ -199,3 +199,14 @@ TEST_F(NewInstallation, LanguagesMoveOrHideTheCustomerFields)
         w->Unload();
     }
 }
+
+TEST_F(NewInstallation, NumberBeyondTheRangeIsReportedAndTheOpenerHearsOfIt)
+{
+    ScriviIdProg(40000);
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK);
+    auto w = apri(0);
+    EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{0, 0}}));
+    EXPECT_FALSE(w && w->isLoaded());
+    EXPECT_EQ(LeggiIdProg(), 40000);
+}
