@@ -448,10 +448,7 @@ void frmDatiPalm::LeggiMemoria()
         ui::MsgBox(msgInstNonCatalogata, ui::Buttons::OK, ui::Icon::Information);
         setFormEnabled(false);
         NuovaInstallazione = true;
-        ApriNuovaInstallazione(objImpData, ID);
-        connect(objImpData, &frmImpData::Chiudi, this,
-                [this](int16_t Modalita, int32_t nuovoId) { Protetto([&] { objImpData_Chiudi(Modalita, nuovoId); }); });
-        objImpData->Show();
+        ApriNuovaInstallazione(objImpData, ID, &frmDatiPalm::objImpData_Chiudi);
         return;
     }
 
@@ -745,15 +742,20 @@ void frmDatiPalm::AnnullaLettura()
 
 // ---- new installation ----
 
-void frmDatiPalm::ApriNuovaInstallazione(QPointer<frmImpData>& dialogo, int32_t id)
+// The handler hears the dialog from before it loads: a dialog that fails while loading reports
+// Chiudi(0, 0) at once, and the window must not stay disabled waiting for it.
+void frmDatiPalm::ApriNuovaInstallazione(QPointer<frmImpData>& dialogo, int32_t id, GestoreNuovaInstallazione gestore)
 {
     dialogo = new frmImpData;
     dialogo->ID = id;
     dialogo->PINPalm = PinMemoria;
     dialogo->TipoMem = TipoMemPalm;
-    dialogo->Load();
-    if (dialogo)
-        dialogo->place(ui::BelowTopCentred(windowRect(), dialogo->windowSize()));
+    connect(dialogo, &frmImpData::Chiudi, this, [this, gestore](int16_t Modalita, int32_t nuovoId) {
+        Protetto([&] { (this->*gestore)(Modalita, nuovoId); });
+    });
+    dialogo->place(ui::BelowTopCentred(windowRect(), dialogo->windowSize()));
+    if (dialogo && dialogo->isLoaded())
+        dialogo->Show();
 }
 
 // The new number into the memory, checked; when it does not take the user may retry or give up
@@ -792,10 +794,7 @@ void frmDatiPalm::objDifferenze_Chiudi(int16_t Cambiato)
         txtDati[i]->clear();
     setFormEnabled(false);
     NuovaInstallazione = true;
-    ApriNuovaInstallazione(objSmistId, 0);
-    connect(objSmistId, &frmImpData::Chiudi, this,
-            [this](int16_t Modalita, int32_t nuovoId) { Protetto([&] { objSmistId_Chiudi(Modalita, nuovoId); }); });
-    objSmistId->Show();
+    ApriNuovaInstallazione(objSmistId, 0, &frmDatiPalm::objSmistId_Chiudi);
 }
 
 void frmDatiPalm::objSmistId_Chiudi(int16_t Modalita, int32_t nuovoId)

@@ -92,7 +92,8 @@ private:
     void SalvaStripLetta();
     void SegnalaNonLette();
     void AnnullaLettura();
-    void ApriNuovaInstallazione(QPointer<frmImpData>& dialogo, int32_t id);
+    using GestoreNuovaInstallazione = void (frmDatiPalm::*)(int16_t, int32_t);
+    void ApriNuovaInstallazione(QPointer<frmImpData>& dialogo, int32_t id, GestoreNuovaInstallazione gestore);
     void objImpData_Chiudi(int16_t Modalita, int32_t nuovoId);
     void objSmistId_Chiudi(int16_t Modalita, int32_t nuovoId);
     void objDifferenze_Chiudi(int16_t Cambiato);

@@ -221,6 +221,18 @@ TEST_F(MemoryWindow, CancelledNewInstallationClosesTheWindowAndWritesNothing)
     EXPECT_EQ(righe(), 0);
 }
 
+TEST_F(MemoryWindow, NewInstallationDialogThatCannotLoadStillLetsTheWindowGo)
+{
+    memoria(TreCodici, 0);
+    sim.clearInstallationNumber();
+    ScriviIdProg(40000);  // beyond the numbers an installation can have
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, msgInstNonCatalogata).expect(ui::Answer::OK);
+    apri();
+    EXPECT_FALSE(frmDatiPalm::Aperta());
+    EXPECT_FALSE(aperta<frmImpData>());
+}
+
 TEST_F(MemoryWindow, PinWindowOpensOnlyForAPinThatIsNeitherArchivedNorAcceptedForTheSession)
 {
     const QString pin = CalcolaPin(2468);
