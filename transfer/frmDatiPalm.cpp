@@ -124,7 +124,7 @@ frmDatiPalm::~frmDatiPalm() = default;
 
 frmDatiPalm* frmDatiPalm::Mostra()
 {
-    if (!istanza)
+    if (!istanza || !istanza->isLoaded())  // an unloaded window is on its way out: a new one
         istanza = new frmDatiPalm;
     istanza->Show();
     return istanza;

@@ -61,9 +61,8 @@ TEST(ProgrammaIntero, SampleMemoryBecomesAnInstallationAndIsRecognisedTheNextTim
     }
     EXPECT_TRUE(principale->mnuInstall->isEnabled());
     EXPECT_TRUE(principale->mnuLstUMan->isEnabled());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    principale->mnuColPalm->trigger();
+    principale->mnuColPalm->trigger();  // at once, before the closed window is gone
     memoria = FinestreAperte<frmDatiPalm>().value(0);
     ASSERT_TRUE(memoria);
     {
