@@ -71,6 +71,11 @@ frmDatiPalm::frmDatiPalm()
     setSizeTwips(10065, 7290);
     setFixedBorder(true);
     setMovable(false);
+    chiaveLettura_ = std::make_unique<ChiaveLettura>(*this, Chiave, [this]() -> ui::ChildWindow* {
+        if (DiffAperto && objDifferenze)
+            return objDifferenze;
+        return this;
+    });
     lblID = etichetta(this, 655, 60, 375);
     lblNome = etichetta(this, 1890, 60, 975);
     lblVia = etichetta(this, 415, 420, 615);
@@ -209,6 +214,7 @@ void frmDatiPalm::ChiudiCopieLavoro()
     dbgrdDati->Collega();
     if (copia_)
         copia_->Annulla();
+    chiaveLettura_->Annulla();
 }
 
 bool frmDatiPalm::Form_QueryUnload(ui::CloseReason reason)
@@ -470,6 +476,7 @@ void frmDatiPalm::LeggiMemoria()
     if (!finita)
         return;
     SalvaStripLetta();
+    chiaveLettura_->Leggi();
     SegnalaNonLette();
 }
 

@@ -8,6 +8,7 @@
 #include "core/CopiaLavoro.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Timer.h"
+#include "transfer/ChiaveLettura.h"
 #include "transfer/ListaCodici.h"
 
 #include <QPointer>
@@ -123,6 +124,8 @@ private:
     std::vector<QString> ImmaginiLoc;
     std::vector<int> LocNonLette;  // locations whose reading the user gave up
     bool Convertito = false;
+    ChiaveLavoro Chiave;  // the virtual-code key seen at reading, with its working copy
+    std::unique_ptr<ChiaveLettura> chiaveLettura_;
 
     QPointer<frmPIN> objPIN;
     QPointer<frmImpData> objImpData;

@@ -1,7 +1,6 @@
 // The virtual-code key: its requests against the simulated key, its databases and its windows.
 #include "platform/os/Clock.h"
-#include "sim/ChiaveSim.h"
-#include "tests/link/LinkFixture.h"
+#include "tests/transmitters/KeyFixture.h"
 #include "transmitters/ComandiChiave.h"
 #include "transmitters/DbChiave.h"
 #include "transmitters/frmChiaveVirt.h"
@@ -12,64 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-// The window of that class on screen, if any.
-template <typename Window>
-Window* openWindow()
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* found = qobject_cast<Window*>(w); found && found->isVisible())
-            return found;
-    return nullptr;
-}
-
-const QString NoKey = QStringLiteral("0D80") + QString(14, QLatin1Char('0'));
-
-class KeyTest : public LinkTest {
-protected:
-    void SetUp() override
-    {
-        LinkTest::SetUp();
-        QDir(dati.path()).mkpath(QStringLiteral("Archivi/Virtuali"));
-        CreaLstVirt();
-        DbLstVirt = dao::Database::open(dati.archivi(QStringLiteral("Virtuali/LstVirt.pgm")));
-        RsLstVirt = std::shared_ptr<dao::Recordset>(DbLstVirt->openRecordset(QStringLiteral("SELECT * FROM Lista ORDER BY ID")));
-        key = sim::VirtualKey::fresh(7, 1000, 1099);
-        key.setLabel(QStringLiteral("CANTIERE"));
-        chiave.plug(key);
-    }
-
-    void TearDown() override
-    {
-        RsLstVirt.reset();
-        DbLstVirt.reset();
-        LinkTest::TearDown();
-    }
-
-    int keyRequests(const QString& sub)
-    {
-        return richieste([&](const sim::Request& r) { return r.packet.startsWith(QStringLiteral("05") + sub); });
-    }
-
-    QMap<int, QString> states(int32_t id)
-    {
-        QMap<int, QString> out;
-        auto db = dao::Database::open(PercorsoDbKey(id));
-        auto rs = db->openRecordset(QStringLiteral("SELECT * FROM Codici ORDER BY Codice"), {}, dao::RecordsetType::Snapshot);
-        for (; !rs->eof(); rs->moveNext())
-            out[rs->value(QStringLiteral("Codice")).toInt()] = rs->text(QStringLiteral("Stato"));
-        return out;
-    }
-
-    int listRows() { return DbLstVirt->scalar(QStringLiteral("SELECT count(*) FROM Lista")).toInt(); }
-
-    sim::ChiaveSim chiave{sim};
-    sim::VirtualKey key;
-    ui::MsgBoxScript boxes;
-};
-
-}  // namespace
 
 TEST_F(KeyTest, IdRepliesAreAcceptedOnlyWhenWellFormed)
 {
