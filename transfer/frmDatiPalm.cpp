@@ -364,7 +364,7 @@ bool frmDatiPalm::LeggiTipoMemoria()
 }
 
 // The installation number: a few tries, then Retry/Cancel like the memory type. A number the
-// archive cannot hold (beyond 32 bits) counts as none: the memory is taken as a new installation.
+// archive cannot hold (above 2147483647) counts as none: the memory is taken as a new installation.
 bool frmDatiPalm::LeggiNumero()
 {
     for (;;) {
@@ -467,8 +467,7 @@ void frmDatiPalm::LeggiMemoria()
         PinArchivio = PinMemoria;
     }
 
-    if (!ApriCopiaLavoro())
-        return;
+    ApriCopiaLavoro();
     setFormEnabled(false);
     if (!LeggiTestata() || !LeggiLocazioni())
         return;
@@ -482,7 +481,7 @@ void frmDatiPalm::LeggiMemoria()
 
 // The installation's code file copied to the working copy (restored from Backup, or from the
 // template after a message, when it is missing), opened, with the grid on its rows.
-bool frmDatiPalm::ApriCopiaLavoro()
+void frmDatiPalm::ApriCopiaLavoro()
 {
     copia_ = CopiaLavoro::Installazione(ID);
     if (!copia_->Apri()) {
@@ -492,7 +491,6 @@ bool frmDatiPalm::ApriCopiaLavoro()
     }
     ApriLista();
     RsLettura = Lista.DbLavoro->openRecordset(SqlPerLocazione);
-    return true;
 }
 
 // The code list on the working copy, shown in the grid.

@@ -67,7 +67,6 @@ private:
     void txtTastiRx_DblClick();
     void MostraTastiRx();
     void ChiudiCopieLavoro();
-    void Aggiorna(bool modificato);
 
     void Protetto(const std::function<void()>& passo);
 
@@ -83,7 +82,7 @@ private:
     // Reading.
     void LeggiMemoria();
     void MostraTipoMemoria();
-    bool ApriCopiaLavoro();
+    void ApriCopiaLavoro();
     void ApriLista();
     void SfondoGriglia(bool inAttesa);
     bool LeggiTestata();
