@@ -39,7 +39,9 @@ void preparaArchivioPrincipale()
         os::copyFileAtomic(PercorsoArchivi(QStringLiteral("Instal.pgm")), PercorsoArchivi(QStringLiteral("LstInstall.pgm")));
 }
 
-void apriListaVirtuali()
+}  // namespace
+
+void ApriListaVirtuali()
 {
     os::createPrivateFolder(PercorsoArchivi(QStringLiteral("Virtuali")));
     const QString lista = PercorsoArchivi(QStringLiteral("Virtuali/LstVirt.pgm"));
@@ -48,8 +50,6 @@ void apriListaVirtuali()
     DbLstVirt = dao::Database::open(lista);
     RsLstVirt = DbLstVirt->openRecordset(QStringLiteral("SELECT * FROM Lista ORDER BY ID"));
 }
-
-}  // namespace
 
 int32_t UsaCommonAppData() { return -1; }
 
@@ -102,7 +102,7 @@ void Main()
     CaricaCampiObbl();
     QCoreApplication::processEvents();
     EseguiConversioni();
-    apriListaVirtuali();
+    ApriListaVirtuali();
     AggiornaLstInstall();
     AggiornaTemplateCodici();
     PinSessione.clear();

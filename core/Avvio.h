@@ -32,3 +32,6 @@ void IgnoraErrori(const std::function<void()>& passo);
 
 // Closes the key list (RsLstVirt, then DbLstVirt); failures are ignored.
 void ChiudiListaVirtuali();
+
+// Creates Archivi/Virtuali and the key list when missing, and opens DbLstVirt and RsLstVirt.
+void ApriListaVirtuali();

@@ -1,4 +1,5 @@
 // The memory window reading a memory with a virtual-code key in the programmer.
+#include "core/Avvio.h"
 #include "sim/ChiaveSim.h"
 #include "tests/transfer/MemoriaFixture.h"
 #include "transfer/frmDifferenze.h"
@@ -17,16 +18,12 @@ protected:
     void SetUp() override
     {
         MemoriaTest::SetUp();
-        QDir(dati.path()).mkpath(QStringLiteral("Archivi/Virtuali"));
-        CreaLstVirt();
-        DbLstVirt = dao::Database::open(dati.archivi(QStringLiteral("Virtuali/LstVirt.pgm")));
-        RsLstVirt = std::shared_ptr<dao::Recordset>(DbLstVirt->openRecordset(QStringLiteral("SELECT * FROM Lista ORDER BY ID")));
+        ApriListaVirtuali();
     }
     void TearDown() override
     {
         MemoriaTest::TearDown();
-        RsLstVirt.reset();
-        DbLstVirt.reset();
+        ChiudiListaVirtuali();
     }
     QString copiaChiave() const { return dati.archivi(QStringLiteral("Virtuali/Key.$$$")); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Tests with a simulated virtual-code key in the simulated programmer, the key list open as at
 // start-up, and a fresh data folder.
+#include "core/Avvio.h"
 #include "sim/ChiaveSim.h"
 #include "tests/link/LinkFixture.h"
 #include "transmitters/DbChiave.h"
@@ -27,10 +28,7 @@ protected:
     void SetUp() override
     {
         LinkTest::SetUp();
-        QDir(dati.path()).mkpath(QStringLiteral("Archivi/Virtuali"));
-        CreaLstVirt();
-        DbLstVirt = dao::Database::open(dati.archivi(QStringLiteral("Virtuali/LstVirt.pgm")));
-        RsLstVirt = std::shared_ptr<dao::Recordset>(DbLstVirt->openRecordset(QStringLiteral("SELECT * FROM Lista ORDER BY ID")));
+        ApriListaVirtuali();
         key = sim::VirtualKey::fresh(7, 1000, 1099);
         key.setLabel(QStringLiteral("CANTIERE"));
         chiave.plug(key);
@@ -38,8 +36,7 @@ protected:
 
     void TearDown() override
     {
-        RsLstVirt.reset();
-        DbLstVirt.reset();
+        ChiudiListaVirtuali();
         LinkTest::TearDown();
     }
 
