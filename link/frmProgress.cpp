@@ -12,7 +12,7 @@
 frmProgress* frmProgress::Istanza()
 {
     static QPointer<frmProgress> condivisa;
-    if (!condivisa)
+    if (!condivisa || condivisa->scaricata_)  // one unloaded in this same turn is on its way out
         condivisa = new frmProgress;
     return condivisa;
 }
@@ -44,6 +44,8 @@ bool frmProgress::Form_QueryUnload(ui::CloseReason reason)
 {
     return reason != ui::CloseReason::CloseBox;
 }
+
+void frmProgress::Form_Unload(ui::CloseReason) { scaricata_ = true; }
 
 void frmProgress::Inizia(int voci)
 {

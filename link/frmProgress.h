@@ -32,7 +32,9 @@ public:
 protected:
     void Form_Load() override;
     bool Form_QueryUnload(ui::CloseReason reason) override;
+    void Form_Unload(ui::CloseReason reason) override;
 
 private:
     void cmdAnnulla_Click();
+    bool scaricata_ = false;  // unloaded: deleted at the next turn of the event loop
 };

@@ -293,10 +293,12 @@ void GrigliaCodici::perOgniRiga(int16_t colonna, bool scrive,
     if (rs->recordCount() == 0)
         return;
     const QString campo = CampoCanale(colonna);
+    Transazione transazione(*lista_.DbLavoro);
     int n = 1;
     for (rs->moveFirst(); !rs->eof() && n <= MaxAppunti; rs->moveNext(), ++n)
         passo(*rs, campo, n);
     rs.reset();
+    transazione.Conferma();
     if (scrive)
         dopoComando();
 }

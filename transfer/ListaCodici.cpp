@@ -45,6 +45,25 @@ int ListaCodici::LocazioniLibere()
     return MaxLoc - righe + ContaLocLibere(*RsCodTrasm);
 }
 
+Transazione::Transazione(dao::Database& db) : db_(db) { db_.execute(QStringLiteral("BEGIN")); }
+
+Transazione::~Transazione()
+{
+    if (!aperta_)
+        return;
+    try {
+        db_.execute(QStringLiteral("ROLLBACK"));
+    } catch (const dao::DaoError&) {
+        // the database went away with the error being handled
+    }
+}
+
+void Transazione::Conferma()
+{
+    db_.execute(QStringLiteral("COMMIT"));
+    aperta_ = false;
+}
+
 double ValNumero(const QString& testo)
 {
     const QString t = testo.trimmed();

@@ -316,6 +316,7 @@ EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
     auto righe = lista_.DbLavoro->openRecordset(PerLocMem);
     const int numRighe = righe->recordCount();
     mostraProgresso(numRighe);
+    std::vector<dao::Recordset::Bookmark> prese;  // the rows the memory took
     Interrompi = false;
     for (righe->moveFirst(); !righe->eof() && !Interrompi; righe->moveNext()) {
         QString loc = frmProgress::Istanza()->lblLoc->text();
@@ -325,17 +326,22 @@ EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
             if (righe->text(QStringLiteral("CodVirt")) == QLatin1String("X") && chiave.IdKey > 0
                 && !chiave.ConfermaCodVirt(righe->text(QStringLiteral("CodTrasm"))))
                 svuotaRiga(*righe);
-            if (scriviRiga(*righe, stato.TipoMemPalm)) {
-                righe->edit();
-                righe->setValue(QStringLiteral("DaAggior"), false);
-                righe->update();
-            }
+            if (scriviRiga(*righe, stato.TipoMemPalm))
+                prese.push_back(righe->bookmark());
         }
         passo(loc);
     }
     if (!Interrompi)
         scriviTestata(*righe, stato.StripPalm, mancanti);
     svuotaCoda(numRighe, stato.NumLoc, stato.TipoMemPalm, mancanti);  // once stopped, it only counts the tail
+    Transazione transazione(*lista_.DbLavoro);
+    for (const dao::Recordset::Bookmark riga : prese) {
+        righe->setBookmark(riga);
+        righe->edit();
+        righe->setValue(QStringLiteral("DaAggior"), false);
+        righe->update();
+    }
+    transazione.Conferma();
     for (righe->moveFirst(); !righe->eof(); righe->moveNext())
         if (righe->value(QStringLiteral("DaAggior")).toInt() != 0)
             mancanti.locazioni.push_back(righe->value(QStringLiteral("LocMem")).toInt());

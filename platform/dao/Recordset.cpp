@@ -409,14 +409,15 @@ std::unordered_set<qint64> matchingKeys(Recordset::State& s, const QString& crit
             QStringList marks(cols.size(), QStringLiteral("?"));
             const QString insert = QStringLiteral("INSERT INTO temp.%1 VALUES (%2)")
                                        .arg(quoteName(s.findTable), marks.join(", "));
-            s.conn->exec(QStringLiteral("BEGIN"));
+            // A savepoint, not BEGIN: the caller may be inside a transaction of its own.
+            s.conn->exec(QStringLiteral("SAVEPOINT quorix_find"));
             for (size_t i = 0; i < s.rows.size(); ++i) {
                 QVariantList values{qint64(i)};
                 for (const QVariant& v : s.rows[i])
                     values << v;
                 s.conn->exec(insert, values);
             }
-            s.conn->exec(QStringLiteral("COMMIT"));
+            s.conn->exec(QStringLiteral("RELEASE quorix_find"));
         }
         sql = QStringLiteral("SELECT _key FROM temp.%1 WHERE (%2)").arg(quoteName(s.findTable), criteria);
     }
