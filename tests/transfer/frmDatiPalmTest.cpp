@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include "link/frmProgress.h"
 
 namespace {
 
@@ -518,4 +520,22 @@ TEST_F(MemoryWindow, DamagedCodeFileIsReportedAndTheWindowCloses)
     apri();
     EXPECT_FALSE(frmDatiPalm::Aperta());
     EXPECT_EQ(DataFolder::read(dati.archivi("Dati7.pgm")), "non un database");
+}
+
+TEST_F(MemoryWindow, CancelInTheProgressWindowEndsTheReadingButKeepsTheArchivedPinChange)
+{
+    archivio(7, TreCodici, 2, CalcolaPin(55));
+    memoria(TreCodici, 7);  // its PIN was removed: the archive takes that before the locations are read
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, msgPinSbloccato)
+        .expect(ui::Answer::Yes, msgInterrompereOperazione)
+        .expect(ui::Answer::OK, msgLetturaAnnullata);
+    // The progress window shows itself and lets events run once before the loop: the click comes
+    // at the next chance, after the first location.
+    QTimer::singleShot(0, [] { QTimer::singleShot(0, [] { frmProgress::Istanza()->cmdAnnulla->click(); }); });
+    apri();
+    EXPECT_FALSE(frmDatiPalm::Aperta());
+    EXPECT_FALSE(QFile::exists(copia()));
+    EXPECT_TRUE(campo(7, "PIN").toString().isEmpty());
+    EXPECT_LT(sim.countRequests(sim::readOf(0x00F8 + 12)), 1);  // location 3 never asked
 }
