@@ -18,7 +18,10 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 #include "transfer/DisposizioneCliente.h"
+#include "transfer/Conversione64.h"
 #include "transfer/GrigliaCodici.h"
+#include "transfer/ImportaManutentori.h"
+#include "transfer/ScritturaMemoria.h"
 #include "transfer/frmDifferenze.h"
 #include "transfer/frmImpData.h"
 
@@ -122,6 +125,9 @@ frmDatiPalm::frmDatiPalm()
             [this](int libere) { txtDati[9]->setText(QString::number(libere)); });
     connect(cmdChiudi, &QPushButton::clicked, this, &frmDatiPalm::cmdChiudi_Click);
     connect(cmdStrip, &QPushButton::clicked, this, &frmDatiPalm::cmdStrip_Click);
+    connect(cmdSalva, &QPushButton::clicked, this, &frmDatiPalm::cmdSalva_Click);
+    connect(cmdConvTo64, &QPushButton::clicked, this, &frmDatiPalm::cmdConvTo64_Click);
+    connect(cmdImpMan, &QPushButton::clicked, this, [this] { cmdImpMan_Click(*this, *dbgrdDati, Lista); });
     connect(&tmrLoad, &ui::Timer::tick, this, [this] { Protetto([this] { tmrLoad_Timer(); }); });
 }
 
@@ -263,6 +269,33 @@ void frmDatiPalm::MostraTastiRx()
     const bool disabilitati = TastiRxPalm == QLatin1String("X");
     txtTastiRx->setText(disabilitati ? capTastiRxOff : capTastiRxOn);
     coloraSfondo(txtTastiRx, disabilitati ? RossoTastiRx : VerdeTastiRx);
+}
+
+void frmDatiPalm::cmdSalva_Click()
+{
+    StatoMemoria stato;
+    stato.ID = ID;
+    stato.TipoMemPalm = TipoMemPalm;
+    stato.StripPalm = StripPalm;
+    stato.TastiRxPalm = TastiRxPalm;
+    stato.NumLoc = NumLoc;
+    stato.NumCod = NumCod;
+    stato.Convertito = Convertito;
+    ScritturaMemoria(*this, *dbgrdDati, Lista).SalvaPalm(stato, Chiave);
+}
+
+void frmDatiPalm::cmdConvTo64_Click()
+{
+    if (Lista.RsLocMem->recordCount() == 0
+        || ui::MsgBox(msgConversione64, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::No)
+        return;
+    if (ConvertiIn64(Lista, *this)) {
+        Convertito = true;
+        MostraTipoMemoria();
+        MostraTastiRx();
+        txtDati[9]->setText(QString::number(MaxLoc - Lista.RsLocMem->recordCount()));
+    }
+    dbgrdDati->Collega();
 }
 
 void frmDatiPalm::cmdStrip_Click()

@@ -64,6 +64,8 @@ private:
     void AbilitaMenuPrincipali(bool abilita);
     void cmdChiudi_Click();
     void cmdStrip_Click();
+    void cmdSalva_Click();
+    void cmdConvTo64_Click();
     void txtTastiRx_DblClick();
     void MostraTastiRx();
     void ChiudiCopieLavoro();
