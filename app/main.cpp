@@ -2,6 +2,7 @@
 #include "core/Avvio.h"
 #include "link/frmCom.h"
 #include "platform/dao/Dao.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // Qt switched it to the user's locale
+    ui::SetProgramFont();
     try {
         dao::requireSqlCipher();
     } catch (const std::exception& e) {

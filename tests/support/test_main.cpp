@@ -2,6 +2,7 @@
 #include "platform/ui/MsgBoxScript.h"
 
 #include "platform/dao/Dao.h"
+#include "platform/ui/Font.h"
 
 #include <QApplication>
 #include <clocale>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    ui::SetProgramFont();
     dao::requireSqlCipher();
     dao::guardFileOperations();
     // A box no test expected, or an answer a test left unused, fails the running test.
