@@ -2,7 +2,7 @@
 #include "bench/Bench.h"
 #include "platform/dao/Dao.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
@@ -47,7 +47,10 @@ void report(const QString& what, double value, const QString& unit)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The memory window's benchmark drives windows: they need no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     dao::requireSqlCipher();
     const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
