@@ -1,7 +1,7 @@
 // A full 24LC64 (header and 1000 locations) written and read through the memory commands against
 // the simulator: at the real 4800-baud rate beside the wire-time bound, and unpaced to show the
 // program's own cost per exchange.
-#include "bench/Bench.h"
+#include "bench/Programmatore.h"
 #include "core/Globali.h"
 #include "core/Setup.h"
 #include "link/ComandiMemoria.h"
@@ -16,18 +16,9 @@
 namespace {
 
 constexpr int Locazioni = 1000;
-constexpr double SecondiPerScambio = 2 * 18 * 10 / 4800.0;  // request and reply, 10 bits a byte
-
-bool apriTrasporto(sim::ProgrammerSim& programmer)
-{
-    qputenv("QUORIX_COM1", programmer.portPath().toLocal8Bit());
-    CreaSetup();
-    frmCom::Carica();
-    QDeadlineTimer limite(5000);
-    while (Comunicazione->tmrAvvio.isEnabled() && !limite.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return PortaAperta;
-}
+using bench::apriTrasporto;
+using bench::misura;
+using bench::SecondiPerScambio;
 
 void scriviTutto()
 {
@@ -45,16 +36,6 @@ void leggiTutto()
         QString rec;
         LeggiLoc(loc, rec);
     }
-}
-
-// Runs the work and reports its time beside the wire-time bound of the exchanges it made.
-void misura(sim::ProgrammerSim& programmer, const QString& cosa, const std::function<void()>& lavoro)
-{
-    programmer.clearLog();
-    const double secondi = bench::median(1, lavoro);
-    const int scambi = programmer.countRequests();
-    bench::report(QStringLiteral("%1 (%2 exchanges)").arg(cosa).arg(scambi), secondi, scambi * SecondiPerScambio,
-                  QStringLiteral("s"), QStringLiteral("wire bound"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A full 24LC64 read into the memory window and written back with its SALVA, against the
 // simulator at the real 4800-baud rate, beside the wire-time bound of the exchanges made.
-#include "bench/Bench.h"
+#include "bench/Programmatore.h"
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int32_t Installazione = 5;
-constexpr double SecondiPerScambio = 2 * 18 * 10 / 4800.0;  // request and reply, 10 bits a byte
 
 // The installation's archived list equal to the memory, so that the reading finds nothing to compare.
 void archiviaMemoria(const sim::ProgrammerSim& programmer)
@@ -62,13 +61,7 @@ bool prepara(const QString& cartella, sim::ProgrammerSim& programmer)
                        {Installazione});
     archiviaMemoria(programmer);
     ImpostaLingua(1);
-    qputenv("QUORIX_COM1", programmer.portPath().toLocal8Bit());
-    CreaSetup();
-    frmCom::Carica();
-    QDeadlineTimer limite(5000);
-    while (Comunicazione->tmrAvvio.isEnabled() && !limite.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return PortaAperta;
+    return bench::apriTrasporto(programmer);
 }
 
 frmDifferenze* confronto()
@@ -77,15 +70,6 @@ frmDifferenze* confronto()
         if (auto* d = qobject_cast<frmDifferenze*>(w); d && d->isLoaded())
             return d;
     return nullptr;
-}
-
-void misura(sim::ProgrammerSim& programmer, const QString& cosa, const std::function<void()>& lavoro)
-{
-    programmer.clearLog();
-    const double secondi = bench::median(1, lavoro);
-    const int scambi = programmer.countRequests();
-    bench::report(QStringLiteral("%1 (%2 exchanges)").arg(cosa).arg(scambi), secondi, scambi * SecondiPerScambio,
-                  QStringLiteral("s"), QStringLiteral("wire bound"));
 }
 
 }  // namespace
@@ -104,7 +88,7 @@ QUORIX_BENCH(MemoryWindowReadAndSave)
     ui::MsgBoxScript risposte;  // the boxes are answered, never shown
 
     frmDatiPalm* finestra = frmDatiPalm::Mostra();
-    misura(programmer, QStringLiteral("read a full 24LC64 into the memory window"), [&] { finestra->tmrLoad.fire(); });
+    bench::misura(programmer, QStringLiteral("read a full 24LC64 into the memory window"), [&] { finestra->tmrLoad.fire(); });
     if (confronto()) {
         std::printf("  the reading found differences: nothing measured\n");
         return;
@@ -114,7 +98,7 @@ QUORIX_BENCH(MemoryWindowReadAndSave)
     finestra->dbgrdDati->CopiaColonna(a);
     finestra->dbgrdDati->IncollaColonna(a);
     risposte.expect(ui::Answer::Yes, msgLocazioniSenzaCanali).expect(ui::Answer::OK, msgDatiTrasferiti);  // the sample has such codes
-    misura(programmer, QStringLiteral("write it back with SALVA"), [&] { finestra->cmdSalva->click(); });
+    bench::misura(programmer, QStringLiteral("write it back with SALVA"), [&] { finestra->cmdSalva->click(); });
     risposte.verify();
     if (frmDatiPalm* aperta = frmDatiPalm::Aperta())
         aperta->Unload();
