@@ -18,7 +18,6 @@ namespace {
 constexpr int Locazioni = 1000;
 using bench::apriTrasporto;
 using bench::misura;
-using bench::SecondiPerScambio;
 
 void scriviTutto()
 {
