@@ -169,7 +169,18 @@ bool ScritturaMemoria::canaliPresenti()
     return false;
 }
 
-bool ScritturaMemoria::tipoMemoria(int16_t atteso, const ChiaveLavoro* chiave)
+namespace {
+// The memory window writes only the rows changed since its reading: into another memory of the
+// same type that would mix two lists, so the number it carries must still be the one read.
+bool memoriaLetta(int32_t numero)
+{
+    int32_t id = -1;
+    QString dataMod;
+    return Comunicazione->InfodbMod(id, dataMod) == EsitoNumero::Letto && id == numero;
+}
+}  // namespace
+
+bool ScritturaMemoria::tipoMemoria(int16_t atteso, const ChiaveLavoro* chiave, int32_t numeroLetto)
 {
     for (;;) {
         int16_t tipo = Comunicazione->MemoryType();
@@ -185,6 +196,8 @@ bool ScritturaMemoria::tipoMemoria(int16_t atteso, const ChiaveLavoro* chiave)
         QString problema;
         if (tipo != atteso)
             problema = msgMemoriaTipoErrato + (atteso == Mem24LC16 ? QStringLiteral("24LC16") : QStringLiteral("24LC64"));
+        else if (numeroLetto > 0 && !memoriaLetta(numeroLetto))
+            problema = msgNumInstNonCorrisponde;
         else if (chiave && chiave->IdKey > 0 && chiave->InProgrammatore() != chiave->IdKey)
             problema = msgChiaveNonValida;
         if (problema.isEmpty())
@@ -305,7 +318,7 @@ EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
         finestra_.setFormEnabled(true);
         return EsitoScrittura::Fermata;
     };
-    if (!tipoMemoria(stato.TipoMemPalm, &chiave))
+    if (!tipoMemoria(stato.TipoMemPalm, &chiave, stato.Convertito ? 0 : stato.ID))
         return fermata();
     if (stato.Convertito && !memoriaVuotaOConfermata(stato.NumLoc))
         return fermata();
@@ -397,7 +410,7 @@ EsitoScrittura ScritturaMemoria::salvaSuPalmare(StatoEditor& stato)
         finestra_.setFormEnabled(true);
         return EsitoScrittura::Fermata;
     };
-    if (!tipoMemoria(stato.MemType, nullptr))
+    if (!tipoMemoria(stato.MemType, nullptr, 0))
         return fermata();
 
     // A PIN that could not be read is asked again, never taken for "no PIN".

@@ -8,6 +8,10 @@
 // A complete write stamps the installation (AggiornaDataMod), commits the working copy (previous
 // archive file to Old, the new one to Backup), says "DATI TRASFERITI" and unloads the window.
 //
+// The memory window writes only into the memory it read: the same type, the same installation
+// number (a converted list goes into a new memory, protected by the question about a memory that
+// holds codes).
+//
 // A write is complete only when the programmer took every block it was sent and the number was
 // echoed back. Otherwise (a block given up with Ignore or Abort, an unconfirmed number, a stop
 // from the progress window) the user is told what was not written, nothing is stamped or
@@ -90,7 +94,9 @@ private:
     EsitoScrittura salvaPalm(StatoMemoria& stato, ChiaveLavoro& chiave);
     EsitoScrittura salvaSuPalmare(StatoEditor& stato);
     bool canaliPresenti();
-    bool tipoMemoria(int16_t atteso, const ChiaveLavoro* chiave);
+    // The memory in the programmer is of the expected type, carries the number read (when not 0)
+    // and the key of the reading is attached (with a key); Retry/Cancel boxes until it is.
+    bool tipoMemoria(int16_t atteso, const ChiaveLavoro* chiave, int32_t numeroLetto);
     bool memoriaVuotaOConfermata(int16_t& numLoc);
     void mostraProgresso(int righe);
     void passo(const QString& loc);

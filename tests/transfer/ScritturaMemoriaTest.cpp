@@ -603,3 +603,17 @@ TEST_F(EditorTest, AnAbortAtTheHeaderIsClearedAndTheRowsStillGo)
     EXPECT_TRUE(boxes.shown().back().text.endsWith(msgErroreScrittura + IndTestata));
     EXPECT_TRUE(QFileInfo::exists(fileLavoro()));
 }
+
+TEST_F(SalvaTest, AnotherMemoryOfTheSameTypeIsNotWrittenInto)
+{
+    memoria(sim::Chip::C24LC64, Letta);
+    sim.setInstallationNumber(99);  // another installation's memory put in after the reading
+    prepara(2, Letta, cambiata());
+    StatoMemoria stato = statoMemoria(2, 5);
+    boxes.expect(Answer::Cancel, msgNumInstNonCorrisponde);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Fermata);
+    EXPECT_EQ(boxes.shown().back().icon, ui::Icon::Critical);
+    EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
+    EXPECT_TRUE(finestra->formEnabled());
+    EXPECT_EQ(LeggiCodici(*finestra->Lista.DbLavoro), cambiata());
+}
