@@ -102,6 +102,8 @@ void GrigliaCodici::Collega()
     modello_->onWriteError([](const dao::DaoError&) {});  // the grid shows no data error of its own
     connect(modello_.get(), &QAbstractItemModel::dataChanged, this, &GrigliaCodici::dbgrdDati_AggiornaOrdine);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &GrigliaCodici::dbgrdDati_SelezioneColonna);
+    // Rows added or removed drop the selection without telling: no column stays selected unseen.
+    connect(modello_.get(), &QAbstractItemModel::modelReset, this, [this] { ColonnaSel = -1; });
     Intestazioni();
 }
 

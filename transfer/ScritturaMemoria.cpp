@@ -302,8 +302,8 @@ EsitoScrittura ScritturaMemoria::concludi(int32_t id, int16_t tipo, Mancanti& ma
     if (chiave && chiave->IdKey > 0)
         chiave->Salva();
     lista_.Chiudi();
-    AggiornaDataMod(id, tipo);
     CopiaLavoro::Installazione(id).Salva();
+    AggiornaDataMod(id, tipo);  // once the archive holds what the memory holds
     ui::MsgBox(msgDatiTrasferiti, ui::Buttons::OK, ui::Icon::Information);
     finestra_.Unload();
     return EsitoScrittura::Completata;

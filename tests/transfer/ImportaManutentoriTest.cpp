@@ -140,9 +140,13 @@ TEST_F(ImportTest, NothingToImportFromOrInto)
 TEST_F(ImportTest, AfterTheImportAPasteWaitsForANewCopy)
 {
     prepara(2, {{1, "10", "X   "}, {2, "11", "X   "}}, {{1, "55", " X  "}});
-    int16_t a = 1;
-    finestra->dbgrdDati->CopiaColonna(a);
+    finestra->dbgrdDati->selectColumn(1);
+    QTest::keyClick(finestra->dbgrdDati, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(finestra->dbgrdDati->ColonnaCopiata);
     boxes.expect(Answer::OK, msgManutentoriAggiunti);
     importa();
     EXPECT_FALSE(finestra->dbgrdDati->ColonnaCopiata);
+    // The new row dropped the column selection: the column keys do nothing until a new one.
+    QTest::keyClick(finestra->dbgrdDati, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(righe().at(0).canali, QStringLiteral("X   "));
 }
