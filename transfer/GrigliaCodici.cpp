@@ -7,6 +7,7 @@
 #include "core/BasLingua.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/ui/ChildWindow.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 
 #include <QApplication>
@@ -57,6 +58,19 @@ int codiceTasto(int key)
     }
 }
 
+// Runs a handler of the grid; a working copy that cannot be read or written is reported and the
+// grid goes on (an exception must not leave an event handler).
+template <class Passo>
+auto protetto(Passo passo) -> decltype(passo())
+{
+    try {
+        return passo();
+    } catch (const dao::DaoError& e) {
+        ui::MsgBox(e.description());
+        return decltype(passo())();
+    }
+}
+
 }  // namespace
 
 GrigliaCodici::GrigliaCodici(ui::ChildWindow* finestra, ListaCodici& lista)
@@ -71,7 +85,7 @@ GrigliaCodici::GrigliaCodici(ui::ChildWindow* finestra, ListaCodici& lista)
     setItemDelegate(new EditorCelle(this));
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         setCurrentIndex(i);
-        dbgrdDati_Clic();
+        protetto([this] { dbgrdDati_Clic(); });
     });
     qApp->installEventFilter(this);
 }
@@ -206,7 +220,7 @@ void GrigliaCodici::apriMemCod(int riga)
     connect(objMemCod, &frmMemCod::Chiudi, this, [this](int16_t& modal) {
         finestra_->setFormEnabled(true);
         if (modal == 1)
-            Aggiorna();
+            protetto([this] { Aggiorna(); });
     });
     objMemCod->Load();
     objMemCod->place(ui::BelowTopCentred(finestra_->windowRect(), objMemCod->windowSize()));
@@ -263,7 +277,9 @@ bool GrigliaCodici::eventFilter(QObject* watched, QEvent* event)
     if (w != finestra_ && !finestra_->isAncestorOf(w))
         return false;
     const auto* tasto = static_cast<QKeyEvent*>(event);
-    return Form_KeyDown(codiceTasto(tasto->key()), statoMaiuscole(tasto->modifiers()));
+    bool usato = true;  // a command that failed has used its key up too
+    protetto([&] { usato = Form_KeyDown(codiceTasto(tasto->key()), statoMaiuscole(tasto->modifiers())); });
+    return usato;
 }
 
 bool GrigliaCodici::Form_KeyDown(int keyCode, int shift)

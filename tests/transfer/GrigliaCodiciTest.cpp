@@ -277,3 +277,17 @@ TEST(ContaLocLibere, CountsRowsWithoutACodeAboveZero)
     EXPECT_EQ(lista.LocazioniLibere(), 292);
     lista.Chiudi();
 }
+
+TEST_F(GrigliaTest, AWorkingCopyThatCannotBeWrittenIsReportedAndTheGridGoesOn)
+{
+    apri(2, RigheSemplici(2));
+    clicIntestazione(2);
+    finestra->Lista.DbLavoro->close();  // as when the file went away under the window
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::OK).expect(ui::Answer::OK);
+    ctrl(Qt::Key_Insert);
+    doppioClic(0, 3);
+    EXPECT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown().at(0).icon, ui::Icon::None);
+    EXPECT_TRUE(finestra->isVisible());
+}
