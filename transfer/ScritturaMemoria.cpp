@@ -325,7 +325,6 @@ EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
 
     Mancanti mancanti;
     scriviIntestazione(stato.ID, stato.TastiRxPalm, mancanti);
-    lista_.RsCodTrasm.reset();  // the write's rows take its place
     auto righe = lista_.DbLavoro->openRecordset(PerLocMem);
     const int numRighe = righe->recordCount();
     mostraProgresso(numRighe);
@@ -359,10 +358,8 @@ EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
         if (righe->value(QStringLiteral("DaAggior")).toInt() != 0)
             mancanti.locazioni.push_back(righe->value(QStringLiteral("LocMem")).toInt());
     righe.reset();
-    if (!mancanti.nessuno()) {
-        lista_.ApriRecordset();
-        griglia_.Collega();
-    }
+    if (!mancanti.nessuno())
+        griglia_.Aggiorna(false);  // emptied rows of refused virtual codes show
     return concludi(stato.ID, stato.TipoMemPalm, mancanti, &chiave);
 }
 
@@ -433,7 +430,6 @@ EsitoScrittura ScritturaMemoria::salvaSuPalmare(StatoEditor& stato)
         return fermata();
     Mancanti mancanti;
     scriviIntestazione(stato.ID, stato.TastiRx, mancanti);
-    lista_.RsCodTrasm.reset();  // the write's rows take its place
     auto righe = lista_.DbLavoro->openRecordset(PerLocMem, {}, dao::RecordsetType::Snapshot);
     const int numRighe = righe->recordCount();
     scriviTestata(*righe, stato.Strip, mancanti);
@@ -453,7 +449,5 @@ EsitoScrittura ScritturaMemoria::salvaSuPalmare(StatoEditor& stato)
     }
     svuotaCoda(numRighe, vecchie, stato.MemType, mancanti);
     righe.reset();
-    if (!mancanti.nessuno())
-        lista_.ApriRecordset();
     return concludi(stato.ID, stato.MemType, mancanti, nullptr);
 }

@@ -286,6 +286,7 @@ TEST_F(SalvaTest, AnIgnoredLocationLeavesTheWriteIncompleteUntilTheNextSalva)
     EXPECT_FALSE(QFileInfo::exists(dati.path(QStringLiteral("Old/Dati12.pgm"))));
     EXPECT_EQ(campo(QStringLiteral("DataMod")).toString(), QStringLiteral("01-01-2020"));
     EXPECT_EQ(finestra->dbgrdDati->model()->rowCount(), 5);  // the grid still shows the list
+    EXPECT_EQ(finestra->dbgrdDati->model()->index(1, 4).data().toString(), QStringLiteral("X"));
 
     sim.clearFaults();
     sim.clearLog();
@@ -602,6 +603,8 @@ TEST_F(EditorTest, AnAbortAtTheHeaderIsClearedAndTheRowsStillGo)
     EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "TESTATA", "TESTATA2", "1", "2", "3", "4", "5"}));
     EXPECT_TRUE(boxes.shown().back().text.endsWith(msgErroreScrittura + IndTestata));
     EXPECT_TRUE(QFileInfo::exists(fileLavoro()));
+    EXPECT_EQ(finestra->dbgrdDati->model()->index(2, GrigliaCodici::colCodTrasm).data().toString(), QStringLiteral("103"));
+    EXPECT_EQ(finestra->Lista.LocazioniLibere(), 996);  // the list is still whole for the next attempt
 }
 
 TEST_F(SalvaTest, AnotherMemoryOfTheSameTypeIsNotWrittenInto)
