@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using ui::Answer;
 
@@ -619,4 +620,19 @@ TEST_F(SalvaTest, AnotherMemoryOfTheSameTypeIsNotWrittenInto)
     EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
     EXPECT_TRUE(finestra->formEnabled());
     EXPECT_EQ(LeggiCodici(*finestra->Lista.DbLavoro), cambiata());
+}
+
+TEST_F(SalvaTest, StoppedFromTheProgressWindowNothingAfterIsWrittenOrCommitted)
+{
+    memoria(sim::Chip::C24LC64, Letta);
+    prepara(2, Letta, cambiata());
+    // The user presses ANNULLA of the progress window as soon as it lets events through.
+    QTimer::singleShot(0, [] { frmProgress::Istanza()->cmdAnnulla->click(); });
+    boxes.expect(Answer::Yes, msgInterrompereOperazione).expect(Answer::OK, msgScritturaAnnullata);
+    StatoMemoria stato = statoMemoria(2, 5);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::NonCompletata);
+    EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI"}));
+    EXPECT_TRUE(boxes.shown().back().text.endsWith(msgErroreScrittura + QStringLiteral("2, 4")));
+    EXPECT_EQ(LeggiCodici(*finestra->Lista.DbLavoro), cambiata());
+    EXPECT_EQ(LeggiCodici(archivio()), Letta);
 }
