@@ -84,7 +84,9 @@ public:
     ScritturaMemoria(ui::ChildWindow& finestra, GrigliaCodici& griglia, ListaCodici& lista);
 
     EsitoScrittura SalvaPalm(StatoMemoria& stato, ChiaveLavoro& chiave);  // frmDatiPalm.cmdSalva_Click
-    EsitoScrittura SalvaSuPalmare(StatoEditor& stato);                    // frmDownLoad.cmdSalva_Click
+    // frmDownLoad.cmdSalva_Click. After AttesaPin the PIN window runs it again with the same state:
+    // the editor keeps this object and its state as members while it is open.
+    EsitoScrittura SalvaSuPalmare(StatoEditor& stato);
 
     QPointer<frmPIN> objPIN;  // the editor's PIN window while it is open
 
