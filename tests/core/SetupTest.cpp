@@ -1,3 +1,4 @@
+#include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "core/Setup.h"
 #include "platform/dao/Dao.h"
@@ -7,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QtEndian>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,6 +204,9 @@ TEST_F(SetupTest, MandatoryFields)
 
 TEST_F(SetupTest, ShortOrDamagedRecordFilesAreReportedByName)
 {
+    // As before any language is loaded, whatever an earlier test in this process loaded.
+    const QString loaded = std::exchange(msgFileDanneggiato, QString());
+    const auto restore = qScopeGuard([&] { msgFileDanneggiato = loaded; });
     const QByteArray nineFlags = records({1, 0, 0, 0, 0, 0, 0, 0, 0}, 2);
     const struct { const char* file; QByteArray contents; } cases[] = {
         {"Impost.reg", ""},

@@ -18,6 +18,10 @@ ProgrammaAvviato::ProgrammaAvviato() : xdgPrima_(qgetenv("XDG_DATA_HOME"))
 {
     qputenv("XDG_DATA_HOME", home_.path().toUtf8());
     CaricaComunicazione = [this] { ++caricamentiComunicazione; };
+    // As a new process starts: an earlier test in this process may have opened a port.
+    PortaAperta = false;
+    AvvioCompletato = false;
+    Interrompi = false;
 }
 
 ProgrammaAvviato::~ProgrammaAvviato()
