@@ -25,13 +25,19 @@ inline void CaricaTrasporto()
     ASSERT_TRUE(QTest::qWaitFor([] { return !Comunicazione->tmrAvvio.isEnabled(); }, 5000));
 }
 
+// COM1 leads to the simulator, COM2 to COM8 nowhere.
+inline void SoloSimulatoreSuCom1(const sim::ProgrammerSim& sim)
+{
+    PuntaPorta(1, sim.portPath());
+    for (int n = 2; n <= comm::NumeroPorte; ++n)
+        PuntaPorta(n, QString());
+}
+
 class SimTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PuntaPorta(1, sim.portPath());
-        for (int n = 2; n <= comm::NumeroPorte; ++n)
-            PuntaPorta(n, QString());
+        SoloSimulatoreSuCom1(sim);
         CreaSetup();
         ImpostaLingua(1);
         PortaAperta = false;

@@ -24,9 +24,7 @@ class MemoriaTest : public ArchivioTest {
 protected:
     void SetUp() override
     {
-        PuntaPorta(1, sim.portPath());
-        for (int n = 2; n <= comm::NumeroPorte; ++n)
-            PuntaPorta(n, QString());
+        SoloSimulatoreSuCom1(sim);
         CreaSetup();
         PortaAperta = false;
         Interrompi = false;

@@ -24,9 +24,7 @@ TEST(ProgrammaIntero, SampleMemoryBecomesAnInstallationAndIsRecognisedTheNextTim
 {
     sim::ProgrammerSim sim;
     sim.fillSample(40, 1);
-    PuntaPorta(1, sim.portPath());
-    for (int n = 2; n <= comm::NumeroPorte; ++n)
-        PuntaPorta(n, QString());
+    SoloSimulatoreSuCom1(sim);
     ProgrammaAvviato programma;
     CaricaComunicazione = [] { frmCom::Carica(); };
     programma.avvia();
