@@ -1,5 +1,7 @@
 #include "transfer/frmDatiPalm.h"
 
+#include "codes/frmElimCod.h"
+#include "codes/frmVisualComp.h"
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
@@ -125,6 +127,8 @@ frmDatiPalm::frmDatiPalm()
             [this](int libere) { txtDati[9]->setText(QString::number(libere)); });
     connect(cmdChiudi, &QPushButton::clicked, this, &frmDatiPalm::cmdChiudi_Click);
     connect(cmdStrip, &QPushButton::clicked, this, &frmDatiPalm::cmdStrip_Click);
+    connect(cmdElimCod, &QPushButton::clicked, this, &frmDatiPalm::cmdElimCod_Click);
+    connect(cmdVisualComp, &QPushButton::clicked, this, &frmDatiPalm::cmdVisualComp_Click);
     connect(cmdSalva, &QPushButton::clicked, this, &frmDatiPalm::cmdSalva_Click);
     connect(cmdConvTo64, &QPushButton::clicked, this, &frmDatiPalm::cmdConvTo64_Click);
     connect(cmdImpMan, &QPushButton::clicked, this, [this] { cmdImpMan_Click(*this, *dbgrdDati, Lista); });
@@ -216,6 +220,7 @@ void frmDatiPalm::cmdChiudi_Click()
 void frmDatiPalm::ChiudiCopieLavoro()
 {
     RsLettura.reset();
+    RsIndice.reset();
     Lista.Chiudi();
     dbgrdDati->Collega();
     if (copia_)
@@ -241,7 +246,8 @@ void frmDatiPalm::Form_Unload(ui::CloseReason)
 {
     tmrLoad.setEnabled(false);
     // Nothing the window opened reports back to it any more; a comparison still hidden goes with it.
-    for (QObject* dialogo : std::initializer_list<QObject*>{objPIN, objImpData, objSmistId, objDifferenze, objPinStrip})
+    for (QObject* dialogo : std::initializer_list<QObject*>{objPIN, objImpData, objSmistId, objDifferenze, objPinStrip,
+                                                                     objElimCod, objVisualComp})
         if (dialogo)
             dialogo->disconnect(this);
     if (objDifferenze && objDifferenze->isLoaded() && !objDifferenze->isVisible())
@@ -317,6 +323,62 @@ void frmDatiPalm::cmdStrip_Click()
         return;
     }
     setFormEnabled(false);
+}
+
+void frmDatiPalm::cmdElimCod_Click()
+{
+    objElimCod = new frmElimCod;
+    objElimCod->FileName = Lista.FileLavoro;
+    objElimCod->MemType = TipoMemPalm;
+    connect(objElimCod, &frmElimCod::Chiudi, this,
+            [this](int16_t& Modal) { Protetto([&] { objElimCod_Chiudi(Modal); }); });
+    objElimCod->place(ui::BelowTopCentred(windowRect(), objElimCod->windowSize()));
+    objElimCod->Show();
+    setFormEnabled(false);
+    dbgrdDati->ColonnaCopiata = false;
+}
+
+void frmDatiPalm::objElimCod_Chiudi(int16_t Modal)
+{
+    setFormEnabled(true);
+    if (Modal == 1)
+        dbgrdDati->Aggiorna();
+}
+
+// The view reads the list from a snapshot of its own, which stays open until the view closes.
+void frmDatiPalm::cmdVisualComp_Click()
+{
+    try {
+        RsIndice = Lista.DbLavoro->openRecordset(SqlPerLocazione, {}, dao::RecordsetType::Snapshot);
+    } catch (const dao::DaoError& e) {
+        ui::MsgBox(e.description());
+        return;
+    }
+    if (RsIndice->recordCount() == 0) {
+        RsIndice.reset();
+        return;
+    }
+    objVisualComp = new frmVisualComp;
+    objVisualComp->ID = ID;
+    objVisualComp->Nome = Nome;
+    objVisualComp->Via = Via;
+    objVisualComp->Num = Num;
+    objVisualComp->Cap = Cap;
+    objVisualComp->Citta = Citta;
+    objVisualComp->Prov = Prov;
+    objVisualComp->Persona = Persona;
+    objVisualComp->Tel = Tel;
+    objVisualComp->Commenti = Commenti;
+    objVisualComp->Indice = RsIndice.get();
+    connect(objVisualComp, &frmVisualComp::Chiudi, this, &frmDatiPalm::objVisualComp_Chiudi);
+    setFormEnabled(false);  // before the compaction, which lets window events run
+    objVisualComp->Show();
+}
+
+void frmDatiPalm::objVisualComp_Chiudi()
+{
+    setFormEnabled(true);
+    RsIndice.reset();
 }
 
 void frmDatiPalm::SfondoGriglia(bool inAttesa)

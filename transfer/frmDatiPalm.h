@@ -24,9 +24,11 @@ class QLineEdit;
 class QPushButton;
 class GrigliaCodici;
 class frmDifferenze;
+class frmElimCod;
 class frmImpData;
 class frmPIN;
 class frmPinStrip;
+class frmVisualComp;
 
 namespace dao {
 class Database;
@@ -64,6 +66,10 @@ private:
     void AbilitaMenuPrincipali(bool abilita);
     void cmdChiudi_Click();
     void cmdStrip_Click();
+    void cmdElimCod_Click();
+    void objElimCod_Chiudi(int16_t Modal);
+    void cmdVisualComp_Click();
+    void objVisualComp_Chiudi();
     void cmdSalva_Click();
     void cmdConvTo64_Click();
     void txtTastiRx_DblClick();
@@ -116,6 +122,7 @@ private:
     bool DiffAperto = false;
     std::optional<CopiaLavoro> copia_;  // FileLavoro and FileArchivio, FileOld, FileBackup of ID
     std::unique_ptr<dao::Recordset> RsLettura, RsInstallazione;
+    std::unique_ptr<dao::Recordset> RsIndice;  // the list handed to the compressed view while it is open
     QString StripPalm;
     QString TastiRxPalm;
     QString PinMemoria, PinArchivio;
@@ -133,4 +140,6 @@ private:
     QPointer<frmImpData> objSmistId;
     QPointer<frmDifferenze> objDifferenze;
     QPointer<frmPinStrip> objPinStrip;
+    QPointer<frmElimCod> objElimCod;
+    QPointer<frmVisualComp> objVisualComp;
 };
