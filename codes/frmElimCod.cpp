@@ -6,7 +6,6 @@
 #include "transfer/ListaCodici.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -16,7 +15,6 @@ namespace {
 
 constexpr int MaxLocazione = 1000;
 constexpr int MaxTestoUtente = 15;
-const QString PerLocMem = QStringLiteral("SELECT * FROM Codici ORDER BY LocMem");
 
 int32_t Valore(const QLineEdit* box) { return static_cast<int32_t>(ValNumero(box->text())); }
 
@@ -48,9 +46,7 @@ frmElimCod::frmElimCod()
     connect(txtLocFine, &QLineEdit::textChanged, this, [this] { FiltraLocazione(txtLocFine); });
     connect(cmdTutte, &QPushButton::clicked, this, &frmElimCod::cmdTutte_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmElimCod::cmdOK_Click);
-    connect(cmdAnnulla, &QPushButton::clicked, this, [this] { chiudiCon(0); });
-    for (QWidget* w : findChildren<QWidget*>())  // key preview
-        w->installEventFilter(this);
+    AnteprimaTasti(lblMessage, cmdAnnulla);
 }
 
 frmElimCod::~frmElimCod() = default;
@@ -58,15 +54,7 @@ frmElimCod::~frmElimCod() = default;
 void frmElimCod::Form_Load()
 {
     CaricaLingua();
-    try {
-        db_ = dao::Database::open(FileName);
-        rsDati_ = db_->openRecordset(PerLocMem);
-        rsEstremi_ = db_->openRecordset(PerLocMem, {}, dao::RecordsetType::Snapshot);
-    } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
-        // Leaves the load first: the dialog cancels from the event loop.
-        QMetaObject::invokeMethod(this, [this] { chiudiCon(0); }, Qt::QueuedConnection);
-    }
+    ApriLista();
     txtLocIn->setMaxLength(4);
     txtLocFine->setMaxLength(9);
 }
@@ -82,18 +70,6 @@ void frmElimCod::CaricaLingua()
     chkCompatta->setVisible(!manutentori);
     cmdOK->setText(capOk);
     cmdAnnulla->setText(capAnnulla);
-}
-
-bool frmElimCod::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
-        lblMessage->clear();
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            cmdAnnulla->click();
-            return true;
-        }
-    }
-    return ui::ChildWindow::eventFilter(watched, event);
 }
 
 // Only the last character is looked at: a digit that takes the value above the largest location
@@ -146,8 +122,8 @@ bool frmElimCod::IntervalloValido(int32_t da, int32_t a)
     if (a < da)
         return Rifiuta(manutentori ? msgNumPartenzaMinore : msgLocPartenzaMinore, txtLocIn);
     const auto esiste = [this](int32_t loc) {
-        rsEstremi_->findFirst(QStringLiteral("LocMem = ?"), {loc});
-        return !rsEstremi_->noMatch();
+        rsLettura_->findFirst(QStringLiteral("LocMem = ?"), {loc});
+        return !rsLettura_->noMatch();
     };
     if (!esiste(da))
         return Rifiuta(manutentori ? msgNumPartenzaInesistente : msgLocPartenzaInesistente, txtLocIn);
@@ -241,32 +217,5 @@ void frmElimCod::Compatta(int32_t da, int32_t a)
             rs.update();
         }
         Bar->setValue(Bar->value() + 1);
-    }
-}
-
-void frmElimCod::chiudiCon(int16_t modal)
-{
-    Q_EMIT Chiudi(modal);
-    Unload();
-}
-
-bool frmElimCod::Form_QueryUnload(ui::CloseReason reason)
-{
-    if (reason == ui::CloseReason::CloseBox) {
-        int16_t modal = 0;
-        Q_EMIT Chiudi(modal);
-    }
-    return true;
-}
-
-void frmElimCod::Form_Unload(ui::CloseReason)
-{
-    try {
-        rsDati_.reset();
-        rsEstremi_.reset();
-        if (db_)
-            db_->close();
-    } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
     }
 }

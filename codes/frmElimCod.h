@@ -11,10 +11,7 @@
 //   connect(objElimCod, &frmElimCod::Chiudi, this, [this](int16_t& Modal) { ... });
 //   objElimCod->place(ui::BelowTopCentred(windowRect(), objElimCod->windowSize()));
 //   objElimCod->Show();
-#include "platform/dao/Dao.h"
-#include "platform/ui/ChildWindow.h"
-
-#include <memory>
+#include "codes/DialogoCodici.h"
 
 class QCheckBox;
 class QLabel;
@@ -22,13 +19,12 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
-class frmElimCod : public ui::ChildWindow {
+class frmElimCod : public DialogoCodici {
     Q_OBJECT
 public:
     frmElimCod();
     ~frmElimCod() override;
 
-    QString FileName;
     int16_t MemType = 0;  // 1 24LC16, 2 24LC64, 3 the installers' list
 
     QLabel* lblLocIn = nullptr;
@@ -42,14 +38,8 @@ public:
     QProgressBar* Bar = nullptr;
     QLabel* lblMessage = nullptr;
 
-Q_SIGNALS:
-    void Chiudi(int16_t& Modal);
-
 protected:
     void Form_Load() override;
-    bool Form_QueryUnload(ui::CloseReason reason) override;
-    void Form_Unload(ui::CloseReason reason) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CaricaLingua();
@@ -62,9 +52,4 @@ private:
     bool ConfermaVirtuali(int32_t da, int32_t a);
     void Sbianca(int32_t da, int32_t a);
     void Compatta(int32_t da, int32_t a);
-    void chiudiCon(int16_t modal);
-
-    std::shared_ptr<dao::Database> db_;
-    std::unique_ptr<dao::Recordset> rsDati_;    // the deletion edits, deletes and renumbers through it
-    std::unique_ptr<dao::Recordset> rsEstremi_; // snapshot: do the range's ends exist
 };

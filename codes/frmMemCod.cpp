@@ -6,7 +6,6 @@
 #include "transfer/ListaCodici.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,7 +25,6 @@ frmMemCod::frmMemCod()
     for (int i = 0; i < 4; ++i) {
         ckCh[i] = ui::AtTwips(new QCheckBox(this), 120 + (i % 2) * 1900, 600 + (i / 2) * 360, 1800, 315);
         connect(ckCh[i], &QCheckBox::clicked, this, [this, i] { ckCh_Click(i); });
-        ckCh[i]->installEventFilter(this);
     }
     cmdOK = ui::AtTwips(new QPushButton(this), 120, 1440, 1200, 375);
     cmdAnnulla = ui::AtTwips(new QPushButton(this), 1440, 1440, 1200, 375);
@@ -34,8 +32,7 @@ frmMemCod::frmMemCod()
     lblMessage->setStyleSheet(QStringLiteral("color: red"));
     connect(txtCodPart, &QLineEdit::textChanged, this, &frmMemCod::txtCodPart_Change);
     connect(cmdOK, &QPushButton::clicked, this, &frmMemCod::cmdOK_Click);
-    connect(cmdAnnulla, &QPushButton::clicked, this, [this] { chiudiCon(0); });
-    txtCodPart->installEventFilter(this);
+    AnteprimaTasti(lblMessage, cmdAnnulla);
 }
 
 frmMemCod::~frmMemCod() = default;
@@ -49,29 +46,8 @@ void frmMemCod::Form_Load()
         ckCh[i]->setText(canali[i]);
     cmdOK->setText(capOk);
     cmdAnnulla->setText(capAnnulla);
-    try {
-        db_ = dao::Database::open(FileName);
-        const QString righe = QStringLiteral("SELECT * FROM Codici ORDER BY LocMem");
-        rsDati_ = db_->openRecordset(righe);
-        rsPresenza_ = db_->openRecordset(righe, {}, dao::RecordsetType::Snapshot);
-    } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
-        // Leaves the load first: the dialog cancels from the event loop.
-        QMetaObject::invokeMethod(this, [this] { chiudiCon(0); }, Qt::QueuedConnection);
-    }
+    ApriLista();
     txtCodPart->setMaxLength(9);
-}
-
-bool frmMemCod::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
-        lblMessage->clear();
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            cmdAnnulla->click();
-            return true;
-        }
-    }
-    return ui::ChildWindow::eventFilter(watched, event);
 }
 
 void frmMemCod::txtCodPart_Change()
@@ -116,7 +92,7 @@ void frmMemCod::cmdOK_Click()
     for (int i = 0; i < 4; ++i)
         canali[i] = ckCh[i]->isChecked() ? QStringLiteral("X") : QStringLiteral(" ");
     try {
-        if (!CodiceAssente(*rsPresenza_, txtCodPart->text(), canali, TipoMem == 3 ? 2 : TipoMem)) {
+        if (!CodiceAssente(*rsLettura_, txtCodPart->text(), canali, TipoMem == 3 ? 2 : TipoMem)) {
             ui::MsgBox(msgCodiceGiaInLista, ui::Buttons::OK, ui::Icon::Exclamation);
             selezionaCodice();
             return;
@@ -139,27 +115,4 @@ void frmMemCod::cmdOK_Click()
         return;
     }
     chiudiCon(1);
-}
-
-void frmMemCod::chiudiCon(int16_t modal)
-{
-    Q_EMIT Chiudi(modal);
-    Unload();
-}
-
-bool frmMemCod::Form_QueryUnload(ui::CloseReason reason)
-{
-    if (reason == ui::CloseReason::CloseBox) {
-        int16_t modal = 0;
-        Q_EMIT Chiudi(modal);
-    }
-    return true;
-}
-
-void frmMemCod::Form_Unload(ui::CloseReason)
-{
-    rsDati_.reset();
-    rsPresenza_.reset();
-    if (db_)
-        db_->close();
 }

@@ -1,0 +1,68 @@
+#include "codes/DialogoCodici.h"
+
+#include "platform/ui/MsgBox.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+void DialogoCodici::ApriLista()
+{
+    try {
+        db_ = dao::Database::open(FileName);
+        const QString righe = QStringLiteral("SELECT * FROM Codici ORDER BY LocMem");
+        rsDati_ = db_->openRecordset(righe);
+        rsLettura_ = db_->openRecordset(righe, {}, dao::RecordsetType::Snapshot);
+    } catch (const dao::DaoError& e) {
+        ui::MsgBox(e.description());
+        QMetaObject::invokeMethod(this, [this] { chiudiCon(0); }, Qt::QueuedConnection);
+    }
+}
+
+void DialogoCodici::AnteprimaTasti(QLabel* avviso, QPushButton* annulla)
+{
+    avviso_ = avviso;
+    annulla_ = annulla;
+    connect(annulla, &QPushButton::clicked, this, [this] { chiudiCon(0); });
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+bool DialogoCodici::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
+        avviso_->clear();
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            annulla_->click();
+            return true;
+        }
+    }
+    return ui::ChildWindow::eventFilter(watched, event);
+}
+
+void DialogoCodici::chiudiCon(int16_t modal)
+{
+    Q_EMIT Chiudi(modal);
+    Unload();
+}
+
+bool DialogoCodici::Form_QueryUnload(ui::CloseReason reason)
+{
+    if (reason == ui::CloseReason::CloseBox) {
+        int16_t modal = 0;
+        Q_EMIT Chiudi(modal);
+    }
+    return true;
+}
+
+void DialogoCodici::Form_Unload(ui::CloseReason)
+{
+    try {
+        rsDati_.reset();
+        rsLettura_.reset();
+        if (db_)
+            db_->close();
+    } catch (const dao::DaoError& e) {
+        ui::MsgBox(e.description());
+    }
+}
