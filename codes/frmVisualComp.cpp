@@ -23,13 +23,6 @@ const char* const Canali[] = {"ChA", "ChB", "ChC", "ChD"};
 // Copied from the location where a code first occurs.
 const char* const CampiPrimaLocazione[] = {"CodTrasm", "ChA", "ChB", "ChC", "ChD", "CodVirt", "CogUte", "NomeUte"};
 
-QLabel* etichetta(QWidget* parent, int left, int top, int width)
-{
-    auto* l = ui::AtTwips(new QLabel(parent), left, top, width, 255);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
 }  // namespace
 
 frmVisualComp::frmVisualComp()
@@ -37,25 +30,9 @@ frmVisualComp::frmVisualComp()
     setSizeTwips(10065, 7290);
     setFixedBorder(true);
     setMovable(false);
-    lblID = etichetta(this, 655, 60, 375);
-    lblNome = etichetta(this, 1890, 60, 975);
-    lblVia = etichetta(this, 415, 420, 615);
-    lblNum = etichetta(this, 6960, 420, 375);
-    lblCap = etichetta(this, 415, 780, 615);
-    lblCitta = etichetta(this, 1800, 780, 495);
-    lblProv = etichetta(this, 6960, 780, 495);
-    lblPersona = etichetta(this, 175, 1140, 855);
-    lblTel = etichetta(this, 5640, 1140, 495);
-    lblCommenti = etichetta(this, 30, 1485, 1030);
-    const int caselle[10][4] = {{1080, 0, 735, 300},    {2880, 0, 3975, 300},    {1080, 360, 5775, 300},
-                                {7440, 360, 735, 300},  {1080, 720, 615, 300},   {2400, 720, 4455, 300},
-                                {7560, 720, 615, 300},  {1080, 1080, 4455, 300}, {6240, 1080, 1935, 300},
-                                {1080, 1440, 4455, 300}};
-    for (int i = 0; i < 10; ++i) {
-        txtDati[i] = ui::AtTwips(new QLineEdit(this), caselle[i][0], caselle[i][1], caselle[i][2], caselle[i][3]);
-        txtDati[i]->setReadOnly(true);
-    }
-    txtDati[0]->setAlignment(Qt::AlignRight);
+    CreaCampiCliente(this, {&lblID, &lblNome, &lblVia, &lblNum, &lblCap, &lblCitta, &lblProv, &lblPersona, &lblTel, &lblCommenti},
+                     {&txtDati[0], &txtDati[1], &txtDati[2], &txtDati[3], &txtDati[4], &txtDati[5], &txtDati[6],
+                      &txtDati[7], &txtDati[8], &txtDati[9]});
     dbgrdDati = ui::AtTwips(new QTableView(this), 0, 1860, 9975, 4695);
     dbgrdDati->verticalHeader()->hide();
     dbgrdDati->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -90,18 +67,9 @@ void frmVisualComp::Form_Load()
 void frmVisualComp::CaricaLingua()
 {
     setWindowTitle(capTitoloVisualizzaCompatto);
-    lblID->setText((capId + QLatin1Char(':')).toUpper());
-    const std::pair<QLabel*, const QString*> conDuePunti[] = {
-        {lblNome, &capInstallazione}, {lblVia, &capIndirizzo},  {lblCap, &capCAP},      {lblCitta, &capCitta},
-        {lblPersona, &capPersona},    {lblTel, &capTel},        {lblCommenti, &capCommenti}};
-    for (const auto& [label, testo] : conDuePunti)
-        label->setText(*testo + QLatin1Char(':'));
-    lblNum->setText(capNumero);
-    lblProv->setText(capPv);
+    DidascalieCliente({lblID, lblNome, lblVia, lblNum, lblCap, lblCitta, lblProv, lblPersona, lblTel, lblCommenti},
+                      txtDati);
     cmdChiudi->setText(capChiudi);
-    DisponiCampiCliente({lblID, txtDati[0], lblVia, txtDati[2], lblNum, txtDati[3], lblCap, txtDati[4], lblCitta,
-                         txtDati[5], lblProv, txtDati[6]},
-                        Lingua);
 }
 
 // The compressed table, made afresh in the scratch copy of the template from the rows of Indice.

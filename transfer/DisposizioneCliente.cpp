@@ -1,7 +1,11 @@
 #include "transfer/DisposizioneCliente.h"
 
+#include "core/BasLingua.h"
+#include "core/Globali.h"
 #include "platform/ui/Twips.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -54,4 +58,42 @@ void DisponiCampiCliente(const CampiCliente& c, int16_t lingua)
     default:
         break;
     }
+}
+
+void CreaCampiCliente(QWidget* finestra, const std::array<QLabel**, 10>& etichette,
+                      const std::array<QLineEdit**, 10>& caselle)
+{
+    // left, top, width of each label; left, top, width of each box (all 300 high)
+    const int posEtichette[10][3] = {{655, 60, 375},   {1890, 60, 975},  {415, 420, 615},   {6960, 420, 375},
+                                     {415, 780, 615},  {1800, 780, 495}, {6960, 780, 495},  {175, 1140, 855},
+                                     {5640, 1140, 495}, {30, 1485, 1030}};
+    const int posCaselle[10][3] = {{1080, 0, 735},    {2880, 0, 3975},   {1080, 360, 5775}, {7440, 360, 735},
+                                   {1080, 720, 615},  {2400, 720, 4455}, {7560, 720, 615},  {1080, 1080, 4455},
+                                   {6240, 1080, 1935}, {1080, 1440, 4455}};
+    for (size_t i = 0; i < 10; ++i) {
+        const auto& e = posEtichette[i];
+        *etichette[i] = ui::AtTwips(new QLabel(finestra), e[0], e[1], e[2], 255);
+        (*etichette[i])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        const auto& c = posCaselle[i];
+        *caselle[i] = ui::AtTwips(new QLineEdit(finestra), c[0], c[1], c[2], 300);
+        (*caselle[i])->setReadOnly(true);
+    }
+    (*caselle[0])->setAlignment(Qt::AlignRight);
+}
+
+void DidascalieCliente(const EtichetteCliente& etichette, const CaselleCliente& caselle)
+{
+    enum { ID, Nome, Via, Num, Cap, Citta, Prov, Persona, Tel, Commenti };
+    etichette[ID]->setText((capId + QLatin1Char(':')).toUpper());
+    const std::pair<int, const QString*> conDuePunti[] = {{Nome, &capInstallazione}, {Via, &capIndirizzo},
+                                                          {Cap, &capCAP},            {Citta, &capCitta},
+                                                          {Persona, &capPersona},    {Tel, &capTel},
+                                                          {Commenti, &capCommenti}};
+    for (const auto& [i, testo] : conDuePunti)
+        etichette[size_t(i)]->setText(*testo + QLatin1Char(':'));
+    etichette[Num]->setText(capNumero);
+    etichette[Prov]->setText(capPv);
+    DisponiCampiCliente({etichette[ID], caselle[ID], etichette[Via], caselle[Via], etichette[Num], caselle[Num],
+                         etichette[Cap], caselle[Cap], etichette[Citta], caselle[Citta], etichette[Prov], caselle[Prov]},
+                        Lingua);
 }

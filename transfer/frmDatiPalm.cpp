@@ -81,29 +81,18 @@ frmDatiPalm::frmDatiPalm()
             return objDifferenze;
         return this;
     });
-    lblID = etichetta(this, 655, 60, 375);
-    lblNome = etichetta(this, 1890, 60, 975);
-    lblVia = etichetta(this, 415, 420, 615);
-    lblNum = etichetta(this, 6960, 420, 375);
-    lblCap = etichetta(this, 415, 780, 615);
-    lblCitta = etichetta(this, 1800, 780, 495);
-    lblProv = etichetta(this, 6960, 780, 495);
-    lblPersona = etichetta(this, 175, 1140, 855);
-    lblTel = etichetta(this, 5640, 1140, 495);
-    lblCommenti = etichetta(this, 30, 1485, 1030);
+    CreaCampiCliente(this, {&lblID, &lblNome, &lblVia, &lblNum, &lblCap, &lblCitta, &lblProv, &lblPersona, &lblTel, &lblCommenti},
+                     {&txtDati[0], &txtDati[1], &txtDati[2], &txtDati[3], &txtDati[4], &txtDati[5], &txtDati[6],
+                      &txtDati[7], &txtDati[8], &txtDati[11]});
     lblLocDisp = etichetta(this, 0, 1860, 2055);
     lblTipoMem = etichetta(this, 3600, 1860, 1335);
     lblTastiRx = etichetta(this, 7080, 1860, 1095);
-    const int caselle[12][4] = {{1080, 0, 735, 300},    {2880, 0, 3975, 300},    {1080, 360, 5775, 300},
-                                {7440, 360, 735, 300},  {1080, 720, 615, 300},   {2400, 720, 4455, 300},
-                                {7560, 720, 615, 300},  {1080, 1080, 4455, 300}, {6240, 1080, 1935, 300},
-                                {2160, 1800, 1095, 300}, {5040, 1800, 1935, 300}, {1080, 1440, 4455, 300}};
-    for (int i = 0; i < 12; ++i) {
-        txtDati[i] = ui::AtTwips(new QLineEdit(this), caselle[i][0], caselle[i][1], caselle[i][2], caselle[i][3]);
-        txtDati[i]->setReadOnly(true);
-        coloraSfondo(txtDati[i], palette().color(QPalette::Button));
+    txtDati[9] = ui::AtTwips(new QLineEdit(this), 2160, 1800, 1095, 300);
+    txtDati[10] = ui::AtTwips(new QLineEdit(this), 5040, 1800, 1935, 300);
+    for (QLineEdit* casella : txtDati) {
+        casella->setReadOnly(true);
+        coloraSfondo(casella, palette().color(QPalette::Button));
     }
-    txtDati[0]->setAlignment(Qt::AlignRight);
     txtTastiRx = ui::AtTwips(new QLineEdit(this), 8280, 1800, 615, 300);
     txtTastiRx->setReadOnly(true);
     txtTastiRx->setAlignment(Qt::AlignCenter);
@@ -172,15 +161,11 @@ void frmDatiPalm::Form_Load()
 void frmDatiPalm::CaricaLingua()
 {
     setWindowTitle(capDatiPalmare);
-    lblID->setText((capId + QLatin1Char(':')).toUpper());
-    const std::pair<QLabel*, const QString*> conDuePunti[] = {
-        {lblNome, &capInstallazione}, {lblVia, &capIndirizzo},  {lblCap, &capCAP},
-        {lblCitta, &capCitta},        {lblPersona, &capPersona}, {lblTel, &capTel},
-        {lblLocDisp, &capLocazioniDisponibili}, {lblTipoMem, &capTipoMemoria}, {lblCommenti, &capCommenti}};
-    for (const auto& [label, testo] : conDuePunti)
-        label->setText(*testo + QLatin1Char(':'));
-    lblNum->setText(capNumero);
-    lblProv->setText(capPv);
+    DidascalieCliente({lblID, lblNome, lblVia, lblNum, lblCap, lblCitta, lblProv, lblPersona, lblTel, lblCommenti},
+                      {txtDati[0], txtDati[1], txtDati[2], txtDati[3], txtDati[4], txtDati[5], txtDati[6], txtDati[7],
+                       txtDati[8], txtDati[11]});
+    lblLocDisp->setText(capLocazioniDisponibili + QLatin1Char(':'));
+    lblTipoMem->setText(capTipoMemoria + QLatin1Char(':'));
     lblTastiRx->setText(capTastiRx);
     const std::pair<QPushButton*, const QString*> pulsanti[] = {
         {cmdChiudi, &capAnnulla},         {cmdSalva, &capSalva},           {cmdAddCod, &capAggiungiCodici},
@@ -189,9 +174,6 @@ void frmDatiPalm::CaricaLingua()
     for (const auto& [button, testo] : pulsanti)
         button->setText(*testo);
     dbgrdDati->Intestazioni();
-    DisponiCampiCliente({lblID, txtDati[0], lblVia, txtDati[2], lblNum, txtDati[3], lblCap, txtDati[4], lblCitta,
-                         txtDati[5], lblProv, txtDati[6]},
-                        Lingua);
 }
 
 // The installations menu and the installers' list: none of their windows may open meanwhile (they
