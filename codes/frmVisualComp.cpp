@@ -52,6 +52,7 @@ void frmVisualComp::Form_Load()
     const QString valori[10] = {QString::number(ID), Nome, Via, Num, Cap, Citta, Prov, Persona, Tel, Commenti};
     for (int i = 0; i < 10; ++i)
         txtDati[i]->setText(valori[i]);
+    compattando_ = true;
     try {
         Compatta();
         MostraCompatta();
@@ -62,6 +63,7 @@ void frmVisualComp::Form_Load()
         // Leaves the load first: the view closes from the event loop.
         QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
     }
+    compattando_ = false;
 }
 
 void frmVisualComp::CaricaLingua()
@@ -140,6 +142,8 @@ void frmVisualComp::MostraCompatta()
             dbgrdDati->selectionModel()->clearSelection();
     });
 }
+
+bool frmVisualComp::Form_QueryUnload(ui::CloseReason) { return !compattando_; }
 
 void frmVisualComp::Form_Unload(ui::CloseReason)
 {

@@ -47,6 +47,7 @@ Q_SIGNALS:
 
 protected:
     void Form_Load() override;
+    bool Form_QueryUnload(ui::CloseReason reason) override;
     void Form_Unload(ui::CloseReason reason) override;
 
 private:
@@ -59,4 +60,5 @@ private:
     std::shared_ptr<dao::Database> dbComp_;
     std::unique_ptr<dao::Recordset> rsDati_;  // the compressed table, shown in the grid
     std::unique_ptr<dao::RecordsetModel> modello_;
+    bool compattando_ = false;  // window events run meanwhile: nothing may close the view or its list
 };

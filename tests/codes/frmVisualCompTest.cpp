@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -156,4 +157,17 @@ TEST_F(VisualCompTest, AMissingTemplateIsReportedAndTheViewCloses)
     EXPECT_EQ(chiusure, 1);
     EXPECT_FALSE(view && view->isLoaded());
     EXPECT_FALSE(QFile::exists(frmVisualComp::FileCompatto()));
+}
+
+TEST_F(VisualCompTest, TheMainWindowCannotCloseItWhileItCompacts)
+{
+    std::optional<bool> chiusa;
+    QTimer::singleShot(0, [&] { chiusa = ui::ChildWindow::UnloadAllChildren(); });
+    apri({{1, "1", "X   "}, {2, "2", "X   "}});  // the compaction lets the timer run
+    ASSERT_TRUE(chiusa.has_value());
+    EXPECT_FALSE(*chiusa);
+    EXPECT_EQ(chiusure, 0);
+    EXPECT_EQ(griglia().size(), 2);
+    EXPECT_TRUE(ui::ChildWindow::UnloadAllChildren());  // once shown it closes as usual
+    EXPECT_EQ(chiusure, 1);
 }
