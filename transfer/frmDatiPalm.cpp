@@ -5,6 +5,7 @@
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
+#include "codes/frmImpCod.h"
 #include "core/MDIForm1.h"
 #include "link/ComandiMemoria.h"
 #include "link/FormatoMemoria.h"
@@ -116,6 +117,7 @@ frmDatiPalm::frmDatiPalm()
             [this](int libere) { txtDati[9]->setText(QString::number(libere)); });
     connect(cmdChiudi, &QPushButton::clicked, this, &frmDatiPalm::cmdChiudi_Click);
     connect(cmdStrip, &QPushButton::clicked, this, &frmDatiPalm::cmdStrip_Click);
+    connect(cmdImpCod, &QPushButton::clicked, this, &frmDatiPalm::cmdImpCod_Click);
     connect(cmdElimCod, &QPushButton::clicked, this, &frmDatiPalm::cmdElimCod_Click);
     connect(cmdVisualComp, &QPushButton::clicked, this, &frmDatiPalm::cmdVisualComp_Click);
     connect(cmdSalva, &QPushButton::clicked, this, &frmDatiPalm::cmdSalva_Click);
@@ -229,7 +231,7 @@ void frmDatiPalm::Form_Unload(ui::CloseReason)
     tmrLoad.setEnabled(false);
     // Nothing the window opened reports back to it any more; a comparison still hidden goes with it.
     for (QObject* dialogo : std::initializer_list<QObject*>{objPIN, objImpData, objSmistId, objDifferenze, objPinStrip,
-                                                                     objElimCod, objVisualComp})
+                                                                     objElimCod, objVisualComp, objImpCod})
         if (dialogo)
             dialogo->disconnect(this);
     if (objDifferenze && objDifferenze->isLoaded() && !objDifferenze->isVisible())
@@ -361,6 +363,27 @@ void frmDatiPalm::objVisualComp_Chiudi()
 {
     setFormEnabled(true);
     RsIndice.reset();
+}
+
+// The import dialog writes into this window's working copy: each run refreshes the list while the
+// window stays disabled; only the dialog's closing enables it again.
+void frmDatiPalm::cmdImpCod_Click()
+{
+    objImpCod = new frmImpCod;
+    objImpCod->IdScar = int16_t(ID);
+    objImpCod->TipoMem = TipoMemPalm;
+    connect(objImpCod, &frmImpCod::Aggiorna, this, [this] {
+        try {
+            dbgrdDati->Aggiorna();
+        } catch (const dao::DaoError& e) {  // the dialog stays open on the working copy: so does the window
+            ui::MsgBox(e.description());
+        }
+    });
+    connect(objImpCod, &frmImpCod::Chiudi, this, [this] { setFormEnabled(true); });
+    objImpCod->place(windowRect().topLeft());
+    objImpCod->Show();
+    setFormEnabled(false);
+    dbgrdDati->ColonnaCopiata = false;
 }
 
 void frmDatiPalm::SfondoGriglia(bool inAttesa)

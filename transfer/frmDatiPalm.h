@@ -24,6 +24,7 @@ class QLineEdit;
 class QPushButton;
 class GrigliaCodici;
 class frmDifferenze;
+class frmImpCod;
 class frmElimCod;
 class frmImpData;
 class frmPIN;
@@ -66,6 +67,7 @@ private:
     void AbilitaMenuPrincipali(bool abilita);
     void cmdChiudi_Click();
     void cmdStrip_Click();
+    void cmdImpCod_Click();
     void cmdElimCod_Click();
     void objElimCod_Chiudi(int16_t Modal);
     void cmdVisualComp_Click();
@@ -140,6 +142,7 @@ private:
     QPointer<frmImpData> objSmistId;
     QPointer<frmDifferenze> objDifferenze;
     QPointer<frmPinStrip> objPinStrip;
+    QPointer<frmImpCod> objImpCod;
     QPointer<frmElimCod> objElimCod;
     QPointer<frmVisualComp> objVisualComp;
 };
