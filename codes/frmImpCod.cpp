@@ -35,16 +35,10 @@ const QStringList CampiGriglia{QStringLiteral("LocMem"),   QStringLiteral("ChA")
                                QStringLiteral("Note")};
 constexpr int SoloShift = 1;
 
-QLabel* etichetta(QWidget* parent, int left, int top, int width)
+QComboBox* combo(QWidget* parent, const QRect& posto)
 {
-    auto* l = ui::AtTwips(new QLabel(parent), left, top, width, 255);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-QComboBox* combo(QWidget* parent, int left, int width)
-{
-    auto* c = ui::AtTwips(new QComboBox(parent), left, 0, width, 315);
+    auto* c = new QComboBox(parent);
+    c->setGeometry(posto);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setCompleter(nullptr);  // the typed text stays as typed
@@ -74,29 +68,20 @@ frmImpCod::frmImpCod()
     setSizeTwips(10065, 7290);
     setFixedBorder(true);
     setMovable(false);
-    lblID = etichetta(this, 655, 60, 375);
-    dbcmbID = combo(this, 1080, 735);
-    lblNome = etichetta(this, 1890, 60, 975);
-    dbcmbNome = combo(this, 2880, 3975);
-    lblVia = etichetta(this, 415, 420, 615);
-    lblNum = etichetta(this, 6960, 420, 375);
-    lblCap = etichetta(this, 415, 780, 615);
-    lblCitta = etichetta(this, 1800, 780, 495);
-    lblProv = etichetta(this, 6960, 780, 495);
-    lblPersona = etichetta(this, 175, 1140, 855);
-    lblTel = etichetta(this, 5640, 1140, 495);
-    lblCommenti = etichetta(this, 30, 1485, 1030);
-    const std::pair<int, QRect> caselle[] = {{2, {1080, 360, 5775, 300}},  {3, {7440, 360, 735, 300}},
-                                             {4, {1080, 720, 615, 300}},   {5, {2400, 720, 4455, 300}},
-                                             {6, {7560, 720, 615, 300}},   {7, {1080, 1080, 4455, 300}},
-                                             {8, {6240, 1080, 1935, 300}}, {11, {1080, 1440, 4455, 300}}};
-    for (const auto& [i, r] : caselle) {
-        txtDati[i] = ui::AtTwips(new QLineEdit(this), r.x(), r.y(), r.width(), r.height());
-        txtDati[i]->setReadOnly(true);
-        QPalette p = txtDati[i]->palette();
-        p.setColor(QPalette::Base, palette().color(QPalette::Button));
-        txtDati[i]->setPalette(p);
-    }
+    CreaCampiCliente(this, {&lblID, &lblNome, &lblVia, &lblNum, &lblCap, &lblCitta, &lblProv, &lblPersona, &lblTel, &lblCommenti},
+                     {&txtDati[0], &txtDati[1], &txtDati[2], &txtDati[3], &txtDati[4], &txtDati[5], &txtDati[6],
+                      &txtDati[7], &txtDati[8], &txtDati[11]});
+    // The number and the name are chosen in combos, in the place of their boxes.
+    dbcmbID = combo(this, txtDati[0]->geometry());
+    dbcmbNome = combo(this, txtDati[1]->geometry());
+    txtDati[0]->hide();
+    txtDati[1]->hide();
+    for (QLineEdit* casella : txtDati)
+        if (casella) {
+            QPalette p = casella->palette();
+            p.setColor(QPalette::Base, palette().color(QPalette::Button));
+            casella->setPalette(p);
+        }
     dbgrdDati = ui::AtTwips(new QTableView(this), 0, 1860, 9975, 4455);
     dbgrdDati->verticalHeader()->hide();
     dbgrdDati->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -172,26 +157,15 @@ void frmImpCod::CaricaLingua()
     setWindowTitle(capTitoloImportaCodici +
                    (TipoMem == 1 ? QStringLiteral(" - 300 ") + capParolaCodici + QStringLiteral("(24LC16)")
                                  : QStringLiteral(" - 1000 ") + capParolaCodici + QStringLiteral("(24LC64)")));
-    const QString duePunti = QStringLiteral(":");
-    lblID->setText((capId + duePunti).toUpper());
-    lblNome->setText(capInstallazione + duePunti);
-    lblVia->setText(capIndirizzo + duePunti);
-    lblNum->setText(capNumero);
-    lblCap->setText(capCAP + duePunti);
-    lblCitta->setText(capCitta + duePunti);
-    lblProv->setText(capPv);
-    lblPersona->setText(capPersona + duePunti);
-    lblTel->setText(capTel + duePunti);
-    lblCommenti->setText(capCommenti + duePunti);
+    DidascalieCliente({lblID, lblNome, lblVia, lblNum, lblCap, lblCitta, lblProv, lblPersona, lblTel, lblCommenti},
+                      {txtDati[0], txtDati[1], txtDati[2], txtDati[3], txtDati[4], txtDati[5], txtDati[6], txtDati[7],
+                       txtDati[8], txtDati[11]});
     cmdChiudi->setText(capChiudi);
     cmdSelAll->setText(capImportaTutto);
     cmdImporta->setText(capImportaSelezione);
     intestazioni_ = {capLocazioneMemoria,    capChA.toUpper(), capChB.toUpper(),  capChC.toUpper(),
                      capChD.toUpper(),       capCodiceTrasmettitore, QStringLiteral("V"), capCognomeUtente,
                      capNomeUtente,          capInfoAggiuntive};
-    DisponiCampiCliente({lblID, dbcmbID, lblVia, txtDati[2], lblNum, txtDati[3], lblCap, txtDati[4], lblCitta,
-                         txtDati[5], lblProv, txtDati[6]},
-                        Lingua);
 }
 
 bool frmImpCod::Form_QueryUnload(ui::CloseReason) { return !SelezioneInCorso; }

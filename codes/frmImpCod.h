@@ -37,7 +37,7 @@ public:
     QLabel *lblID, *lblNome, *lblVia, *lblNum, *lblCap, *lblCitta, *lblProv, *lblPersona, *lblTel, *lblCommenti;
     QComboBox* dbcmbID;
     QComboBox* dbcmbNome;
-    std::array<QLineEdit*, 12> txtDati{};  // 2 to 8 and 11: the chosen installation's customer data
+    std::array<QLineEdit*, 12> txtDati{};  // 2 to 8 and 11: the chosen installation's customer data (0, 1 hidden)
     QTableView* dbgrdDati;
     QLabel* lblNumCodSel;
     QPushButton *cmdChiudi, *cmdSelAll, *cmdImporta;
