@@ -49,6 +49,7 @@ inline void ScriviCodici(const QString& path, const std::vector<Riga>& righe)
     auto db = dao::Database::open(path);
     AggiornaCampiCHG(*db);
     auto rs = db->openRecordset(QStringLiteral("SELECT * FROM Codici"));
+    db->execute(QStringLiteral("BEGIN"));  // one write to disk for the whole list
     for (const Riga& r : righe) {
         rs->addNew();
         rs->setValue("LocMem", r.loc);
@@ -66,6 +67,7 @@ inline void ScriviCodici(const QString& path, const std::vector<Riga>& righe)
         rs->setValue("U_Man", r.uman.isEmpty() ? QVariant() : QVariant(r.uman));  // "X" or nothing
         rs->update();
     }
+    db->execute(QStringLiteral("COMMIT"));
 }
 
 // The rows of a code database in LocMem order (channels "X" or blank, whatever off was stored as).
