@@ -2,6 +2,7 @@
 
 #include "codes/frmElimCod.h"
 #include "codes/frmVisualComp.h"
+#include "codes/frmAddCod.h"
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
@@ -118,6 +119,7 @@ frmDatiPalm::frmDatiPalm()
     connect(cmdChiudi, &QPushButton::clicked, this, &frmDatiPalm::cmdChiudi_Click);
     connect(cmdStrip, &QPushButton::clicked, this, &frmDatiPalm::cmdStrip_Click);
     connect(cmdImpCod, &QPushButton::clicked, this, &frmDatiPalm::cmdImpCod_Click);
+    connect(cmdAddCod, &QPushButton::clicked, this, &frmDatiPalm::cmdAddCod_Click);
     connect(cmdElimCod, &QPushButton::clicked, this, &frmDatiPalm::cmdElimCod_Click);
     connect(cmdVisualComp, &QPushButton::clicked, this, &frmDatiPalm::cmdVisualComp_Click);
     connect(cmdSalva, &QPushButton::clicked, this, &frmDatiPalm::cmdSalva_Click);
@@ -231,7 +233,7 @@ void frmDatiPalm::Form_Unload(ui::CloseReason)
     tmrLoad.setEnabled(false);
     // Nothing the window opened reports back to it any more; a comparison still hidden goes with it.
     for (QObject* dialogo : std::initializer_list<QObject*>{objPIN, objImpData, objSmistId, objDifferenze, objPinStrip,
-                                                                     objElimCod, objVisualComp, objImpCod})
+                                                                     objElimCod, objVisualComp, objImpCod, objAddCod})
         if (dialogo)
             dialogo->disconnect(this);
     if (objDifferenze && objDifferenze->isLoaded() && !objDifferenze->isVisible())
@@ -384,6 +386,35 @@ void frmDatiPalm::cmdImpCod_Click()
     objImpCod->Show();
     setFormEnabled(false);
     dbgrdDati->ColonnaCopiata = false;
+}
+
+// Codes typed or taken from the key seen at the reading go into the working copy.
+void frmDatiPalm::cmdAddCod_Click()
+{
+    objAddCod = new frmAddCod;
+    objAddCod->MaxCod = MaxLoc;
+    objAddCod->TipoMem = TipoMemPalm;
+    objAddCod->FileName = Lista.FileLavoro;
+    objAddCod->IdKey = Chiave.IdKey;
+    objAddCod->Etichetta = chiaveLettura_->Info.etichetta;
+    objAddCod->CodVirtDa = chiaveLettura_->Info.inizio;
+    objAddCod->CodVirtA = chiaveLettura_->Info.fine;
+    connect(objAddCod, &frmAddCod::Chiudi, this,
+            [this](int16_t& Modal) { Protetto([&] { objAddCod_Chiudi(Modal); }); });
+    objAddCod->place(ui::BelowTopCentred(windowRect(), objAddCod->windowSize()));
+    objAddCod->Show();
+    setFormEnabled(false);
+    dbgrdDati->ColonnaCopiata = false;
+}
+
+void frmDatiPalm::objAddCod_Chiudi(int16_t Modal)
+{
+    setFormEnabled(true);
+    if (Modal != 1)
+        return;
+    dbgrdDati->Aggiorna();
+    if (Chiave.IdKey > 0 && Chiave.RsKey)
+        Chiave.RsKey->requery();  // the dialog has marked the key codes it took
 }
 
 void frmDatiPalm::SfondoGriglia(bool inAttesa)

@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class GrigliaCodici;
+class frmAddCod;
 class frmDifferenze;
 class frmImpCod;
 class frmElimCod;
@@ -68,6 +69,8 @@ private:
     void cmdChiudi_Click();
     void cmdStrip_Click();
     void cmdImpCod_Click();
+    void cmdAddCod_Click();
+    void objAddCod_Chiudi(int16_t Modal);
     void cmdElimCod_Click();
     void objElimCod_Chiudi(int16_t Modal);
     void cmdVisualComp_Click();
@@ -143,6 +146,7 @@ private:
     QPointer<frmDifferenze> objDifferenze;
     QPointer<frmPinStrip> objPinStrip;
     QPointer<frmImpCod> objImpCod;
+    QPointer<frmAddCod> objAddCod;
     QPointer<frmElimCod> objElimCod;
     QPointer<frmVisualComp> objVisualComp;
 };

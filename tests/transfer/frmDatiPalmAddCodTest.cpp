@@ -1,0 +1,124 @@
+// The memory window's add-codes button: the dialog gets the list and the key seen at the reading,
+// and what it adds reaches the grid, the free count, the modified mark and, through SALVA, the
+// memory and the key.
+#include "codes/frmAddCod.h"
+#include "core/Avvio.h"
+#include "sim/ChiaveSim.h"
+#include "tests/transfer/CodiciFixture.h"
+#include "tests/transfer/MemoriaFixture.h"
+#include "transmitters/DbChiave.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+const QList<Loc> ConUnaLibera{{1001, true}, {0}, {1002, false, true}};
+
+class MemoryWindowAddCodes : public MemoriaTest {
+protected:
+    void SetUp() override
+    {
+        MemoriaTest::SetUp();
+        ApriListaVirtuali();
+    }
+    void TearDown() override
+    {
+        MemoriaTest::TearDown();
+        ChiudiListaVirtuali();
+    }
+    frmAddCod* aggiungi(frmDatiPalm* w)
+    {
+        w->cmdAddCod->click();
+        return aperta<frmAddCod>();
+    }
+    QStringList codiciGriglia(frmDatiPalm* w)
+    {
+        QStringList codici;
+        for (int r = 0; r < righeGriglia(w); ++r)
+            codici << w->dbgrdDati->model()->index(r, GrigliaCodici::colCodTrasm).data().toString();
+        return codici;
+    }
+
+    sim::ChiaveSim chiave{sim};
+};
+
+}  // namespace
+
+TEST_F(MemoryWindowAddCodes, TypedCodesFillTheFreeLocationThenFollowTheList)
+{
+    archivio(7, ConUnaLibera);
+    memoria(ConUnaLibera, 7);
+    frmDatiPalm* w = apri();
+    w->dbgrdDati->ColonnaCopiata = true;
+    frmAddCod* dlg = aggiungi(w);
+    ASSERT_TRUE(dlg);
+    EXPECT_FALSE(w->formEnabled());
+    EXPECT_FALSE(w->dbgrdDati->ColonnaCopiata);
+    EXPECT_FALSE(dlg->frmCodVirt->isVisible());  // no key in the programmer
+    EXPECT_EQ(dlg->MaxCod, 1000);
+    EXPECT_EQ(dlg->windowRect().top(), w->windowRect().top() + ui::TwipsToPx(300));
+
+    QTest::keyClicks(dlg->txtNumTrasm, QStringLiteral("2"));
+    QTest::keyClicks(dlg->txtCodPart, QStringLiteral("5000"));
+    dlg->cmdOK->click();
+    EXPECT_TRUE(w->formEnabled());
+    EXPECT_EQ(codiciGriglia(w), (QStringList{"1001", "5000", "1002", "5001"}));
+    EXPECT_EQ(w->txtDati[9]->text(), QStringLiteral("996"));
+
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::No, msgAnnullaCambiamenti);
+    w->cmdChiudi->click();  // the window knows the list changed
+    EXPECT_TRUE(frmDatiPalm::Aperta());
+}
+
+TEST_F(MemoryWindowAddCodes, ACancelledDialogChangesNothing)
+{
+    archivio(7, ConUnaLibera);
+    memoria(ConUnaLibera, 7);
+    frmDatiPalm* w = apri();
+    frmAddCod* dlg = aggiungi(w);
+    ASSERT_TRUE(dlg);
+    QTest::keyClicks(dlg->txtNumTrasm, QStringLiteral("2"));
+    dlg->cmdAnnulla->click();
+    EXPECT_TRUE(w->formEnabled());
+    EXPECT_EQ(w->txtDati[9]->text(), QStringLiteral("998"));
+    w->cmdChiudi->click();  // nothing to ask
+    EXPECT_FALSE(frmDatiPalm::Aperta());
+}
+
+TEST_F(MemoryWindowAddCodes, KeyCodesAreChosenThenReservedBySave)
+{
+    archivio(7, ConUnaLibera);
+    memoria(ConUnaLibera, 7);
+    auto key = sim::VirtualKey::fresh(22, 400000, 400049);
+    key.setLabel(QStringLiteral("UFFICIO"));
+    key.reserve(400000);
+    chiave.plug(key);
+    frmDatiPalm* w = apri();
+    frmAddCod* dlg = aggiungi(w);
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(dlg->txtEtichetta->text().trimmed(), QStringLiteral("UFFICIO"));
+    EXPECT_EQ(dlg->txtInt->text(), QStringLiteral("400000 - 400049"));
+    EXPECT_EQ(dlg->txtCodVirtDisp->text(), QStringLiteral("49"));
+
+    dlg->ckCh[1]->click();
+    QTest::keyClicks(dlg->txtNumCodVirt, QStringLiteral("2"));
+    dlg->cmdOK->click();
+    EXPECT_EQ(codiciGriglia(w), (QStringList{"1001", "400001", "1002", "400002"}));
+    auto copia = dao::Database::open(dati.archivi(QStringLiteral("Virtuali/Key.$$$")));
+    EXPECT_EQ(copia->scalar(QStringLiteral("SELECT count(*) FROM Codici WHERE Stato = 'L'")).toInt(), 2);
+    copia->close();
+
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::OK, msgDatiTrasferiti);
+    w->cmdSalva->click();
+    EXPECT_EQ(chiave.key().state(400001), '1');
+    EXPECT_EQ(chiave.key().state(400002), '1');
+    EXPECT_EQ(chiave.key().state(400003), '0');
+    EXPECT_EQ(sim.location(2), CreaRecordLoc(400001, false, true, false, false, 0, Mem24LC64));
+    const auto righe = LeggiCodici(dati.archivi(QStringLiteral("Dati7.pgm")));
+    EXPECT_EQ(righe.at(3).virt, QStringLiteral("X"));
+}
