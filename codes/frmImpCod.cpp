@@ -168,7 +168,9 @@ void frmImpCod::CaricaLingua()
                      capNomeUtente,          capInfoAggiuntive};
 }
 
-bool frmImpCod::Form_QueryUnload(ui::CloseReason) { return !SelezioneInCorso; }
+// Refused during a range selection; and during an import run, which would go on writing through
+// a closed working copy (the main window's closing comes here too).
+bool frmImpCod::Form_QueryUnload(ui::CloseReason) { return !SelezioneInCorso && !importazioneInCorso_; }
 
 void frmImpCod::Form_Unload(ui::CloseReason)
 {
@@ -375,8 +377,9 @@ void frmImpCod::SelezionaIntervallo(int a, int b)
 {
     StopSelezione = false;
     SelezioneInCorso = true;
-    cmdChiudi->setEnabled(false);
-    cmdImporta->setEnabled(false);
+    // The combos too: another source would close the rows being walked.
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdChiudi, cmdImporta, dbcmbID, dbcmbNome})
+        w->setEnabled(false);
     try {
         const int da = std::min(a, b), a_ = std::max(a, b);
         dao::Recordset& rs = *RsSorgente;
@@ -395,8 +398,8 @@ void frmImpCod::SelezionaIntervallo(int a, int b)
     }
     MostraSelezionati();
     LocInizio = LocAncora = LocFine = NumClicShift = 0;
-    cmdChiudi->setEnabled(true);
-    cmdImporta->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdChiudi, cmdImporta, dbcmbID, dbcmbNome})
+        w->setEnabled(true);
     SelezioneInCorso = false;
 }
 
@@ -441,10 +444,13 @@ void frmImpCod::Importa(bool tutto)
             }
         }
         transazione.emplace(*DbLavoro);
+        importazioneInCorso_ = true;
         esito = ImportaCodici(*RsLavoro, *RsControllo, *copia, righe, TipoMem, capacita_,
                               [progresso] { progresso->Avanza(QString()); });
+        importazioneInCorso_ = false;
         transazione->Conferma();
     } catch (const dao::DaoError& e) {
+        importazioneInCorso_ = false;
         try {
             if (transazione)
                 transazione->Conferma();  // the rows written before the failure stay

@@ -92,5 +92,6 @@ private:
     bool StopSelezione = false;
     bool SelezioneInCorso = false;
     bool Sincronizza = false;
+    bool importazioneInCorso_ = false;  // a run writes through RsLavoro: the dialog cannot close
     bool clicShiftInCorso_ = false;  // a Shift+click pressed: its move and release are ours too
 };

@@ -194,7 +194,8 @@ TEST_F(ImpCodTest, EscStopsARangeSelectionWhoseCloseIsRefused)
         [&] {
             chiusa = dlg->closeBox();
             EXPECT_FALSE(dlg->cmdChiudi->isEnabled() || dlg->cmdImporta->isEnabled());
-            QTest::keyClick(dlg->dbcmbNome, Qt::Key_Escape);
+            EXPECT_FALSE(dlg->dbcmbID->isEnabled() || dlg->dbcmbNome->isEnabled());
+            QTest::keyClick(dlg->dbgrdDati, Qt::Key_Escape);
         },
         Qt::QueuedConnection);
     clic(999, Qt::ShiftModifier);
@@ -203,7 +204,7 @@ TEST_F(ImpCodTest, EscStopsARangeSelectionWhoseCloseIsRefused)
     EXPECT_GT(selezionate, 0);
     EXPECT_LT(selezionate, 1000);
     EXPECT_EQ(dlg->lblNumCodSel->text(), "Codici selezionati: " + QString::number(selezionate));
-    EXPECT_TRUE(dlg->cmdChiudi->isEnabled() && dlg->cmdImporta->isEnabled());
+    EXPECT_TRUE(dlg->cmdChiudi->isEnabled() && dlg->cmdImporta->isEnabled() && dlg->dbcmbID->isEnabled());
     EXPECT_TRUE(dlg->closeBox());
     EXPECT_EQ(eventi, QStringList{"Chiudi"});
 }
@@ -313,14 +314,22 @@ TEST_F(ImpCodTest, ImportSelectionTakesTheRowsInTheOrderTheyWereSelected)
     EXPECT_EQ(dlg->RigheSelezionate(), QList<int>({2, 0}));  // the selection stays
 }
 
-TEST_F(ImpCodTest, CancelInTheProgressWindowKeepsTheRowsWritten)
+TEST_F(ImpCodTest, CancelInTheProgressWindowKeepsTheRowsWrittenAndTheDialogStaysOpenMeanwhile)
 {
     sorgente(3, "Fonte", 2, RigheSemplici(50));
     apri(2, {});
+    bool chiusa = true;
     QMetaObject::invokeMethod(
-        dlg, [] { frmProgress::Istanza()->cmdAnnulla->click(); }, Qt::QueuedConnection);
+        dlg,
+        [&] {
+            chiusa = ui::ChildWindow::UnloadAllChildren();  // the main window closing: not while the run writes
+            frmProgress::Istanza()->cmdAnnulla->click();
+        },
+        Qt::QueuedConnection);
     boxes.expect(ui::Answer::Yes, msgInterrompereOperazione).expect(ui::Answer::OK, msgCodiciImportati);
     dlg->cmdSelAll->click();
+    EXPECT_FALSE(chiusa);
+    EXPECT_TRUE(dlg->formEnabled());
     const size_t scritte = LeggiCodici(copia()).size();
     EXPECT_GT(scritte, 0u);
     EXPECT_LT(scritte, 50u);
