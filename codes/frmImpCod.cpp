@@ -316,6 +316,8 @@ void frmImpCod::RigaCorrente(int riga)
 // is the grid's own.
 bool frmImpCod::dbgrdDati_Mouse(QMouseEvent* evento)
 {
+    if (!formEnabled())
+        return true;  // an import run holds the dialog
     const bool shiftSinistro = evento->button() == Qt::LeftButton && StatoMaiuscole(evento->modifiers()) == SoloShift;
     switch (evento->type()) {
     case QEvent::MouseButtonPress:
