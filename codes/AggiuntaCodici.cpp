@@ -29,26 +29,23 @@ Canali SoloCanale(int c)
 
 }  // namespace
 
-AggiuntaCodici::AggiuntaCodici(const QString& fileName, int16_t tipoMem, int16_t maxCod)
-    : tipoMem_(tipoMem), maxCod_(maxCod)
+AggiuntaCodici::AggiuntaCodici(dao::Database& db, dao::Recordset& rsDati, dao::Recordset& rsPresenza,
+                               int16_t tipoMem, int16_t maxCod)
+    : tipoMem_(tipoMem), maxCod_(maxCod), db_(db), rsDati_(rsDati), rsPresenza_(rsPresenza)
 {
-    const QString righe = QStringLiteral("SELECT * FROM Codici ORDER BY LocMem");
-    db_ = dao::Database::open(fileName);
-    rsDati_ = db_->openRecordset(righe);
-    rsPresenza_ = db_->openRecordset(righe, {}, dao::RecordsetType::Snapshot);
-    conRighe_ = rsDati_->recordCount() > 0;
+    conRighe_ = rsDati_.recordCount() > 0;
     if (!conRighe_)
         return;
-    rsDati_->moveLast();
-    ProssimaLoc = rsDati_->value(QStringLiteral("LocMem")).toInt() + 1;
-    LocUsate = rsDati_->recordCount()
-               - db_->scalar(QStringLiteral("SELECT count(*) FROM Codici WHERE CodTrasm = ?"), {CodiceVuoto}).toInt();
+    rsDati_.moveLast();
+    ProssimaLoc = rsDati_.value(QStringLiteral("LocMem")).toInt() + 1;
+    LocUsate = rsDati_.recordCount()
+               - db_.scalar(QStringLiteral("SELECT count(*) FROM Codici WHERE CodTrasm = ?"), {CodiceVuoto}).toInt();
 }
 
 AggiuntaCodici::~AggiuntaCodici()
 {
     try {
-        Chiudi();
+        ChiudiChiave();
     } catch (const dao::DaoError&) {  // the dialog has already reported a failure to close
     }
 }
@@ -60,15 +57,11 @@ void AggiuntaCodici::ApriChiave(const QString& fileKey)
     CodVirtDisp = rsKey_->recordCount();
 }
 
-void AggiuntaCodici::Chiudi()
+void AggiuntaCodici::ChiudiChiave()
 {
     rsKey_.reset();
-    rsPresenza_.reset();
-    rsDati_.reset();
     if (dbKey_)
         dbKey_->close();
-    if (db_)
-        db_->close();
 }
 
 int32_t AggiuntaCodici::PrendiCodiceChiave()
@@ -120,7 +113,7 @@ ElencoCodici AggiuntaCodici::Elenco(const RichiestaCodici& richiesta, const std:
 
 bool AggiuntaCodici::Assente(const VoceCodice& voce) const
 {
-    return CodiceAssente(*rsPresenza_, QString::number(voce.Codice), voce.canali, tipoMem_)
+    return CodiceAssente(rsPresenza_, QString::number(voce.Codice), voce.canali, tipoMem_)
            && !scritte_.contains(Impronta(voce));
 }
 
@@ -137,26 +130,26 @@ QString AggiuntaCodici::Impronta(const VoceCodice& voce) const
 void AggiuntaCodici::ScriviRiga(const VoceCodice& voce)
 {
     for (int c = 1; c <= 4; ++c)
-        rsDati_->setValue(CampoCanale(c), voce.canali[c - 1]);
-    rsDati_->setValue(QStringLiteral("CodVirt"), voce.CodVirt);
-    rsDati_->setValue(QStringLiteral("CodTrasm"), QString::number(voce.Codice));
-    rsDati_->setValue(QStringLiteral("DaAggior"), true);
-    rsDati_->update();
+        rsDati_.setValue(CampoCanale(c), voce.canali[c - 1]);
+    rsDati_.setValue(QStringLiteral("CodVirt"), voce.CodVirt);
+    rsDati_.setValue(QStringLiteral("CodTrasm"), QString::number(voce.Codice));
+    rsDati_.setValue(QStringLiteral("DaAggior"), true);
+    rsDati_.update();
     scritte_.insert(Impronta(voce));
 }
 
 EsitoAggiunta AggiuntaCodici::Scrivi(const ElencoCodici& voci, const std::function<void()>& avanza)
 {
     EsitoAggiunta esito;
-    Transazione transazione(*db_);
+    Transazione transazione(db_);
     size_t k = 0;
     // The free locations first, in LocMem order.
     for (; conRighe_ && k < voci.size(); ++k) {
         if (Assente(voci[k])) {
-            rsDati_->findFirst(QStringLiteral("CodTrasm = ?"), {CodiceVuoto});
-            if (rsDati_->noMatch())
+            rsDati_.findFirst(QStringLiteral("CodTrasm = ?"), {CodiceVuoto});
+            if (rsDati_.noMatch())
                 break;  // this entry goes after the last location
-            rsDati_->edit();
+            rsDati_.edit();
             ScriviRiga(voci[k]);
         } else {
             esito.tuttiAggiunti = false;
@@ -164,7 +157,7 @@ EsitoAggiunta AggiuntaCodici::Scrivi(const ElencoCodici& voci, const std::functi
         avanza();
     }
     // Then new locations, as long as the list has room for them.
-    for (int32_t righe = rsDati_->recordCount(); k < voci.size(); ++k) {
+    for (int32_t righe = rsDati_.recordCount(); k < voci.size(); ++k) {
         if (!Assente(voci[k])) {
             esito.tuttiAggiunti = false;
         } else if (righe >= maxCod_) {
@@ -172,8 +165,8 @@ EsitoAggiunta AggiuntaCodici::Scrivi(const ElencoCodici& voci, const std::functi
             esito.memoriaPiena = true;
             break;
         } else {
-            rsDati_->addNew();
-            rsDati_->setValue(QStringLiteral("LocMem"), ProssimaLoc++);
+            rsDati_.addNew();
+            rsDati_.setValue(QStringLiteral("LocMem"), ProssimaLoc++);
             ScriviRiga(voci[k]);
             ++righe;
         }

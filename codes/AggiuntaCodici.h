@@ -1,7 +1,7 @@
 #pragma once
 // Adding codes to a code list in its working copy, as the add-codes dialog does it:
-//   - the list is opened with the state the dialog needs (the next location, the locations in
-//     use) and, with a key, the key's working copy Key.$$$ with its free codes;
+//   - the list, open in LocMem order, is counted (the next location, the locations in use) and,
+//     with a key, the key's working copy Key.$$$ is opened with its free codes;
 //   - Elenco builds the entries of one request: N consecutive codes from a start code, then K
 //     codes taken from the key, which become "L" (chosen) in Key.$$$ at once; for a 24LC16 list
 //     one entry per ticked channel, every other list one entry per code with all four channels;
@@ -9,7 +9,7 @@
 //     the last, up to the capacity. A code the list already holds (in a 24LC16 list: on that
 //     channel) is skipped, whether it was there when the list was opened or was just written.
 //
-//   AggiuntaCodici aggiunta(fileLavoro, 2, 1000);
+//   AggiuntaCodici aggiunta(*db, *rsDati, *rsPresenza, 2, 1000);
 //   aggiunta.ApriChiave(fileKey);                       // only with a key
 //   const ElencoCodici voci = aggiunta.Elenco({3, 500, 2, {true, false, false, false}}, [] {});
 //   const EsitoAggiunta esito = aggiunta.Scrivi(voci, [] {});
@@ -49,17 +49,19 @@ public:
     static constexpr int MaxVoci = 1000;
     static constexpr int MaxVoci24LC16 = 300;
 
-    // Opens the code database with its rows in LocMem order (updatable, and a snapshot for the
-    // presence test) and counts the list. Errors (a missing or damaged file) reach the caller.
-    AggiuntaCodici(const QString& fileName, int16_t tipoMem, int16_t maxCod);
+    // Works on the list's rows in LocMem order: rsDati, updatable, to write through, and
+    // rsPresenza, a snapshot of the list as it was opened, for the presence test. The caller keeps
+    // them open while this lives. Errors of the engine reach the caller.
+    AggiuntaCodici(dao::Database& db, dao::Recordset& rsDati, dao::Recordset& rsPresenza, int16_t tipoMem,
+                   int16_t maxCod);
     ~AggiuntaCodici();
     AggiuntaCodici(const AggiuntaCodici&) = delete;
     AggiuntaCodici& operator=(const AggiuntaCodici&) = delete;
 
     // Opens the key's working copy with its free codes in ascending order.
     void ApriChiave(const QString& fileKey);
-    // Closes what was opened; errors reach the caller.
-    void Chiudi();
+    // Closes the key's working copy; errors reach the caller.
+    void ChiudiChiave();
 
     int32_t ProssimaLoc = 1;  // LocMem of the first new location
     int32_t LocUsate = 0;     // rows whose code is not "---------"
@@ -85,9 +87,9 @@ private:
     int16_t tipoMem_;
     int16_t maxCod_;
     bool conRighe_ = false;  // the list had rows when it was opened
-    std::shared_ptr<dao::Database> db_;
-    std::unique_ptr<dao::Recordset> rsDati_;      // the rows are written through it
-    std::unique_ptr<dao::Recordset> rsPresenza_;  // the list as it was opened
+    dao::Database& db_;
+    dao::Recordset& rsDati_;
+    dao::Recordset& rsPresenza_;
     std::shared_ptr<dao::Database> dbKey_;
     std::unique_ptr<dao::Recordset> rsKey_;
     QSet<QString> scritte_;  // what this dialog has written (code, and channels for 24LC16)

@@ -14,9 +14,14 @@ void DialogoCodici::ApriLista()
         rsDati_ = db_->openRecordset(righe);
         rsLettura_ = db_->openRecordset(righe, {}, dao::RecordsetType::Snapshot);
     } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
-        QMetaObject::invokeMethod(this, [this] { chiudiCon(0); }, Qt::QueuedConnection);
+        AnnullaPerErrore(e.description());
     }
+}
+
+void DialogoCodici::AnnullaPerErrore(const QString& descrizione)
+{
+    ui::MsgBox(descrizione);
+    QMetaObject::invokeMethod(this, [this] { chiudiCon(0); }, Qt::QueuedConnection);
 }
 
 void DialogoCodici::AnteprimaTasti(QLabel* avviso, QPushButton* annulla)

@@ -24,6 +24,8 @@ protected:
     // Opens FileName and both recordsets. A list that cannot be opened is told, and the dialog
     // then cancels from the event loop (never from inside its load).
     void ApriLista();
+    // Shows what went wrong while loading, then cancels from the event loop.
+    void AnnullaPerErrore(const QString& descrizione);
     // Every control previews the keys: a character key clears `avviso`, Esc presses `annulla`.
     void AnteprimaTasti(QLabel* avviso, QPushButton* annulla);
     // Raises Chiudi(modal) and unloads.

@@ -93,7 +93,7 @@ frmAddCod::frmAddCod()
     connect(cmdOK, &QPushButton::clicked, this, &frmAddCod::cmdOK_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] {
         if (!inCorso_)
-            Concludi(0);
+            chiudiCon(0);
     });
 }
 
@@ -106,13 +106,18 @@ void frmAddCod::Form_Load()
     CaricaLingua();
     txtNumTrasm->setMaxLength(4);
     txtCodPart->setMaxLength(9);
+    ApriLista();
+    if (!rsDati_)
+        return;  // the list could not be opened: the dialog cancels
     try {
-        ApriListe();
-    } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()));
-        // Takes no input meanwhile, and cancels once the load and the opener's showing are over.
-        setFormEnabled(false);
-        QMetaObject::invokeMethod(this, [this] { Concludi(0); }, Qt::QueuedConnection);
+        aggiunta_ = std::make_unique<AggiuntaCodici>(*db_, *rsDati_, *rsLettura_, TipoMem, MaxCod);
+        if (IdKey < 1)
+            SenzaChiave();
+        else
+            MostraChiave();
+    } catch (const dao::DaoError& e) {
+        aggiunta_.reset();
+        AnnullaPerErrore(e.description());
     }
 }
 
@@ -131,15 +136,6 @@ void frmAddCod::CaricaLingua()
     lblIntervallo->setText(capIntervallo);
     lblNumVirt->setText(capNumeroCodici);
     lblCodVirtDisp->setText(capCodiciDisponibili);
-}
-
-void frmAddCod::ApriListe()
-{
-    aggiunta_ = std::make_unique<AggiuntaCodici>(FileName, TipoMem, MaxCod);
-    if (IdKey < 1)
-        SenzaChiave();
-    else
-        MostraChiave();
 }
 
 // No key: the key frame goes and the rest moves up under the first row.
@@ -261,6 +257,7 @@ void frmAddCod::ckCh_Click(int indice)
     }
 }
 
+// Any key clears the notice; Esc and Enter press no button here, unlike the other code dialogs.
 bool frmAddCod::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress)
@@ -286,7 +283,7 @@ void frmAddCod::cmdOK_Click()
     } catch (const std::exception& e) {
         inCorso_ = false;
         ui::MsgBox(QString::fromUtf8(e.what()));
-        Concludi(0);
+        chiudiCon(0);
     }
 }
 
@@ -352,35 +349,26 @@ void frmAddCod::Aggiungi()
     if (!esito.tuttiAggiunti)
         ui::MsgBox(msgNonTuttiCodiciAggiunti, ui::Buttons::OK, ui::Icon::Exclamation);
     inCorso_ = false;
-    Concludi(1);
+    chiudiCon(1);
 }
 
 // ---- closing ----
-
-void frmAddCod::Concludi(int16_t modal)
-{
-    Q_EMIT Chiudi(modal);
-    Unload();
-}
 
 bool frmAddCod::Form_QueryUnload(ui::CloseReason reason)
 {
     if (inCorso_)
         return false;  // the codes are being added: neither the close box nor the main window stops it
-    if (reason == ui::CloseReason::CloseBox) {
-        int16_t modal = 0;
-        Q_EMIT Chiudi(modal);
-    }
-    return true;
+    return DialogoCodici::Form_QueryUnload(reason);
 }
 
-void frmAddCod::Form_Unload(ui::CloseReason)
+void frmAddCod::Form_Unload(ui::CloseReason reason)
 {
     try {
         if (aggiunta_)
-            aggiunta_->Chiudi();
-    } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()));
+            aggiunta_->ChiudiChiave();
+    } catch (const dao::DaoError& e) {
+        ui::MsgBox(e.description());
     }
     aggiunta_.reset();
+    DialogoCodici::Form_Unload(reason);
 }

@@ -7,10 +7,10 @@
 // the close box and after an error. Closed along with the main window it reports nothing.
 //
 //   objAddCod = new frmAddCod;
-//   objAddCod->MaxCod = 1000; objAddCod->TipoMem = 2; objAddCod->FileName = fileLavoro;
+//   objAddCod->MaxCod = 1000; objAddCod->TipoMem = 2; objAddCod->FileName = fileLavoro;  // the list
 //   objAddCod->IdKey = -1; ...
 //   connect(objAddCod, &frmAddCod::Chiudi, this, [this](int16_t& Modal) { ... });
-#include "platform/ui/ChildWindow.h"
+#include "codes/DialogoCodici.h"
 
 #include <array>
 #include <cstdint>
@@ -24,7 +24,7 @@ class QProgressBar;
 class QPushButton;
 class AggiuntaCodici;
 
-class frmAddCod : public ui::ChildWindow {
+class frmAddCod : public DialogoCodici {
     Q_OBJECT
 public:
     frmAddCod();
@@ -32,7 +32,6 @@ public:
 
     int16_t MaxCod = 0;   // capacity in locations
     int16_t TipoMem = 0;  // 1 24LC16, 2 24LC64, 3 the installers' list
-    QString FileName;     // the working copy to change
     int32_t IdKey = -1;   // the attached key; below 1 none
     QString Etichetta;    // the key's label
     int32_t CodVirtDa = -1, CodVirtA = -1;  // the key's range
@@ -50,9 +49,6 @@ public:
     QPushButton *cmdOK, *cmdAnnulla;
     QLabel* lblMessage;
 
-Q_SIGNALS:
-    void Chiudi(int16_t& Modal);
-
 protected:
     void Form_Load() override;
     bool Form_QueryUnload(ui::CloseReason reason) override;
@@ -62,7 +58,6 @@ protected:
 
 private:
     void CaricaLingua();
-    void ApriListe();
     void SenzaChiave();
     void MostraChiave();
 
@@ -80,7 +75,6 @@ private:
     bool Accettabile();
     void Rifiuta(QLineEdit* casella, const QString& messaggio);
     void Aggiungi();
-    void Concludi(int16_t modal);
 
     int N() const;
     int32_t CodicePartenza() const;

@@ -201,6 +201,10 @@ TEST_F(AddCodTest, AnyKeyClearsTheNotice)
     EXPECT_EQ(dlg->lblMessage->text(), msgInserireNumTrasmettitori);
     QTest::keyClick(dlg->txtNumTrasm, Qt::Key_Left);
     EXPECT_TRUE(dlg->lblMessage->text().isEmpty());
+    QTest::keyClick(dlg->txtNumTrasm, Qt::Key_Escape);  // neither cancels nor confirms
+    QTest::keyClick(dlg->txtNumTrasm, Qt::Key_Return);
+    EXPECT_TRUE(dlg && dlg->isVisible());
+    EXPECT_TRUE(esiti.empty());
 }
 
 TEST_F(AddCodTest, OkRefusesWhatItCannotAddAndWritesNothing)

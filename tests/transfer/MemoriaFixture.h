@@ -3,9 +3,11 @@
 #include "tests/link/LinkFixture.h"
 #include "tests/transfer/ArchivioFixture.h"
 
+#include "core/Avvio.h"
 #include "link/FormatoMemoria.h"
 #include "link/PinDigest.h"
 #include "transfer/GrigliaCodici.h"
+#include "sim/ChiaveSim.h"
 #include "transfer/frmDatiPalm.h"
 
 #include <QApplication>
@@ -113,4 +115,22 @@ protected:
     static int righeGriglia(frmDatiPalm* w) { return w->dbgrdDati->model() ? w->dbgrdDati->model()->rowCount() : -1; }
 
     sim::ProgrammerSim sim;
+};
+
+// The same with the key list open as at start-up and a virtual-code key that tests may plug in.
+class MemoriaChiaveTest : public MemoriaTest {
+protected:
+    void SetUp() override
+    {
+        MemoriaTest::SetUp();
+        ApriListaVirtuali();
+    }
+    void TearDown() override
+    {
+        MemoriaTest::TearDown();
+        ChiudiListaVirtuali();
+    }
+    QString copiaChiave() const { return dati.archivi(QStringLiteral("Virtuali/Key.$$$")); }
+
+    sim::ChiaveSim chiave{sim};
 };

@@ -2,8 +2,6 @@
 // and what it adds reaches the grid, the free count, the modified mark and, through SALVA, the
 // memory and the key.
 #include "codes/frmAddCod.h"
-#include "core/Avvio.h"
-#include "sim/ChiaveSim.h"
 #include "tests/transfer/CodiciFixture.h"
 #include "tests/transfer/MemoriaFixture.h"
 #include "transmitters/DbChiave.h"
@@ -17,18 +15,8 @@ namespace {
 
 const QList<Loc> ConUnaLibera{{1001, true}, {0}, {1002, false, true}};
 
-class MemoryWindowAddCodes : public MemoriaTest {
+class MemoryWindowAddCodes : public MemoriaChiaveTest {
 protected:
-    void SetUp() override
-    {
-        MemoriaTest::SetUp();
-        ApriListaVirtuali();
-    }
-    void TearDown() override
-    {
-        MemoriaTest::TearDown();
-        ChiudiListaVirtuali();
-    }
     frmAddCod* aggiungi(frmDatiPalm* w)
     {
         w->cmdAddCod->click();
@@ -41,8 +29,6 @@ protected:
             codici << w->dbgrdDati->model()->index(r, GrigliaCodici::colCodTrasm).data().toString();
         return codici;
     }
-
-    sim::ChiaveSim chiave{sim};
 };
 
 }  // namespace
@@ -108,7 +94,7 @@ TEST_F(MemoryWindowAddCodes, KeyCodesAreChosenThenReservedBySave)
     QTest::keyClicks(dlg->txtNumCodVirt, QStringLiteral("2"));
     dlg->cmdOK->click();
     EXPECT_EQ(codiciGriglia(w), (QStringList{"1001", "400001", "1002", "400002"}));
-    auto copia = dao::Database::open(dati.archivi(QStringLiteral("Virtuali/Key.$$$")));
+    auto copia = dao::Database::open(copiaChiave());
     EXPECT_EQ(copia->scalar(QStringLiteral("SELECT count(*) FROM Codici WHERE Stato = 'L'")).toInt(), 2);
     copia->close();
 

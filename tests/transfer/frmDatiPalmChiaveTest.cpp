@@ -13,22 +13,7 @@ namespace {
 
 const QList<Loc> DueCodici{{1001, true, false, false, false, 9}, {1002, false, true, false, false, 4}};
 
-class MemoryWindowKey : public MemoriaTest {
-protected:
-    void SetUp() override
-    {
-        MemoriaTest::SetUp();
-        ApriListaVirtuali();
-    }
-    void TearDown() override
-    {
-        MemoriaTest::TearDown();
-        ChiudiListaVirtuali();
-    }
-    QString copiaChiave() const { return dati.archivi(QStringLiteral("Virtuali/Key.$$$")); }
-
-    sim::ChiaveSim chiave{sim};
-};
+using MemoryWindowKey = MemoriaChiaveTest;
 
 }  // namespace
 
