@@ -13,6 +13,7 @@
 #include "core/frmLingua.h"
 #include "core/frmPassProg.h"
 #include "installers/Manutenzione.h"
+#include "installers/frmManutenzione.h"
 #include "link/frmImpCom.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Clock.h"
@@ -127,7 +128,7 @@ void MDIForm1::creaMenu()
     mnuCampObbl = mnuStrumenti->addAction(QString());
     mnuImpSer = mnuStrumenti->addAction(QString(), this, &frmImpCom::Mostra);
     mnuStrumenti->addSeparator();
-    mnuManut = mnuStrumenti->addAction(QString());
+    mnuManut = mnuStrumenti->addAction(QString(), this, &frmManutenzione::Mostra);
     mnuLstUMan = mnuStrumenti->addAction(QString());
     mnuStrumenti->addSeparator();
     mnuLingua = mnuStrumenti->addAction(QString(), this, &MDIForm1::mnuLingua_Click);

@@ -5,6 +5,7 @@
 #include "core/Setup.h"
 #include "core/frmInfo.h"
 #include "core/frmLingua.h"
+#include "installers/frmManutenzione.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Documents.h"
 #include "platform/os/Folders.h"
@@ -23,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -290,6 +292,18 @@ TEST_F(Programma, KeyCheckWithoutAnAnsweringProgrammerSaysSo)
     principale()->mnuChiaveVirt->trigger();
     script.verify();
     EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Critical);
+}
+
+TEST_F(Programma, MaintenanceSettingsEntryOpensOneWindow)
+{
+    programma.avvia();
+    principale()->mnuManut->trigger();
+    principale()->mnuManut->trigger();
+    const auto aperte = FinestreAperte<frmManutenzione>();
+    ASSERT_EQ(aperte.size(), 1);
+    EXPECT_EQ(aperte[0]->txtGiorni->text(), "100");  // the created Setup.ini
+    aperte[0]->cmdAnnulla->click();
+    EXPECT_TRUE(FinestreAperte<frmManutenzione>().isEmpty());
 }
 
 TEST_F(Programma, MemoryWindowEntryOpensOneWindowThatGuardsTheMenus)

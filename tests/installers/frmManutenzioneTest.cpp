@@ -1,0 +1,191 @@
+// The maintenance settings window driven as a user: days typed and clamped, the notice box,
+// OK / ANNULLA / Esc, and what Setup.ini and the archive's marks show afterwards.
+#include "core/BasLingua.h"
+#include "core/Globali.h"
+#include "core/Setup.h"
+#include "installers/frmManutenzione.h"
+#include "platform/dao/Dao.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Files.h"
+#include "platform/ui/MsgBoxScript.h"
+#include "tests/support/DataFolder.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A data folder whose Setup.ini holds `giorni` and `noti`, and an archive with one installation
+// last written on 1 January 2020; today is 11 April 2020 (100 days later).
+class ManutenzioneWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ImpostaLingua(1);
+        CreaSetup();
+        os::copyFile(dati.archivi("Instal.pgm"), dati.archivi("LstInstall.pgm"));
+        DbInstall = dao::Database::open(dati.archivi("LstInstall.pgm"));
+        DbInstall->execute("INSERT INTO Installazioni (ID, Nome, DataMod, Manut) VALUES (1, 'Bianchi', '01-01-2020', ' ')");
+    }
+    void TearDown() override
+    {
+        if (frmManutenzione::Aperta())
+            frmManutenzione::Aperta()->Unload();
+        DbInstall.reset();
+        ManutScaduta = false;
+    }
+
+    frmManutenzione& apri(const QString& giorni = "GIORNI=100", const QString& noti = "NOTI=SI")
+    {
+        ScriviSetup("GIORNI", giorni);
+        ScriviSetup("NOTI", noti);
+        frmManutenzione::Mostra();
+        EXPECT_TRUE(frmManutenzione::Aperta());
+        return *frmManutenzione::Aperta();
+    }
+
+    static void digita(QLineEdit* box, const QString& testo)
+    {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, testo);
+    }
+
+    QString marca() const
+    {
+        auto rs = DbInstall->openRecordset("SELECT Manut FROM Installazioni");
+        return rs->text("Manut");
+    }
+
+    DataFolder dati;
+    os::TestClock oggi{QDate(2020, 4, 11)};
+};
+
+}  // namespace
+
+TEST_F(ManutenzioneWindowTest, LoadsTheSettingsWithItsCaptions)
+{
+    const struct { const char* giorni; const char* noti; const char* mostrati; bool notifica; } casi[] = {
+        {"GIORNI=100", "NOTI=SI", "100", true},
+        {"GIORNI=abc", "NOTI=si", "1", false},  // no number reads 0, clamped to 1; NOTI is case-sensitive
+        {"GIORNI=40000", "NOTI=NO", "1000", false},
+    };
+    for (const auto& c : casi) {
+        frmManutenzione& w = apri(c.giorni, c.noti);
+        EXPECT_EQ(w.txtGiorni->text(), c.mostrati) << c.giorni;
+        EXPECT_EQ(w.chkNoti->isChecked(), c.notifica) << c.noti;
+        EXPECT_EQ(w.windowTitle(), capSetupManutenzione);
+        EXPECT_EQ(w.chkNoti->text(), QStringLiteral("Notifica automaticamente"));
+        EXPECT_EQ(w.cmdAnnulla->text(), QStringLiteral("&ANNULLA"));
+        w.Unload();
+    }
+}
+
+TEST_F(ManutenzioneWindowTest, DaysBoxKeepsDigitsWithinOneToAThousand)
+{
+    frmManutenzione& w = apri();
+    const struct { const char* digitato; const char* atteso; } casi[] = {
+        {"0", "1"}, {"5000", "1000"}, {"12a5", "125"}, {"77777", "1000"}, {"-3", "3"},
+    };
+    for (const auto& c : casi) {
+        digita(w.txtGiorni, c.digitato);
+        EXPECT_EQ(w.txtGiorni->text(), c.atteso) << c.digitato;
+        EXPECT_EQ(w.txtGiorni->cursorPosition(), w.txtGiorni->text().size()) << c.digitato;
+    }
+    w.txtGiorni->clear();
+    w.txtGiorni->insert("12a5");  // pasted
+    EXPECT_EQ(w.txtGiorni->text(), "125");
+}
+
+TEST_F(ManutenzioneWindowTest, ArrowKeysStepTheDaysWithinTheLimits)
+{
+    frmManutenzione& w = apri();
+    const struct { const char* prima; Qt::Key tasto; const char* dopo; } casi[] = {
+        {"1", Qt::Key_Down, "1"},  {"1000", Qt::Key_Up, "1000"}, {"", Qt::Key_Down, "1"},
+        {"41", Qt::Key_Up, "42"}, {"41", Qt::Key_Down, "40"},
+    };
+    for (const auto& c : casi) {
+        w.txtGiorni->setText(c.prima);
+        QTest::keyClick(w.txtGiorni, c.tasto);
+        EXPECT_EQ(w.txtGiorni->text(), c.dopo) << c.prima;
+        EXPECT_EQ(w.txtGiorni->cursorPosition(), w.txtGiorni->text().size());
+    }
+}
+
+TEST_F(ManutenzioneWindowTest, OkStoresTheSettingsAndMarksTheArchiveAgain)
+{
+    frmManutenzione& w = apri("GIORNI=100", "NOTI=SI");
+    digita(w.txtGiorni, "99");
+    w.chkNoti->click();
+    w.cmdOk->click();
+    EXPECT_FALSE(frmManutenzione::Aperta());
+    EXPECT_EQ(LeggiSetup("GIORNI"), "99");
+    EXPECT_EQ(LeggiSetup("NOTI"), "NO");
+    EXPECT_EQ(marca(), "X");  // 100 days under 99: due at once
+    EXPECT_TRUE(ManutScaduta);
+
+    frmManutenzione& ancora = apri("GIORNI=99", "NOTI=NO");
+    EXPECT_FALSE(ancora.chkNoti->isChecked());
+    digita(ancora.txtGiorni, "100");
+    ancora.chkNoti->click();
+    ancora.cmdOk->click();
+    EXPECT_EQ(LeggiSetup("NOTI"), "SI");
+    EXPECT_EQ(marca(), " ");  // exactly 100 days is not due
+}
+
+TEST_F(ManutenzioneWindowTest, OkWithoutDaysAsksForThemAndStaysOpen)
+{
+    frmManutenzione& w = apri("GIORNI=100", "NOTI=SI");
+    w.txtGiorni->clear();
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, msgInserireGiorni);
+    w.cmdOk->click();
+    EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Exclamation);
+    EXPECT_TRUE(frmManutenzione::Aperta());
+    EXPECT_EQ(LeggiSetup("GIORNI"), "100");
+    EXPECT_EQ(marca(), " ");  // no scan
+}
+
+TEST_F(ManutenzioneWindowTest, CancelEscapeAndCloseBoxWriteNothing)
+{
+    const std::function<void(frmManutenzione&)> chiusure[] = {
+        [](frmManutenzione& w) { w.cmdAnnulla->click(); },
+        [](frmManutenzione& w) { QTest::keyClick(w.txtGiorni, Qt::Key_Escape); },
+        [](frmManutenzione& w) { EXPECT_TRUE(w.closeBox()); },
+    };
+    for (const auto& chiudi : chiusure) {
+        frmManutenzione& w = apri("GIORNI=100", "NOTI=SI");
+        digita(w.txtGiorni, "5");
+        w.chkNoti->click();
+        chiudi(w);
+        EXPECT_FALSE(frmManutenzione::Aperta());
+        EXPECT_EQ(LeggiSetup("GIORNI"), "100");
+        EXPECT_EQ(LeggiSetup("NOTI"), "SI");
+        EXPECT_EQ(marca(), " ");
+    }
+}
+
+TEST_F(ManutenzioneWindowTest, MissingSettingLinesStayMissingAndTheScanStillRuns)
+{
+    frmManutenzione& w = apri();
+    DataFolder::write(dati.path("Setup.ini"), "COM=1\r\n");
+    digita(w.txtGiorni, "5");
+    w.cmdOk->click();
+    EXPECT_FALSE(frmManutenzione::Aperta());
+    EXPECT_EQ(DataFolder::read(dati.path("Setup.ini")), QByteArray("COM=1\r\n"));
+    EXPECT_EQ(marca(), "X");  // no GIORNI reads as 0
+}
+
+TEST_F(ManutenzioneWindowTest, AnUnwritableSettingsFileIsReportedAndTheWindowStays)
+{
+    frmManutenzione& w = apri();
+    os::removeIfPresent(dati.path("Setup.ini"));
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, "Setup.ini");
+    w.cmdOk->click();
+    EXPECT_TRUE(frmManutenzione::Aperta());
+    EXPECT_EQ(marca(), " ");
+}
