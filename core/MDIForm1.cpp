@@ -1,5 +1,6 @@
 #include "core/MDIForm1.h"
 
+#include "archive/frmCampObbl.h"
 #include "core/Archivi.h"
 #include "core/Avvio.h"
 #include "core/BasLingua.h"
@@ -125,7 +126,7 @@ void MDIForm1::creaMenu()
     mnuChiaveVirt = mnuDatiPalm->addAction(QString(), this, &frmChiaveVirt::ApriDaMenu);
 
     mnuStrumenti = barra->addMenu(QString());
-    mnuCampObbl = mnuStrumenti->addAction(QString());
+    mnuCampObbl = mnuStrumenti->addAction(QString(), this, [] { frmCampObbl::Mostra(); });
     mnuImpSer = mnuStrumenti->addAction(QString(), this, &frmImpCom::Mostra);
     mnuStrumenti->addSeparator();
     mnuManut = mnuStrumenti->addAction(QString(), this, &frmManutenzione::Mostra);

@@ -211,8 +211,14 @@ void CaricaCampiObbl()
 
 void ScriviCampiObbl(const FlagsCampiObbl& flags)
 {
-    QByteArray contents(numeroCampiObbl * lunghezzaRecord, '\0');
+    // Written as records are: each flag in its own 2 bytes, the rest of an existing file kept;
+    // a new file ends with the last flag (8 × 128 + 2 bytes).
+    const QString path = fileImpost();
+    QByteArray contents = QFileInfo::exists(path) ? leggiFile(path) : QByteArray();
+    const qsizetype fine = (numeroCampiObbl - 1) * lunghezzaRecord + 2;
+    if (contents.size() < fine)
+        contents.append(fine - contents.size(), '\0');
     for (int i = 0; i < numeroCampiObbl; ++i)
         qToLittleEndian(flags[i], contents.data() + i * lunghezzaRecord);
-    os::writeFileAtomic(fileImpost(), contents);
+    os::writeFileAtomic(path, contents);
 }

@@ -49,5 +49,5 @@ using FlagsCampiObbl = std::array<int16_t, 9>;
 // Start-up: CampiObbl from Impost.reg; without the file only Nome is mandatory.
 void CaricaCampiObbl();
 
-// Writes Impost.reg whole, one record per flag.
+// Writes each flag into its record of Impost.reg (made when missing), leaving the other bytes.
 void ScriviCampiObbl(const FlagsCampiObbl& flags);

@@ -195,8 +195,9 @@ TEST_F(SetupTest, MandatoryFields)
 
     ScriviCampiObbl({1, 1, 0, 0, 0, 0, 0, 0, 1});
     const QByteArray file = read("Archivi/Impost.reg");
-    ASSERT_EQ(file.size(), 9 * 128);
-    EXPECT_EQ(file.mid(0, 4), QByteArray("\x01\x00\x00\x00", 4));
+    ASSERT_EQ(file.size(), 9 * 128);  // the existing file keeps its length
+    EXPECT_EQ(file.mid(0, 2), QByteArray("\x01\x00", 2));
+    EXPECT_EQ(file.mid(128, 2), QByteArray("\x01\x00", 2));
     EXPECT_EQ(file.mid(8 * 128, 2), QByteArray("\x01\x00", 2));
     CaricaCampiObbl();
     EXPECT_EQ(CampiObbl, (FlagsCampiObbl{1, 1, 0, 0, 0, 0, 0, 0, 1}));
