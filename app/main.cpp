@@ -1,5 +1,5 @@
 // The program's entry point.
-#include "core/Avvio.h"
+#include "app/Avvio.h"
 #include "link/frmCom.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Font.h"

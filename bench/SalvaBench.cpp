@@ -10,7 +10,7 @@
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBoxScript.h"
 #include "sim/ProgrammerSim.h"
-#include "transfer/GrigliaCodici.h"
+#include "codelist/GrigliaCodici.h"
 #include "transfer/frmDatiPalm.h"
 #include "transfer/frmDifferenze.h"
 

@@ -1,7 +1,7 @@
 #include "codes/AggiuntaCodici.h"
 
 #include "core/Archivi.h"
-#include "transfer/ListaCodici.h"
+#include "codelist/ListaCodici.h"
 
 #include <QCoreApplication>
 
@@ -97,7 +97,7 @@ ElencoCodici AggiuntaCodici::Elenco(const RichiestaCodici& richiesta, const std:
     if (richiesta.K <= 0 || !rsKey_)
         return voci;
     // The marks go to disk together; a failure on the way leaves the key copy as it was.
-    Transazione transazione(*dbKey_);
+    dao::Transazione transazione(*dbKey_);
     rsKey_->moveFirst();
     for (int i = 0; i < richiesta.K && !rsKey_->eof(); ++i) {
         const bool continua = AggiungiCodice(voci, PrendiCodiceChiave(), richiesta.canali, X);
@@ -141,7 +141,7 @@ void AggiuntaCodici::ScriviRiga(const VoceCodice& voce)
 EsitoAggiunta AggiuntaCodici::Scrivi(const ElencoCodici& voci, const std::function<void()>& avanza)
 {
     EsitoAggiunta esito;
-    Transazione transazione(db_);
+    dao::Transazione transazione(db_);
     size_t k = 0;
     // The free locations first, in LocMem order.
     for (; conRighe_ && k < voci.size(); ++k) {

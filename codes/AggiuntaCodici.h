@@ -13,7 +13,7 @@
 //   aggiunta.ApriChiave(fileKey);                       // only with a key
 //   const ElencoCodici voci = aggiunta.Elenco({3, 500, 2, {true, false, false, false}}, [] {});
 //   const EsitoAggiunta esito = aggiunta.Scrivi(voci, [] {});
-#include "codes/CodiceAssente.h"
+#include "codelist/CodiceAssente.h"
 
 #include <QSet>
 #include <array>

@@ -1,6 +1,6 @@
 #include "codes/ImportaCodici.h"
 
-#include "codes/CodiceAssente.h"
+#include "codelist/CodiceAssente.h"
 #include "core/Archivi.h"
 #include "core/Globali.h"
 

@@ -3,7 +3,7 @@
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "platform/ui/MsgBox.h"
-#include "transfer/ListaCodici.h"
+#include "codelist/ListaCodici.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -152,7 +152,7 @@ void frmElimCod::cmdOK_Click()
         if (MemType == 3)
             chkCompatta->setChecked(true);
         // One transaction: a deletion that fails half-way leaves the list as it was.
-        Transazione transazione(*db_);
+        dao::Transazione transazione(*db_);
         if (chkCompatta->isChecked())
             Compatta(da, a);
         else

@@ -8,8 +8,8 @@
 #include "platform/dao/RecordsetModel.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
-#include "transfer/DisposizioneCliente.h"
-#include "transfer/ListaCodici.h"
+#include "codelist/DisposizioneCliente.h"
+#include "codelist/ListaCodici.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -432,7 +432,7 @@ void frmImpCod::Importa(bool tutto)
     progresso->Show();
     Interrompi = false;
     EsitoImportazione esito;
-    std::optional<Transazione> transazione;
+    std::optional<dao::Transazione> transazione;
     try {
         auto copia = RsSorgente->clone();
         std::vector<dao::Recordset::Bookmark> righe;

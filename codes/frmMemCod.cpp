@@ -1,9 +1,9 @@
 #include "codes/frmMemCod.h"
 
-#include "codes/CodiceAssente.h"
+#include "codelist/CodiceAssente.h"
 #include "core/BasLingua.h"
 #include "platform/ui/MsgBox.h"
-#include "transfer/ListaCodici.h"
+#include "codelist/ListaCodici.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
-#include "transfer/DisposizioneCliente.h"
+#include "codelist/DisposizioneCliente.h"
 
 #include <QHeaderView>
 #include <QLabel>

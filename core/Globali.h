@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace dao {
@@ -27,3 +28,10 @@ inline bool Interrompi = false;
 inline bool ManutScaduta = false;
 inline bool PortaAperta = false;
 inline frmCom* Comunicazione = nullptr;
+
+inline const QString VersioneProgramma = QStringLiteral("4.00");
+
+// The hidden transport window of the programmer link: loading it opens the serial port 10 ms later,
+// unloading it closes the port. The programmer link sets these; unset, start-up loads nothing.
+inline std::function<void()> CaricaComunicazione;
+inline std::function<void()> ScaricaComunicazione;

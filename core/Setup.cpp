@@ -222,3 +222,9 @@ void ScriviCampiObbl(const FlagsCampiObbl& flags)
         qToLittleEndian(flags[i], contents.data() + i * lunghezzaRecord);
     os::writeFileAtomic(path, contents);
 }
+
+int16_t LinguaMemorizzata()
+{
+    const int16_t lingua = LeggiSetupIntero(QStringLiteral("LINGUA"));
+    return lingua >= 1 && lingua <= 4 ? lingua : 0;
+}

@@ -51,3 +51,7 @@ void CaricaCampiObbl();
 
 // Writes each flag into its record of Impost.reg (made when missing), leaving the other bytes.
 void ScriviCampiObbl(const FlagsCampiObbl& flags);
+
+// LINGUA of Setup.ini as a language number 1 to 4; 0 when none is chosen, also for a value that no
+// language has (negative, above 4, or beyond a 16-bit number).
+int16_t LinguaMemorizzata();

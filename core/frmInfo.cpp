@@ -1,7 +1,7 @@
 #include "core/frmInfo.h"
 
-#include "core/Avvio.h"
 #include "core/BasLingua.h"
+#include "core/Globali.h"
 #include "platform/os/Folders.h"
 #include "platform/ui/Placement.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/BasLingua.h"
 #include "core/Globali.h"
-#include "core/MDIForm1.h"
+#include "core/FinestraPrincipale.h"
 #include "core/Password.h"
 #include "core/PasswordBox.h"
 #include "platform/ui/MsgBox.h"
@@ -59,7 +59,7 @@ void frmInsPass::cmdOk_Click()
         txtPass->selectAll();
         return;
     }
-    MDIForm1* principale = MDIForm1::istanza();
+    FinestraPrincipale* principale = FinestraPrincipale::istanza();
     try {
         if (TipoPass == 0) {
             ImpostaPassPrinc(txtPass->text());

@@ -1,9 +1,8 @@
 #include "core/frmLingua.h"
 
-#include "core/Avvio.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
-#include "core/MDIForm1.h"
+#include "core/FinestraPrincipale.h"
 #include "core/Setup.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
@@ -24,7 +23,7 @@ void scriviLingua(int16_t lingua)
     }
     Lingua = lingua;
     ImpostaLingua(Lingua);
-    if (MDIForm1* principale = MDIForm1::istanza())
+    if (FinestraPrincipale* principale = FinestraPrincipale::istanza())
         principale->CaptionMain();
 }
 

@@ -52,7 +52,7 @@ void unisci(dao::Database& lavoro, const QString& comp)
 {
     auto db = dao::Database::open(comp);
     AggiornaCampiCHG(*db);
-    Transazione transazione(*db);
+    dao::Transazione transazione(*db);
     auto dest = db->openRecordset(PerLocMem);
     auto src = lavoro.openRecordset(PerLocMem, {}, dao::RecordsetType::Snapshot);
     frmProgress* progresso = frmProgress::Istanza();

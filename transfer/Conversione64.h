@@ -8,7 +8,7 @@
 // all its rows, the largest counter, the virtual mark and user names of its first row, the first
 // note that is not empty, the replacement mark and code of a row that had one, and the installers'
 // mark when any of its rows had it.
-#include "transfer/ListaCodici.h"
+#include "codelist/ListaCodici.h"
 
 namespace ui {
 class ChildWindow;

@@ -1,6 +1,6 @@
 #include "transfer/ImportaManutentori.h"
 
-#include "codes/CodiceAssente.h"
+#include "codelist/CodiceAssente.h"
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "link/frmProgress.h"
@@ -147,7 +147,7 @@ void ImportaManutentori(ui::ChildWindow& finestra, ListaCodici& lista, dao::Reco
     bool saltate = false;
     try {
         const auto voci = VociManutentori(sorgente, lista.TipoMem);
-        Transazione transazione(*lista.DbLavoro);
+        dao::Transazione transazione(*lista.DbLavoro);
         saltate = Importazione(lista, destinazione).Importa(voci);
         transazione.Conferma();
     } catch (const dao::DaoError& e) {

@@ -5,8 +5,8 @@
 // locations after the last, up to the list's capacity. Imported rows are marked U_Man "X" and
 // DaAggior. No code is written twice in one import, whether the list held it before or the
 // import has just added it.
-#include "transfer/GrigliaCodici.h"
-#include "transfer/ListaCodici.h"
+#include "codelist/GrigliaCodici.h"
+#include "codelist/ListaCodici.h"
 
 namespace ui {
 class ChildWindow;

@@ -346,7 +346,7 @@ EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
     if (!Interrompi)
         scriviTestata(*righe, stato.StripPalm, mancanti);
     svuotaCoda(numRighe, stato.NumLoc, stato.TipoMemPalm, mancanti);  // once stopped, it only counts the tail
-    Transazione transazione(*lista_.DbLavoro);
+    dao::Transazione transazione(*lista_.DbLavoro);
     for (const dao::Recordset::Bookmark riga : prese) {
         righe->setBookmark(riga);
         righe->edit();

@@ -17,8 +17,8 @@
 // from the progress window) the user is told what was not written, nothing is stamped or
 // committed, the window stays open on its working copy, and only the rows the memory took lose
 // their DaAggior mark, so that the next SALVA sends the rest.
-#include "transfer/GrigliaCodici.h"
-#include "transfer/ListaCodici.h"
+#include "codelist/GrigliaCodici.h"
+#include "codelist/ListaCodici.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "transfer/frmDatiPalm.h"
 
+#include "codes/DialoghiCodici.h"
 #include "codes/frmElimCod.h"
 #include "codes/frmVisualComp.h"
 #include "codes/frmAddCod.h"
@@ -7,7 +8,7 @@
 #include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "codes/frmImpCod.h"
-#include "core/MDIForm1.h"
+#include "core/FinestraPrincipale.h"
 #include "link/ComandiMemoria.h"
 #include "link/FormatoMemoria.h"
 #include "link/PinDigest.h"
@@ -21,9 +22,9 @@
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
-#include "transfer/DisposizioneCliente.h"
+#include "codelist/DisposizioneCliente.h"
 #include "transfer/Conversione64.h"
-#include "transfer/GrigliaCodici.h"
+#include "codelist/GrigliaCodici.h"
 #include "transfer/ImportaManutentori.h"
 #include "transfer/ScritturaMemoria.h"
 #include "transfer/frmDifferenze.h"
@@ -104,6 +105,7 @@ frmDatiPalm::frmDatiPalm()
     cmdVisualComp = ui::AtTwips(new QPushButton(this), 8640, 360, 1095, 495);
     cmdConvTo64 = ui::AtTwips(new QPushButton(this), 8640, 960, 1095, 495);
     dbgrdDati = ui::AtTwips(new GrigliaCodici(this, Lista), 0, 2160, 9975, 4455);
+    dialoghi = new DialoghiCodici(*this, *dbgrdDati, Lista);
     cmdChiudi = ui::AtTwips(new QPushButton(this), 0, 6660, 1215, 615);
     cmdSalva = ui::AtTwips(new QPushButton(this), 1320, 6660, 1095, 615);
     cmdAddCod = ui::AtTwips(new QPushButton(this), 2520, 6660, 1095, 615);
@@ -184,7 +186,7 @@ void frmDatiPalm::CaricaLingua()
 // would share the working copy).
 void frmDatiPalm::AbilitaMenuPrincipali(bool abilita)
 {
-    if (MDIForm1* principale = MDIForm1::istanza()) {
+    if (FinestraPrincipale* principale = FinestraPrincipale::istanza()) {
         principale->mnuInstall->setEnabled(abilita);
         principale->mnuLstUMan->setEnabled(abilita);
     }

@@ -9,7 +9,7 @@
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Timer.h"
 #include "transfer/ChiaveLettura.h"
-#include "transfer/ListaCodici.h"
+#include "codelist/ListaCodici.h"
 
 #include <QPointer>
 #include <array>
@@ -22,6 +22,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class DialoghiCodici;
 class GrigliaCodici;
 class frmAddCod;
 class frmDifferenze;
@@ -54,6 +55,7 @@ public:
     QPushButton *cmdVisualComp, *cmdConvTo64, *cmdChiudi, *cmdSalva, *cmdAddCod, *cmdElimCod, *cmdImpCod, *cmdImpMan,
         *cmdStrip;
     GrigliaCodici* dbgrdDati;
+    DialoghiCodici* dialoghi;  // the code-list dialogs over the grid
     ui::Timer tmrLoad{this};
 
 protected:

@@ -1,6 +1,6 @@
 #include "transfer/frmImpData.h"
 
-#include "archive/frmFileCommenti.h"
+#include "codelist/frmFileCommenti.h"
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Conversioni.h"
@@ -11,7 +11,7 @@
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
-#include "transfer/DisposizioneCliente.h"
+#include "codelist/DisposizioneCliente.h"
 
 #include <QFile>
 #include <QLabel>

@@ -141,6 +141,23 @@ private:
     std::shared_ptr<Connection> conn_;
 };
 
+// Makes the many writes of one operation one unit, flushed to disk once: a transaction, or a
+// savepoint inside the caller's own. Rolled back when it goes out of scope unconfirmed (an error
+// on the way).
+class Transazione {
+public:
+    explicit Transazione(Database& db);
+    explicit Transazione(Connection& conn);
+    ~Transazione();
+    Transazione(const Transazione&) = delete;
+    Transazione& operator=(const Transazione&) = delete;
+    void Conferma();
+
+private:
+    Connection& conn_;
+    bool aperta_ = true;
+};
+
 class Recordset {
 public:
     using Bookmark = qint64;

@@ -244,4 +244,26 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params)
 int Database::userVersion() const { return const_cast<Database*>(this)->scalar("PRAGMA user_version").toInt(); }
 void Database::setUserVersion(int version) { conn_->exec(QStringLiteral("PRAGMA user_version = %1").arg(version)); }
 
+Transazione::Transazione(Database& db) : Transazione(*db.connection()) {}
+
+Transazione::Transazione(Connection& conn) : conn_(conn) { conn_.exec(QStringLiteral("SAVEPOINT quorix")); }
+
+Transazione::~Transazione()
+{
+    if (!aperta_)
+        return;
+    try {
+        conn_.exec(QStringLiteral("ROLLBACK TO quorix"));
+        conn_.exec(QStringLiteral("RELEASE quorix"));
+    } catch (const DaoError&) {
+        // the database went away with the error being handled
+    }
+}
+
+void Transazione::Conferma()
+{
+    conn_.exec(QStringLiteral("RELEASE quorix"));
+    aperta_ = false;
+}
+
 }  // namespace dao

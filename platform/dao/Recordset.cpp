@@ -405,19 +405,24 @@ std::unordered_set<qint64> matchingKeys(Recordset::State& s, const QString& crit
             QStringList cols{QStringLiteral("_key")};
             for (const QString& n : std::as_const(s.names))
                 cols << quoteName(n);
-            s.conn->exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(quoteName(s.findTable), cols.join(", ")));
             QStringList marks(cols.size(), QStringLiteral("?"));
             const QString insert = QStringLiteral("INSERT INTO temp.%1 VALUES (%2)")
                                        .arg(quoteName(s.findTable), marks.join(", "));
-            // A savepoint, not BEGIN: the caller may be inside a transaction of its own.
-            s.conn->exec(QStringLiteral("SAVEPOINT quorix_find"));
-            for (size_t i = 0; i < s.rows.size(); ++i) {
-                QVariantList values{qint64(i)};
-                for (const QVariant& v : s.rows[i])
-                    values << v;
-                s.conn->exec(insert, values);
+            // Filled as one unit: a failure leaves no half-filled copy for the next find.
+            try {
+                Transazione copia(*s.conn);
+                s.conn->exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(quoteName(s.findTable), cols.join(", ")));
+                for (size_t i = 0; i < s.rows.size(); ++i) {
+                    QVariantList values{qint64(i)};
+                    for (const QVariant& v : s.rows[i])
+                        values << v;
+                    s.conn->exec(insert, values);
+                }
+                copia.Conferma();
+            } catch (...) {
+                s.findTable.clear();
+                throw;
             }
-            s.conn->exec(QStringLiteral("RELEASE quorix_find"));
         }
         sql = QStringLiteral("SELECT _key FROM temp.%1 WHERE (%2)").arg(quoteName(s.findTable), criteria);
     }

@@ -1,7 +1,7 @@
 #include "archive/frmCampObbl.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
-#include "core/MDIForm1.h"
+#include "app/MDIForm1.h"
 #include "core/Setup.h"
 #include "core/frmLingua.h"
 #include "platform/ui/MsgBoxScript.h"

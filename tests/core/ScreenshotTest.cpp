@@ -2,7 +2,7 @@
 // beside the build (build/screenshots) for people to look at. Run under Xvfb with
 // QT_QPA_PLATFORM=xcb for the real window decorations.
 #include "core/Setup.h"
-#include "core/MDIForm1.h"
+#include "app/MDIForm1.h"
 #include "core/frmInfo.h"
 #include "core/frmLingua.h"
 #include "tests/support/ProgrammaAvviato.h"

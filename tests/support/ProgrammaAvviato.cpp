@@ -1,9 +1,9 @@
 #include "tests/support/ProgrammaAvviato.h"
 
-#include "core/Avvio.h"
+#include "app/Avvio.h"
 #include "core/Globali.h"
-#include "core/MDIForm1.h"
-#include "core/Splash.h"
+#include "app/MDIForm1.h"
+#include "app/Splash.h"
 #include "platform/dao/Dao.h"
 
 #include <QApplication>

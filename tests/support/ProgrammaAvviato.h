@@ -11,7 +11,7 @@
 #include "platform/printer/Printers.h"
 #include "tests/support/TempDir.h"
 
-#include "core/MDIForm1.h"
+#include "app/MDIForm1.h"
 
 #include <QList>
 #include <QMdiArea>

@@ -5,7 +5,8 @@
 #include "platform/os/Files.h"
 #include "platform/ui/ChildWindow.h"
 #include "tests/support/DataFolder.h"
-#include "transfer/GrigliaCodici.h"
+#include "codelist/GrigliaCodici.h"
+#include "codes/DialoghiCodici.h"
 
 #include <QString>
 #include <QStringList>
@@ -122,9 +123,11 @@ public:
         Lista.Apri(fileLavoro, tipoMem, tipoMem == 1 ? 300 : 1000);
         dbgrdDati = ui::AtTwips(new GrigliaCodici(this, Lista), 0, 2160, 9975, 4455);
         dbgrdDati->Collega();
+        dialoghi = new DialoghiCodici(*this, *dbgrdDati, Lista);
     }
     ~FinestraCodici() override { Lista.Chiudi(); }
 
     ListaCodici Lista;
     GrigliaCodici* dbgrdDati = nullptr;
+    DialoghiCodici* dialoghi = nullptr;
 };

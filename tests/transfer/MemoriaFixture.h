@@ -3,10 +3,10 @@
 #include "tests/link/LinkFixture.h"
 #include "tests/transfer/ArchivioFixture.h"
 
-#include "core/Avvio.h"
+#include "app/Avvio.h"
 #include "link/FormatoMemoria.h"
 #include "link/PinDigest.h"
-#include "transfer/GrigliaCodici.h"
+#include "codelist/GrigliaCodici.h"
 #include "sim/ChiaveSim.h"
 #include "transfer/frmDatiPalm.h"
 

@@ -2,11 +2,11 @@
 // programmer's memory into a new installation, and the next time recognises it.
 #include "tests/link/LinkFixture.h"
 
-#include "core/Avvio.h"
-#include "core/MDIForm1.h"
+#include "app/Avvio.h"
+#include "app/MDIForm1.h"
 #include "core/frmLingua.h"
 #include "tests/support/ProgrammaAvviato.h"
-#include "transfer/GrigliaCodici.h"
+#include "codelist/GrigliaCodici.h"
 #include "transfer/frmDatiPalm.h"
 #include "transfer/frmDifferenze.h"
 #include "transfer/frmImpData.h"

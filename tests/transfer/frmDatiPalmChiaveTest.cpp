@@ -1,5 +1,5 @@
 // The memory window reading a memory with a virtual-code key in the programmer.
-#include "core/Avvio.h"
+#include "app/Avvio.h"
 #include "sim/ChiaveSim.h"
 #include "tests/transfer/MemoriaFixture.h"
 #include "transfer/frmDifferenze.h"

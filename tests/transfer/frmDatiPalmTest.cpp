@@ -1,6 +1,6 @@
 #include "tests/transfer/MemoriaFixture.h"
 
-#include "archive/frmFileCommenti.h"
+#include "codelist/frmFileCommenti.h"
 #include "link/Strip.h"
 #include "link/frmPIN.h"
 #include "link/frmPinStrip.h"

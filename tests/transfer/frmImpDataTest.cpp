@@ -1,6 +1,6 @@
 #include "tests/transfer/ArchivioFixture.h"
 
-#include "archive/frmFileCommenti.h"
+#include "codelist/frmFileCommenti.h"
 #include "platform/os/Clock.h"
 #include "transfer/frmImpData.h"
 

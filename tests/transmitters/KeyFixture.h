@@ -1,7 +1,7 @@
 #pragma once
 // Tests with a simulated virtual-code key in the simulated programmer, the key list open as at
 // start-up, and a fresh data folder.
-#include "core/Avvio.h"
+#include "app/Avvio.h"
 #include "sim/ChiaveSim.h"
 #include "tests/link/LinkFixture.h"
 #include "transmitters/DbChiave.h"

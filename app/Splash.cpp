@@ -1,6 +1,6 @@
-#include "core/Splash.h"
+#include "app/Splash.h"
 
-#include "core/MDIForm1.h"
+#include "app/MDIForm1.h"
 #include "platform/os/Folders.h"
 #include "platform/ui/Placement.h"
 

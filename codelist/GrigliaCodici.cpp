@@ -1,8 +1,6 @@
-#include "transfer/GrigliaCodici.h"
+#include "codelist/GrigliaCodici.h"
 
-#include "codes/CodiceAssente.h"
-#include "codes/frmMemCod.h"
-#include "codes/frmOldTx.h"
+#include "codelist/CodiceAssente.h"
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "platform/dao/RecordsetModel.h"
@@ -174,12 +172,14 @@ void GrigliaCodici::dbgrdDati_Clic()
         return;
     const int riga = cella.row();
     const int c = cella.column();
-    if (ValNumero(testo(riga, QStringLiteral("CodTrasm"))) == 0)
-        apriMemCod(riga);
+    if (ValNumero(testo(riga, QStringLiteral("CodTrasm"))) == 0) {
+        if (ApriCodiceSingolo)
+            ApriCodiceSingolo(int16_t(ValNumero(testo(riga, QStringLiteral("LocMem")))));
+    }
     else if (colonnaCanale(c))
         commutaCanale(riga, c);
-    else if (c == colCodTrasm && testo(riga, QStringLiteral("CHG")) == QLatin1String("+"))
-        apriOldTx(riga);
+    else if (c == colCodTrasm && testo(riga, QStringLiteral("CHG")) == QLatin1String("+") && ApriCodiceSostituito)
+        ApriCodiceSostituito(testo(riga, QStringLiteral("CodiceCHG")));
 }
 
 void GrigliaCodici::commutaCanale(int riga, int c)
@@ -209,36 +209,6 @@ void GrigliaCodici::commutaCanale(int riga, int c)
     rs.update();
     Ridisegna();
     dbgrdDati_AggiornaOrdine();
-}
-
-void GrigliaCodici::apriMemCod(int riga)
-{
-    objMemCod = new frmMemCod;
-    objMemCod->TipoMem = lista_.TipoMem;
-    objMemCod->LocMem = int16_t(ValNumero(testo(riga, QStringLiteral("LocMem"))));
-    objMemCod->FileName = lista_.FileLavoro;
-    connect(objMemCod, &frmMemCod::Chiudi, this, [this](int16_t& modal) {
-        finestra_->setFormEnabled(true);
-        if (modal == 1)
-            protetto([this] { Aggiorna(); });
-    });
-    objMemCod->Load();
-    objMemCod->place(ui::BelowTopCentred(finestra_->windowRect(), objMemCod->windowSize()));
-    objMemCod->Show();
-    finestra_->setFormEnabled(false);
-}
-
-void GrigliaCodici::apriOldTx(int riga)
-{
-    objOldTx = new frmOldTx;
-    objOldTx->Load();
-    objOldTx->lblOldTx->setText(testo(riga, QStringLiteral("CodiceCHG")));
-    connect(objOldTx, &frmOldTx::Chiudi, this, [this] { finestra_->setFormEnabled(true); });
-    objOldTx->Show();
-    const QRect f = finestra_->windowRect();
-    const QSize d = objOldTx->windowSize();
-    objOldTx->place({f.left() + (f.width() - d.width()) / 2, f.top() + y() + (height() - d.height()) / 3});
-    finestra_->setFormEnabled(false);
 }
 
 void GrigliaCodici::dbgrdDati_Modifica(QLineEdit* cella)
@@ -311,7 +281,7 @@ void GrigliaCodici::perOgniRiga(int16_t colonna, bool scrive,
     if (rs->recordCount() == 0)
         return;
     const QString campo = CampoCanale(colonna);
-    Transazione transazione(*lista_.DbLavoro);
+    dao::Transazione transazione(*lista_.DbLavoro);
     int n = 1;
     for (rs->moveFirst(); !rs->eof() && n <= MaxAppunti; rs->moveNext(), ++n)
         passo(*rs, campo, n);

@@ -1,4 +1,4 @@
-#include "transfer/DisposizioneCliente.h"
+#include "codelist/DisposizioneCliente.h"
 
 #include "core/BasLingua.h"
 #include "core/Globali.h"

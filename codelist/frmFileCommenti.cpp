@@ -1,4 +1,4 @@
-#include "archive/frmFileCommenti.h"
+#include "codelist/frmFileCommenti.h"
 
 #include "core/Archivi.h"
 #include "core/BasLingua.h"

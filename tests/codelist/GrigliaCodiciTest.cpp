@@ -117,7 +117,7 @@ TEST_F(GrigliaTest, FreeLocationOpensTheSingleCodeDialogAndItsCodeComesBack)
     apri(1, {{1, "700", "X   "}, {2, CodiceVuoto, "    ", "*ROSSI"}, {3, "701", " X  "}});
     QSignalSpy libere(griglia(), &GrigliaCodici::LocazioniLibere);
     doppioClic(1, 9);  // any column of a free row
-    QPointer<frmMemCod> dlg = griglia()->objMemCod;
+    QPointer<frmMemCod> dlg = finestra->dialoghi->objMemCod;
     ASSERT_TRUE(dlg && dlg->isVisible());
     EXPECT_EQ(dlg->LocMem, 2);
     EXPECT_FALSE(finestra->formEnabled());
@@ -148,9 +148,9 @@ TEST_F(GrigliaTest, ReplacedCodeShowsInItsWindowUntilItsCloseBox)
 {
     apri(2, {{1, "800", "X   ", {}, {}, {}, 0, false, {}, "+", "123456"}, {2, "801", "X   "}});
     doppioClic(1, GrigliaCodici::colCodTrasm);
-    EXPECT_FALSE(griglia()->objOldTx);
+    EXPECT_FALSE(finestra->dialoghi->objOldTx);
     doppioClic(0, GrigliaCodici::colCodTrasm);
-    QPointer<frmOldTx> dlg = griglia()->objOldTx;
+    QPointer<frmOldTx> dlg = finestra->dialoghi->objOldTx;
     ASSERT_TRUE(dlg && dlg->isVisible());
     EXPECT_EQ(dlg->lblOldTx->text(), QStringLiteral("123456"));
     EXPECT_EQ(dlg->windowTitle(), capCodiceSostituito);

@@ -4,7 +4,7 @@
 // ListaCodici and places it; the grid then handles, for that window:
 //   - a double click on a cell: a channel of a location with a code switches on or off (24LC16:
 //     one channel per location, never the same code twice on a channel); any cell of a free
-//     location opens frmMemCod; the code of a replacing row ("+" in CHG) opens frmOldTx;
+//     location and the code of a replacing row ("+" in CHG) ask the window's dialogs to open;
 //   - the surname, first name and note typed in place, cut to 15 characters while typing;
 //   - in a 24LC64 list, one whole channel column selected by its heading, and the window's
 //     Ctrl+Ins / Ctrl+Del / Ctrl+C / Ctrl+V / Ctrl+X on it (fill, clear, copy, paste, cut);
@@ -13,9 +13,8 @@
 //   dbgrdDati = ui::AtTwips(new GrigliaCodici(this, Lista), 0, 2160, 9975, 4455);
 //   dbgrdDati->Collega();                       // once the list is open
 //   connect(dbgrdDati, &GrigliaCodici::LocazioniLibere, this, [this](int n) { txtDati[9]->setText(...); });
-#include "transfer/ListaCodici.h"
+#include "codelist/ListaCodici.h"
 
-#include <QPointer>
 #include <QTableView>
 #include <array>
 #include <functional>
@@ -28,8 +27,6 @@ namespace ui {
 class ChildWindow;
 }
 class QLineEdit;
-class frmMemCod;
-class frmOldTx;
 
 class GrigliaCodici : public QTableView {
     Q_OBJECT
@@ -72,8 +69,10 @@ public:
     bool ColonnaCopiata = false;   // AppuntiColonna holds a copied column
     std::array<QChar, MaxAppunti> AppuntiColonna;  // cell n: the channel of the n-th row
 
-    QPointer<frmMemCod> objMemCod;
-    QPointer<frmOldTx> objOldTx;
+    // What a double click opens, given by the window's code-list dialogs (they stand above the
+    // grid): a free location (unset: nothing) and the replaced code of a replacing row.
+    std::function<void(int16_t locMem)> ApriCodiceSingolo;
+    std::function<void(const QString& codiceCHG)> ApriCodiceSostituito;
 
 Q_SIGNALS:
     void LocazioniLibere(int libere);
@@ -83,8 +82,6 @@ protected:
 
 private:
     void commutaCanale(int riga, int colonna);
-    void apriMemCod(int riga);
-    void apriOldTx(int riga);
     // Runs a column command's row step over every row in LocMem order; `scrive` commands then
     // mark the list modified and refresh the grid.
     void perOgniRiga(int16_t colonna, bool scrive, const std::function<void(dao::Recordset&, const QString&, int)>& passo);

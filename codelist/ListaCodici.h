@@ -32,21 +32,6 @@ struct ListaCodici {
     int LocazioniLibere();
 };
 
-// Makes the many row writes of one operation one transaction, flushed to disk once. Rolled back
-// when it goes out of scope unconfirmed (an error on the way).
-class Transazione {
-public:
-    explicit Transazione(dao::Database& db);
-    ~Transazione();
-    Transazione(const Transazione&) = delete;
-    Transazione& operator=(const Transazione&) = delete;
-    void Conferma();
-
-private:
-    dao::Database& db_;
-    bool aperta_ = true;
-};
-
 // The numeric value of a text as the leading number it holds ("---------" and "" give 0).
 double ValNumero(const QString& testo);
 // A location is free when its code does not read as a number above 0.

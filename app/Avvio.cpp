@@ -1,10 +1,10 @@
-#include "core/Avvio.h"
+#include "app/Avvio.h"
 
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "core/Setup.h"
-#include "core/Splash.h"
+#include "app/Splash.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/os/Folders.h"
@@ -52,12 +52,6 @@ void ApriListaVirtuali()
 }
 
 int32_t UsaCommonAppData() { return -1; }
-
-int16_t LinguaMemorizzata()
-{
-    const int16_t lingua = LeggiSetupIntero(QStringLiteral("LINGUA"));
-    return lingua >= 1 && lingua <= 4 ? lingua : 0;
-}
 
 bool RipristinaDaBackup(const QString& name)
 {

@@ -1,7 +1,7 @@
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
-#include "core/MDIForm1.h"
+#include "app/MDIForm1.h"
 #include "core/Setup.h"
 #include "core/frmInfo.h"
 #include "core/frmLingua.h"

@@ -3,6 +3,7 @@
 // status bar (long date and clock) and the start-up's second half (tmrSplash). Exit, the backup
 // copy, the manuals and the about box are its own commands; the password entries open the two
 // password dialogs.
+#include "core/FinestraPrincipale.h"
 #include "platform/ui/Timer.h"
 
 #include <QMainWindow>
@@ -10,10 +11,8 @@
 #include <QPointer>
 #include <cstdint>
 
-class QAction;
 class QLabel;
 class QMdiArea;
-class QMenu;
 class frmInfo;
 class frmInsPass;
 class frmLingua;
@@ -24,7 +23,7 @@ class frmPassProg;
 // maintenance list is to be shown (NOTI exactly "SI").
 bool AnnunciaManutenzione();
 
-class MDIForm1 : public QMainWindow {
+class MDIForm1 : public QMainWindow, public FinestraPrincipale {
     Q_OBJECT
 public:
     MDIForm1();
@@ -32,36 +31,7 @@ public:
     // The main window while it exists, else nullptr.
     static MDIForm1* istanza();
 
-    // Title and menu captions from the language table.
-    void CaptionMain();
-
-    // The menus and entries. Windows that keep an operation from starting twice disable and enable
-    // the whole menus mnuInstall and mnuDatiPalm and the entry mnuLstUMan through istanza().
-    QMenu* mnuFile;
-    QAction* mnuImpStampa;
-    QAction* mnuExit;
-    QMenu* mnuInstall;
-    QAction* mnuLstInstall;
-    QAction* mnuLstMan;
-    QAction* mnuRicCodice;
-    QAction* mnuRicCodSost;
-    QAction* mnuRicAvanzata;
-    QAction* mnuBackup;
-    QMenu* mnuDatiPalm;
-    QAction* mnuColPalm;
-    QAction* mnuChiaveVirt;
-    QMenu* mnuStrumenti;
-    QAction* mnuCampObbl;
-    QAction* mnuImpSer;
-    QAction* mnuManut;
-    QAction* mnuLstUMan;
-    QAction* mnuLingua;
-    QAction* mnuAb_DiPass;
-    QAction* mnuAbPassDb;
-    QMenu* mnuHelp;
-    QAction* mnuIstrPgm;
-    QAction* mnuIstrSof;
-    QAction* mnuAbout;
+    void CaptionMain() override;
 
     QMdiArea* Area;
     QLabel* Pannello1 = nullptr;  // status bar: the long date (made by the start-up)

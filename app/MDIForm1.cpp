@@ -1,8 +1,8 @@
-#include "core/MDIForm1.h"
+#include "app/MDIForm1.h"
 
 #include "archive/frmCampObbl.h"
 #include "core/Archivi.h"
-#include "core/Avvio.h"
+#include "app/Avvio.h"
 #include "core/BasLingua.h"
 #include "core/Conversioni.h"
 #include "core/CopiaBackup.h"
@@ -41,8 +41,6 @@
 
 namespace {
 
-MDIForm1* istanzaPrincipale = nullptr;
-
 QString descrizione(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // Shows a window's one default instance, making it when none is loaded.
@@ -71,7 +69,6 @@ bool AnnunciaManutenzione()
 
 MDIForm1::MDIForm1()
 {
-    istanzaPrincipale = this;
     setAttribute(Qt::WA_DeleteOnClose);
     Area = new QMdiArea(this);
     setCentralWidget(Area);
@@ -93,13 +90,11 @@ MDIForm1::MDIForm1()
 
 MDIForm1::~MDIForm1()
 {
-    if (istanzaPrincipale == this)
-        istanzaPrincipale = nullptr;
     if (ui::MdiArea() == Area)
         ui::SetMdiArea(nullptr);
 }
 
-MDIForm1* MDIForm1::istanza() { return istanzaPrincipale; }
+MDIForm1* MDIForm1::istanza() { return dynamic_cast<MDIForm1*>(FinestraPrincipale::istanza()); }
 
 frmPassProg* MDIForm1::passProg() const { return objPassProg; }
 

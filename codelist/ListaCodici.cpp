@@ -1,4 +1,4 @@
-#include "transfer/ListaCodici.h"
+#include "codelist/ListaCodici.h"
 
 #include "core/Archivi.h"
 
@@ -43,25 +43,6 @@ int ListaCodici::LocazioniLibere()
     if (righe == 0)
         return MaxLoc;
     return MaxLoc - righe + ContaLocLibere(*RsCodTrasm);
-}
-
-Transazione::Transazione(dao::Database& db) : db_(db) { db_.execute(QStringLiteral("BEGIN")); }
-
-Transazione::~Transazione()
-{
-    if (!aperta_)
-        return;
-    try {
-        db_.execute(QStringLiteral("ROLLBACK"));
-    } catch (const dao::DaoError&) {
-        // the database went away with the error being handled
-    }
-}
-
-void Transazione::Conferma()
-{
-    db_.execute(QStringLiteral("COMMIT"));
-    aperta_ = false;
 }
 
 double ValNumero(const QString& testo)

@@ -1,4 +1,4 @@
-#include "codes/CodiceAssente.h"
+#include "codelist/CodiceAssente.h"
 
 QString CampoCanale(int canale)
 {

@@ -1,16 +1,11 @@
 #pragma once
 // Start-up: `Main` settles the data folder and every archive and settings file, opens the key list
 // and shows the splash window; the main window (MDIForm1) does the second half.
+#include "core/Globali.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
-
-inline const QString VersioneProgramma = QStringLiteral("4.00");
-
-// The hidden transport window of the programmer link: loading it opens the serial port 10 ms later,
-// unloading it closes the port. The programmer link sets these; unset, start-up loads nothing.
-inline std::function<void()> CaricaComunicazione;
-inline std::function<void()> ScaricaComunicazione;
 
 // -1: the data folder is the common data folder (always, here); 0: the program's own folder.
 int32_t UsaCommonAppData();
@@ -18,10 +13,6 @@ int32_t UsaCommonAppData();
 // The start procedure. Throws when a file the program needs cannot be made or opened (a shipped
 // template missing, a damaged database): the caller says so and stops the program.
 void Main();
-
-// LINGUA of Setup.ini as a language number 1 to 4; 0 when none is chosen, also for a value that no
-// language has (negative, above 4, or beyond a 16-bit number).
-int16_t LinguaMemorizzata();
 
 // Copies Backup/<name> back to Archivi/<name> when the archive file is missing and the backup copy
 // exists; true when the archive file exists afterwards.
