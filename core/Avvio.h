@@ -24,7 +24,7 @@ void Main();
 int16_t LinguaMemorizzata();
 
 // Copies Backup/<name> back to Archivi/<name> when the archive file is missing and the backup copy
-// exists; true when the archive file exists afterwards.
+// is sound; true when the archive file exists afterwards.
 bool RipristinaDaBackup(const QString& name);
 
 // Runs a step whose failure is to be ignored (the shutdown's steps, for one).
