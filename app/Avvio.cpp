@@ -2,12 +2,14 @@
 
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
+#include "core/CopiaLavoro.h"
 #include "core/Globali.h"
 #include "core/Setup.h"
 #include "app/Splash.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/os/Folders.h"
+#include "platform/ui/MsgBox.h"
 #include "transmitters/DbChiave.h"
 
 #include <QCoreApplication>
@@ -18,7 +20,7 @@ namespace {
 void copiaTemplateSpediti()
 {
     for (const QString& name : {QStringLiteral("Instal.pgm"), QStringLiteral("Dati.pgm")})
-        os::copyFileAtomic(os::programFolder() + QStringLiteral("/Archivi/") + name, PercorsoArchivi(name));
+        os::copyFile(os::programFolder() + QStringLiteral("/Archivi/") + name, PercorsoArchivi(name));
 }
 
 void preparaCartellaDati()
@@ -36,7 +38,19 @@ void preparaCartellaDati()
 void preparaArchivioPrincipale()
 {
     if (!RipristinaDaBackup(QStringLiteral("LstInstall.pgm")))
-        os::copyFileAtomic(PercorsoArchivi(QStringLiteral("Instal.pgm")), PercorsoArchivi(QStringLiteral("LstInstall.pgm")));
+        os::copyFile(PercorsoArchivi(QStringLiteral("Instal.pgm")), PercorsoArchivi(QStringLiteral("LstInstall.pgm")));
+}
+
+// A damaged Impost.reg does not stop the program: it is reported and left as it is until the user
+// saves the mandatory fields; meanwhile no field is mandatory.
+void leggiCampiObbl()
+{
+    try {
+        CaricaCampiObbl();
+    } catch (const os::FileError& e) {
+        CampiObbl = {};
+        ui::MsgBox(e.description(), ui::Buttons::OK, ui::Icon::Exclamation);
+    }
 }
 
 }  // namespace
@@ -55,11 +69,7 @@ int32_t UsaCommonAppData() { return -1; }
 
 bool RipristinaDaBackup(const QString& name)
 {
-    const QString archivio = PercorsoArchivi(name);
-    const QString backup = PercorsoDati(QStringLiteral("Backup/") + name);
-    if (!QFileInfo::exists(archivio) && QFileInfo::exists(backup))
-        os::copyFileAtomic(backup, archivio);
-    return QFileInfo::exists(archivio);
+    return RipristinaDaCopia(PercorsoArchivi(name), PercorsoDati(QStringLiteral("Backup/") + name));
 }
 
 void IgnoraErrori(const std::function<void()>& passo)
@@ -93,7 +103,7 @@ void Main()
     FilePass = PercorsoArchivi(QStringLiteral("Dati0.pgm"));
     Lingua = LinguaMemorizzata();
     VerificaStampante();
-    CaricaCampiObbl();
+    leggiCampiObbl();
     QCoreApplication::processEvents();
     EseguiConversioni();
     ApriListaVirtuali();

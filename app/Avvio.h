@@ -15,7 +15,7 @@ int32_t UsaCommonAppData();
 void Main();
 
 // Copies Backup/<name> back to Archivi/<name> when the archive file is missing and the backup copy
-// exists; true when the archive file exists afterwards.
+// is sound; true when the archive file exists afterwards.
 bool RipristinaDaBackup(const QString& name);
 
 // Runs a step whose failure is to be ignored (the shutdown's steps, for one).

@@ -6,6 +6,7 @@
 #include "core/BasLingua.h"
 #include "core/Conversioni.h"
 #include "core/CopiaBackup.h"
+#include "core/CopiaLavoro.h"
 #include "core/Globali.h"
 #include "core/Password.h"
 #include "core/Setup.h"
@@ -199,8 +200,7 @@ void MDIForm1::tmrSplash_Timer()
             const QVariant ultimo = DbInstall->scalar(QStringLiteral("SELECT max(ID) FROM Installazioni"));
             ScriviIdProg(ultimo.isNull() ? 1 : ultimo.toInt() + 1);
         }
-        os::removeIfPresent(PercorsoArchivi(QStringLiteral("Dati.$$$")));
-        os::removeIfPresent(PercorsoArchivi(QStringLiteral("Virtuali/Key.$$$")));
+        CopiaLavoro::EliminaCopieLavoro();
     } catch (const std::exception& e) {
         // The program cannot go on without its main archive: it says why and stops.
         ui::MsgBox(descrizione(e), ui::Buttons::OK, ui::Icon::Critical);
@@ -397,15 +397,14 @@ void MDIForm1::MDIForm_Unload()
 {
     tmrDateTime.setEnabled(false);
     tmrSplash.setEnabled(false);
-    IgnoraErrori([] { os::removeIfPresent(PercorsoArchivi(QStringLiteral("Dati.$$$"))); });
-    IgnoraErrori([] { os::removeIfPresent(PercorsoArchivi(QStringLiteral("Virtuali/Key.$$$"))); });
+    IgnoraErrori(&CopiaLavoro::EliminaCopieLavoro);
     IgnoraErrori([] {
         if (DbInstall)
             DbInstall->close();
     });
     DbInstall.reset();
     for (const QString& nome : {QStringLiteral("LstInstall.pgm"), QStringLiteral("Idprog.reg")})
-        IgnoraErrori([&] { os::copyFileAtomic(PercorsoArchivi(nome), PercorsoDati(QStringLiteral("Backup/") + nome)); });
+        IgnoraErrori([&] { os::copyFile(PercorsoArchivi(nome), PercorsoDati(QStringLiteral("Backup/") + nome)); });
     ChiudiListaVirtuali();
     if (ScaricaComunicazione)
         IgnoraErrori(ScaricaComunicazione);

@@ -122,7 +122,7 @@ QUORIX_BENCH(DatabaseLayer)
         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
         sqlite3_close(db);
         os::copyFile(plain, PercorsoDati("Old/Plain1.db"));
-        os::copyFileAtomic(w, plain);
+        os::copyFile(w, plain);
         os::removeIfPresent(w);
         os::copyFile(plain, PercorsoDati("Backup/Plain1.db"));
     });

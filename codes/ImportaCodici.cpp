@@ -32,11 +32,10 @@ void CopiaRiga(dao::Recordset& lavoro, const dao::Recordset& sorgente)
 
 }  // namespace
 
-EsitoImportazione ImportaCodici(dao::Recordset& lavoro, dao::Recordset& controllo, dao::Recordset& sorgente,
-                                const std::vector<dao::Recordset::Bookmark>& righe, int16_t tipoMem, int capacita,
-                                const std::function<void()>& avanza)
+void ImportaCodici(dao::Recordset& lavoro, dao::Recordset& controllo, dao::Recordset& sorgente,
+                   const std::vector<dao::Recordset::Bookmark>& righe, int16_t tipoMem, int capacita,
+                   const std::function<void()>& avanza, EsitoImportazione& esito)
 {
-    EsitoImportazione esito;
     size_t k = 0;
     // Free locations first, in location order.
     if (lavoro.recordCount() > 0) {
@@ -48,6 +47,7 @@ EsitoImportazione ImportaCodici(dao::Recordset& lavoro, dao::Recordset& controll
                     break;  // this row goes after the last location
                 lavoro.edit();
                 CopiaRiga(lavoro, sorgente);
+                ++esito.importate;
             } else {
                 esito.saltati = true;
             }
@@ -65,18 +65,18 @@ EsitoImportazione ImportaCodici(dao::Recordset& lavoro, dao::Recordset& controll
     for (; k < righe.size() && !Interrompi; ++k) {
         if (prossimoConteggio > capacita) {
             esito.capacita = true;
-            return esito;
+            return;
         }
         sorgente.setBookmark(righe[k]);
         if (Assente(controllo, sorgente, tipoMem)) {
             lavoro.addNew();
             lavoro.setValue(QStringLiteral("LocMem"), prossimaLoc++);
             CopiaRiga(lavoro, sorgente);
+            ++esito.importate;
             ++prossimoConteggio;
         } else {
             esito.saltati = true;
         }
         avanza();
     }
-    return esito;
 }

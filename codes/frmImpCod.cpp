@@ -447,19 +447,24 @@ void frmImpCod::Importa(bool tutto)
         }
         transazione.emplace(*DbLavoro);
         importazioneInCorso_ = true;
-        esito = ImportaCodici(*RsLavoro, *RsControllo, *copia, righe, TipoMem, capacita_,
-                              [progresso] { progresso->Avanza(QString()); });
+        ImportaCodici(*RsLavoro, *RsControllo, *copia, righe, TipoMem, capacita_,
+                      [progresso] { progresso->Avanza(QString()); }, esito);
         importazioneInCorso_ = false;
         transazione->Conferma();
     } catch (const dao::DaoError& e) {
         importazioneInCorso_ = false;
+        bool scritte = false;
         try {
-            if (transazione)
+            if (transazione) {
                 transazione->Conferma();  // the rows written before the failure stay
+                scritte = esito.importate > 0;
+            }
         } catch (const dao::DaoError&) {
         }
         progresso->Unload();
         setFormEnabled(true);
+        if (scritte)
+            Q_EMIT Aggiorna();  // the list shows them, and counts as changed
         ui::MsgBox(e.description());
         return;
     }

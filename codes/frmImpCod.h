@@ -4,8 +4,8 @@
 // working copy may open it). The source is chosen by number or by name; its rows are imported all
 // at once or as selected in its grid (one by one, or a range marked by two Shift+clicks).
 // Properties IdScar (never offered as a source) and TipoMem, set before it loads. Aggiorna after
-// each import run that completes and before it closes itself at full capacity; Chiudi whenever it
-// closes. A new instance per use.
+// each import run that completes, after a run that failed once it had written rows (they stay),
+// and before it closes itself at full capacity; Chiudi whenever it closes. A new instance per use.
 #include "platform/dao/Dao.h"
 #include "platform/ui/ChildWindow.h"
 

@@ -1,9 +1,46 @@
 #include "core/CopiaLavoro.h"
 
 #include "core/Archivi.h"
+#include "core/Globali.h"
 #include "platform/os/Files.h"
 
 #include <QFileInfo>
+
+namespace {
+
+// A database file that opens and whose pages all read back: what a restore may use.
+bool DatabaseIntegro(const QString& path)
+{
+    try {
+        auto db = dao::Database::open(path);
+        const bool integro = db->scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok");
+        db->close();
+        return integro;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool RipristinaDaCopia(const QString& archivio, const QString& backup)
+{
+    if (QFileInfo::exists(archivio))
+        return true;
+    if (!QFileInfo::exists(backup) || (backup.endsWith(QLatin1String(".pgm")) && !DatabaseIntegro(backup)))
+        return false;
+    os::copyFile(backup, archivio);
+    return true;
+}
+
+void CopiaLavoro::EliminaCopieLavoro()
+{
+    os::removeIfPresent(PercorsoArchivi(QStringLiteral("Dati.$$$")));
+    os::removeIfPresent(PercorsoArchivi(QStringLiteral("Virtuali/Key.$$$")));
+    for (const QString& cartella : {DirDati, PercorsoArchivi(), PercorsoArchivi(QStringLiteral("Virtuali")),
+                                    PercorsoDati(QStringLiteral("Backup")), PercorsoDati(QStringLiteral("Old"))})
+        os::removeUnfinishedReplacements(cartella);
+}
 
 CopiaLavoro::CopiaLavoro(QString archivio, QString old, QString backup, QString lavoro, QString modello, bool codici)
     : archivio_(std::move(archivio)), old_(std::move(old)), backup_(std::move(backup)), lavoro_(std::move(lavoro)),
@@ -35,13 +72,10 @@ QString CopiaLavoro::NomeArchivio() const { return QFileInfo(archivio_).fileName
 
 bool CopiaLavoro::Apri()
 {
-    if (!QFileInfo::exists(archivio_)) {
-        if (!backup_.isEmpty() && QFileInfo::exists(backup_))
-            os::copyFile(backup_, archivio_);
-        else if (!modello_.isEmpty() && QFileInfo::exists(modello_))
-            os::copyFile(modello_, archivio_);
-        else
+    if (!RipristinaDaCopia(archivio_, backup_)) {
+        if (modello_.isEmpty() || !QFileInfo::exists(modello_))
             return false;
+        os::copyFile(modello_, archivio_);
     }
     chiudi();
     os::copyFile(archivio_, lavoro_);
@@ -69,7 +103,7 @@ void CopiaLavoro::Salva()
     chiudi();
     if (!old_.isEmpty())
         os::copyFile(archivio_, old_);
-    os::copyFileAtomic(lavoro_, archivio_);
+    os::copyFile(lavoro_, archivio_);
     os::removeIfPresent(lavoro_);
     if (!backup_.isEmpty())
         os::copyFile(archivio_, backup_);

@@ -1,6 +1,9 @@
 #pragma once
 // The working-copy convention: a code list is edited in a copy and committed over its archive
-// file (previous version to Old, new version to Backup), or dropped.
+// file (previous version to Old, new version to Backup), or dropped. Every copy is made through a
+// temporary file and a rename, and takes the place of the file there together with its journals:
+// a program stopped at any moment leaves each file whole, old or new, and no journal that the next
+// copy at that path would take for its own.
 //
 //   CopiaLavoro copia = CopiaLavoro::Installazione(id);
 //   if (!copia.Apri()) { /* archive file and backup both missing: the caller says so */ }
@@ -18,9 +21,9 @@ public:
     static CopiaLavoro Manutentori();              // DatiMan.pgm through DatiMan.$$$
     static CopiaLavoro Chiave(int32_t idKey);      // Virtuali/Key<ID>.pgm through Key.$$$ (no Old, no Backup)
 
-    // Restores the archive file from Backup when it is missing (or, for the installers' list, makes
-    // it from the template), copies it to the working copy and opens that. False when there is no
-    // archive file to copy: nothing has then been done.
+    // Restores the archive file from Backup when it is missing and the backup is sound (or, for the
+    // installers' list, makes it from the template), copies it to the working copy and opens that.
+    // False when there is no archive file to copy: nothing has then been done.
     bool Apri();
     // Opens an existing working copy again (after the caller closed it).
     std::shared_ptr<dao::Database> Database();
@@ -30,6 +33,12 @@ public:
     void Salva();
     // Closes and deletes the working copy; the archive file is untouched.
     void Annulla();
+
+    // At start and at exit, with no window open: deletes the working copies of the code windows
+    // (Dati.$$$, Key.$$$) with their journals, and the temporary files of copies that a stop of the
+    // program interrupted. DatiMan.$$$ and the scratch copies are left to their windows, whose next
+    // copy takes their place, journals and all.
+    static void EliminaCopieLavoro();
 
     QString Archivio() const { return archivio_; }
     QString NomeArchivio() const;  // the file name alone, for messages
@@ -46,3 +55,8 @@ private:
     bool codici_;      // a code list: AggiornaCampiCHG on opening
     std::shared_ptr<dao::Database> db_;
 };
+
+// Puts a copy of `backup` in the place of `archivio` when `archivio` is missing and the backup is
+// sound (a database that opens and passes its check; any other file as it is). True when `archivio`
+// exists afterwards. A damaged backup is left where it is and never used.
+bool RipristinaDaCopia(const QString& archivio, const QString& backup);

@@ -121,7 +121,7 @@ void ScriviSetup(const QString& key, const QString& text)
         }
     }
     if (!cambiato)
-        return;  // a key without a line is never added
+        righe << text;  // a file missing the key gets its line: the setting is stored, not dropped
     scriviRigheSetup(fileSetupTmp(), righe);
     os::moveFile(fileSetupTmp(), fileSetup());
 }

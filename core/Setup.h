@@ -18,8 +18,8 @@ QString LeggiSetup(const QString& key);
 // it), rounded to an integer: "" and non-numeric text give 0.
 int16_t LeggiSetupIntero(const QString& key);
 
-// Replaces every line containing key + "=" by text, the whole new line. A key without a line
-// is not added. Setup.ini is replaced in one step: it is never missing or half written.
+// Replaces every line containing key + "=" by text, the whole new line; a key without a line gets
+// text as a new last line. Setup.ini is replaced in one step: it is never missing or half written.
 void ScriviSetup(const QString& key, const QString& text);
 
 // The number for a new installation: the stored next number, skipping numbers the archive

@@ -91,7 +91,7 @@ bool ConvertiIn64(ListaCodici& lista, ui::ChildWindow& finestra)
         unisci(*lista.DbLavoro, comp);
         const QString fileLavoro = lista.FileLavoro;
         lista.Chiudi();
-        os::copyFileAtomic(comp, fileLavoro);  // the working copy is either the old list or the new one
+        os::copyFile(comp, fileLavoro);  // the working copy is either the old list or the new one
         lista.Apri(fileLavoro, Mem24LC64, CapacitaLocazioni(Mem24LC64));
         lista.Modificato = true;
         fatto = true;

@@ -208,13 +208,16 @@ bool ScritturaMemoria::tipoMemoria(int16_t atteso, const ChiaveLavoro* chiave, i
 }
 
 // Reads the header of the memory now in the programmer; asks before a memory holding codes is
-// overwritten. numLoc is the memory's location count, -1 when the header could not be read.
+// overwritten. numLoc is the memory's location count. A header that cannot be read is never taken
+// for an empty memory: it is read again (Retry) or the write stops (Cancel).
 bool ScritturaMemoria::memoriaVuotaOConfermata(int16_t& numLoc)
 {
     int16_t numCod = 0;
-    numLoc = 0;
     QString strip;
-    Comunicazione->InfoPalm(numCod, numLoc, strip);
+    while (Comunicazione->InfoPalm(numCod, numLoc, strip) == EsitoTestata::NessunaRisposta) {
+        if (ui::MsgBox(msgProblemiCollegamento, ui::Buttons::RetryCancel, ui::Icon::Critical) != ui::Answer::Retry)
+            return false;
+    }
     return numCod <= 0 || ui::MsgBox(msgMemoriaNonVuota, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes;
 }
 

@@ -607,7 +607,9 @@ void frmDatiPalm::LeggiMemoria()
     const bool finita = NuovaInstallazione ? RiempiNuovaInstallazione() : Confronta();
     if (!finita)
         return;
-    SalvaStripLetta();
+    RsLettura.reset();
+    if (!DiffAperto)
+        SalvaStripLetta();  // else once the comparison has said which installation this memory is
     chiaveLettura_->Leggi();
     SegnalaNonLette();
 }
@@ -715,9 +717,9 @@ bool frmDatiPalm::RiempiNuovaInstallazione()
         for (int c = 0; c < 4; ++c)
             RsLettura->setValue(QLatin1String(canali[c]), Canale(ch[c]));
         RsLettura->setValue(QStringLiteral("Contatore"), contatore);
-        // A location that could not be read is a free location to be written, never a silent gap.
-        const bool nonLetta = std::find(LocNonLette.begin(), LocNonLette.end(), n) != LocNonLette.end();
-        RsLettura->setValue(QStringLiteral("DaAggior"), nonLetta);
+        // A location that could not be read shows free but is never written back: the memory may
+        // hold a working transmitter there. The reading names it at its end.
+        RsLettura->setValue(QStringLiteral("DaAggior"), false);
         RsLettura->update();
         progress->Avanza(capLocazioneN + QString::number(n));
     }
@@ -848,9 +850,9 @@ bool frmDatiPalm::Confronta()
     return true;
 }
 
+// The memory's strip into the strip file of the installation (made for a new installation).
 void frmDatiPalm::SalvaStripLetta()
 {
-    RsLettura.reset();
     const QString path = PercorsoStrip(ID);
     if (!QFile::exists(path))
         CreaDbStrip(path);
@@ -858,7 +860,7 @@ void frmDatiPalm::SalvaStripLetta()
     QApplication::processEvents();
 }
 
-// The reading ends by naming the locations it could not read (they are marked to be written).
+// The reading ends by naming the locations it could not read (SALVA leaves them as they are).
 void frmDatiPalm::SegnalaNonLette()
 {
     if (LocNonLette.empty())
@@ -926,8 +928,10 @@ void frmDatiPalm::objDifferenze_Chiudi(int16_t Cambiato)
     dbgrdDati->Aggiorna(Cambiato > 0);
     if (Lista.RsLocMem->eof())
         ui::MsgBox(msgNessunCodice, ui::Buttons::OK, ui::Icon::Information);
-    if (Cambiato != 2)
+    if (Cambiato != 2) {
+        SalvaStripLetta();
         return;
+    }
     for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 11})
         txtDati[i]->clear();
     setFormEnabled(false);
@@ -946,6 +950,7 @@ void frmDatiPalm::objSmistId_Chiudi(int16_t Modalita, int32_t nuovoId)
         return;
     }
     NumeraInstallazione(nuovoId);
+    SalvaStripLetta();
 }
 
 // The working copy now belongs to the new installation: its archive paths follow the new number.

@@ -178,7 +178,7 @@ bool CreaDbChiave(int32_t id, InfoKey& info, ui::ChildWindow* finestra)
         return false;
     }
     os::removeIfPresent(PercorsoDbKey(id));  // an orphan left without its Lista row
-    os::copyFileAtomic(temporaneo, PercorsoDbKey(id));
+    os::copyFile(temporaneo, PercorsoDbKey(id));
     os::removeIfPresent(temporaneo);
     RsLstVirt->addNew();
     RsLstVirt->setValue(QStringLiteral("ID"), id);

@@ -1,7 +1,9 @@
 #include "platform/os/Files.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <filesystem>
 #include <system_error>
@@ -29,6 +31,25 @@ void guard(const QString& path)
     fail(QFileInfo::exists(from) ? to : from, QString::fromStdString(error.message()));
 }
 
+std::filesystem::path toPath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+void removeOne(const QString& path)
+{
+    std::error_code error;
+    std::filesystem::remove(toPath(path), error);
+    if (error)
+        fail(path, QString::fromStdString(error.message()));
+}
+
+void removeCompanions(const QString& path)
+{
+    for (const QString& companion : companionsOf(path))
+        removeOne(companion);
+}
+
 // Writes through a temporary file beside the target and renames it over the target.
 template <typename Writer>
 void replaceAtomically(const QString& path, Writer write)
@@ -38,29 +59,19 @@ void replaceAtomically(const QString& path, Writer write)
     if (!file.open(QIODevice::WriteOnly))
         fail(path, file.errorString());
     write(file);
+    removeCompanions(path);
     if (!file.commit())
         fail(path, file.errorString());
 }
 
-std::filesystem::path toPath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
 }  // namespace
 
-void copyFile(const QString& from, const QString& to)
+QStringList companionsOf(const QString& path)
 {
-    guard(from);
-    guard(to);
-    std::error_code error;
-    std::filesystem::copy_file(toPath(from), toPath(to),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-        failTransfer(from, to, error);
+    return {path + QStringLiteral("-journal"), path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
 }
 
-void copyFileAtomic(const QString& from, const QString& to)
+void copyFile(const QString& from, const QString& to)
 {
     guard(from);
     guard(to);
@@ -89,6 +100,7 @@ void moveFile(const QString& from, const QString& to)
 {
     guard(from);
     guard(to);
+    removeCompanions(to);
     std::error_code error;
     std::filesystem::rename(toPath(from), toPath(to), error);
     if (error)
@@ -98,10 +110,19 @@ void moveFile(const QString& from, const QString& to)
 void removeIfPresent(const QString& path)
 {
     guard(path);
-    std::error_code error;
-    std::filesystem::remove(toPath(path), error);
-    if (error)
-        fail(path, QString::fromStdString(error.message()));
+    removeOne(path);
+    removeCompanions(path);  // after the file: a database never stays without its journal
+}
+
+void removeUnfinishedReplacements(const QString& folder)
+{
+    // The temporary name of a replacement: the target's name (a name and its extension) and six letters.
+    static const QRegularExpression temporary(QStringLiteral("^.+\\.([A-Za-z0-9]{1,3}|\\$\\$\\$)\\.[A-Za-z]{6}$"));
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (temporary.match(name).hasMatch())
+            removeIfPresent(dir.filePath(name));
+    }
 }
 
 void copyFolder(const QString& from, const QString& to)

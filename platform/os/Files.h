@@ -3,6 +3,7 @@
 // when it fails; a failed atomic replacement leaves the target as it was.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <stdexcept>
 
@@ -18,21 +19,28 @@ private:
     QString description_;
 };
 
-// Copies a file over the target (which may exist).
+// A file put in place (copied, written or renamed over a path) takes the place of the file there
+// together with that file's companions: the journal files the database engine keeps beside a
+// database (<name>-journal, -wal, -shm). They belong to the content they were made for; left beside
+// other content, the engine would roll them into it.
+QStringList companionsOf(const QString& path);
+
+// Copies a file into a temporary file beside the target, then renames it over the target: the
+// target is either the old file or the whole new one, never a part, whenever the program stops.
 void copyFile(const QString& from, const QString& to);
 
-// Copies a file into a temporary file beside the target, then renames it over the target:
-// the target is either the old file or the whole new one, never a part.
-void copyFileAtomic(const QString& from, const QString& to);
-
-// Writes a small file whole, atomically as copyFileAtomic.
+// Writes a small file whole, atomically as copyFile.
 void writeFileAtomic(const QString& path, const QByteArray& contents);
 
 // Renames a file over the target in one step (both in one folder or file system).
 void moveFile(const QString& from, const QString& to);
 
-// Deletes a file when it exists.
+// Deletes a file, with its companions, when it exists.
 void removeIfPresent(const QString& path);
+
+// Deletes the temporary files that replacements interrupted by a stop of the program left in the
+// folder (<name>.XXXXXX beside <name>); nothing else.
+void removeUnfinishedReplacements(const QString& folder);
 
 // Copies a folder with everything in it into the target folder, replacing files of the same name.
 void copyFolder(const QString& from, const QString& to);

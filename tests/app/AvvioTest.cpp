@@ -188,17 +188,44 @@ TEST(Avvio, NumberFileLostEverywhereIsMadeFromTheArchive)
     }
 }
 
-TEST(Avvio, LeftoverWorkingCopiesOfAnEarlierRunAreDeleted)
+// What a killed run leaves: working copies with their journals, and the temporary files of
+// copies it was making (beside an archive file, a backup, an old copy).
+TEST(Avvio, LeftoverWorkingCopiesJournalsAndTemporaryFilesOfAnEarlierRunAreDeleted)
 {
     ProgrammaAvviato programma;
     Main();
-    DataFolder::write(PercorsoArchivi("Dati.$$$"), "left by a crash");
-    DataFolder::write(PercorsoArchivi("Virtuali/Key.$$$"), "left by a crash");
-    DataFolder::write(PercorsoArchivi("DatiMan.$$$"), "kept");
+    const QStringList lasciati{"Archivi/Dati.$$$", "Archivi/Dati.$$$-journal", "Archivi/Virtuali/Key.$$$",
+                               "Archivi/Virtuali/Key.$$$-journal", "Archivi/Dati3.pgm.kQzRtw",
+                               "Backup/Dati3.pgm.AbcDef", "Old/Dati3.pgm.XyzUvw", "Archivi/Idprog.reg.MnoPqr"};
+    const QStringList tenuti{"Archivi/DatiMan.$$$", "Archivi/Dati3.pgm", "Backup/Dati3.pgm"};
+    for (const QString& file : lasciati + tenuti)
+        DataFolder::write(PercorsoDati(file), "left by a kill");
     programma.completaAvvio();
-    EXPECT_FALSE(QFileInfo::exists(PercorsoArchivi("Dati.$$$")));
-    EXPECT_FALSE(QFileInfo::exists(PercorsoArchivi("Virtuali/Key.$$$")));
-    EXPECT_TRUE(QFileInfo::exists(PercorsoArchivi("DatiMan.$$$")));
+    for (const QString& file : lasciati)
+        EXPECT_FALSE(QFileInfo::exists(PercorsoDati(file))) << file.toStdString();
+    for (const QString& file : tenuti)
+        EXPECT_TRUE(QFileInfo::exists(PercorsoDati(file))) << file.toStdString();
+}
+
+// The program starts with no field mandatory; the file waits, untouched, for the user to save
+// the mandatory fields.
+TEST(Avvio, ADamagedMandatoryFieldsFileIsReportedAndTheProgramGoesOn)
+{
+    ProgrammaAvviato programma;
+    programma.avvia();
+    programma.chiudi();
+    ASSERT_TRUE(programma.terminato());
+    const QByteArray danneggiato(300, '\x7f');
+    DataFolder::write(programma.dati("Archivi/Impost.reg"), danneggiato);
+    {
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, "Archivi/Impost.reg': File mancante o danneggiato!");
+        programma.avvia();
+        script.verify();
+    }
+    EXPECT_FALSE(programma.terminato());
+    EXPECT_EQ(CampiObbl, (FlagsCampiObbl{0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(DataFolder::read(programma.dati("Archivi/Impost.reg")), danneggiato);
 }
 
 TEST(Avvio, MissingMainArchiveWithoutBackupEndsTheProgram)

@@ -241,6 +241,56 @@ TEST_F(WorkingCopy, MissingArchiveIsRestoredFromBackupElseReported)
     EXPECT_FALSE(QFileInfo::exists(data.archivi("Dati.$$$")));
 }
 
+// A program killed while the engine was changing the working copy leaves the copy's journal. The
+// next copy at that path must come without it: the engine would roll the killed session's pages
+// into the fresh copy (here: the edit of the killed session comes back).
+TEST_F(WorkingCopy, AJournalLeftByAKilledSessionIsNeverRolledIntoTheNextCopy)
+{
+    Database::open(data.archivi("Dati7.pgm"))
+        ->execute("INSERT INTO Codici (LocMem, CodTrasm, U_Man) WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL "
+                  "SELECT i + 1 FROM n WHERE i < 1000) SELECT i, '111', ' ' FROM n");
+    const QString journal = data.archivi("Dati.$$$-journal");
+    const QString left = data.path("journal left by the kill");
+    {
+        auto killed = CopiaLavoro::Installazione(7);
+        ASSERT_TRUE(killed.Apri());
+        auto db = killed.Database();
+        db->execute("UPDATE Codici SET CodTrasm = '222'");  // committed in the copy, never saved
+        db->execute("PRAGMA cache_size = 1");  // the next change reaches the file before its end
+        db->execute("BEGIN");
+        db->execute("UPDATE Codici SET CodTrasm = '333'");
+        ASSERT_TRUE(QFile::copy(journal, left));  // what the kill would leave
+        db->execute("ROLLBACK");
+        killed.Annulla();
+    }
+    // The journal is live: beside a plain copy of the archive it brings the killed session's rows.
+    QFile::copy(data.archivi("Dati7.pgm"), data.path("plain copy"));
+    QFile::copy(left, data.path("plain copy-journal"));
+    ASSERT_NE(Database::open(data.path("plain copy"))->scalar("SELECT count(*) FROM Codici WHERE CodTrasm = '222'").toInt(), 0);
+
+    QFile::copy(left, journal);
+    auto copia = CopiaLavoro::Installazione(7);
+    ASSERT_TRUE(copia.Apri());
+    EXPECT_EQ(copia.Database()->scalar("SELECT count(*) FROM Codici WHERE CodTrasm <> '111'").toInt(), 0);
+    copia.Salva();
+    EXPECT_EQ(Database::open(data.archivi("Dati7.pgm"))->scalar("SELECT count(*) FROM Codici WHERE CodTrasm = '111'").toInt(),
+              1000);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+}
+
+// A backup cut short (the program killed while copying it, before copies went through a rename)
+// is not restored: the archive stays missing, as without a backup, and the backup stays as it is.
+TEST_F(WorkingCopy, ADamagedBackupIsNeverRestored)
+{
+    QByteArray whole = DataFolder::read(data.archivi("Dati7.pgm"));
+    DataFolder::write(data.path("Backup/Dati7.pgm"), whole.left(whole.size() / 2));
+    os::removeIfPresent(data.archivi("Dati7.pgm"));
+    auto copia = CopiaLavoro::Installazione(7);
+    EXPECT_FALSE(copia.Apri());
+    EXPECT_FALSE(QFileInfo::exists(data.archivi("Dati7.pgm")));
+    EXPECT_EQ(DataFolder::read(data.path("Backup/Dati7.pgm")), whole.left(whole.size() / 2));
+}
+
 TEST_F(WorkingCopy, FailedCommitLeavesArchiveAndCopyAsTheyWere)
 {
     auto copia = CopiaLavoro::Installazione(7);

@@ -138,13 +138,15 @@ TEST_F(SetupTest, ReplacingAKeyRewritesEveryLineHoldingItAndLeavesNoTemporaryFil
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Setup.ini"}));
 }
 
-TEST_F(SetupTest, AKeyWithoutALineIsNotAdded)
+// A setting saved for a key the file lacks (an older or edited file) is stored, and read back.
+TEST_F(SetupTest, AKeyWithoutALineGetsItsLineAtTheEnd)
 {
-    const QByteArray setup = "GIORNI=100\r\nnoti=NO\r\n";
-    writeSetup(setup);
+    writeSetup("GIORNI=100\r\nnoti=NO\r\n");
     ScriviSetup("COM", "COM=2");
     ScriviSetup("NOTI", "NOTI=SI");
-    EXPECT_EQ(read("Setup.ini"), setup);
+    EXPECT_EQ(read("Setup.ini"), "GIORNI=100\r\nnoti=NO\r\nCOM=2\r\nNOTI=SI\r\n");
+    EXPECT_EQ(LeggiSetupIntero("COM"), 2);
+    EXPECT_EQ(LeggiSetup("NOTI"), "SI");
 }
 
 TEST_F(SetupTest, PrinterCheckAtStart)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,29 +32,63 @@ QStringList entries(const QString& folder)
 
 TEST(Files, CopiesReplaceTheTarget)
 {
-    for (auto copy : {&os::copyFile, &os::copyFileAtomic}) {
-        TempDir dir;
-        write(dir.file("a"), "new contents");
-        write(dir.file("b"), "old, longer contents of the target");
-        copy(dir.file("a"), dir.file("b"));
-        EXPECT_EQ(read(dir.file("b")), "new contents");
-        EXPECT_EQ(read(dir.file("a")), "new contents");
-    }
+    TempDir dir;
+    write(dir.file("a"), "new contents");
+    write(dir.file("b"), "old, longer contents of the target");
+    os::copyFile(dir.file("a"), dir.file("b"));
+    EXPECT_EQ(read(dir.file("b")), "new contents");
+    EXPECT_EQ(read(dir.file("a")), "new contents");
 }
 
 TEST(Files, FailedCopyNamesTheMissingSourceAndLeavesTheTarget)
 {
-    for (auto copy : {&os::copyFile, &os::copyFileAtomic}) {
-        TempDir dir;
-        write(dir.file("b"), "kept");
-        try {
-            copy(dir.file("missing.pgm"), dir.file("b"));
-            ADD_FAILURE() << "no error for a missing source";
-        } catch (const os::FileError& e) {
-            EXPECT_TRUE(e.description().contains("missing.pgm")) << e.what();
-        }
-        EXPECT_EQ(read(dir.file("b")), "kept");
+    TempDir dir;
+    write(dir.file("b"), "kept");
+    try {
+        os::copyFile(dir.file("missing.pgm"), dir.file("b"));
+        ADD_FAILURE() << "no error for a missing source";
+    } catch (const os::FileError& e) {
+        EXPECT_TRUE(e.description().contains("missing.pgm")) << e.what();
     }
+    EXPECT_EQ(read(dir.file("b")), "kept");
+}
+
+// A journal left by a stopped program belongs to the file it was made for: whatever takes that
+// file's place, or deletes it, takes the journal with it.
+TEST(Files, AFilePutInPlaceOrDeletedTakesTheOldFilesJournalsWithIt)
+{
+    const std::pair<const char*, std::function<void(const TempDir&)>> operations[] = {
+        {"copy", [](const TempDir& d) { os::copyFile(d.file("src"), d.file("Dati.$$$")); }},
+        {"move", [](const TempDir& d) { os::moveFile(d.file("src"), d.file("Dati.$$$")); }},
+        {"write", [](const TempDir& d) { os::writeFileAtomic(d.file("Dati.$$$"), "new"); }},
+        {"remove", [](const TempDir& d) { os::removeIfPresent(d.file("Dati.$$$")); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        TempDir dir;
+        write(dir.file("src"), "new");
+        write(dir.file("Dati.$$$"), "old");
+        for (const QString& suffix : {"-journal", "-wal", "-shm"})
+            write(dir.file("Dati.$$$" + suffix), "stale");
+        write(dir.file("Dati1.pgm-journal"), "another file's");
+        operation(dir);
+        const QStringList left = entries(dir.path());
+        EXPECT_FALSE(left.contains("Dati.$$$-journal") || left.contains("Dati.$$$-wal") || left.contains("Dati.$$$-shm"))
+            << name << ": " << left.join(' ').toStdString();
+        EXPECT_TRUE(left.contains("Dati1.pgm-journal")) << name;
+    }
+}
+
+TEST(Files, OnlyTheTemporaryFilesOfInterruptedReplacementsAreRemoved)
+{
+    TempDir dir;
+    const QStringList temporary{"Dati12.pgm.AbCdEf", "Setup.ini.qwErty", "Key.$$$.ZZzzYY"};
+    const QStringList kept{"Dati12.pgm", "Dati.$$$", "Idprog.reg", "notes.backup", "Dati12.pgm.123456", "Log.txt"};
+    for (const QString& name : temporary + kept)
+        write(dir.file(name), "x");
+    os::removeUnfinishedReplacements(dir.path());
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(entries(dir.path()), expected);
 }
 
 TEST(Files, AtomicCopyIntoAMissingFolderFailsNamingTheTarget)
@@ -61,7 +96,7 @@ TEST(Files, AtomicCopyIntoAMissingFolderFailsNamingTheTarget)
     TempDir dir;
     write(dir.file("a"), "x");
     try {
-        os::copyFileAtomic(dir.file("a"), dir.file("nowhere/b"));
+        os::copyFile(dir.file("a"), dir.file("nowhere/b"));
         ADD_FAILURE() << "no error";
     } catch (const os::FileError& e) {
         EXPECT_TRUE(e.description().contains("nowhere/b")) << e.what();
@@ -74,7 +109,7 @@ TEST(Files, AtomicWritesLeaveNoTemporaryFileBehind)
     os::writeFileAtomic(dir.file("Setup.ini"), "first");
     os::writeFileAtomic(dir.file("Setup.ini"), "second");
     write(dir.file("src"), "third");
-    os::copyFileAtomic(dir.file("src"), dir.file("Setup.ini"));
+    os::copyFile(dir.file("src"), dir.file("Setup.ini"));
     EXPECT_EQ(read(dir.file("Setup.ini")), "third");
     EXPECT_EQ(entries(dir.path()), QStringList({"Setup.ini", "src"}));
 }

@@ -57,3 +57,31 @@ TEST_F(MemoryWindowImport, ImportedCodesReachTheListAndTheMemory)
     }
     EXPECT_EQ(sim.location(4), CreaRecordLoc(2001, true, false, false, true, 1, Mem24LC64));
 }
+
+// A run that fails halfway keeps the rows it wrote: the window shows them and asks before they are
+// dropped.
+TEST_F(MemoryWindowImport, ARunThatFailsHalfwayShowsTheRowsItWroteAndMarksTheListChanged)
+{
+    archivio(7, Tre);
+    memoria(Tre, 7);
+    archivio(8, {{2001, true}, {2002, true}});
+    frmDatiPalm* w = apri();
+    dao::Database::open(copia())->execute(
+        "CREATE TRIGGER disco_pieno BEFORE INSERT ON Codici WHEN NEW.CodTrasm = '2002' "
+        "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    w->cmdImpCod->click();
+    frmImpCod* dlg = aperta<frmImpCod>();
+    ASSERT_NE(dlg, nullptr);
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, "disco pieno");
+        dlg->cmdSelAll->click();
+    }
+    EXPECT_EQ(righeGriglia(w), 4);
+    EXPECT_EQ(w->txtDati[9]->text(), QStringLiteral("996"));
+    dlg->cmdChiudi->click();
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::No, msgAnnullaCambiamenti);
+    w->cmdChiudi->click();
+    EXPECT_EQ(frmDatiPalm::Aperta(), w);
+}

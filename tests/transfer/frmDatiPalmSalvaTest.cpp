@@ -95,6 +95,33 @@ TEST_F(MemoryWindowSave, ConvertedListGoesIntoANew24LC64)
     EXPECT_EQ(campo(8, QStringLiteral("TipoMem")).toInt(), 2);
 }
 
+// The question about a memory that holds codes needs its header: one that cannot be read is asked
+// again or stops the write, and the codes stay.
+TEST_F(MemoryWindowSave, AfterAConversionAHeaderThatCannotBeReadStopsTheWrite)
+{
+    const QList<Loc> sedici{{1001, true}, {1001, false, true}, {1002, false, false, true}};
+    archivio(8, sedici, 1);
+    memoria(sedici, 8, sim::Chip::C24LC16);
+    frmDatiPalm* w = apri();
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::Yes, msgConversione64);
+        w->cmdConvTo64->click();
+    }
+    memoria(Tre, 9);  // a 24LC64 that holds codes
+    const QString primo = sim.location(1);
+    sim.addFault({sim::readOf(0x0000), sim::FaultKind::Silence, 0, -1});
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::Retry, msgProblemiCollegamento).expect(ui::Answer::Cancel, msgProblemiCollegamento);
+        w->cmdSalva->click();
+    }
+    EXPECT_EQ(sim.location(1), primo);
+    EXPECT_EQ(frmDatiPalm::Aperta(), w);
+    EXPECT_TRUE(w->formEnabled());
+    EXPECT_EQ(campo(8, QStringLiteral("TipoMem")).toInt(), 1);
+}
+
 TEST_F(MemoryWindowSave, InstallersCodesComeInThroughTheButton)
 {
     archivio(7, Tre);

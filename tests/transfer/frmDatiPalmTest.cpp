@@ -422,21 +422,53 @@ TEST_F(MemoryWindow, HeaderThatCannotBeReadIsNeverTakenForAnEmptyMemory)
     EXPECT_EQ(righeCodici(dati.archivi("Dati7.pgm")).size(), 3);
 }
 
-TEST_F(MemoryWindow, LocationThatCouldNotBeReadIsMarkedAndNamed)
+// The transmitter at a location that could not be read still works: SALVA must leave it.
+TEST_F(MemoryWindow, LocationThatCouldNotBeReadIsNamedAndNeverWrittenBackBlank)
 {
     memoria(TreCodici, 50);
-    sim.addFault({sim::readOf(0x00F8 + 6), sim::FaultKind::Silence, 0, -1});  // location 2
+    const QString trasmettitore = sim.location(3);
+    sim.addFault({sim::readOf(0x00F8 + 12), sim::FaultKind::Silence, 0, -1});  // location 3
     ui::MsgBoxScript script;
     script.expect(ui::Answer::OK, msgInstNonCatalogata);
-    apri();
+    frmDatiPalm* w = apri();
     aperta<frmImpData>()->txtNome->setText("x");
-    script.expect(ui::Answer::Ignore, msgErroreLettura + "2").expect(ui::Answer::OK, msgErroreLettura + "2");
+    script.expect(ui::Answer::Ignore, msgErroreLettura + "3").expect(ui::Answer::OK, msgErroreLettura + "3");
     aperta<frmImpData>()->cmdOk->click();
     const auto righe = righeCodici(copia());
     ASSERT_EQ(righe.size(), 3);
-    EXPECT_EQ(righe[1]["CodTrasm"].toString(), "---------");
-    EXPECT_NE(righe[1]["DaAggior"].toInt(), 0);
-    EXPECT_EQ(righe[0]["DaAggior"].toInt(), 0);
+    EXPECT_EQ(righe[2]["CodTrasm"].toString(), "---------");
+    for (const auto& riga : righe)
+        EXPECT_EQ(riga["DaAggior"].toInt(), 0);
+    script.expect(ui::Answer::OK, msgDatiTrasferiti);
+    w->cmdSalva->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(sim.location(3), trasmettitore);
+}
+
+// The memory's strip belongs to the installation the comparison settles on: a memory taken as a new
+// installation leaves the compared installation's strip alone and gets a strip file of its own.
+TEST_F(MemoryWindow, StripOfAMemoryTakenAsANewInstallationGoesToTheNewInstallationOnly)
+{
+    archivio(12, {{1001, true}});
+    CreaDbStrip(PercorsoStrip(12));
+    SalvaStrip(PercorsoStrip(12), "222202020202FFFF");
+    memoria({{2002, true}}, 12);  // its strip: 141101050101FFFF
+    ScriviIdProg(30);
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, msgCodiciTuttiDiversi);
+    frmDatiPalm* w = apri();
+    EXPECT_EQ(StringaStrip(PercorsoStrip(12)), "222202020202FFFF");  // nothing settled yet
+    frmDifferenze* diff = aperta<frmDifferenze>();
+    ASSERT_TRUE(diff);
+    diff->cmbSel->setCurrentIndex(3);
+    script.expect(ui::Answer::Yes, msgNuovoIdMemoria);
+    diff->cmdOk->click();
+    aperta<frmImpData>()->txtNome->setText("Nuovo impianto");
+    aperta<frmImpData>()->cmdOk->click();
+    EXPECT_EQ(w->txtDati[0]->text(), "30");
+    EXPECT_EQ(StringaStrip(PercorsoStrip(12)), "222202020202FFFF");
+    ASSERT_TRUE(QFile::exists(PercorsoStrip(30)));
+    EXPECT_EQ(StringaStrip(PercorsoStrip(30)), "141101050101FFFF");
 }
 
 TEST_F(MemoryWindow, AbortDuringTheReadingDropsTheWorkingCopyAndCloses)
