@@ -202,7 +202,8 @@ void frmDifferenze::applicaScelta(int scelta)
             ArchivioAggiornato = true;
         }
         // A location that could not be read has no memory version to take: its archived row stays
-        // and is written into the memory; a location the archive lacks becomes a free row to write.
+        // and is written into the memory; a location the archive lacks becomes a free row that is
+        // never written (the memory may hold a working transmitter there).
         const bool illeggibile = cella(r, ColCodPalm) == CodiceIlleggibile;
         if (!prendiPalmare || (illeggibile && trovata)) {
             if (trovata) {
@@ -233,7 +234,7 @@ void frmDifferenze::applicaScelta(int scelta)
         rs->setValue(QStringLiteral("Contatore"), cella(r, ColContatore).toInt());
         if (scelta == SelUtente)
             rs->setValue(QStringLiteral("CodVirt"), QStringLiteral(" "));
-        rs->setValue(QStringLiteral("DaAggior"), illeggibile);
+        rs->setValue(QStringLiteral("DaAggior"), false);
         rs->update();
     }
     rs->close();

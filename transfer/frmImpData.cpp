@@ -4,6 +4,7 @@
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Conversioni.h"
+#include "core/CopiaLavoro.h"
 #include "core/Globali.h"
 #include "core/Setup.h"
 #include "platform/dao/Dao.h"
@@ -179,13 +180,9 @@ void frmImpData::cmdOk_Click()
 bool frmImpData::creaInstallazione()
 {
     const QString modello = PercorsoArchivi(QStringLiteral("Dati.pgm"));
-    if (!QFile::exists(modello)) {
-        const QString backup = PercorsoDati(QStringLiteral("Backup/Dati.pgm"));
-        if (!QFile::exists(backup)) {
-            fallisce(QStringLiteral("'Dati.pgm': ") + msgFileNonTrovato, ui::Icon::Critical);
-            return false;
-        }
-        os::copyFile(backup, modello);
+    if (!RipristinaDaCopia(modello, PercorsoDati(QStringLiteral("Backup/Dati.pgm")))) {
+        fallisce(QStringLiteral("'Dati.pgm': ") + msgFileNonTrovato, ui::Icon::Critical);
+        return false;
     }
     rs_->findFirst(QStringLiteral("ID = ?"), {ID});
     if (!rs_->noMatch()) {

@@ -168,15 +168,17 @@ TEST_F(ManutenzioneWindowTest, CancelEscapeAndCloseBoxWriteNothing)
     }
 }
 
-TEST_F(ManutenzioneWindowTest, MissingSettingLinesStayMissingAndTheScanStillRuns)
+// A settings file that lacks the lines gets them: the scan runs with the days just saved (without
+// them it would read 0 days and make every installation due).
+TEST_F(ManutenzioneWindowTest, MissingSettingLinesAreAddedAndTheScanUsesThem)
 {
     frmManutenzione& w = apri();
     DataFolder::write(dati.path("Setup.ini"), "COM=1\r\n");
-    digita(w.txtGiorni, "5");
+    digita(w.txtGiorni, "200");
     w.cmdOk->click();
     EXPECT_FALSE(frmManutenzione::Aperta());
-    EXPECT_EQ(DataFolder::read(dati.path("Setup.ini")), QByteArray("COM=1\r\n"));
-    EXPECT_EQ(marca(), "X");  // no GIORNI reads as 0
+    EXPECT_EQ(DataFolder::read(dati.path("Setup.ini")), QByteArray("COM=1\r\nGIORNI=200\r\nNOTI=SI\r\n"));
+    EXPECT_EQ(marca(), " ");
 }
 
 TEST_F(ManutenzioneWindowTest, AnUnwritableSettingsFileIsReportedAndTheWindowStays)

@@ -181,6 +181,7 @@ TEST_F(Comparison, UnreadableLocationKeepsItsArchivedRowWhateverTheChoice)
     w->cmdOk->click();
     EXPECT_EQ(rigaCopia(1)["CodTrasm"].toString(), "111");
     EXPECT_NE(rigaCopia(1)["DaAggior"].toInt(), 0);
-    EXPECT_EQ(rigaCopia(4)["CodTrasm"].toString(), "---------");  // to be written as a free location
-    EXPECT_NE(rigaCopia(4)["DaAggior"].toInt(), 0);
+    // A free row, never written back: the memory may hold a working transmitter there.
+    EXPECT_EQ(rigaCopia(4)["CodTrasm"].toString(), "---------");
+    EXPECT_EQ(rigaCopia(4)["DaAggior"].toInt(), 0);
 }

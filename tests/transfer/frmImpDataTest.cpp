@@ -108,7 +108,8 @@ TEST_F(NewInstallation, MandatoryFieldsStopOkButBlanksPassAndHiddenProvinceIsNot
     EXPECT_EQ(esiti.value(0).first, 1);
 }
 
-TEST_F(NewInstallation, MissingTemplateIsRestoredFromBackupOrReportedWithNothingCreated)
+// A backup cut short by a kill counts as none.
+TEST_F(NewInstallation, MissingTemplateIsRestoredFromASoundBackupOrReportedWithNothingCreated)
 {
     QFile::rename(dati.archivi("Dati.pgm"), dati.path("Backup/Dati.pgm"));
     auto w = apri(0);
@@ -118,8 +119,9 @@ TEST_F(NewInstallation, MissingTemplateIsRestoredFromBackupOrReportedWithNothing
     EXPECT_TRUE(QFile::exists(dati.archivi("Dati.pgm")));
     w->Unload();
 
+    const QByteArray modello = DataFolder::read(dati.archivi("Dati.pgm"));
     QFile::remove(dati.archivi("Dati.pgm"));
-    QFile::remove(dati.path("Backup/Dati.pgm"));
+    DataFolder::write(dati.path("Backup/Dati.pgm"), modello.left(modello.size() / 2));
     esiti.clear();
     auto w2 = apri(0);
     w2->txtNome->setText("y");
