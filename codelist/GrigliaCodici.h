@@ -83,8 +83,6 @@ public:
     // The window's red notice label; none: a cut text is not told.
     QPointer<QLabel> Avviso;
 
-    const RegoleGriglia& Regole() const { return regole_; }
-
 Q_SIGNALS:
     void LocazioniLibere(int libere);
 

@@ -24,7 +24,8 @@ struct RegoleGriglia {
     ClicLibero SuLocazioneLibera = ClicLibero::CodiceSingolo;
     // The memory types whose lists take a whole channel column and the Ctrl column commands.
     QList<int16_t> TipiComandiColonna{2};
-    const QString* IntestazionePrimaColonna = nullptr;  // a language text, read when headings are set
+    // Heading of column 0: a language text, read whenever the headings are set (none: empty).
+    const QString* IntestazionePrimaColonna = nullptr;
     bool MostraErroriScrittura = false;  // a typed row that cannot be written is reported
 
     bool ComandiColonna(int16_t tipoMem) const { return TipiComandiColonna.contains(tipoMem); }
