@@ -181,9 +181,9 @@ void GrigliaCodici::dbgrdDati_Clic()
     } else if (colonnaCanale(c)) {
         if (regole_.CommutaCanali)
             commutaCanale(riga, c);
-    }
-    else if (c == colCodTrasm && testo(riga, QStringLiteral("CHG")) == QLatin1String("+") && ApriCodiceSostituito)
+    } else if (c == colCodTrasm && testo(riga, QStringLiteral("CHG")) == QLatin1String("+") && ApriCodiceSostituito) {
         ApriCodiceSostituito(testo(riga, QStringLiteral("CodiceCHG")));
+    }
 }
 
 void GrigliaCodici::commutaCanale(int riga, int c)
