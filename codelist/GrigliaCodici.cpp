@@ -71,8 +71,8 @@ auto protetto(Passo passo) -> decltype(passo())
 
 }  // namespace
 
-GrigliaCodici::GrigliaCodici(ui::ChildWindow* finestra, ListaCodici& lista)
-    : QTableView(finestra), finestra_(finestra), lista_(lista)
+GrigliaCodici::GrigliaCodici(ui::ChildWindow* finestra, ListaCodici& lista, RegoleGriglia regole)
+    : QTableView(finestra), finestra_(finestra), lista_(lista), regole_(std::move(regole))
 {
     AppuntiColonna.fill(QChar(' '));
     verticalHeader()->hide();  // no record selectors
@@ -111,7 +111,10 @@ void GrigliaCodici::Collega()
     modello_ = std::move(modello);
     if (!modello_)
         return;
-    modello_->onWriteError([](const dao::DaoError&) {});  // the grid shows no data error of its own
+    modello_->onWriteError([this](const dao::DaoError& e) {
+        if (regole_.MostraErroriScrittura)
+            ui::MsgBox(e.description());
+    });
     connect(modello_.get(), &QAbstractItemModel::dataChanged, this, &GrigliaCodici::dbgrdDati_AggiornaOrdine);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &GrigliaCodici::dbgrdDati_SelezioneColonna);
     // Rows added or removed drop the selection without telling: no column stays selected unseen.
@@ -123,7 +126,7 @@ void GrigliaCodici::Intestazioni()
 {
     if (!modello_)
         return;
-    const QList<QString> titoli{capLocazioneMemoria, capChA.toUpper(), capChB.toUpper(), capChC.toUpper(),
+    const QList<QString> titoli{regole_.IntestazionePrimaColonna ? *regole_.IntestazionePrimaColonna : QString(), capChA.toUpper(), capChB.toUpper(), capChC.toUpper(),
                                 capChD.toUpper(), capCodiceTrasmettitore};
     for (int c = 0; c < titoli.size(); ++c)
         modello_->setHeading(c, titoli[c]);
@@ -173,13 +176,14 @@ void GrigliaCodici::dbgrdDati_Clic()
     const int riga = cella.row();
     const int c = cella.column();
     if (ValNumero(testo(riga, QStringLiteral("CodTrasm"))) == 0) {
-        if (ApriCodiceSingolo)
+        if (regole_.SuLocazioneLibera == RegoleGriglia::ClicLibero::CodiceSingolo && ApriCodiceSingolo)
             ApriCodiceSingolo(int16_t(ValNumero(testo(riga, QStringLiteral("LocMem")))));
-    }
-    else if (colonnaCanale(c))
-        commutaCanale(riga, c);
-    else if (c == colCodTrasm && testo(riga, QStringLiteral("CHG")) == QLatin1String("+") && ApriCodiceSostituito)
+    } else if (colonnaCanale(c)) {
+        if (regole_.CommutaCanali)
+            commutaCanale(riga, c);
+    } else if (c == colCodTrasm && testo(riga, QStringLiteral("CHG")) == QLatin1String("+") && ApriCodiceSostituito) {
         ApriCodiceSostituito(testo(riga, QStringLiteral("CodiceCHG")));
+    }
 }
 
 void GrigliaCodici::commutaCanale(int riga, int c)
@@ -213,9 +217,28 @@ void GrigliaCodici::commutaCanale(int riga, int c)
 
 void GrigliaCodici::dbgrdDati_Modifica(QLineEdit* cella)
 {
+    if (Avviso)
+        Avviso->clear();
     lista_.Modificato = true;
-    if (colonnaUtente(currentIndex().column()) && cella->text().size() > MaxTestoUtente)
-        cella->setText(cella->text().left(MaxTestoUtente));
+    if (!colonnaUtente(currentIndex().column()) || cella->text().size() <= MaxTestoUtente)
+        return;
+    cella->setText(cella->text().left(MaxTestoUtente));
+    if (Avviso) {
+        Avviso->setText(msgMax15Caratteri);
+        Avviso->show();
+    }
+}
+
+void GrigliaCodici::dbgrdDati_CambioRiga()
+{
+    if (Avviso)
+        Avviso->clear();
+}
+
+void GrigliaCodici::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    dbgrdDati_CambioRiga();
 }
 
 void GrigliaCodici::dbgrdDati_AggiornaOrdine()
@@ -230,7 +253,7 @@ void GrigliaCodici::dbgrdDati_AggiornaOrdine()
 void GrigliaCodici::dbgrdDati_SelezioneColonna()
 {
     const QModelIndexList colonne = selectionModel()->selectedColumns();
-    if (lista_.TipoMem == 2 && colonne.size() == 1 && colonnaCanale(colonne.front().column())) {
+    if (regole_.ComandiColonna(lista_.TipoMem) && colonne.size() == 1 && colonnaCanale(colonne.front().column())) {
         ColonnaSel = int16_t(colonne.front().column());
         return;
     }

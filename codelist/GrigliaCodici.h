@@ -1,20 +1,25 @@
 #pragma once
 // The code grid of the code-list windows (the memory window, the installation editor, the
-// installers' list) with its channel-column commands. Each window makes one over its own
-// ListaCodici and places it; the grid then handles, for that window:
+// installation view, the installers' list) with its channel-column commands. Each window makes one
+// over its own ListaCodici with its own rules (RegoleGriglia.h) and places it; the grid then
+// handles, for that window:
 //   - a double click on a cell: a channel of a location with a code switches on or off (24LC16:
 //     one channel per location, never the same code twice on a channel); any cell of a free
 //     location and the code of a replacing row ("+" in CHG) ask the window's dialogs to open;
-//   - the surname, first name and note typed in place, cut to 15 characters while typing;
-//   - in a 24LC64 list, one whole channel column selected by its heading, and the window's
-//     Ctrl+Ins / Ctrl+Del / Ctrl+C / Ctrl+V / Ctrl+X on it (fill, clear, copy, paste, cut);
+//   - the surname, first name and note typed in place, cut to 15 characters while typing, the cut
+//     told in the window's notice label (Avviso), which every change and every move clears;
+//   - in the lists the rules allow, one whole channel column selected by its heading, and the
+//     window's Ctrl+Ins / Ctrl+Del / Ctrl+C / Ctrl+V / Ctrl+X on it (fill, clear, copy, paste, cut);
 //   - the refresh after a change (modified mark, requery, free locations).
 //
-//   dbgrdDati = ui::AtTwips(new GrigliaCodici(this, Lista), 0, 2160, 9975, 4455);
+//   dbgrdDati = ui::AtTwips(new GrigliaCodici(this, Lista, RegoleGriglia::MemoriaPalmare()), 0, 2160, 9975, 4455);
+//   dbgrdDati->Avviso = lblMessage;
 //   dbgrdDati->Collega();                       // once the list is open
 //   connect(dbgrdDati, &GrigliaCodici::LocazioniLibere, this, [this](int n) { txtDati[9]->setText(...); });
 #include "codelist/ListaCodici.h"
+#include "codelist/RegoleGriglia.h"
 
+#include <QPointer>
 #include <QTableView>
 #include <array>
 #include <functional>
@@ -26,6 +31,7 @@ class RecordsetModel;
 namespace ui {
 class ChildWindow;
 }
+class QLabel;
 class QLineEdit;
 
 class GrigliaCodici : public QTableView {
@@ -34,7 +40,7 @@ public:
     enum Colonna { colLocMem, colChA, colChB, colChC, colChD, colCodTrasm, colCodVirt, colCHG, colCogUte, colNomeUte, colNote };
     static constexpr int MaxAppunti = 1000;
 
-    GrigliaCodici(ui::ChildWindow* finestra, ListaCodici& lista);
+    GrigliaCodici(ui::ChildWindow* finestra, ListaCodici& lista, RegoleGriglia regole);
     ~GrigliaCodici() override;
 
     // Shows the list's RsLocMem (after it was opened or opened again).
@@ -52,6 +58,7 @@ public:
     // Handlers, named after the grid's notifications.
     void dbgrdDati_Clic();
     void dbgrdDati_Modifica(QLineEdit* cella);
+    void dbgrdDati_CambioRiga();
     void dbgrdDati_AggiornaOrdine();
     void dbgrdDati_SelezioneColonna();
     // The window's key preview: true when a column command ran (the key is then used up).
@@ -73,12 +80,15 @@ public:
     // grid): a free location (unset: nothing) and the replaced code of a replacing row.
     std::function<void(int16_t locMem)> ApriCodiceSingolo;
     std::function<void(const QString& codiceCHG)> ApriCodiceSostituito;
+    // The window's red notice label; none: a cut text is not told.
+    QPointer<QLabel> Avviso;
 
 Q_SIGNALS:
     void LocazioniLibere(int libere);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void commutaCanale(int riga, int colonna);
@@ -90,5 +100,6 @@ private:
 
     ui::ChildWindow* finestra_;
     ListaCodici& lista_;
+    RegoleGriglia regole_;
     std::unique_ptr<dao::RecordsetModel> modello_;
 };

@@ -1,7 +1,7 @@
 #include "codes/AggiuntaCodici.h"
 
 #include "core/Archivi.h"
-#include "codelist/ListaCodici.h"
+#include "codelist/CollocazioneCodici.h"
 
 #include <QCoreApplication>
 
@@ -33,11 +33,8 @@ AggiuntaCodici::AggiuntaCodici(dao::Database& db, dao::Recordset& rsDati, dao::R
                                int16_t tipoMem, int16_t maxCod)
     : tipoMem_(tipoMem), maxCod_(maxCod), db_(db), rsDati_(rsDati), rsPresenza_(rsPresenza)
 {
-    conRighe_ = rsDati_.recordCount() > 0;
-    if (!conRighe_)
+    if (rsDati_.recordCount() == 0)
         return;
-    rsDati_.moveLast();
-    ProssimaLoc = rsDati_.value(QStringLiteral("LocMem")).toInt() + 1;
     LocUsate = rsDati_.recordCount()
                - db_.scalar(QStringLiteral("SELECT count(*) FROM Codici WHERE CodTrasm = ?"), {CodiceVuoto}).toInt();
 }
@@ -111,67 +108,21 @@ ElencoCodici AggiuntaCodici::Elenco(const RichiestaCodici& richiesta, const std:
     return voci;
 }
 
-bool AggiuntaCodici::Assente(const VoceCodice& voce) const
-{
-    return CodiceAssente(rsPresenza_, QString::number(voce.Codice), voce.canali, tipoMem_)
-           && !scritte_.contains(Impronta(voce));
-}
-
-// What makes two entries the same code in the list: the code, and in a 24LC16 list its channel.
-QString AggiuntaCodici::Impronta(const VoceCodice& voce) const
-{
-    QString impronta = QString::number(voce.Codice);
-    if (tipoMem_ == 1)
-        for (const QString& canale : voce.canali)
-            impronta += canale;
-    return impronta;
-}
-
-void AggiuntaCodici::ScriviRiga(const VoceCodice& voce)
-{
-    for (int c = 1; c <= 4; ++c)
-        rsDati_.setValue(CampoCanale(c), voce.canali[c - 1]);
-    rsDati_.setValue(QStringLiteral("CodVirt"), voce.CodVirt);
-    rsDati_.setValue(QStringLiteral("CodTrasm"), QString::number(voce.Codice));
-    rsDati_.setValue(QStringLiteral("DaAggior"), true);
-    rsDati_.update();
-    scritte_.insert(Impronta(voce));
-}
-
 EsitoAggiunta AggiuntaCodici::Scrivi(const ElencoCodici& voci, const std::function<void()>& avanza)
 {
-    EsitoAggiunta esito;
+    // A code this dialog has just written counts as present; only appended rows meet the capacity.
+    const RegoleCollocazione regole{tipoMem_, maxCod_, ConteggioCapacita::SoloAggiunte, true};
+    PassiCollocazione passi;
+    passi.voce = [&](size_t k) { return CodiceDaCollocare{QString::number(voci[k].Codice), voci[k].canali}; };
+    passi.scrivi = [&](dao::Recordset& riga, size_t k) {
+        for (int c = 1; c <= 4; ++c)
+            riga.setValue(CampoCanale(c), voci[k].canali[c - 1]);
+        riga.setValue(QStringLiteral("CodVirt"), voci[k].CodVirt);
+        riga.setValue(QStringLiteral("CodTrasm"), QString::number(voci[k].Codice));
+    };
+    passi.avanza = avanza;
     dao::Transazione transazione(db_);
-    size_t k = 0;
-    // The free locations first, in LocMem order.
-    for (; conRighe_ && k < voci.size(); ++k) {
-        if (Assente(voci[k])) {
-            rsDati_.findFirst(QStringLiteral("CodTrasm = ?"), {CodiceVuoto});
-            if (rsDati_.noMatch())
-                break;  // this entry goes after the last location
-            rsDati_.edit();
-            ScriviRiga(voci[k]);
-        } else {
-            esito.tuttiAggiunti = false;
-        }
-        avanza();
-    }
-    // Then new locations, as long as the list has room for them.
-    for (int32_t righe = rsDati_.recordCount(); k < voci.size(); ++k) {
-        if (!Assente(voci[k])) {
-            esito.tuttiAggiunti = false;
-        } else if (righe >= maxCod_) {
-            esito.tuttiAggiunti = false;
-            esito.memoriaPiena = true;
-            break;
-        } else {
-            rsDati_.addNew();
-            rsDati_.setValue(QStringLiteral("LocMem"), ProssimaLoc++);
-            ScriviRiga(voci[k]);
-            ++righe;
-        }
-        avanza();
-    }
+    const EsitoCollocazione esito = CollocaCodici(rsDati_, rsPresenza_, voci.size(), regole, passi);
     transazione.Conferma();
-    return esito;
+    return {!esito.saltati && !esito.piena, esito.piena};
 }

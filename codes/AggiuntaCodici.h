@@ -6,8 +6,9 @@
 //     codes taken from the key, which become "L" (chosen) in Key.$$$ at once; for a 24LC16 list
 //     one entry per ticked channel, every other list one entry per code with all four channels;
 //   - Scrivi writes the entries first into the free locations, then into new locations after
-//     the last, up to the capacity. A code the list already holds (in a 24LC16 list: on that
-//     channel) is skipped, whether it was there when the list was opened or was just written.
+//     the last, up to the capacity (CollocazioneCodici.h). A code the list already holds (in a
+//     24LC16 list: on that channel) is skipped, whether it was there when the list was opened or
+//     was just written; a skipped code takes no room.
 //
 //   AggiuntaCodici aggiunta(*db, *rsDati, *rsPresenza, 2, 1000);
 //   aggiunta.ApriChiave(fileKey);                       // only with a key
@@ -15,7 +16,6 @@
 //   const EsitoAggiunta esito = aggiunta.Scrivi(voci, [] {});
 #include "codelist/CodiceAssente.h"
 
-#include <QSet>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -63,7 +63,6 @@ public:
     // Closes the key's working copy; errors reach the caller.
     void ChiudiChiave();
 
-    int32_t ProssimaLoc = 1;  // LocMem of the first new location
     int32_t LocUsate = 0;     // rows whose code is not "---------"
     int32_t CodVirtDisp = 0;  // free key codes; 0 without a key
 
@@ -78,19 +77,14 @@ private:
     // has locations.
     bool AggiungiCodice(ElencoCodici& voci, int32_t codice, const std::array<bool, 4>& canali,
                         const QString& virt) const;
-    bool Assente(const VoceCodice& voce) const;
-    QString Impronta(const VoceCodice& voce) const;
-    void ScriviRiga(const VoceCodice& voce);
     // Marks the current key row chosen and returns its code.
     int32_t PrendiCodiceChiave();
 
     int16_t tipoMem_;
     int16_t maxCod_;
-    bool conRighe_ = false;  // the list had rows when it was opened
     dao::Database& db_;
     dao::Recordset& rsDati_;
     dao::Recordset& rsPresenza_;
     std::shared_ptr<dao::Database> dbKey_;
     std::unique_ptr<dao::Recordset> rsKey_;
-    QSet<QString> scritte_;  // what this dialog has written (code, and channels for 24LC16)
 };

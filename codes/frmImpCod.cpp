@@ -225,7 +225,7 @@ void frmImpCod::Seleziona(QComboBox* scelta, QComboBox* altra)
                                                              {8, "Tel"},   {11, "Commenti"}};
                 for (const auto& [i, campo] : campi)
                     txtDati[i]->setText(RsDettagli->text(QString::fromLatin1(campo)));
-                ApriSorgente(int16_t(id.toInt()));
+                ApriSorgente(id.toInt());
             }
         }
     } catch (const dao::DaoError& e) {
@@ -236,7 +236,7 @@ void frmImpCod::Seleziona(QComboBox* scelta, QComboBox* altra)
     Sincronizza = false;
 }
 
-void frmImpCod::ApriSorgente(int16_t id)
+void frmImpCod::ApriSorgente(int32_t id)
 {
     ChiudiSorgente();
     lblNumCodSel->clear();

@@ -31,7 +31,7 @@ public:
     frmImpCod();
     ~frmImpCod() override;
 
-    int16_t IdScar = 0;
+    int32_t IdScar = 0;
     int16_t TipoMem = 0;
 
     QLabel *lblID, *lblNome, *lblVia, *lblNum, *lblCap, *lblCitta, *lblProv, *lblPersona, *lblTel, *lblCommenti;
@@ -59,7 +59,7 @@ protected:
 private:
     void CaricaLingua();
     void Seleziona(QComboBox* scelta, QComboBox* altra);
-    void ApriSorgente(int16_t id);
+    void ApriSorgente(int32_t id);
     void ChiudiSorgente();
     void SelezionaIntervallo(int a, int b);
     void Importa(bool tutto);

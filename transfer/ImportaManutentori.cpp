@@ -1,6 +1,6 @@
 #include "transfer/ImportaManutentori.h"
 
-#include "codelist/CodiceAssente.h"
+#include "codelist/CollocazioneCodici.h"
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "link/frmProgress.h"
@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QSet>
 
 namespace {
 
@@ -64,76 +63,26 @@ void scriviVoce(dao::Recordset& rs, const VoceManutentore& voce)
     for (int c = 1; c <= 4; ++c)
         rs.setValue(CampoCanale(c), voce.canali[c - 1]);
     rs.setValue(QStringLiteral("CodTrasm"), voce.codice);
-    rs.setValue(QStringLiteral("DaAggior"), true);
     rs.setValue(QStringLiteral("U_Man"), QStringLiteral("X"));
     rs.setValue(QStringLiteral("CogUte"), voce.CogUte);
     rs.setValue(QStringLiteral("NomeUte"), voce.NomeUte);
     rs.setValue(QStringLiteral("Note"), voce.Note);
     rs.setValue(QStringLiteral("CodVirt"), voce.CodVirt);
-    rs.update();
 }
 
-class Importazione {
-public:
-    Importazione(ListaCodici& lista, dao::Recordset& destinazione) : lista_(lista), dest_(destinazione) {}
-
-    // Imports the entries; true when some were already in the list.
-    bool Importa(const std::vector<VoceManutentore>& voci)
-    {
-        frmProgress* progresso = frmProgress::Istanza();
-        progresso->Inizia(int(voci.size()));
-        size_t k = 0;
-        if (dest_.recordCount() > 0) {
-            for (; k < voci.size(); ++k) {
-                if (assente(voci[k])) {
-                    dest_.findFirst(QStringLiteral("CodTrasm = ?"), {CodiceVuoto});
-                    if (dest_.noMatch())
-                        break;  // this entry goes after the last location
-                    dest_.edit();
-                    scrivi(voci[k]);
-                }
-                progresso->Avanza(QString());
-            }
-        }
-        // Every remaining entry counts against the capacity, a skipped one too.
-        int prossima = dest_.recordCount() + 1;
-        for (int posizione = prossima; k < voci.size(); ++k, ++posizione) {
-            if (posizione > lista_.MaxLoc) {
-                ui::MsgBox(msgMemoriaPiena, ui::Buttons::OK, ui::Icon::Exclamation);
-                break;
-            }
-            if (assente(voci[k])) {
-                dest_.addNew();
-                dest_.setValue(QStringLiteral("LocMem"), prossima++);
-                scrivi(voci[k]);
-            }
-            progresso->Avanza(QString());
-        }
-        return saltate_;
-    }
-
-private:
-    QString chiave(const VoceManutentore& v) const
-    {
-        return lista_.TipoMem == 1 ? v.codice + '/' + v.canali[0] + v.canali[1] + v.canali[2] + v.canali[3] : v.codice;
-    }
-    bool assente(const VoceManutentore& v)
-    {
-        const bool si = CodiceAssente(*lista_.RsCodTrasm, v.codice, v.canali, lista_.TipoMem) && !aggiunte_.contains(chiave(v));
-        saltate_ = saltate_ || !si;
-        return si;
-    }
-    void scrivi(const VoceManutentore& v)
-    {
-        scriviVoce(dest_, v);
-        aggiunte_.insert(chiave(v));
-    }
-
-    ListaCodici& lista_;
-    dao::Recordset& dest_;
-    QSet<QString> aggiunte_;  // what this import has written
-    bool saltate_ = false;
-};
+// Imports the entries; no code is written twice, and after the last location every remaining
+// entry counts against the capacity, a skipped one too.
+EsitoCollocazione Importa(ListaCodici& lista, dao::Recordset& destinazione, const std::vector<VoceManutentore>& voci)
+{
+    frmProgress* progresso = frmProgress::Istanza();
+    progresso->Inizia(int(voci.size()));
+    const RegoleCollocazione regole{lista.TipoMem, lista.MaxLoc, ConteggioCapacita::OgniVoce, true};
+    PassiCollocazione passi;
+    passi.voce = [&](size_t k) { return CodiceDaCollocare{voci[k].codice, voci[k].canali}; };
+    passi.scrivi = [&](dao::Recordset& riga, size_t k) { scriviVoce(riga, voci[k]); };
+    passi.avanza = [progresso] { progresso->Avanza(QString()); };
+    return CollocaCodici(destinazione, *lista.RsCodTrasm, voci.size(), regole, passi);
+}
 
 void ImportaManutentori(ui::ChildWindow& finestra, ListaCodici& lista, dao::Recordset& sorgente, dao::Recordset& destinazione)
 {
@@ -148,8 +97,11 @@ void ImportaManutentori(ui::ChildWindow& finestra, ListaCodici& lista, dao::Reco
     try {
         const auto voci = VociManutentori(sorgente, lista.TipoMem);
         dao::Transazione transazione(*lista.DbLavoro);
-        saltate = Importazione(lista, destinazione).Importa(voci);
+        const EsitoCollocazione esito = Importa(lista, destinazione, voci);
         transazione.Conferma();
+        if (esito.piena)
+            ui::MsgBox(msgMemoriaPiena, ui::Buttons::OK, ui::Icon::Exclamation);
+        saltate = esito.saltati;
     } catch (const dao::DaoError& e) {
         progresso->Unload();
         finestra.setFormEnabled(true);

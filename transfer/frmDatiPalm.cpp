@@ -1,13 +1,9 @@
 #include "transfer/frmDatiPalm.h"
 
 #include "codes/DialoghiCodici.h"
-#include "codes/frmElimCod.h"
-#include "codes/frmVisualComp.h"
-#include "codes/frmAddCod.h"
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
-#include "codes/frmImpCod.h"
 #include "core/FinestraPrincipale.h"
 #include "link/ComandiMemoria.h"
 #include "link/FormatoMemoria.h"
@@ -104,7 +100,7 @@ frmDatiPalm::frmDatiPalm()
     txtTastiRx->hide();
     cmdVisualComp = ui::AtTwips(new QPushButton(this), 8640, 360, 1095, 495);
     cmdConvTo64 = ui::AtTwips(new QPushButton(this), 8640, 960, 1095, 495);
-    dbgrdDati = ui::AtTwips(new GrigliaCodici(this, Lista), 0, 2160, 9975, 4455);
+    dbgrdDati = ui::AtTwips(new GrigliaCodici(this, Lista, RegoleGriglia::MemoriaPalmare()), 0, 2160, 9975, 4455);
     dialoghi = new DialoghiCodici(*this, *dbgrdDati, Lista);
     cmdChiudi = ui::AtTwips(new QPushButton(this), 0, 6660, 1215, 615);
     cmdSalva = ui::AtTwips(new QPushButton(this), 1320, 6660, 1095, 615);
@@ -115,14 +111,20 @@ frmDatiPalm::frmDatiPalm()
     cmdStrip = ui::AtTwips(new QPushButton(this), 7440, 6660, 1095, 615);
     lblMessage = ui::AtTwips(new QLabel(this), 8880, 6720, 615, 615);
     lblMessage->setStyleSheet(QStringLiteral("color: #ff0000"));
-    lblMessage->hide();
+    lblMessage->setWordWrap(true);
+    lblMessage->hide();  // until the grid has something to tell
+    dbgrdDati->Avviso = lblMessage;
     connect(dbgrdDati, &GrigliaCodici::LocazioniLibere, this,
             [this](int libere) { txtDati[9]->setText(QString::number(libere)); });
     connect(cmdChiudi, &QPushButton::clicked, this, &frmDatiPalm::cmdChiudi_Click);
     connect(cmdStrip, &QPushButton::clicked, this, &frmDatiPalm::cmdStrip_Click);
-    connect(cmdImpCod, &QPushButton::clicked, this, &frmDatiPalm::cmdImpCod_Click);
+    connect(cmdImpCod, &QPushButton::clicked, this, [this] { dialoghi->ApriImpCod(ID); });
     connect(cmdAddCod, &QPushButton::clicked, this, &frmDatiPalm::cmdAddCod_Click);
-    connect(cmdElimCod, &QPushButton::clicked, this, &frmDatiPalm::cmdElimCod_Click);
+    connect(cmdElimCod, &QPushButton::clicked, this, [this] { dialoghi->ApriElimCod(); });
+    connect(dialoghi, &DialoghiCodici::CodiciAggiunti, this, [this] {
+        if (Chiave.IdKey > 0 && Chiave.RsKey)
+            Protetto([this] { Chiave.RsKey->requery(); });  // the dialog has marked the key codes it took
+    });
     connect(cmdVisualComp, &QPushButton::clicked, this, &frmDatiPalm::cmdVisualComp_Click);
     connect(cmdSalva, &QPushButton::clicked, this, &frmDatiPalm::cmdSalva_Click);
     connect(cmdConvTo64, &QPushButton::clicked, this, &frmDatiPalm::cmdConvTo64_Click);
@@ -208,7 +210,7 @@ void frmDatiPalm::cmdChiudi_Click()
 void frmDatiPalm::ChiudiCopieLavoro()
 {
     RsLettura.reset();
-    RsIndice.reset();
+    dialoghi->RilasciaLista();
     Lista.Chiudi();
     dbgrdDati->Collega();
     if (copia_)
@@ -234,10 +236,10 @@ void frmDatiPalm::Form_Unload(ui::CloseReason)
 {
     tmrLoad.setEnabled(false);
     // Nothing the window opened reports back to it any more; a comparison still hidden goes with it.
-    for (QObject* dialogo : std::initializer_list<QObject*>{objPIN, objImpData, objSmistId, objDifferenze, objPinStrip,
-                                                                     objElimCod, objVisualComp, objImpCod, objAddCod})
+    for (QObject* dialogo : std::initializer_list<QObject*>{objPIN, objImpData, objSmistId, objDifferenze, objPinStrip})
         if (dialogo)
             dialogo->disconnect(this);
+    dialoghi->Scollega();
     if (objDifferenze && objDifferenze->isLoaded() && !objDifferenze->isVisible())
         objDifferenze->Unload();
     AbilitaMenuPrincipali(true);
@@ -313,110 +315,17 @@ void frmDatiPalm::cmdStrip_Click()
     setFormEnabled(false);
 }
 
-void frmDatiPalm::cmdElimCod_Click()
-{
-    objElimCod = new frmElimCod;
-    objElimCod->FileName = Lista.FileLavoro;
-    objElimCod->MemType = TipoMemPalm;
-    connect(objElimCod, &frmElimCod::Chiudi, this,
-            [this](int16_t& Modal) { Protetto([&] { objElimCod_Chiudi(Modal); }); });
-    objElimCod->place(ui::BelowTopCentred(windowRect(), objElimCod->windowSize()));
-    objElimCod->Show();
-    setFormEnabled(false);
-    dbgrdDati->ColonnaCopiata = false;
-}
-
-void frmDatiPalm::objElimCod_Chiudi(int16_t Modal)
-{
-    setFormEnabled(true);
-    if (Modal == 1)
-        dbgrdDati->Aggiorna();
-}
-
-// The view reads the list from a snapshot of its own, which stays open until the view closes.
+// The compressed view names the installation as the window shows it.
 void frmDatiPalm::cmdVisualComp_Click()
 {
-    try {
-        RsIndice = Lista.DbLavoro->openRecordset(SqlPerLocazione, {}, dao::RecordsetType::Snapshot);
-    } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
-        return;
-    }
-    if (RsIndice->recordCount() == 0) {
-        RsIndice.reset();
-        return;
-    }
-    objVisualComp = new frmVisualComp;
-    objVisualComp->ID = ID;
-    objVisualComp->Nome = Nome;
-    objVisualComp->Via = Via;
-    objVisualComp->Num = Num;
-    objVisualComp->Cap = Cap;
-    objVisualComp->Citta = Citta;
-    objVisualComp->Prov = Prov;
-    objVisualComp->Persona = Persona;
-    objVisualComp->Tel = Tel;
-    objVisualComp->Commenti = Commenti;
-    objVisualComp->Indice = RsIndice.get();
-    connect(objVisualComp, &frmVisualComp::Chiudi, this, &frmDatiPalm::objVisualComp_Chiudi);
-    setFormEnabled(false);  // before the compaction, which lets window events run
-    objVisualComp->Show();
-}
-
-void frmDatiPalm::objVisualComp_Chiudi()
-{
-    setFormEnabled(true);
-    RsIndice.reset();
-}
-
-// The import dialog writes into this window's working copy: each run refreshes the list while the
-// window stays disabled; only the dialog's closing enables it again.
-void frmDatiPalm::cmdImpCod_Click()
-{
-    objImpCod = new frmImpCod;
-    objImpCod->IdScar = int16_t(ID);
-    objImpCod->TipoMem = TipoMemPalm;
-    connect(objImpCod, &frmImpCod::Aggiorna, this, [this] {
-        try {
-            dbgrdDati->Aggiorna();
-        } catch (const dao::DaoError& e) {  // the dialog stays open on the working copy: so does the window
-            ui::MsgBox(e.description());
-        }
-    });
-    connect(objImpCod, &frmImpCod::Chiudi, this, [this] { setFormEnabled(true); });
-    objImpCod->place(windowRect().topLeft());
-    objImpCod->Show();
-    setFormEnabled(false);
-    dbgrdDati->ColonnaCopiata = false;
+    dialoghi->ApriVisualComp({ID, Nome, Via, Num, Cap, Citta, Prov, Persona, Tel, Commenti});
 }
 
 // Codes typed or taken from the key seen at the reading go into the working copy.
 void frmDatiPalm::cmdAddCod_Click()
 {
-    objAddCod = new frmAddCod;
-    objAddCod->MaxCod = MaxLoc;
-    objAddCod->TipoMem = TipoMemPalm;
-    objAddCod->FileName = Lista.FileLavoro;
-    objAddCod->IdKey = Chiave.IdKey;
-    objAddCod->Etichetta = chiaveLettura_->Info.etichetta;
-    objAddCod->CodVirtDa = chiaveLettura_->Info.inizio;
-    objAddCod->CodVirtA = chiaveLettura_->Info.fine;
-    connect(objAddCod, &frmAddCod::Chiudi, this,
-            [this](int16_t& Modal) { Protetto([&] { objAddCod_Chiudi(Modal); }); });
-    objAddCod->place(ui::BelowTopCentred(windowRect(), objAddCod->windowSize()));
-    objAddCod->Show();
-    setFormEnabled(false);
-    dbgrdDati->ColonnaCopiata = false;
-}
-
-void frmDatiPalm::objAddCod_Chiudi(int16_t Modal)
-{
-    setFormEnabled(true);
-    if (Modal != 1)
-        return;
-    dbgrdDati->Aggiorna();
-    if (Chiave.IdKey > 0 && Chiave.RsKey)
-        Chiave.RsKey->requery();  // the dialog has marked the key codes it took
+    const InfoKey& info = chiaveLettura_->Info;
+    dialoghi->ApriAddCod({Chiave.IdKey, info.etichetta, info.inizio, info.fine});
 }
 
 void frmDatiPalm::SfondoGriglia(bool inAttesa)

@@ -24,14 +24,10 @@ class QLineEdit;
 class QPushButton;
 class DialoghiCodici;
 class GrigliaCodici;
-class frmAddCod;
 class frmDifferenze;
-class frmImpCod;
-class frmElimCod;
 class frmImpData;
 class frmPIN;
 class frmPinStrip;
-class frmVisualComp;
 
 namespace dao {
 class Database;
@@ -70,13 +66,8 @@ private:
     void AbilitaMenuPrincipali(bool abilita);
     void cmdChiudi_Click();
     void cmdStrip_Click();
-    void cmdImpCod_Click();
     void cmdAddCod_Click();
-    void objAddCod_Chiudi(int16_t Modal);
-    void cmdElimCod_Click();
-    void objElimCod_Chiudi(int16_t Modal);
     void cmdVisualComp_Click();
-    void objVisualComp_Chiudi();
     void cmdSalva_Click();
     void cmdConvTo64_Click();
     void txtTastiRx_DblClick();
@@ -129,7 +120,6 @@ private:
     bool DiffAperto = false;
     std::optional<CopiaLavoro> copia_;  // FileLavoro and FileArchivio, FileOld, FileBackup of ID
     std::unique_ptr<dao::Recordset> RsLettura, RsInstallazione;
-    std::unique_ptr<dao::Recordset> RsIndice;  // the list handed to the compressed view while it is open
     QString StripPalm;
     QString TastiRxPalm;
     QString PinMemoria, PinArchivio;
@@ -147,8 +137,4 @@ private:
     QPointer<frmImpData> objSmistId;
     QPointer<frmDifferenze> objDifferenze;
     QPointer<frmPinStrip> objPinStrip;
-    QPointer<frmImpCod> objImpCod;
-    QPointer<frmAddCod> objAddCod;
-    QPointer<frmElimCod> objElimCod;
-    QPointer<frmVisualComp> objVisualComp;
 };

@@ -26,10 +26,10 @@ protected:
             delete finestra.data();
     }
 
-    FinestraCodici* apri(int16_t tipo, const std::vector<Riga>& righe)
+    FinestraCodici* apri(int16_t tipo, const std::vector<Riga>& righe, RegoleGriglia regole = RegoleGriglia::MemoriaPalmare())
     {
         ScriviCodici(lavoro(), righe);
-        finestra = new FinestraCodici(lavoro(), tipo);
+        finestra = new FinestraCodici(lavoro(), tipo, std::move(regole));
         finestra->Show();
         return finestra;
     }
@@ -48,6 +48,18 @@ protected:
     {
         QHeaderView* h = griglia()->horizontalHeader();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(colonna) + h->sectionSize(colonna) / 2, h->height() / 2));
+    }
+    // Types `testo` into the user-text cell of the row (F2, as a user opens the cell); the editor is returned.
+    QLineEdit* digita(int riga, int colonna, const QString& testo)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // an editor closed before
+        griglia()->setFocus();
+        griglia()->setCurrentIndex(griglia()->model()->index(riga, colonna));
+        QTest::keyClick(griglia(), Qt::Key_F2);
+        auto* editor = griglia()->viewport()->findChild<QLineEdit*>();
+        if (editor)
+            QTest::keyClicks(editor, testo);
+        return editor;
     }
     void ctrl(Qt::Key tasto, Qt::KeyboardModifiers altri = {})
     {
@@ -290,4 +302,93 @@ TEST_F(GrigliaTest, AWorkingCopyThatCannotBeWrittenIsReportedAndTheGridGoesOn)
     EXPECT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown().at(0).icon, ui::Icon::None);
     EXPECT_TRUE(finestra->isVisible());
+}
+
+TEST_F(GrigliaTest, EachWindowsRulesDecideWhatTheClicksAndColumnKeysDo)
+{
+    struct Caso {
+        const char* nome;
+        RegoleGriglia regole;
+        int16_t tipo;
+        bool commuta;          // a click on channel A of a coded row switches it
+        bool codiceSingolo;    // a click on a free row opens the single-code dialog
+        bool colonne;          // Ctrl+Ins on a whole channel D fills it
+        QString primaColonna;  // heading of the location column
+        bool erroreMostrato;   // a typed row that cannot be written is reported
+    };
+    const std::vector<Caso> casi{
+        {"memory window", RegoleGriglia::MemoriaPalmare(), 2, true, true, true, "Locazione Memoria", false},
+        {"installation editor", RegoleGriglia::EditorInstallazione(), 2, true, true, true, "Locazione Memoria", false},
+        {"installation view", RegoleGriglia::VisualizzaInstallazione(), 2, false, false, false, "Locazione Memoria", true},
+        {"installers' list", RegoleGriglia::ListaManutentori(), 3, true, false, true, "Numero", false},
+        {"memory window on a 24LC16 list: no column commands", RegoleGriglia::MemoriaPalmare(), 1, true, true, false,
+         "Locazione Memoria", false},
+    };
+    const Riga sostituto{3, "800", "    ", {}, {}, {}, 0, false, {}, "+", "123456"};
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        apri(caso.tipo, {{1, "555", "X   "}, {2, CodiceVuoto}, sostituto}, caso.regole);
+        EXPECT_EQ(griglia()->model()->headerData(0, Qt::Horizontal).toString(), caso.primaColonna);
+
+        doppioClic(0, 1);
+        EXPECT_EQ(righe().at(0).canali, caso.commuta ? QStringLiteral("    ") : QStringLiteral("X   "));
+        EXPECT_EQ(righe().at(0).daAggior, caso.commuta);
+
+        doppioClic(1, 9);
+        EXPECT_EQ(bool(finestra->dialoghi->objMemCod), caso.codiceSingolo);
+        EXPECT_EQ(finestra->formEnabled(), !caso.codiceSingolo);
+        if (finestra->dialoghi->objMemCod)
+            finestra->dialoghi->objMemCod->closeBox();
+
+        doppioClic(2, GrigliaCodici::colCodTrasm);  // the replaced code shows in every window
+        ASSERT_TRUE(finestra->dialoghi->objOldTx);
+        EXPECT_EQ(finestra->dialoghi->objOldTx->lblOldTx->text(), QStringLiteral("123456"));
+        finestra->dialoghi->objOldTx->closeBox();
+        EXPECT_TRUE(finestra->formEnabled());
+
+        clicIntestazione(4);
+        EXPECT_EQ(griglia()->ColonnaSel, caso.colonne ? 4 : -1);
+        ctrl(Qt::Key_Insert);
+        EXPECT_EQ(righe().at(2).canali, caso.colonne ? QStringLiteral("   X") : QStringLiteral("    "));
+
+        finestra->Lista.DbLavoro->close();  // the working copy went away under the window
+        ui::MsgBoxScript boxes;
+        if (caso.erroreMostrato)
+            boxes.expect(ui::Answer::OK);
+        QLineEdit* editor = digita(0, GrigliaCodici::colNote, QStringLiteral("cancello"));
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.shown().size(), caso.erroreMostrato ? 1u : 0u);
+        delete finestra.data();
+    }
+}
+
+TEST_F(GrigliaTest, ACutUserTextIsToldInTheWindowsNoticeUntilTheNextChangeOrMove)
+{
+    apri(2, {{1, "900", "X   "}, {2, "901", "X   "}});
+    QLabel* avviso = finestra->lblMessage;
+    QLineEdit* editor = digita(0, GrigliaCodici::colNomeUte, QStringLiteral("ABCDEFGHIJKLMNO"));
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(avviso->text().isEmpty());
+    QTest::keyClicks(editor, QStringLiteral("P"));  // the sixteenth character
+    EXPECT_EQ(editor->text(), QStringLiteral("ABCDEFGHIJKLMNO"));
+    EXPECT_EQ(avviso->text(), QStringLiteral("MAX 15 car.!"));
+    EXPECT_TRUE(avviso->isVisible());
+    QTest::keyClick(editor, Qt::Key_Backspace);  // any change clears it
+    EXPECT_TRUE(avviso->text().isEmpty());
+    QTest::keyClicks(editor, QStringLiteral("OP"));
+    EXPECT_EQ(avviso->text(), msgMax15Caratteri);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(righe().at(0).nome, QStringLiteral("ABCDEFGHIJKLMNO"));
+    griglia()->setCurrentIndex(griglia()->model()->index(1, GrigliaCodici::colNote));  // a move clears it
+    EXPECT_TRUE(avviso->text().isEmpty());
+
+    // A window without a notice label only cuts.
+    griglia()->Avviso = nullptr;
+    editor = digita(1, GrigliaCodici::colNote, QStringLiteral("1234567890123456"));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("123456789012345"));
+    EXPECT_TRUE(avviso->text().isEmpty());
 }

@@ -25,7 +25,7 @@ protected:
     }
 
     // An archived installation with its customer data and, unless `file` is false, its code file.
-    void sorgente(int16_t id, const QString& nome, int16_t tipo, const std::vector<Riga>& righe, bool file = true)
+    void sorgente(int32_t id, const QString& nome, int16_t tipo, const std::vector<Riga>& righe, bool file = true)
     {
         aggiungiInstallazione(id, nome, tipo);
         DbInstall->execute("UPDATE Installazioni SET Indir = ?, Citta = ?, Tel = ? WHERE ID = ?",
@@ -34,7 +34,7 @@ protected:
             ScriviCodici(dati.archivi(NomeDatiInstallazione(id)), righe);
     }
 
-    frmImpCod* apri(int16_t tipo, const std::vector<Riga>& lavoro, int16_t idScar = 99)
+    frmImpCod* apri(int16_t tipo, const std::vector<Riga>& lavoro, int32_t idScar = 99)
     {
         ScriviCodici(copia(), lavoro);
         dlg = new frmImpCod;
@@ -129,6 +129,32 @@ TEST_F(ImpCodTest, OffersOtherInstallationsOfTheSameTypeAndFollowsTheChoice)
     QTest::keyClick(dlg->dbcmbID->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(dlg->dbcmbNome->currentText(), QStringLiteral("Bianchi"));
     EXPECT_EQ(righeGriglia(), 2);
+}
+
+TEST_F(ImpCodTest, InstallationNumbersBeyondSixteenBitsOpenTheirOwnCodes)
+{
+    // 65537 and 1 share their low sixteen bits; 40000 does not fit a signed sixteen-bit number.
+    sorgente(1, "Uno", 2, {{1, "100", "X   "}});
+    sorgente(40000, "Quarantamila", 2, {{1, "400", "X   "}, {2, "401", "X   "}});
+    sorgente(65537, "Grande", 2, {{1, "655", " X  "}});
+    apri(2, {}, 65537);
+    EXPECT_EQ(voci(dlg->dbcmbID), QStringList({"1", "40000"}));  // the installation edited is no source
+    dlg->dbcmbNome->setCurrentIndex(dlg->dbcmbNome->findText("Quarantamila"));
+    EXPECT_EQ(dlg->dbcmbID->currentText(), QStringLiteral("40000"));
+    EXPECT_EQ(righeGriglia(), 2);
+    boxes.expect(ui::Answer::OK, msgCodiciImportati);
+    dlg->cmdSelAll->click();
+    EXPECT_EQ(Sintesi(LeggiCodici(copia())), QStringList({"1 400 [X   ]*", "2 401 [X   ]*"}));
+    dlg->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    apri(2, {}, 1);
+    EXPECT_EQ(voci(dlg->dbcmbID), QStringList({"40000", "65537"}));
+    dlg->dbcmbNome->setCurrentIndex(dlg->dbcmbNome->findText("Grande"));
+    EXPECT_EQ(dlg->dbcmbID->currentText(), QStringLiteral("65537"));
+    boxes.expect(ui::Answer::OK, msgCodiciImportati);
+    dlg->cmdSelAll->click();
+    EXPECT_EQ(Sintesi(LeggiCodici(copia())), QStringList({"1 655 [ X  ]*"}));
 }
 
 TEST_F(ImpCodTest, WithoutCandidatesNothingCanBeImported)

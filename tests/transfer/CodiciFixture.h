@@ -8,6 +8,7 @@
 #include "codelist/GrigliaCodici.h"
 #include "codes/DialoghiCodici.h"
 
+#include <QLabel>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -114,14 +115,19 @@ inline std::vector<Riga> RigheSemplici(int n)
     return righe;
 }
 
-// A window of the designed size with a code grid over its own list, shown.
+// A window of the designed size with a code grid over its own list, its hidden notice label and
+// its code-list dialogs, shown.
 class FinestraCodici : public ui::ChildWindow {
 public:
-    explicit FinestraCodici(const QString& fileLavoro, int16_t tipoMem)
+    explicit FinestraCodici(const QString& fileLavoro, int16_t tipoMem,
+                            RegoleGriglia regole = RegoleGriglia::MemoriaPalmare())
     {
         setSizeTwips(10065, 7290);
         Lista.Apri(fileLavoro, tipoMem, tipoMem == 1 ? 300 : 1000);
-        dbgrdDati = ui::AtTwips(new GrigliaCodici(this, Lista), 0, 2160, 9975, 4455);
+        dbgrdDati = ui::AtTwips(new GrigliaCodici(this, Lista, std::move(regole)), 0, 2160, 9975, 4455);
+        lblMessage = ui::AtTwips(new QLabel(this), 8880, 6720, 615, 615);
+        lblMessage->hide();
+        dbgrdDati->Avviso = lblMessage;
         dbgrdDati->Collega();
         dialoghi = new DialoghiCodici(*this, *dbgrdDati, Lista);
     }
@@ -129,5 +135,6 @@ public:
 
     ListaCodici Lista;
     GrigliaCodici* dbgrdDati = nullptr;
+    QLabel* lblMessage = nullptr;
     DialoghiCodici* dialoghi = nullptr;
 };

@@ -85,3 +85,22 @@ TEST_F(MemoryWindowImport, ARunThatFailsHalfwayShowsTheRowsItWroteAndMarksTheLis
     w->cmdChiudi->click();
     EXPECT_EQ(frmDatiPalm::Aperta(), w);
 }
+
+TEST_F(MemoryWindowImport, TheInstallationReadIsLeftOutOfTheSourcesWhateverItsNumber)
+{
+    archivio(65537, Tre);  // its low sixteen bits read 1
+    memoria(Tre, 65537);
+    archivio(1, {{2001, true}});
+    archivio(40000, {{4001, true}});
+    frmDatiPalm* w = apri();
+    ASSERT_EQ(righeGriglia(w), 3);
+    w->cmdImpCod->click();
+    frmImpCod* dlg = aperta<frmImpCod>();
+    ASSERT_NE(dlg, nullptr);
+    QStringList offerte;
+    for (int i = 0; i < dlg->dbcmbID->count(); ++i)
+        offerte << dlg->dbcmbID->itemText(i);
+    EXPECT_EQ(offerte, QStringList({"1", "40000"}));
+    dlg->cmdChiudi->click();
+    EXPECT_TRUE(w->formEnabled());
+}

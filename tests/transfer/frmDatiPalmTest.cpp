@@ -571,3 +571,23 @@ TEST_F(MemoryWindow, CancelInTheProgressWindowEndsTheReadingButKeepsTheArchivedP
     EXPECT_TRUE(campo(7, "PIN").toString().isEmpty());
     EXPECT_LT(sim.countRequests(sim::readOf(0x00F8 + 12)), 1);  // location 3 never asked
 }
+
+TEST_F(MemoryWindow, AUserTextCutAtFifteenIsToldInTheRedNotice)
+{
+    archivio(7, TreCodici);
+    memoria(TreCodici, 7);
+    frmDatiPalm* w = apri();
+    EXPECT_FALSE(w->lblMessage->isVisible());
+    w->dbgrdDati->setFocus();
+    w->dbgrdDati->setCurrentIndex(w->dbgrdDati->model()->index(0, GrigliaCodici::colCogUte));
+    QTest::keyClick(w->dbgrdDati, Qt::Key_F2);
+    auto* editor = w->dbgrdDati->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("ABCDEFGHIJKLMNOP"));
+    EXPECT_EQ(editor->text(), QStringLiteral("ABCDEFGHIJKLMNO"));
+    EXPECT_EQ(w->lblMessage->text(), msgMax15Caratteri);
+    EXPECT_TRUE(w->lblMessage->isVisible());
+    QTest::keyClick(editor, Qt::Key_Return);
+    w->dbgrdDati->setCurrentIndex(w->dbgrdDati->model()->index(2, GrigliaCodici::colNote));
+    EXPECT_TRUE(w->lblMessage->text().isEmpty());
+}
