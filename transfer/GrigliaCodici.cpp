@@ -7,6 +7,7 @@
 #include "core/BasLingua.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/ui/ChildWindow.h"
+#include "platform/ui/FitText.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -132,6 +134,34 @@ void GrigliaCodici::Intestazioni()
     modello_->setHeading(colCogUte, capCognomeUtente);
     modello_->setHeading(colNomeUte, capNomeUtente);
     modello_->setHeading(colNote, capInfoAggiuntive);
+    Larghezze();
+}
+
+// Every column as wide as its widest content and its heading on at most two lines; the room left
+// in the grid's width (a vertical scroll bar kept in reserve) goes to the three user texts.
+void GrigliaCodici::Larghezze()
+{
+    ui::WrapHeadings(horizontalHeader());
+    const QString campioni[] = {QStringLiteral("88888"), QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("X"),
+                                QStringLiteral("X"), QStringLiteral("888888888"), QStringLiteral("V"),
+                                QStringLiteral("C"), {}, {}, {}};
+    const int margine = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 6;
+    const int colonne = modello_->columnCount();
+    std::vector<int> larghezze(size_t(colonne), 0);
+    int occupata = 0;
+    for (int c = 0; c < colonne; ++c) {
+        const QString titolo = modello_->headerData(c, Qt::Horizontal).toString();
+        larghezze[size_t(c)] = std::max(fontMetrics().horizontalAdvance(campioni[c]) + margine,
+                                        ui::HeadingWidth(horizontalHeader(), titolo, horizontalHeader()->font()));
+        occupata += larghezze[size_t(c)];
+    }
+    const int disponibile = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    const int testi[] = {colCogUte, colNomeUte, colNote};
+    const int resto = std::max(0, disponibile - occupata);
+    for (int i = 0; i < 3; ++i)
+        larghezze[size_t(testi[i])] += resto / 3 + (i == 2 ? resto % 3 : 0);
+    for (int c = 0; c < colonne; ++c)
+        setColumnWidth(c, larghezze[size_t(c)]);
 }
 
 void GrigliaCodici::Ridisegna()

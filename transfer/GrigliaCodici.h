@@ -43,7 +43,8 @@ public:
     // Shows the list's RsLocMem (after it was opened or opened again).
     void Collega();
     // The headings in the current language.
-    void Intestazioni();
+    void Intestazioni();  // the headings in the current language, and the column widths
+    void Larghezze();
     // The refresh after a change: the modified mark (when asked), both recordsets requeried, the
     // grid redrawn and the free locations reported.
     void Aggiorna(bool modificato = true);
