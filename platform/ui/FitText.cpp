@@ -113,16 +113,16 @@ Room freeRoom(QWidget* w, const QRect& designed)
     Room room{area.left(), area.right(), area.bottom()};
     for (QObject* o : w->parentWidget()->children()) {
         auto* other = qobject_cast<QWidget*>(o);
-        if (!other || other == w || other->isWindow() || other->geometry().intersects(designed))
-            continue;  // a neighbour that already overlaps the designed place is no limit
+        if (!other || other == w || other->isWindow() || other->geometry().contains(designed))
+            continue;  // a frame drawn around the control is no limit
         const QRect g = other->geometry();
         const bool sameRow = g.top() <= designed.bottom() && g.bottom() >= designed.top();
-        if (sameRow && g.right() < designed.left())
+        if (sameRow && g.left() < designed.left())
             room.left = std::max(room.left, g.right() + 1 + Gap);
-        if (sameRow && g.left() > designed.right())
+        if (sameRow && g.right() > designed.right())
             room.right = std::min(room.right, g.left() - 1 - Gap);
         const bool sameColumn = g.left() <= designed.right() && g.right() >= designed.left();
-        if (sameColumn && g.top() > designed.bottom())
+        if (sameColumn && g.top() > designed.top() && g.bottom() > designed.bottom())
             room.bottom = std::min(room.bottom, g.top() - 1 - Gap);
     }
     return room;
@@ -134,7 +134,7 @@ QRect widened(const QRect& r, int width, Qt::Alignment alignment, const Room& ro
     const int maxWidth = room.right - room.left + 1;
     width = std::min(width, maxWidth);
     if (width <= r.width())
-        return r;
+        return r;  // no room to grow (a neighbour may even overlap the designed place)
     QRect g = r;
     if (alignment & Qt::AlignRight) {
         g.setLeft(std::max(room.left, r.right() - width + 1));
@@ -272,11 +272,19 @@ void FitTexts(QWidget* form)
     }
 }
 
+// The height of one line of laid-out text (a little more than the font's line spacing).
+int lineHeight(const QFontMetrics& fm)
+{
+    return fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 10), Qt::TextWordWrap, QStringLiteral("Xg")).height();
+}
+
 void WrapHeadings(QHeaderView* header, int lines)
 {
     header->setDefaultAlignment(Qt::AlignCenter | Qt::AlignmentFlag(Qt::TextWordWrap));
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    header->setFixedHeight(std::max(header->minimumHeight(), lines * header->fontMetrics().lineSpacing() + 2 * margin));
+    QFont bold = header->font();
+    bold.setBold(true);  // headings may be bold
+    header->setFixedHeight(std::max(header->minimumHeight(), lines * lineHeight(QFontMetrics(bold)) + 2 * margin));
 }
 
 int HeadingWidth(const QHeaderView* header, const QString& heading, const QFont& font, int lines)
@@ -288,7 +296,7 @@ int HeadingWidth(const QHeaderView* header, const QString& heading, const QFont&
     for (const QString& word : heading.split(QLatin1Char(' ')))
         width = std::max(width, fm.horizontalAdvance(word));
     while (width < oneLine &&
-           fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, heading).height() > lines * fm.lineSpacing())
+           fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, heading).height() > lines * lineHeight(fm))
         ++width;
     return width + 2 * margin + 2;
 }

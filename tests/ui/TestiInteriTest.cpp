@@ -1,6 +1,7 @@
 // Every window, in each of the four languages, inside the main window's area as the user sees it
 // at 96 dpi: no control lies outside its window's client area, and no text is cut (a label's,
-// a check box's, a button's caption, a group box's title, a grid heading).
+// a check box's, a button's caption, a group box's title, a grid heading) or hidden under
+// another control.
 #include "archive/frmCampObbl.h"
 #include "archive/frmFileCommenti.h"
 #include "codes/frmAddCod.h"
@@ -29,6 +30,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -133,6 +135,40 @@ bool contenitore(const QWidget* w)
            qobject_cast<const QGroupBox*>(w) || qobject_cast<const ui::ChildWindow*>(w);
 }
 
+// The place (in its parent) where a label, check box or option button draws its text.
+QRect postoDelTesto(QWidget* w)
+{
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->fontMetrics()
+            .boundingRect(l->contentsRect(), int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0), l->text())
+            .translated(w->pos());
+    QStyleOptionButton opzioni;
+    opzioni.initFrom(w);
+    const auto elemento = qobject_cast<QCheckBox*>(w) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+    return w->style()->subElementRect(elemento, &opzioni, w).translated(w->pos());
+}
+
+// A text covered by another control of its parent (a frame drawn around it aside).
+QString coperto(QWidget* w)
+{
+    if (!(qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) ||
+        testoDi(w).isEmpty())
+        return {};
+    const QRect testo = postoDelTesto(w);
+    for (QObject* o : w->parentWidget()->children()) {
+        auto* altro = qobject_cast<QWidget*>(o);
+        if (!altro || altro == w || altro->isWindow() || !altro->isVisibleTo(w->parentWidget()) ||
+            altro->geometry().contains(w->geometry()))
+            continue;
+        if (altro->geometry().intersects(testo))
+            return nome(w, testoDi(w)) + QStringLiteral(": text at %1,%2 %3x%4 under ")
+                                             .arg(testo.x()).arg(testo.y()).arg(testo.width()).arg(testo.height()) +
+                   nome(altro, testoDi(altro)) + QStringLiteral(" at %1,%2 %3x%4")
+                                                     .arg(altro->x()).arg(altro->y()).arg(altro->width()).arg(altro->height());
+    }
+    return {};
+}
+
 QStringList tagli(QWidget* finestra)
 {
     QStringList tagli;
@@ -144,6 +180,8 @@ QStringList tagli(QWidget* finestra)
                                                 .arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())
                                                 .arg(w->parentWidget()->width()).arg(w->parentWidget()->height());
         if (const QString t = taglio(w); !t.isEmpty())
+            tagli << t;
+        if (const QString t = coperto(w); !t.isEmpty())
             tagli << t;
         if (auto* griglia = qobject_cast<QTableView*>(w))
             tagli << tagliIntestazioni(griglia);
@@ -250,3 +288,33 @@ TEST_P(TestiInteri, NoWindowHasAControlOutsideItOrACutText)
 }
 
 INSTANTIATE_TEST_SUITE_P(QuattroLingue, TestiInteri, ::testing::Values(int16_t(1), int16_t(2), int16_t(3), int16_t(4)));
+
+// Pictures of the memory window, the maintenance settings and the add-codes dialog inside the main
+// window's area, saved beside the build (build/screenshots) for people to look at. Run under Xvfb
+// with QT_QPA_PLATFORM=xcb to see them as on a desktop at 96 dpi.
+TEST_P(TestiInteri, PicturesOfThreeWindowsInTheArea)
+{
+    const QString cartella = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(cartella);
+    const char* lingue[] = {"italiano", "english", "francais", "deutsch"};
+    const QString lingua = QString::fromLatin1(lingue[GetParam() - 1]);
+    const auto fotografa = [&](const QString& nome) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area->grab().save(cartella + QStringLiteral("/%1-%2.png").arg(nome, lingua)));
+    };
+    archivio(7, Codici);
+    memoria(Codici, 7);
+    frmDatiPalm* memoria = apri();
+    fotografa(QStringLiteral("memory"));
+    frmManutenzione::Mostra();
+    fotografa(QStringLiteral("maintenance"));
+    frmManutenzione::Aperta()->Unload();
+    auto* aggiunta = new frmAddCod;
+    aggiunta->MaxCod = 1000;
+    aggiunta->TipoMem = 2;
+    aggiunta->FileName = copia();
+    aggiunta->Show();
+    aggiunta->place(QPoint(memoria->windowRect().left() + 40, memoria->windowRect().top() + 60));
+    fotografa(QStringLiteral("addcodes"));
+    aggiunta->Unload();
+}
