@@ -12,11 +12,11 @@
 #include "platform/ui/Placement.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -134,34 +134,7 @@ void GrigliaCodici::Intestazioni()
     modello_->setHeading(colCogUte, capCognomeUtente);
     modello_->setHeading(colNomeUte, capNomeUtente);
     modello_->setHeading(colNote, capInfoAggiuntive);
-    Larghezze();
-}
-
-// Every column as wide as its widest content and its heading on at most two lines; the room left
-// in the grid's width (a vertical scroll bar kept in reserve) goes to the three user texts.
-void GrigliaCodici::Larghezze()
-{
-    ui::WrapHeadings(horizontalHeader());
-    const QString campioni[] = {QStringLiteral("88888"), QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("X"),
-                                QStringLiteral("X"), QStringLiteral("888888888"), QStringLiteral("V"),
-                                QStringLiteral("C"), {}, {}, {}};
-    const int margine = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 6;
-    const int colonne = modello_->columnCount();
-    std::vector<int> larghezze(size_t(colonne), 0);
-    int occupata = 0;
-    for (int c = 0; c < colonne; ++c) {
-        const QString titolo = modello_->headerData(c, Qt::Horizontal).toString();
-        larghezze[size_t(c)] = std::max(fontMetrics().horizontalAdvance(campioni[c]) + margine,
-                                        ui::HeadingWidth(horizontalHeader(), titolo, horizontalHeader()->font()));
-        occupata += larghezze[size_t(c)];
-    }
-    const int disponibile = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
-    const int testi[] = {colCogUte, colNomeUte, colNote};
-    const int resto = std::max(0, disponibile - occupata);
-    for (int i = 0; i < 3; ++i)
-        larghezze[size_t(testi[i])] += resto / 3 + (i == 2 ? resto % 3 : 0);
-    for (int c = 0; c < colonne; ++c)
-        setColumnWidth(c, larghezze[size_t(c)]);
+    LarghezzeCodici(this);
 }
 
 void GrigliaCodici::Ridisegna()
@@ -415,4 +388,26 @@ bool GrigliaCodici::CanaleAssente(int32_t codice, int16_t canale)
     Canali canali{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")};
     canali[canale - 1] = QStringLiteral("X");
     return CodiceAssente(*lista_.RsCodTrasm, QString::number(codice), canali, 1);
+}
+
+void LarghezzeCodici(QTableView* griglia)
+{
+    const auto* modello = qobject_cast<const dao::RecordsetModel*>(griglia->model());
+    if (!modello)
+        return;
+    // The widest content of each field: a location, a channel mark, a nine-digit code, a V or C mark.
+    static const QHash<QString, QString> piuLarghi{
+        {QStringLiteral("LocMem"), QStringLiteral("88888")}, {QStringLiteral("ChA"), QStringLiteral("X")},
+        {QStringLiteral("ChB"), QStringLiteral("X")},        {QStringLiteral("ChC"), QStringLiteral("X")},
+        {QStringLiteral("ChD"), QStringLiteral("X")},        {QStringLiteral("CodTrasm"), QStringLiteral("888888888")},
+        {QStringLiteral("CodVirt"), QStringLiteral("V")},    {QStringLiteral("CHG"), QStringLiteral("C")}};
+    QStringList larghi;
+    QList<int> testiUtente;
+    for (int c = 0; c < modello->columnCount(); ++c) {
+        const QString campo = modello->field(c);
+        larghi << piuLarghi.value(campo);
+        if (campo == QLatin1String("CogUte") || campo == QLatin1String("NomeUte") || campo == QLatin1String("Note"))
+            testiUtente << c;
+    }
+    ui::FitColumns(griglia, larghi, testiUtente);
 }

@@ -44,7 +44,6 @@ public:
     void Collega();
     // The headings in the current language.
     void Intestazioni();  // the headings in the current language, and the column widths
-    void Larghezze();
     // The refresh after a change: the modified mark (when asked), both recordsets requeried, the
     // grid redrawn and the free locations reported.
     void Aggiorna(bool modificato = true);
@@ -96,3 +95,7 @@ private:
     ListaCodici& lista_;
     std::unique_ptr<dao::RecordsetModel> modello_;
 };
+
+// Sizes the columns of a grid over the code list's fields (a dao::RecordsetModel) to the grid's
+// width: the marks and numbers as wide as their content and heading, the rest to the user texts.
+void LarghezzeCodici(QTableView* griglia);

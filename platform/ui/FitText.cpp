@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QProxyStyle>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QTableView>
 #include <algorithm>
 
 namespace ui {
@@ -305,6 +307,33 @@ void InstallProgramStyle()
 {
     if (!dynamic_cast<ProgramStyle*>(QApplication::style()))
         QApplication::setStyle(new ProgramStyle);
+}
+
+void FitColumns(QTableView* grid, const QStringList& widest, const QList<int>& growing)
+{
+    QAbstractItemModel* model = grid->model();
+    if (!model)
+        return;
+    QHeaderView* header = grid->horizontalHeader();
+    WrapHeadings(header);
+    const int padding = 2 * grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 6;
+    const int columns = model->columnCount();
+    QList<int> widths;
+    int used = 0;
+    for (int c = 0; c < columns; ++c) {
+        const QString heading = model->headerData(c, Qt::Horizontal).toString();
+        widths << std::max(grid->fontMetrics().horizontalAdvance(widest.value(c)) + padding,
+                           HeadingWidth(header, heading, header->font()));
+        used += widths.back();
+    }
+    const int room = grid->width() - 2 * grid->frameWidth() -
+                     grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->verticalScrollBar());
+    const int left = std::max(0, room - used);
+    for (int i = 0; i < growing.size(); ++i)
+        if (growing[i] < columns)
+            widths[growing[i]] += left / growing.size() + (i == growing.size() - 1 ? left % growing.size() : 0);
+    for (int c = 0; c < columns; ++c)
+        grid->setColumnWidth(c, widths[c]);
 }
 
 }  // namespace ui

@@ -12,9 +12,12 @@
 // ChildWindow fits its texts when it is shown and whenever a text of its changes; a control the
 // program moves keeps its new place as its designed place from then on.
 #include <QFont>
+#include <QList>
+#include <QStringList>
 #include <QString>
 
 class QHeaderView;
+class QTableView;
 class QWidget;
 
 namespace ui {
@@ -27,6 +30,11 @@ void FitTexts(QWidget* form);
 void WrapHeadings(QHeaderView* header, int lines = 2);
 // The narrowest column (px) that shows `heading` in `font` on at most `lines` lines of `header`.
 int HeadingWidth(const QHeaderView* header, const QString& heading, const QFont& font, int lines = 2);
+
+// Sizes a grid's columns to fit its width: each as wide as its widest content (`widest`, one text
+// per column) and its heading on at most two lines; the room left goes to the `growing` columns
+// (a vertical scroll bar kept in reserve).
+void FitColumns(QTableView* grid, const QStringList& widest, const QList<int>& growing);
 
 // The narrow face of `font`, for a text that has no room in the regular one.
 QFont NarrowFont(QFont font);

@@ -244,6 +244,9 @@ TEST_P(TestiInteri, NoWindowHasAControlOutsideItOrACutText)
     ASSERT_TRUE(memoria->dbgrdDati->model());
     QStringList visti = guarda(memoria, false);
 
+    std::shared_ptr<dao::Database> lista = dao::Database::open(copia());
+    const std::unique_ptr<dao::Recordset> indice =
+        lista->openRecordset(QStringLiteral("SELECT * FROM Codici ORDER BY LocMem"), {}, dao::RecordsetType::Snapshot);
     const std::function<ui::ChildWindow*()> finestre[] = {
         [] { return new frmInfo; },
         [] { return new frmInsPass; },
@@ -258,6 +261,13 @@ TEST_P(TestiInteri, NoWindowHasAControlOutsideItOrACutText)
         [this] { auto* w = new frmElimCod; w->FileName = copia(); w->MemType = 2; return w; },
         [this] { auto* w = new frmMemCod; w->TipoMem = 2; w->LocMem = 2; w->FileName = copia(); return w; },
         [] { auto* w = new frmImpCod; w->IdScar = 7; w->TipoMem = 2; return w; },
+        [&indice] {
+            auto* w = new frmVisualComp;
+            w->ID = 7;
+            w->Nome = QStringLiteral("Impianto 7");
+            w->Indice = indice.get();
+            return w;
+        },
         [] { return new frmCampObbl; },
         [this] {
             QFile commenti(dati.archivi(QStringLiteral("Dati7.txt")));
@@ -284,6 +294,7 @@ TEST_P(TestiInteri, NoWindowHasAControlOutsideItOrACutText)
     if (frmMessVirt* avviso = frmMessVirt::Aperto())
         visti << guarda(avviso, false);
     frmMessVirt::Chiudi();
+    lista->close();
     EXPECT_EQ(visti, QStringList()) << "language " << GetParam();
 }
 
