@@ -3,6 +3,7 @@
 #include "platform/ui/FitText.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -195,9 +196,14 @@ void ChildWindow::applySize()
 // text asks its parent, the form or a group box, to lay out again).
 void ChildWindow::fitTexts()
 {
-    for (QGroupBox* box : findChildren<QGroupBox*>())
+    const QList<QGroupBox*> boxes = findChildren<QGroupBox*>();
+    for (QGroupBox* box : boxes)
         box->installEventFilter(this);
     FitTexts(this);
+    // The fitting's own changes (a font, a wrap) ask for a layout again: the texts are fitted already.
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    for (QGroupBox* box : boxes)
+        QCoreApplication::removePostedEvents(box, QEvent::LayoutRequest);
 }
 
 bool ChildWindow::event(QEvent* event)
