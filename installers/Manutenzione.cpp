@@ -42,18 +42,21 @@ bool ScadutaManut(const QString& dataMod, int16_t giorni)
 }
 
 // One transaction for the whole scan, and a row is written only when its mark changes: a scan of
-// thousands of installations at start, at a change of date or on OK must not hold the window.
+// thousands of installations at start, at a change of date or on OK must not hold the window. A
+// savepoint, not BEGIN: it nests in a transaction another part of the program may hold open.
 void VerificaManutenzioni()
 {
     if (!DbInstall || DbInstall->isClosed())
         return;
     std::unique_ptr<dao::Recordset> rs;
+    bool aperta = false;
     try {
         rs = DbInstall->openRecordset(QStringLiteral("SELECT * FROM Installazioni"));
         if (rs->eof())
             return;
         const int16_t giorni = giorniSetup();
-        DbInstall->execute(QStringLiteral("BEGIN"));
+        DbInstall->execute(QStringLiteral("SAVEPOINT scansione_manutenzioni"));
+        aperta = true;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
             // A Null DataMod reads as "", which is always due.
             const bool scaduta = ScadutaManut(rs->text(QStringLiteral("DataMod")), giorni);
@@ -71,13 +74,17 @@ void VerificaManutenzioni()
                     rs->cancelUpdate();
             }
         }
-        DbInstall->execute(QStringLiteral("COMMIT"));
+        aperta = false;
+        DbInstall->execute(QStringLiteral("RELEASE scansione_manutenzioni"));
     } catch (const std::exception&) {
         // Setup.ini or the archive unreadable: the marks stay as the last scan left them.
-        try {
-            DbInstall->execute(QStringLiteral("ROLLBACK"));
-        } catch (const std::exception&) {
-            // it failed before its transaction began
+        if (aperta) {
+            try {
+                DbInstall->execute(QStringLiteral("ROLLBACK TO scansione_manutenzioni"));
+                DbInstall->execute(QStringLiteral("RELEASE scansione_manutenzioni"));
+            } catch (const std::exception&) {
+                // the archive went away meanwhile
+            }
         }
     }
 }
