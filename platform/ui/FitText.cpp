@@ -130,28 +130,30 @@ Room freeRoom(QWidget* w, const QRect& designed)
     return room;
 }
 
-// Widens `r` to `width` within [room.left, room.right], keeping the edge the text is aligned to.
+// Widens `r` to `width` within [room.left, room.right]: first away from the edge the text is
+// aligned to (a right-aligned label to the left), then, when that side has no more room, on the
+// other side; a centred one both ways.
 QRect widened(const QRect& r, int width, Qt::Alignment alignment, const Room& room)
 {
-    const int maxWidth = room.right - room.left + 1;
-    width = std::min(width, maxWidth);
-    if (width <= r.width())
-        return r;  // no room to grow (a neighbour may even overlap the designed place)
+    int missing = std::min(width, room.right - room.left + 1) - r.width();
+    if (missing <= 0)
+        return r;  // no need, or no room (a neighbour may even overlap the designed place)
     QRect g = r;
-    if (alignment & Qt::AlignRight) {
-        g.setLeft(std::max(room.left, r.right() - width + 1));
-        g.setRight(g.left() + width - 1);
-    } else if (alignment & Qt::AlignHCenter) {
-        g.setLeft(r.left() - (width - r.width()) / 2);
-        g.setWidth(width);
+    if (alignment & Qt::AlignHCenter) {
+        g.setLeft(r.left() - missing / 2);
+        g.setWidth(r.width() + missing);
         if (g.left() < room.left)
             g.moveLeft(room.left);
         if (g.right() > room.right)
             g.moveRight(room.right);
-    } else {
-        g.setRight(std::min(room.right, r.left() + width - 1));
-        g.setLeft(g.right() - width + 1);
+        return g;
     }
+    const bool toTheLeft = alignment & Qt::AlignRight;
+    const int first = std::clamp(toTheLeft ? r.left() - room.left : room.right - r.right(), 0, missing);
+    missing -= first;
+    const int second = std::clamp(toTheLeft ? room.right - r.right() : r.left() - room.left, 0, missing);
+    g.setLeft(r.left() - (toTheLeft ? first : second));
+    g.setRight(r.right() + (toTheLeft ? second : first));
     return g;
 }
 
