@@ -1,5 +1,5 @@
 // Draws the program's pictures beside it: the splash picture, the main window's background and the
-// about box's picture. Simple, original artwork: a programmer's radio waves over calm gradients.
+// about box's picture. Simple artwork of our own: a programmer's radio waves over calm gradients.
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -46,12 +47,16 @@ void DisponiCampiCliente(const CampiCliente& c, int16_t lingua)
         setLeft(c.lblCap, c.txtCap->x() - c.lblCap->width() - TwipsToPx(50));
         break;
     }
-    case 3:
+    case 3: {
         numeroInTesta(c);
         alignRight(c.lblVia, rightOf(c.lblCitta));
         setLeft(c.txtVia, c.txtCitta->x());
+        // The number box, now on the street row, ends where the street label's text begins.
+        const int inizioTesto = rightOf(c.lblVia) - c.lblVia->sizeHint().width();
+        c.txtNum->resize(std::min(c.txtNum->width(), inizioTesto - TwipsToPx(60) - c.txtNum->x()), c.txtNum->height());
         nascondiProvincia(c);
         break;
+    }
     case 4:
         nascondiProvincia(c);
         break;

@@ -5,10 +5,12 @@
 #include "core/BasLingua.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/ui/ChildWindow.h"
+#include "platform/ui/FitText.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -133,6 +135,7 @@ void GrigliaCodici::Intestazioni()
     modello_->setHeading(colCogUte, capCognomeUtente);
     modello_->setHeading(colNomeUte, capNomeUtente);
     modello_->setHeading(colNote, capInfoAggiuntive);
+    LarghezzeCodici(this);
 }
 
 void GrigliaCodici::Ridisegna()
@@ -378,4 +381,26 @@ bool GrigliaCodici::CanaleAssente(int32_t codice, int16_t canale)
     Canali canali{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")};
     canali[canale - 1] = QStringLiteral("X");
     return CodiceAssente(*lista_.RsCodTrasm, QString::number(codice), canali, 1);
+}
+
+void LarghezzeCodici(QTableView* griglia)
+{
+    const auto* modello = qobject_cast<const dao::RecordsetModel*>(griglia->model());
+    if (!modello)
+        return;
+    // The widest content of each field: a location, a channel mark, a nine-digit code, a V or C mark.
+    static const QHash<QString, QString> piuLarghi{
+        {QStringLiteral("LocMem"), QStringLiteral("88888")}, {QStringLiteral("ChA"), QStringLiteral("X")},
+        {QStringLiteral("ChB"), QStringLiteral("X")},        {QStringLiteral("ChC"), QStringLiteral("X")},
+        {QStringLiteral("ChD"), QStringLiteral("X")},        {QStringLiteral("CodTrasm"), QStringLiteral("888888888")},
+        {QStringLiteral("CodVirt"), QStringLiteral("V")},    {QStringLiteral("CHG"), QStringLiteral("C")}};
+    QStringList larghi;
+    QList<int> testiUtente;
+    for (int c = 0; c < modello->columnCount(); ++c) {
+        const QString campo = modello->field(c);
+        larghi << piuLarghi.value(campo);
+        if (campo == QLatin1String("CogUte") || campo == QLatin1String("NomeUte") || campo == QLatin1String("Note"))
+            testiUtente << c;
+    }
+    ui::FitColumns(griglia, larghi, testiUtente);
 }

@@ -46,7 +46,7 @@ public:
     // Shows the list's RsLocMem (after it was opened or opened again).
     void Collega();
     // The headings in the current language.
-    void Intestazioni();
+    void Intestazioni();  // the headings in the current language, and the column widths
     // The refresh after a change: the modified mark (when asked), both recordsets requeried, the
     // grid redrawn and the free locations reported.
     void Aggiorna(bool modificato = true);
@@ -103,3 +103,7 @@ private:
     RegoleGriglia regole_;
     std::unique_ptr<dao::RecordsetModel> modello_;
 };
+
+// Sizes the columns of a grid over the code list's fields (a dao::RecordsetModel) to the grid's
+// width: the marks and numbers as wide as their content and heading, the rest to the user texts.
+void LarghezzeCodici(QTableView* griglia);

@@ -2,6 +2,7 @@
 
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
+#include "core/Globali.h"
 #include "platform/os/Files.h"
 #include "platform/os/Text.h"
 #include "platform/ui/MsgBox.h"
@@ -29,7 +30,9 @@ frmFileCommenti::frmFileCommenti()
     cmdOk = ui::AtTwips(new QPushButton(this), 120, 5520, 1335, 495);
     cmdAnnulla = ui::AtTwips(new QPushButton(this), 1560, 5520, 1335, 495);
     cmdAnnulla->setShortcut(Qt::Key_Escape);
+    cmdStampa = ui::AtTwips(new QPushButton(this), 8145, 5520, 1335, 495);
     connect(cmdOk, &QPushButton::clicked, this, &frmFileCommenti::cmdOk_Click);
+    connect(cmdStampa, &QPushButton::clicked, this, &frmFileCommenti::cmdStampa_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] { Unload(); });
 }
 
@@ -38,6 +41,7 @@ void frmFileCommenti::Form_Load()
     setWindowTitle(capTitoloFileCommenti);
     cmdOk->setText(capOk);
     cmdAnnulla->setText(capAnnulla);
+    cmdStampa->setText(capStampa);
     path_ = PercorsoCommenti(ID);
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -61,6 +65,15 @@ void frmFileCommenti::cmdOk_Click()
         return;
     }
     Unload();
+}
+
+// Without a printer the user is told so and nothing is printed. With one, the printout (the
+// heading and the comments, with the edits not yet saved) comes with the printer layer; until
+// then the command does nothing more.
+void frmFileCommenti::cmdStampa_Click()
+{
+    if (Stampante == -1)
+        ui::MsgBox(msgNessunaStampante, ui::Buttons::OK, ui::Icon::None);
 }
 
 void frmFileCommenti::Form_Unload(ui::CloseReason reason)

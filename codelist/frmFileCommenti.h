@@ -25,6 +25,7 @@ public:
     QTextEdit* rtbCommenti;
     QPushButton* cmdOk;
     QPushButton* cmdAnnulla;
+    QPushButton* cmdStampa;
 
 Q_SIGNALS:
     void Chiudi();
@@ -35,6 +36,7 @@ protected:
 
 private:
     void cmdOk_Click();
+    void cmdStampa_Click();
 
     QString path_;
 };

@@ -9,6 +9,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 #include "codelist/DisposizioneCliente.h"
+#include "codelist/GrigliaCodici.h"
 #include "codelist/ListaCodici.h"
 
 #include <QApplication>
@@ -250,6 +251,7 @@ void frmImpCod::ApriSorgente(int32_t id)
         colonne.push_back({CampiGriglia[c], intestazioni_.value(c), true});
     modello_ = std::make_unique<dao::RecordsetModel>(*RsSorgente, colonne);
     dbgrdDati->setModel(modello_.get());
+    LarghezzeCodici(dbgrdDati);
     connect(dbgrdDati->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &frmImpCod::dbgrdDati_ContaSelezionati);
     connect(dbgrdDati->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -9,6 +9,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 #include "codelist/DisposizioneCliente.h"
+#include "codelist/GrigliaCodici.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -136,6 +137,7 @@ void frmVisualComp::MostraCompatta()
                                           colonna("CodVirt", QStringLiteral("V")), colonna("CogUte", capCognomeUtente),
                                           colonna("NomeUte", capNomeUtente), colonna("Note", capInfoAggiuntive)});
     dbgrdDati->setModel(modello_.get());
+    LarghezzeCodici(dbgrdDati);
     // No whole column stays selected.
     connect(dbgrdDati->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!dbgrdDati->selectionModel()->selectedColumns().isEmpty())

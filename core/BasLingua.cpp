@@ -1,5 +1,7 @@
 #include "core/BasLingua.h"
 
+#include "platform/ui/QtTranslations.h"
+
 #define TESTO(nome, it, en, fr, de) QString nome;
 #define TESTO_NO_DE(nome, it, en, fr) QString nome;
 #include "core/LinguaTesti.inc"
@@ -33,4 +35,7 @@ void ImpostaLingua(int16_t lingua)
         if (voce.testi[lingua - 1] != nullptr)
             *voce.variabile = voce.testo(lingua);
     }
+    // Qt's standard buttons ("Yes", "Cancel", ...) follow the program's language.
+    static const char* const codiciQt[] = {"it", "en", "fr", "de"};
+    ui::UseQtTranslations(QString::fromLatin1(codiciQt[lingua - 1]));
 }

@@ -15,6 +15,7 @@
 
 // Fills every text for `lingua` (1 Italian, 2 English, 3 French, 4 German); any other value
 // changes nothing. German leaves capPv and capObblProvincia as the previous language set them.
+// Qt's own texts (the standard buttons of message boxes) switch to the same language.
 void ImpostaLingua(int16_t lingua);
 
 // One entry of the table, for tools and tests that walk it.

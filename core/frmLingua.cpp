@@ -31,8 +31,7 @@ void scriviLingua(int16_t lingua)
 
 frmLingua::frmLingua()
 {
-    // Designed 2235 × 3180 twips; the title bar is added here so the buttons stay inside.
-    setSizeTwips(2235, 3180 + 420);
+    setSizeTwips(2235, 3180);
     setFixedBorder(true);
     setMovable(false);
     lblLingua = ui::AtTwips(new QLabel(this), 120, 120, 1935, 375);

@@ -41,31 +41,50 @@ bool ScadutaManut(const QString& dataMod, int16_t giorni)
     return GiorniTraDate(InvertiData2(dataMod), oggi) > giorni;
 }
 
+// One transaction for the whole scan, and a row is written only when its mark changes: a scan of
+// thousands of installations at start, at a change of date or on OK must not hold the window. A
+// savepoint, not BEGIN: it nests in a transaction another part of the program may hold open.
 void VerificaManutenzioni()
 {
     if (!DbInstall || DbInstall->isClosed())
         return;
     std::unique_ptr<dao::Recordset> rs;
+    bool aperta = false;
     try {
         rs = DbInstall->openRecordset(QStringLiteral("SELECT * FROM Installazioni"));
         if (rs->eof())
             return;
         const int16_t giorni = giorniSetup();
+        DbInstall->execute(QStringLiteral("SAVEPOINT scansione_manutenzioni"));
+        aperta = true;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            // A Null DataMod reads as "", which is always due.
+            const bool scaduta = ScadutaManut(rs->text(QStringLiteral("DataMod")), giorni);
+            if (scaduta)
+                ManutScaduta = true;
+            const QString marca = scaduta ? QStringLiteral("X") : QStringLiteral(" ");
+            if (rs->text(QStringLiteral("Manut")) == marca)
+                continue;
             try {
                 rs->edit();
-                // A Null DataMod reads as "", which is always due.
-                const bool scaduta = ScadutaManut(rs->text(QStringLiteral("DataMod")), giorni);
-                rs->setValue(QStringLiteral("Manut"), scaduta ? QStringLiteral("X") : QStringLiteral(" "));
-                if (scaduta)
-                    ManutScaduta = true;
+                rs->setValue(QStringLiteral("Manut"), marca);
                 rs->update();
             } catch (const std::exception&) {
                 if (rs->editing())
                     rs->cancelUpdate();
             }
         }
+        aperta = false;
+        DbInstall->execute(QStringLiteral("RELEASE scansione_manutenzioni"));
     } catch (const std::exception&) {
         // Setup.ini or the archive unreadable: the marks stay as the last scan left them.
+        if (aperta) {
+            try {
+                DbInstall->execute(QStringLiteral("ROLLBACK TO scansione_manutenzioni"));
+                DbInstall->execute(QStringLiteral("RELEASE scansione_manutenzioni"));
+            } catch (const std::exception&) {
+                // the archive went away meanwhile
+            }
+        }
     }
 }

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -19,7 +21,12 @@ constexpr int GiorniMinimi = 1;
 constexpr int GiorniMassimi = 1000;
 constexpr int TwipsPerCarattere = 80;
 
-QString numeroComeTesto(double valore) { return QString::number(valore); }
+// A number of days as the text box shows it: a whole number kept within 1 to 1000, so that a
+// huge setting (GIORNI=1000000) reads as 1000, never in exponent form cut by the box's length.
+QString numeroComeTesto(double valore)
+{
+    return QString::number(static_cast<int>(std::clamp(std::round(valore), double(GiorniMinimi), double(GiorniMassimi))));
+}
 
 }  // namespace
 

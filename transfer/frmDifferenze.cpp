@@ -2,6 +2,7 @@
 
 #include "core/BasLingua.h"
 #include "platform/dao/Dao.h"
+#include "platform/ui/FitText.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QComboBox>
@@ -78,12 +79,16 @@ void frmDifferenze::Form_Load()
     bold.setBold(true);
     for (int c = 0; c < NumColonne; ++c) {
         auto* titolo = new QTableWidgetItem(titoli[c]);
-        if (c <= ColAggiorna)
-            titolo->setFont(bold);
+        if (c <= ColAggiorna) {
+            // A bold heading with a word too long for its column takes the narrow face.
+            const bool entra = ui::HeadingWidth(flexPalm->horizontalHeader(), titoli[c], bold) <= ui::TwipsToPx(larghezze[c]);
+            titolo->setFont(entra ? bold : ui::NarrowFont(bold));
+        }
         flexPalm->setHorizontalHeaderItem(c, titolo);
         flexPalm->setColumnWidth(c, ui::TwipsToPx(larghezze[c]));
     }
     flexPalm->setColumnHidden(ColContatore, true);
+    ui::WrapHeadings(flexPalm->horizontalHeader());
 }
 
 int frmDifferenze::NuovaRiga()

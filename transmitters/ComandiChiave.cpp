@@ -161,7 +161,9 @@ bool ScriviEtichettaKey(QString& etichetta)
 
 bool EtichettaSeKey(QString& etichetta, int32_t id)
 {
-    if (LeggiIdKey() != id)
+    // 0 (no key) and -1 (no valid reply) are no key's ID: they match nothing, not even themselves.
+    const int32_t letto = LeggiIdKey();
+    if (letto <= 0 || letto != id)
         return false;
     return ScriviEtichettaKey(etichetta);
 }

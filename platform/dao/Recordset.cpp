@@ -79,7 +79,7 @@ FieldDef describe(const QList<FieldDef>& tableFields, const QString& column)
     return computed;
 }
 
-// The value a field stores for what a caller assigns, converted as the original engine did.
+// The value a field stores for what a caller assigns, converted to the field's type.
 QVariant convertForField(const FieldDef& f, const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
@@ -117,7 +117,7 @@ QVariant convertForField(const FieldDef& f, const QVariant& v)
             throw conversionError();
         const double low = f.type == FieldType::Integer ? -32768.0 : double(INT_MIN);
         const double high = f.type == FieldType::Integer ? 32767.0 : double(INT_MAX);
-        const double r = std::nearbyint(d);  // round half to even, as the original did
+        const double r = std::nearbyint(d);  // round half to even, as the archive files expect
         if (r < low || r > high)
             throw DaoError(ErrOverflow, QStringLiteral("Overflow"));
         return QVariant(qint64(r));

@@ -24,6 +24,7 @@ public:
     // view keeps its current cell and selection.
     void refresh();
     void setHeading(int column, const QString& heading);
+    QString field(int column) const { return columns_.value(column).field; }
     // Called with the error's description when an edit is refused; the edit is then dropped.
     void onWriteError(std::function<void(const DaoError&)> handler) { writeError_ = std::move(handler); }
 

@@ -176,8 +176,8 @@ void Schema::setFlag(const QString& table, const QString& field, const QString& 
     writeTriggers(stored);
 }
 
-// Enforces the definitions the way the original engine did: an over-long text, a refused empty
-// text, a refused Null, a number out of its type's range or of another type fail the write.
+// Enforces the definitions on every write: an over-long text, a refused empty text, a refused
+// Null, a number out of its type's range or of another type fail the write.
 void Schema::writeTriggers(const QString& table)
 {
     QStringList checks;

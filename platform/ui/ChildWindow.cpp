@@ -1,6 +1,10 @@
 #include "platform/ui/ChildWindow.h"
 
+#include "platform/ui/FitText.h"
+
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -171,15 +175,42 @@ void ChildWindow::attachToHost()
     applySize();
 }
 
+// The designed size is the room of the client area: inside the main window the subwindow's title
+// bar and borders are added to it, so that no control at its designed place falls outside.
 void ChildWindow::applySize()
 {
     if (sizeTwips_.isEmpty())
         return;
-    const QSize size = TwipsToPx(sizeTwips_);
+    QSize size = TwipsToPx(sizeTwips_);
+    if (subWindow_) {
+        const QMargins frameMargins = subWindow_->contentsMargins();
+        size += QSize(frameMargins.left() + frameMargins.right(), frameMargins.top() + frameMargins.bottom());
+    }
     if (fixedBorder_)
         frame()->setFixedSize(size);
     else
         frame()->resize(size);
+}
+
+// Texts are fitted when the window shows and whenever one changes while it is shown (a changed
+// text asks its parent, the form or a group box, to lay out again).
+void ChildWindow::fitTexts()
+{
+    const QList<QGroupBox*> boxes = findChildren<QGroupBox*>();
+    for (QGroupBox* box : boxes)
+        box->installEventFilter(this);
+    FitTexts(this);
+    // The fitting's own changes (a font, a wrap) ask for a layout again: the texts are fitted already.
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    for (QGroupBox* box : boxes)
+        QCoreApplication::removePostedEvents(box, QEvent::LayoutRequest);
+}
+
+bool ChildWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+        fitTexts();
+    return QWidget::event(event);
 }
 
 bool ChildWindow::closeFor(std::optional<CloseReason> reason)
@@ -210,6 +241,8 @@ bool ChildWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == subWindow_ && event->type() == QEvent::Move && !movable_ && pinnedAt_ &&
         subWindow_->pos() != *pinnedAt_)
         subWindow_->move(*pinnedAt_);
+    if (event->type() == QEvent::LayoutRequest && watched != subWindow_)
+        fitTexts();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -57,7 +57,8 @@ public:
     bool Unload();   // unloads it with the reason Program; false when Form_QueryUnload refused
     bool closeBox(); // what a click on the close box does (for tests); false when refused
 
-    // The outer rectangle (frame and title bar included) in the host's coordinates.
+    // The outer rectangle (frame and title bar included) in the host's coordinates. The form (this
+    // widget, the client area) has the designed size; the frame comes on top of it.
     QRect windowRect() const;
     QSize windowSize() const { return windowRect().size(); }
     void place(QPoint topLeft);  // loads the window first, as setting Left or Top did
@@ -86,12 +87,14 @@ protected:
     virtual void Form_Unload(CloseReason) {}
 
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* frame() const;  // the subwindow that holds the form, or the form itself
     void attachToHost();
     void applySize();
+    void fitTexts();
     bool closeFor(std::optional<CloseReason> reason);
 
     QPointer<QMdiSubWindow> subWindow_;

@@ -24,7 +24,7 @@ inline const QString ProgramTitle = QStringLiteral("Quorix");
 Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
               const QString& title = QString());
 
-// Asks for one line of text; returns "" when the user cancels (as the original did).
+// Asks for one line of text; returns "" when the user cancels, as callers expect.
 QString InputBox(const QString& prompt, const QString& title = QString(),
                  const QString& defaultText = QString());
 

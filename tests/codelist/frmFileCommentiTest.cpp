@@ -1,5 +1,7 @@
 #include "codelist/frmFileCommenti.h"
 #include "core/BasLingua.h"
+#include "core/Globali.h"
+#include "platform/ui/MsgBoxScript.h"
 #include "tests/support/DataFolder.h"
 
 #include <QFile>
@@ -55,4 +57,41 @@ TEST_F(CommentsEditor, OldWindowsTextIsReadAndAnExistingFileIsNotEmptied)
     CreaFileCommenti(3);
     auto w = apri(3);
     EXPECT_EQ(w->rtbCommenti->toPlainText(), QString::fromUtf8("Città vecchia"));
+}
+
+TEST_F(CommentsEditor, PrintWithoutAPrinterSaysSoAndLosesNothing)
+{
+    DataFolder::write(dati.archivi("Dati5.txt"), "prima");
+    const char* didascalie[] = {"STAM&PA", "&PRINT", "&IMPRIMER", "DRUCKEN"};
+    for (int16_t lingua = 1; lingua <= 4; ++lingua) {
+        ImpostaLingua(lingua);
+        auto w = apri(5);
+        EXPECT_EQ(w->cmdStampa->text(), didascalie[lingua - 1]);
+        w->Unload();
+    }
+    ImpostaLingua(1);
+    Stampante = -1;
+    auto w = apri(5);
+    w->rtbCommenti->setPlainText("non ancora salvato");
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, "Nessuna stampante installata");
+        w->cmdStampa->click();
+        boxes.verify();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].icon, ui::Icon::None);
+        EXPECT_EQ(boxes.shown()[0].buttons, ui::Buttons::OK);
+    }
+    EXPECT_TRUE(w->isLoaded());
+    EXPECT_EQ(w->rtbCommenti->toPlainText(), "non ancora salvato");
+    EXPECT_EQ(DataFolder::read(dati.archivi("Dati5.txt")), "prima");
+
+    Stampante = 0;  // with a printer: no box (printing itself comes with the printer layer)
+    {
+        ui::MsgBoxScript boxes;
+        w->cmdStampa->click();
+        EXPECT_TRUE(boxes.shown().empty());
+    }
+    Stampante = -1;
+    EXPECT_TRUE(w->isLoaded());
 }

@@ -77,6 +77,23 @@ TEST(Manutenzione, ScanMarksEveryInstallationDueOrNot)
     }
 }
 
+TEST(Manutenzione, ScanWritesOnlyTheRowsWhoseMarkChanges)
+{
+    os::TestClock oggi(QDate(2020, 4, 11));
+    ArchivioAperto archivio({"01-01-2019", "10-04-2020", "01-01-2019"});
+    DbInstall->execute("UPDATE Installazioni SET Manut = 'X' WHERE ID = 1");
+    const auto righeScritte = [] { return DbInstall->scalar("SELECT total_changes()").toInt(); };
+    const int prima = righeScritte();
+    VerificaManutenzioni();
+    EXPECT_EQ(archivio.marche(), "X X");
+    EXPECT_EQ(righeScritte() - prima, 2);  // the second and third rows; the first was already due
+    EXPECT_TRUE(ManutScaduta);  // a due row found unchanged still raises the flag
+    ManutScaduta = false;
+    VerificaManutenzioni();
+    EXPECT_EQ(righeScritte() - prima, 2);  // nothing changed: nothing written
+    EXPECT_TRUE(ManutScaduta);
+}
+
 TEST(Manutenzione, NullOrUnreadableDateIsDueAndTheScanGoesOn)
 {
     os::TestClock oggi(QDate(2020, 4, 11));

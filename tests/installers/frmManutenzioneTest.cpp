@@ -72,6 +72,10 @@ TEST_F(ManutenzioneWindowTest, LoadsTheSettingsWithItsCaptions)
         {"GIORNI=100", "NOTI=SI", "100", true},
         {"GIORNI=abc", "NOTI=si", "1", false},  // no number reads 0, clamped to 1; NOTI is case-sensitive
         {"GIORNI=40000", "NOTI=NO", "1000", false},
+        {"GIORNI=1000000", "NOTI=NO", "1000", false},  // a whole number, never "1e+06" cut to "10"
+        {"GIORNI=1E7", "NOTI=NO", "1000", false},
+        {"GIORNI=-5", "NOTI=NO", "1", false},
+        {"GIORNI=59.6", "NOTI=NO", "60", false},
     };
     for (const auto& c : casi) {
         frmManutenzione& w = apri(c.giorni, c.noti);

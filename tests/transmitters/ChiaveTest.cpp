@@ -82,6 +82,14 @@ TEST_F(KeyTest, LabelWriteCleansPadsAndChecksTheKey)
     EXPECT_FALSE(EtichettaSeKey(other, 99));
     EXPECT_EQ(other, QStringLiteral("XY"));
     EXPECT_EQ(chiave.key().label(), QStringLiteral("ABCDEFGHIJKLMNOP"));
+
+    // An ID read that failed now and failed before (-1 both times) is no match.
+    const QString garbled = QStringLiteral("0D8000000000000100");
+    chiave.queueReplies(QStringLiteral("02"), {garbled, garbled, garbled});
+    sim.clearLog();
+    EXPECT_FALSE(EtichettaSeKey(other, -1));
+    EXPECT_EQ(keyRequests(QStringLiteral("05")), 0);
+    EXPECT_EQ(chiave.key().label(), QStringLiteral("ABCDEFGHIJKLMNOP"));
 }
 
 TEST_F(KeyTest, RefusedAndSilentReservationsAreLogged)

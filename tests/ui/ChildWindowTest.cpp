@@ -85,7 +85,11 @@ TEST_F(InMainWindow, ShowLoadsOnceAndShowsTheFormInASubWindowOfTheArea)
     EXPECT_TRUE(sub->isVisible());
     EXPECT_EQ(area->activeSubWindow(), sub);
     EXPECT_EQ(sub->windowTitle(), "Prova");
-    EXPECT_EQ(w->windowSize(), QSize(400, 300));  // 6000 × 4500 twips, frame included
+    // 6000 × 4500 twips of client area; the subwindow's title bar and borders come on top.
+    EXPECT_EQ(w->size(), QSize(400, 300));
+    const QMargins cornice = sub->contentsMargins();
+    EXPECT_GT(cornice.top(), 0);
+    EXPECT_EQ(w->windowSize(), QSize(400 + cornice.left() + cornice.right(), 300 + cornice.top() + cornice.bottom()));
     w->Unload();
 }
 

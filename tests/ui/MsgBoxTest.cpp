@@ -1,3 +1,4 @@
+#include "core/BasLingua.h"
 #include "platform/ui/MsgBoxScript.h"
 #include "tests/support/QtPrint.h"
 
@@ -182,6 +183,28 @@ TEST_F(RealDialogs, InputBoxGivesTheTypedTextOrEmptyWhenCancelled)
     whenShown<QInputDialog>([](QInputDialog* dialog) { dialog->reject(); });
     const QString cancelled = ui::InputBox("Password:", QString(), "x");
     EXPECT_TRUE(cancelled.isEmpty());
+}
+
+TEST_F(RealDialogs, StandardButtonsSpeakTheProgramsLanguageAndFollowItsChange)
+{
+    const struct { int16_t lingua; QStringList attesi; } casi[] = {
+        {1, {"Sì", "No", "Annulla"}},
+        {4, {"Ja", "Nein", "Abbrechen"}},
+        {2, {"Yes", "No", "Cancel"}},
+        {3, {"Oui", "Non", "Annuler"}},
+    };
+    for (const auto& c : casi) {
+        ImpostaLingua(c.lingua);
+        QStringList mostrati;
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            for (auto b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                mostrati << box->button(b)->text().remove(QLatin1Char('&'));
+            box->button(QMessageBox::No)->click();
+        });
+        EXPECT_EQ(ui::MsgBox("Salvare?", Buttons::YesNoCancel), Answer::No);
+        EXPECT_EQ(mostrati, c.attesi) << c.lingua;
+    }
+    ImpostaLingua(1);
 }
 
 }  // namespace
