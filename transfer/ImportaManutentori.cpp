@@ -3,15 +3,13 @@
 #include "codelist/CodiceAssente.h"
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
-#include "link/frmProgress.h"
+#include "link/SessioneProgresso.h"
 #include "platform/os/Files.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/Placement.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QSet>
 
 namespace {
@@ -75,13 +73,15 @@ void scriviVoce(dao::Recordset& rs, const VoceManutentore& voce)
 
 class Importazione {
 public:
-    Importazione(ListaCodici& lista, dao::Recordset& destinazione) : lista_(lista), dest_(destinazione) {}
+    Importazione(ListaCodici& lista, dao::Recordset& destinazione, SessioneProgresso& sessione)
+        : lista_(lista), dest_(destinazione), sessione_(sessione)
+    {
+    }
 
     // Imports the entries; true when some were already in the list.
     bool Importa(const std::vector<VoceManutentore>& voci)
     {
-        frmProgress* progresso = frmProgress::Istanza();
-        progresso->Inizia(int(voci.size()));
+        sessione_.Inizia(int(voci.size()));
         size_t k = 0;
         if (dest_.recordCount() > 0) {
             for (; k < voci.size(); ++k) {
@@ -92,7 +92,7 @@ public:
                     dest_.edit();
                     scrivi(voci[k]);
                 }
-                progresso->Avanza(QString());
+                sessione_.Avanza();
             }
         }
         // Every remaining entry counts against the capacity, a skipped one too.
@@ -107,7 +107,7 @@ public:
                 dest_.setValue(QStringLiteral("LocMem"), prossima++);
                 scrivi(voci[k]);
             }
-            progresso->Avanza(QString());
+            sessione_.Avanza();
         }
         return saltate_;
     }
@@ -131,33 +131,24 @@ private:
 
     ListaCodici& lista_;
     dao::Recordset& dest_;
+    SessioneProgresso& sessione_;
     QSet<QString> aggiunte_;  // what this import has written
     bool saltate_ = false;
 };
 
 void ImportaManutentori(ui::ChildWindow& finestra, ListaCodici& lista, dao::Recordset& sorgente, dao::Recordset& destinazione)
 {
-    finestra.setFormEnabled(false);
-    frmProgress* progresso = frmProgress::Istanza();
-    progresso->Load();
-    progresso->place(ui::BelowTopCentred(finestra.windowRect(), progresso->windowSize(), 700));
-    progresso->setWindowTitle(capAggiuntaManutentori);
-    progresso->cmdAnnulla->hide();
-    progresso->Show();
     bool saltate = false;
     try {
+        SessioneProgresso sessione(&finestra, capAggiuntaManutentori, {.fermabile = false});
         const auto voci = VociManutentori(sorgente, lista.TipoMem);
         dao::Transazione transazione(*lista.DbLavoro);
-        saltate = Importazione(lista, destinazione).Importa(voci);
+        saltate = Importazione(lista, destinazione, sessione).Importa(voci);
         transazione.Conferma();
     } catch (const dao::DaoError& e) {
-        progresso->Unload();
-        finestra.setFormEnabled(true);
         ui::MsgBox(e.description());
         return;
     }
-    progresso->Unload();
-    finestra.setFormEnabled(true);
     QCoreApplication::processEvents();
     if (saltate)
         ui::MsgBox(msgCodiciGiaRegistrati, ui::Buttons::OK, ui::Icon::Exclamation);
