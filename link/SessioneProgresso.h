@@ -52,7 +52,8 @@ public:
     void Inizia(int voci);                 // the bar from 0 to voci, at 0
     void Avanza(const QString& voce = {}); // one item done; window events run
     bool Interrotta() const;               // the user asked to stop
-    // Ends the session before its scope does: the window goes and the opener is as it was.
+    // Ends the session before its scope does: the window goes and the opener is as it was; the
+    // operation stays busy until the session's scope ends (its closing messages belong to it).
     void Termina();
     // The window itself, for an operation that writes its own figures into it.
     frmProgress& Finestra() const;

@@ -221,6 +221,8 @@ bool frmDatiPalm::Form_QueryUnload(ui::CloseReason reason)
 {
     if (reason == ui::CloseReason::Program)
         return true;
+    if (AvvisoTrasferimento::Istanza().Attivo())
+        return false;  // a reading or a SALVA works on the working copy: it ends first
     if (Modificato &&
         ui::MsgBox(msgAnnullaCambiamenti, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::No)
         return false;
