@@ -105,10 +105,15 @@ protected:
     }
     void TearDown() override { frmCom::Scarica(); }
 
-    // The main window's close box, clicked as soon as the running operation lets events through.
-    void chiudiAppenaPossibile()
+    // The main window's close box (or Esci), clicked as soon as the running operation lets events through.
+    void chiudiAppenaPossibile(bool conEsci = false)
     {
-        QTimer::singleShot(0, principale, [this] { principale->close(); });
+        QTimer::singleShot(0, principale, [this, conEsci] {
+            if (conEsci)
+                principale->mnuExit->trigger();
+            else
+                principale->close();
+        });
     }
     // Reads the memory and takes it whole over the empty archived list.
     void leggiEAggiorna()
@@ -152,6 +157,16 @@ TEST_F(ChiusuraDuranteTrasferimento, ClosingDuringAReadingStopsItAndTheProgramCl
     EXPECT_EQ(sim.countRequests(sim::readOf(UltimaLocazione)), 0);  // stopped after its first location
     ASSERT_TRUE(terminaDaSolo());
     EXPECT_FALSE(QFile::exists(programma.dati("Archivi/Dati.$$$")));
+    EXPECT_EQ(righeArchiviate(), 0);
+}
+
+TEST_F(ChiusuraDuranteTrasferimento, ExitDuringAReadingAsksTheSameAndLeavesTheWorkingCopyToIt)
+{
+    chiudiAppenaPossibile(true);  // not "unsaved data, exit anyway?": the working copy is in use
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::Yes, msgInterrompereOperazione).expect(ui::Answer::OK, msgLetturaAnnullata);
+    memoria->tmrLoad.fire();
+    ASSERT_TRUE(terminaDaSolo());
     EXPECT_EQ(righeArchiviate(), 0);
 }
 
