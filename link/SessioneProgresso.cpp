@@ -21,6 +21,7 @@ QPoint SessioneProgresso::AUnTerzo(const QRect& apritore, const QSize& progresso
 SessioneProgresso::SessioneProgresso(ui::ChildWindow* apritore, const QString& titolo, Opzioni opzioni)
     : progresso_(frmProgress::Istanza()), apritore_(apritore)
 {
+    Q_ASSERT(!progresso_->isLoaded());  // sessions do not nest
     if (apritore_) {
         apritoreAbilitato_ = apritore_->formEnabled();
         apritore_->setFormEnabled(false);
