@@ -7,6 +7,7 @@
 #include "core/frmLingua.h"
 #include "tests/support/ProgrammaAvviato.h"
 #include "codelist/GrigliaCodici.h"
+#include "codes/frmImpCod.h"
 #include "transfer/frmDatiPalm.h"
 #include "transfer/frmDifferenze.h"
 #include "transfer/frmImpData.h"
@@ -203,4 +204,34 @@ TEST_F(ChiusuraDuranteTrasferimento, ClosingDuringASalvaLeavesTheArchiveAsItWasA
     EXPECT_EQ(righeArchiviate(), 0);
     auto lista = dao::Database::open(programma.dati("Archivi/LstInstall.pgm"));
     EXPECT_EQ(lista->scalar("SELECT DataMod FROM Installazioni WHERE ID = 1").toString(), DataArchiviata);
+}
+
+TEST_F(ChiusuraDuranteTrasferimento, ClosingDuringAnImportStopsItAndClosesAfterItsMessage)
+{
+    DbInstall->execute("INSERT INTO Installazioni (ID, Nome, TipoMem, DataMod, Manut) VALUES (2, 'Borea', 2, ?, ' ')",
+                       {DataArchiviata});
+    const QString fonte = programma.dati("Archivi/Dati2.pgm");
+    QFile::copy(programma.dati("Archivi/Dati.pgm"), fonte);
+    {
+        auto db = dao::Database::open(fonte);
+        for (int loc = 1; loc <= 20; ++loc)
+            db->execute("INSERT INTO Codici (LocMem, ChA, ChB, ChC, ChD, CodTrasm, CodVirt, CogUte, NomeUte, Note, "
+                        "Contatore, DaAggior, U_Man) VALUES (?, 'X', ' ', ' ', ' ', ?, ' ', '', '', '', 0, 0, ' ')",
+                        {loc, QString::number(5000 + loc)});
+        db->close();
+    }
+    leggiEAggiorna();
+    memoria->cmdImpCod->click();
+    frmImpCod* importa = FinestreAperte<frmImpCod>().value(0);
+    ASSERT_TRUE(importa);
+    ASSERT_EQ(importa->dbcmbID->currentText(), QStringLiteral("2"));
+
+    chiudiAppenaPossibile();
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::Yes, msgInterrompereOperazione).expect(ui::Answer::OK, msgCodiciImportati);
+    importa->cmdSelAll->click();
+    EXPECT_LT(memoria->dbgrdDati->model()->rowCount(), 45 + 15);  // all 20: 5 free locations and 15 more
+    script.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    ASSERT_TRUE(terminaDaSolo());
+    EXPECT_EQ(righeArchiviate(), 0);
 }
