@@ -16,6 +16,7 @@
 #include "core/frmPassProg.h"
 #include "installers/Manutenzione.h"
 #include "installers/frmManutenzione.h"
+#include "link/Trasferimento.h"
 #include "link/frmImpCom.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Clock.h"
@@ -39,6 +40,7 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 
@@ -78,6 +80,10 @@ MDIForm1::MDIForm1()
     creaMenu();
     connect(&tmrSplash, &ui::Timer::tick, this, &MDIForm1::tmrSplash_Timer);
     connect(&tmrDateTime, &ui::Timer::tick, this, &MDIForm1::tmrDateTime_Timer);
+    connect(&AvvisoTrasferimento::Istanza(), &AvvisoTrasferimento::Cambiato, this, [this](bool attivo) {
+        if (!attivo && chiusuraRinviata_)
+            QTimer::singleShot(0, this, &MDIForm1::ChiusuraRinviata);
+    });
 
     // Load: the whole screen, maximised, with the background picture; the second half of the
     // start-up runs 1 ms later.
@@ -340,6 +346,8 @@ void MDIForm1::mnuAbPassDb_Click()
 
 void MDIForm1::mnuExit_Click()
 {
+    if (ChiusuraDuranteOperazione())
+        return;
     if (QFileInfo::exists(PercorsoArchivi(QStringLiteral("Dati.$$$")))) {
         if (ui::MsgBox(msgInfoNonSalvate, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::No)
             return;
@@ -385,8 +393,39 @@ void MDIForm1::mnuAbout_Click() { mostra(info_); }
 
 // ---- closing
 
+// A reading, a SALVA, an import (any operation in progress) is never pulled from under itself:
+// closing meanwhile asks whether to stop it; Yes stops it at its next item (or lets one that
+// cannot stop finish) and the program closes once it has ended, No goes on as if nothing happened.
+bool MDIForm1::ChiusuraDuranteOperazione()
+{
+    if (!AvvisoTrasferimento::Istanza().Attivo())
+        return false;
+    if (!chiusuraRinviata_
+        && ui::MsgBox(msgInterrompereOperazione, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes) {
+        Interrompi = true;
+        chiusuraRinviata_ = true;
+    }
+    return true;
+}
+
+// The operation has ended. Its last message may still be open (a modal box runs its own event
+// loop inside the operation's code): the close waits until the program is back at rest.
+void MDIForm1::ChiusuraRinviata()
+{
+    if (!chiusuraRinviata_ || AvvisoTrasferimento::Istanza().Attivo())
+        return;  // another operation: its own end brings the close again
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(100, this, &MDIForm1::ChiusuraRinviata);
+        return;
+    }
+    chiusuraRinviata_ = false;
+    close();
+}
+
 void MDIForm1::closeEvent(QCloseEvent* event)
 {
+    if (ChiusuraDuranteOperazione())
+        return event->ignore();
     if (!ui::ChildWindow::UnloadAllChildren())
         return event->ignore();
     MDIForm_Unload();

@@ -54,6 +54,8 @@ private:
     void avviaOrologio();
     void tmrDateTime_Timer();
     void PassaGate();
+    bool ChiusuraDuranteOperazione();
+    void ChiusuraRinviata();
     void MDIForm_Unload();
 
     void mnuExit_Click();
@@ -74,4 +76,5 @@ private:
     QPointer<frmLingua> lingua_;
     QPointer<frmInfo> info_;
     QPixmap sfondo_;
+    bool chiusuraRinviata_ = false;  // the user asked to close while an operation ran: close at its end
 };

@@ -16,14 +16,16 @@
 namespace {
 
 constexpr int Locazioni = 1000;
+// The simulator answers every block: a question would be a fault of the bench itself.
+const DomandaBlocco Rinuncia = [](const QString&) { return SceltaBlocco::Ignora; };
 using bench::apriTrasporto;
 using bench::misura;
 
 void scriviTutto()
 {
-    ScriviTestata(Locazioni, Locazioni, QStringLiteral("111101010101FFFF"));
+    ScriviTestata(Locazioni, Locazioni, QStringLiteral("111101010101FFFF"), Rinuncia);
     for (int loc = 1; loc <= Locazioni; ++loc)
-        ScriviLoc(loc, 1000000 + loc, QStringLiteral("X"), QString(), QStringLiteral("X"), QString(), loc, Mem24LC64);
+        ScriviLoc(loc, 1000000 + loc, QStringLiteral("X"), QString(), QStringLiteral("X"), QString(), loc, Mem24LC64, Rinuncia);
 }
 
 void leggiTutto()
@@ -33,7 +35,7 @@ void leggiTutto()
     Comunicazione->InfoPalm(numCod, numLoc, strip, Mem24LC64);
     for (int loc = 1; loc <= numLoc; ++loc) {
         QString rec;
-        LeggiLoc(loc, rec);
+        LeggiLoc(loc, rec, Rinuncia);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "codes/AggiuntaCodici.h"
 #include "core/BasLingua.h"
 #include "core/CopiaLavoro.h"
+#include "link/Trasferimento.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCheckBox>
@@ -278,6 +279,7 @@ void frmAddCod::cmdOK_Click()
     if (inCorso_ || !aggiunta_ || !Accettabile())
         return;
     inCorso_ = true;
+    TrasferimentoInCorso occupato;  // window events run between the key codes taken
     try {
         Aggiungi();
     } catch (const std::exception& e) {

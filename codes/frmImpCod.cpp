@@ -4,7 +4,7 @@
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
-#include "link/frmProgress.h"
+#include "link/SessioneProgresso.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
@@ -419,58 +419,26 @@ void frmImpCod::Importa(bool tutto)
     }
     if (tutto && RsSorgente->recordCount() == 0)
         return;
-    setFormEnabled(false);
-    frmProgress* progresso = frmProgress::Istanza();
-    progresso->Load();
-    progresso->setWindowTitle(capImportazioneCodici);
-    progresso->place(ui::ThirdDown(windowRect(), progresso->windowSize()));
-    int voci = int(selezionate_.size());
-    if (tutto) {
-        RsSorgente->moveLast();
-        RigaCorrente(RsSorgente->absolutePosition());
-        voci = RsSorgente->recordCount();
-    }
-    progresso->Inizia(voci);
-    progresso->Show();
-    Interrompi = false;
     EsitoImportazione esito;
-    std::optional<dao::Transazione> transazione;
+    importazioneInCorso_ = true;  // from the first events the progress window lets through
     try {
-        auto copia = RsSorgente->clone();
-        std::vector<dao::Recordset::Bookmark> righe;
+        SessioneProgresso sessione(this, capImportazioneCodici, {.dove = SessioneProgresso::AUnTerzo});
+        int voci = int(selezionate_.size());
         if (tutto) {
-            for (copia->moveFirst(); !copia->eof(); copia->moveNext())
-                righe.push_back(copia->bookmark());
-        } else {
-            for (int riga : selezionate_) {
-                copia->setAbsolutePosition(riga);
-                righe.push_back(copia->bookmark());
-            }
+            RsSorgente->moveLast();
+            RigaCorrente(RsSorgente->absolutePosition());
+            voci = RsSorgente->recordCount();
         }
-        transazione.emplace(*DbLavoro);
-        importazioneInCorso_ = true;
-        ImportaCodici(*RsLavoro, *RsControllo, *copia, righe, TipoMem, capacita_,
-                      [progresso] { progresso->Avanza(QString()); }, esito);
-        importazioneInCorso_ = false;
-        transazione->Conferma();
+        sessione.Inizia(voci);
+        ImportaRighe(tutto, sessione, esito);
     } catch (const dao::DaoError& e) {
         importazioneInCorso_ = false;
-        bool scritte = false;
-        try {
-            if (transazione) {
-                transazione->Conferma();  // the rows written before the failure stay
-                scritte = esito.importate > 0;
-            }
-        } catch (const dao::DaoError&) {
-        }
-        progresso->Unload();
-        setFormEnabled(true);
-        if (scritte)
-            Q_EMIT Aggiorna();  // the list shows them, and counts as changed
+        if (esito.importate > 0)
+            Q_EMIT Aggiorna();  // the rows written before the failure stay: the list shows them, and counts as changed
         ui::MsgBox(e.description());
         return;
     }
-    progresso->Unload();
+    importazioneInCorso_ = false;
     if (esito.capacita) {
         Q_EMIT Aggiorna();
         ui::MsgBox(msgMemoriaPiena, ui::Buttons::OK, ui::Icon::Exclamation);
@@ -485,5 +453,34 @@ void frmImpCod::Importa(bool tutto)
     Q_EMIT Aggiorna();
     ui::MsgBox(esito.saltati ? msgCodiciImportati + QStringLiteral("\r\n") + msgCodiciGiaRegistrati : msgCodiciImportati,
                ui::Buttons::OK, ui::Icon::Information);
-    setFormEnabled(true);
+}
+
+// The rows chosen (or all) into the working copy in one transaction; a database error keeps the
+// rows written before it (counted in `esito`) and goes on to the caller.
+void frmImpCod::ImportaRighe(bool tutto, SessioneProgresso& sessione, EsitoImportazione& esito)
+{
+    auto copia = RsSorgente->clone();
+    std::vector<dao::Recordset::Bookmark> righe;
+    if (tutto) {
+        for (copia->moveFirst(); !copia->eof(); copia->moveNext())
+            righe.push_back(copia->bookmark());
+    } else {
+        for (int riga : selezionate_) {
+            copia->setAbsolutePosition(riga);
+            righe.push_back(copia->bookmark());
+        }
+    }
+    dao::Transazione transazione(*DbLavoro);
+    try {
+        ImportaCodici(*RsLavoro, *RsControllo, *copia, righe, TipoMem, capacita_, [&sessione] { sessione.Avanza(); },
+                      esito);
+        transazione.Conferma();
+    } catch (const dao::DaoError&) {
+        try {
+            transazione.Conferma();
+        } catch (const dao::DaoError&) {
+            esito.importate = 0;  // rolled back: nothing of this run is left
+        }
+        throw;
+    }
 }

@@ -21,6 +21,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class SessioneProgresso;
+struct EsitoImportazione;
 namespace dao {
 class RecordsetModel;
 }
@@ -63,6 +65,7 @@ private:
     void ChiudiSorgente();
     void SelezionaIntervallo(int a, int b);
     void Importa(bool tutto);
+    void ImportaRighe(bool tutto, SessioneProgresso& sessione, EsitoImportazione& esito);
     void MostraSelezionati();
     void AbilitaImporta(bool abilita);
 

@@ -3,7 +3,7 @@
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
-#include "link/frmProgress.h"
+#include "link/SessioneProgresso.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
@@ -58,8 +58,6 @@ void frmVisualComp::Form_Load()
         Compatta();
         MostraCompatta();
     } catch (const std::exception& e) {
-        if (frmProgress* progress = frmProgress::Istanza(); progress->isLoaded())
-            progress->Unload();
         ui::MsgBox(QString::fromUtf8(e.what()));
         // Leaves the load first: the view closes from the event loop.
         QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
@@ -83,27 +81,22 @@ void frmVisualComp::Compatta()
     dbComp_ = dao::Database::open(FileCompatto());
     rsDati_ = dbComp_->openRecordset(PerLocMem);
 
-    frmProgress* progress = frmProgress::Istanza();
-    progress->Load();
-    progress->place(ui::BelowTopCentred(windowRect(), progress->windowSize(), 700));
-    progress->setWindowTitle(capCompattazione);
-    progress->Inizia(0);
-    progress->Show();
+    SessioneProgresso sessione(this, capCompattazione);
+    sessione.Inizia(0);
     if (Indice->recordCount() > 0) {
         Indice->moveLast();
-        progress->Inizia(Indice->recordCount());
+        sessione.Inizia(Indice->recordCount());
         Indice->moveFirst();
     }
     int16_t numero = 0;
     for (; !Indice->eof(); Indice->moveNext()) {
         UnisciRiga(numero);
-        progress->Avanza(QString());
+        sessione.Avanza();
     }
     if (rsDati_->recordCount() > 0)
         rsDati_->moveFirst();
     if (Indice->recordCount() > 0)
         Indice->moveFirst();
-    progress->Unload();
 }
 
 void frmVisualComp::UnisciRiga(int16_t& numero)

@@ -4,7 +4,6 @@
 #include "core/Globali.h"
 #include "link/FormatoMemoria.h"
 #include "link/frmCom.h"
-#include "platform/ui/MsgBox.h"
 
 #include <functional>
 
@@ -23,24 +22,10 @@ QString indirizzo4(const QString& addr)
     return addr.toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
-// The user's answer to a block given up: true to try again; Abort also sets Interrompi.
-bool riprovare(const QString& testoErrore)
-{
-    switch (ui::MsgBox(testoErrore, ui::Buttons::AbortRetryIgnore, ui::Icon::Critical)) {
-    case ui::Answer::Retry:
-        return true;
-    case ui::Answer::Abort:
-        Interrompi = true;
-        return false;
-    default:
-        return false;
-    }
-}
-
 // A write is done when the reply echoes the address and the data. The first box comes after two
 // unacceptable replies or at once after an empty one; Retry gives three more exchanges. False
 // when the user gave the block up (Ignore or Abort).
-bool scriviBlocco(const QString& richiesta, const QString& testoErrore)
+bool scriviBlocco(const QString& richiesta, const QString& testoErrore, const DomandaBlocco& domanda)
 {
     int c = 1;
     for (;;) {
@@ -55,15 +40,15 @@ bool scriviBlocco(const QString& richiesta, const QString& testoErrore)
         } while (c < 3 && !fatto);
         if (fatto)
             return true;
-        if (!riprovare(testoErrore))
+        if (domanda(testoErrore) != SceltaBlocco::Riprova)
             return false;
         c = 0;
     }
 }
 
 // Three tries (fewer after an empty reply) before each box; the out value changes only on success.
-void leggiBlocco(const QString& richiesta, const std::function<bool(const QString&)>& accettabile,
-                 const QString& testoErrore, QString& dati)
+bool leggiBlocco(const QString& richiesta, const std::function<bool(const QString&)>& accettabile,
+                 const QString& testoErrore, QString& dati, const DomandaBlocco& domanda)
 {
     for (;;) {
         int i = 1;
@@ -73,12 +58,12 @@ void leggiBlocco(const QString& richiesta, const std::function<bool(const QStrin
                 i = 4;
             } else if (accettabile(risposta)) {
                 dati = risposta.right(12);
-                return;
+                return true;
             }
             ++i;
         } while (i <= 3);
-        if (!riprovare(testoErrore))
-            return;
+        if (domanda(testoErrore) != SceltaBlocco::Riprova)
+            return false;
     }
 }
 
@@ -104,64 +89,61 @@ bool ScriviIdPalm(int32_t id)
     return false;
 }
 
-bool ScriviTestata(int16_t numCod, int16_t numLoc, const QString& strip)
+bool ScriviTestata(int16_t numCod, int16_t numLoc, const QString& strip, const DomandaBlocco& domanda)
 {
     const bool primo = scriviBlocco(QStringLiteral("03") + IndTestata + Int2Hex4(numLoc) + Int2Hex4(numCod) + strip.left(4),
-                                    ErroreScritturaTestata + IndTestata);
-    const bool secondo = scriviBlocco(QStringLiteral("03") + IndTestata2 + strip.mid(4, 12), ErroreScritturaTestata + IndTestata2);
+                                    ErroreScritturaTestata + IndTestata, domanda);
+    const bool secondo = scriviBlocco(QStringLiteral("03") + IndTestata2 + strip.mid(4, 12),
+                                      ErroreScritturaTestata + IndTestata2, domanda);
     return primo && secondo;
 }
 
 bool ScriviLoc(int32_t loc, int32_t code, const QString& chA, const QString& chB, const QString& chC,
-               const QString& chD, int32_t contatore, int16_t TipoMem)
+               const QString& chD, int32_t contatore, int16_t TipoMem, const DomandaBlocco& domanda)
 {
     const auto acceso = [](const QString& ch) { return ch == QLatin1String("X"); };
     return scriviBlocco(QStringLiteral("03") + Loc2Ind(loc)
-                     + CreaRecordLoc(code, acceso(chA), acceso(chB), acceso(chC), acceso(chD), contatore, TipoMem),
-                 msgErroreScrittura + QString::number(loc));
+                            + CreaRecordLoc(code, acceso(chA), acceso(chB), acceso(chC), acceso(chD), contatore, TipoMem),
+                        msgErroreScrittura + QString::number(loc), domanda);
 }
 
-bool ScriviInd(const QString& addr, const QString& data)
+bool ScriviInd(const QString& addr, const QString& data, const DomandaBlocco& domanda)
 {
-    return scriviBlocco(QStringLiteral("03") + indirizzo4(addr) + data, msgErroreScrittura + addr);
+    return scriviBlocco(QStringLiteral("03") + indirizzo4(addr) + data, msgErroreScrittura + addr, domanda);
 }
 
-void LeggiLoc(int32_t loc, QString& rec)
+bool LeggiLoc(int32_t loc, QString& rec, const DomandaBlocco& domanda)
 {
-    leggiBlocco(QStringLiteral("02") + Loc2Ind(loc) + QString(12, QLatin1Char('0')),
-                [loc](const QString& r) { return risposta0A(r) && Ind2Loc(r.mid(2, 4)) == loc; },
-                msgErroreLettura + QString::number(loc), rec);
+    return leggiBlocco(QStringLiteral("02") + Loc2Ind(loc) + QString(12, QLatin1Char('0')),
+                       [loc](const QString& r) { return risposta0A(r) && Ind2Loc(r.mid(2, 4)) == loc; },
+                       msgErroreLettura + QString::number(loc), rec, domanda);
 }
 
-void LeggiInd(const QString& addr, QString& data)
+bool LeggiInd(const QString& addr, QString& data, const DomandaBlocco& domanda)
 {
     const QString indirizzo = indirizzo4(addr);
-    leggiBlocco(QStringLiteral("02") + indirizzo + QString(12, QLatin1Char('0')),
-                [&indirizzo](const QString& r) { return risposta0A(r) && r.mid(2, 4) == indirizzo; },
-                msgErroreLettura + addr, data);
+    return leggiBlocco(QStringLiteral("02") + indirizzo + QString(12, QLatin1Char('0')),
+                       [&indirizzo](const QString& r) { return risposta0A(r) && r.mid(2, 4) == indirizzo; },
+                       msgErroreLettura + addr, data, domanda);
 }
 
-QString LeggiTastiRx()
+QString LeggiTastiRx(const DomandaBlocco& domanda)
 {
     QString marca;
-    LeggiInd(IndTastiRx, marca);
+    LeggiInd(IndTastiRx, marca, domanda);
     return marca.right(4) == MarcaTastiRxDisabilitati.right(4) ? QStringLiteral("X") : QString();
 }
 
-bool ScriviTastiRx(const QString& flag)
+bool ScriviTastiRx(const QString& flag, const DomandaBlocco& domanda)
 {
-    return ScriviInd(IndTastiRx, flag == QLatin1String("X") ? MarcaTastiRxDisabilitati : MarcaTastiRxAbilitati);
+    return ScriviInd(IndTastiRx, flag == QLatin1String("X") ? MarcaTastiRxDisabilitati : MarcaTastiRxAbilitati, domanda);
 }
 
-QString LeggiPinPalm()
+QString LeggiPinPalm(const DomandaBlocco& domanda)
 {
     QString primo;
-    LeggiInd(IndPin, primo);
-    if (primo.isEmpty())
-        return QString();
     QString secondo;
-    LeggiInd(IndPin2, secondo);
-    if (secondo.isEmpty())
+    if (!LeggiInd(IndPin, primo, domanda) || !LeggiInd(IndPin2, secondo, domanda))
         return QString();
     return (primo + secondo).left(16);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The shared progress window of long operations. The caller places it, sets its caption and
-// message, starts the bar, advances it per item and unloads it at the end; its ANNULLA button
-// (which the caller may hide) asks whether to stop and sets Interrompi, which the caller tests
-// after each item. Its close box is refused.
+// The shared progress window of long operations, which drive it through a SessioneProgresso (it
+// places, captions and unloads the window). Its ANNULLA button (hidden for an operation that
+// cannot stop) asks whether to stop and sets Interrompi, which the operation tests after each
+// item. Its close box is refused.
 #include "platform/ui/ChildWindow.h"
 
 #include <QPointer>

@@ -3,13 +3,10 @@
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "link/FormatoMemoria.h"
-#include "link/frmProgress.h"
+#include "link/SessioneProgresso.h"
 #include "platform/os/Files.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/Placement.h"
-
-#include <QPushButton>
 
 namespace {
 
@@ -48,15 +45,14 @@ void unisciRiga(dao::Recordset& dest, const dao::Recordset& src)
 }
 
 // Builds the merged list in `comp` from the working copy's rows.
-void unisci(dao::Database& lavoro, const QString& comp)
+void unisci(dao::Database& lavoro, const QString& comp, SessioneProgresso& sessione)
 {
     auto db = dao::Database::open(comp);
     AggiornaCampiCHG(*db);
     dao::Transazione transazione(*db);
     auto dest = db->openRecordset(PerLocMem);
     auto src = lavoro.openRecordset(PerLocMem, {}, dao::RecordsetType::Snapshot);
-    frmProgress* progresso = frmProgress::Istanza();
-    progresso->Inizia(src->recordCount());
+    sessione.Inizia(src->recordCount());
     int n = 0;
     for (; !src->eof(); src->moveNext()) {
         if (dest->recordCount() > 0)
@@ -65,7 +61,7 @@ void unisci(dao::Database& lavoro, const QString& comp)
             unisciRiga(*dest, *src);
         else
             nuovaRiga(*dest, *src, ++n);
-        progresso->Avanza(QString());
+        sessione.Avanza();
     }
     dest.reset();
     transazione.Conferma();
@@ -77,18 +73,13 @@ void unisci(dao::Database& lavoro, const QString& comp)
 bool ConvertiIn64(ListaCodici& lista, ui::ChildWindow& finestra)
 {
     const QString comp = PercorsoArchivi(QStringLiteral("DatiComp.pgm"));
-    finestra.setFormEnabled(false);  // nothing else may start on the list meanwhile
-    frmProgress* progresso = frmProgress::Istanza();
-    progresso->Load();
-    progresso->place(ui::BelowTopCentred(finestra.windowRect(), progresso->windowSize(), 700));
-    progresso->setWindowTitle(capConversione);
-    progresso->cmdAnnulla->hide();  // the conversion cannot be stopped
-    progresso->Show();
+    // The window is disabled meanwhile: nothing else may start on the list. It cannot be stopped.
+    SessioneProgresso sessione(&finestra, capConversione, {.fermabile = false});
     bool fatto = false;
     try {
         os::removeIfPresent(comp);
         os::copyFile(PercorsoArchivi(QStringLiteral("Dati.pgm")), comp);
-        unisci(*lista.DbLavoro, comp);
+        unisci(*lista.DbLavoro, comp, sessione);
         const QString fileLavoro = lista.FileLavoro;
         lista.Chiudi();
         os::copyFile(comp, fileLavoro);  // the working copy is either the old list or the new one
@@ -103,7 +94,5 @@ bool ConvertiIn64(ListaCodici& lista, ui::ChildWindow& finestra)
     if (!lista.DbLavoro)
         lista.Apri(lista.FileLavoro, lista.TipoMem, lista.MaxLoc);
     os::removeIfPresent(comp);
-    progresso->Unload();
-    finestra.setFormEnabled(true);
     return fatto;
 }

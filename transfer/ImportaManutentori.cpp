@@ -3,15 +3,13 @@
 #include "codelist/CollocazioneCodici.h"
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
-#include "link/frmProgress.h"
+#include "link/SessioneProgresso.h"
 #include "platform/os/Files.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/Placement.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPushButton>
 
 namespace {
 
@@ -72,44 +70,34 @@ void scriviVoce(dao::Recordset& rs, const VoceManutentore& voce)
 
 // Imports the entries; no code is written twice, and after the last location every remaining
 // entry counts against the capacity, a skipped one too.
-EsitoCollocazione Importa(ListaCodici& lista, dao::Recordset& destinazione, const std::vector<VoceManutentore>& voci)
+EsitoCollocazione Importa(ListaCodici& lista, dao::Recordset& destinazione, const std::vector<VoceManutentore>& voci,
+                          SessioneProgresso& sessione)
 {
-    frmProgress* progresso = frmProgress::Istanza();
-    progresso->Inizia(int(voci.size()));
+    sessione.Inizia(int(voci.size()));
     const RegoleCollocazione regole{lista.TipoMem, lista.MaxLoc, ConteggioCapacita::OgniVoce, true};
     PassiCollocazione passi;
     passi.voce = [&](size_t k) { return CodiceDaCollocare{voci[k].codice, voci[k].canali}; };
     passi.scrivi = [&](dao::Recordset& riga, size_t k) { scriviVoce(riga, voci[k]); };
-    passi.avanza = [progresso] { progresso->Avanza(QString()); };
+    passi.avanza = [&sessione] { sessione.Avanza(); };
     return CollocaCodici(destinazione, *lista.RsCodTrasm, voci.size(), regole, passi);
 }
 
 void ImportaManutentori(ui::ChildWindow& finestra, ListaCodici& lista, dao::Recordset& sorgente, dao::Recordset& destinazione)
 {
-    finestra.setFormEnabled(false);
-    frmProgress* progresso = frmProgress::Istanza();
-    progresso->Load();
-    progresso->place(ui::BelowTopCentred(finestra.windowRect(), progresso->windowSize(), 700));
-    progresso->setWindowTitle(capAggiuntaManutentori);
-    progresso->cmdAnnulla->hide();
-    progresso->Show();
     bool saltate = false;
     try {
+        SessioneProgresso sessione(&finestra, capAggiuntaManutentori, {.fermabile = false});
         const auto voci = VociManutentori(sorgente, lista.TipoMem);
         dao::Transazione transazione(*lista.DbLavoro);
-        const EsitoCollocazione esito = Importa(lista, destinazione, voci);
+        const EsitoCollocazione esito = Importa(lista, destinazione, voci, sessione);
         transazione.Conferma();
         if (esito.piena)
             ui::MsgBox(msgMemoriaPiena, ui::Buttons::OK, ui::Icon::Exclamation);
         saltate = esito.saltati;
     } catch (const dao::DaoError& e) {
-        progresso->Unload();
-        finestra.setFormEnabled(true);
         ui::MsgBox(e.description());
         return;
     }
-    progresso->Unload();
-    finestra.setFormEnabled(true);
     QCoreApplication::processEvents();
     if (saltate)
         ui::MsgBox(msgCodiciGiaRegistrati, ui::Buttons::OK, ui::Icon::Exclamation);

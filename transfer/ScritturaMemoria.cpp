@@ -10,18 +10,15 @@
 #include "link/Trasferimento.h"
 #include "link/frmCom.h"
 #include "link/frmPIN.h"
-#include "link/frmProgress.h"
+#include "link/SessioneProgresso.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Files.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/Placement.h"
 #include "transmitters/ComandiChiave.h"
 #include "transmitters/DbChiave.h"
 
 #include <QCoreApplication>
-#include <QLabel>
-#include <QProgressBar>
 
 namespace {
 
@@ -48,11 +45,11 @@ QString intervalli(std::vector<int> locazioni)
     return parti.join(QStringLiteral(", "));
 }
 
-bool scriviRiga(const dao::Recordset& rs, int16_t tipo)
+bool scriviRiga(const dao::Recordset& rs, int16_t tipo, const DomandaBlocco& domanda)
 {
     return ScriviLoc(rs.value(QStringLiteral("LocMem")).toInt(), int32_t(qRound64(ValNumero(rs.text(QStringLiteral("CodTrasm"))))),
                      rs.text(QStringLiteral("ChA")), rs.text(QStringLiteral("ChB")), rs.text(QStringLiteral("ChC")),
-                     rs.text(QStringLiteral("ChD")), rs.value(QStringLiteral("Contatore")).toInt(), tipo);
+                     rs.text(QStringLiteral("ChD")), rs.value(QStringLiteral("Contatore")).toInt(), tipo, domanda);
 }
 
 // A location whose virtual code the key did not reserve: emptied, its texts kept behind a "*".
@@ -123,14 +120,14 @@ bool AggiornaDataMod(int32_t id, int16_t tipoMem)
     return true;
 }
 
-ScritturaMemoria::ScritturaMemoria(ui::ChildWindow& finestra, GrigliaCodici& griglia, ListaCodici& lista)
-    : finestra_(finestra), griglia_(griglia), lista_(lista)
+ScritturaMemoria::ScritturaMemoria(ui::ChildWindow& finestra, GrigliaCodici& griglia, ListaCodici& lista,
+                                   DomandaBlocco domanda)
+    : finestra_(finestra), griglia_(griglia), lista_(lista), domanda_(std::move(domanda))
 {
 }
 
 EsitoScrittura ScritturaMemoria::errore(const QString& descrizione)
 {
-    frmProgress::Istanza()->Unload();
     ui::MsgBox(descrizione);
     finestra_.Unload();
     return EsitoScrittura::Errore;
@@ -221,28 +218,10 @@ bool ScritturaMemoria::memoriaVuotaOConfermata(int16_t& numLoc)
     return numCod <= 0 || ui::MsgBox(msgMemoriaNonVuota, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes;
 }
 
-void ScritturaMemoria::mostraProgresso(int righe)
-{
-    frmProgress* p = frmProgress::Istanza();
-    p->Load();
-    p->place(ui::BelowTopCentred(finestra_.windowRect(), p->windowSize(), 700));
-    p->Show();
-    p->lblMessage->clear();
-    p->lblLoc->clear();
-    if (righe > 0)
-        p->Inizia(righe);
-    p->setWindowTitle(capTrasferimentoCodici);
-}
-
-void ScritturaMemoria::passo(const QString& loc)
-{
-    frmProgress::Istanza()->Avanza(loc);
-}
-
 void ScritturaMemoria::scriviIntestazione(int32_t id, const QString& tastiRx, Mancanti& mancanti)
 {
     mancanti.numero = !ScriviIdPalm(id);
-    mancanti.tasti = !ScriviTastiRx(tastiRx);
+    mancanti.tasti = !ScriviTastiRx(tastiRx, domanda_);
     if (mancanti.tasti)
         return;  // the archive keeps the mark the memory still holds
     auto rs = installazione(id);
@@ -265,24 +244,23 @@ void ScritturaMemoria::scriviTestata(dao::Recordset& righe, const QString& strip
     }
     if (numCod == 0)
         numLoc = 1;
-    mancanti.testata = !ScriviTestata(numCod, numLoc, strip);
+    mancanti.testata = !ScriviTestata(numCod, numLoc, strip, domanda_);
 }
 
 // Empties the locations from righe + 1 to the count the memory held before.
-void ScritturaMemoria::svuotaCoda(int righe, int vecchie, int16_t tipo, Mancanti& mancanti)
+void ScritturaMemoria::svuotaCoda(SessioneProgresso& sessione, int righe, int vecchie, int16_t tipo, Mancanti& mancanti)
 {
     if (righe >= vecchie)
         return;
-    frmProgress* p = frmProgress::Istanza();
-    p->lblMessage->setText(msgAllineamentoMemoria);
-    p->Inizia(vecchie - righe);
+    sessione.Messaggio(msgAllineamentoMemoria);
+    sessione.Inizia(vecchie - righe);
     int n = righe + 1;
-    for (; n <= vecchie && !Interrompi; ++n) {
+    for (; n <= vecchie && !sessione.Interrotta(); ++n) {
         const QString loc = capLocazioneN + QString::number(n);
-        p->lblLoc->setText(loc);
-        if (!ScriviLoc(n, 0, Vuoto, Vuoto, Vuoto, Vuoto, 0, tipo))
+        sessione.Voce(loc);
+        if (!ScriviLoc(n, 0, Vuoto, Vuoto, Vuoto, Vuoto, 0, tipo, domanda_))
             mancanti.locazioni.push_back(n);
-        passo(loc);
+        sessione.Avanza(loc);
     }
     for (; n <= vecchie; ++n)
         mancanti.locazioni.push_back(n);
@@ -290,18 +268,18 @@ void ScritturaMemoria::svuotaCoda(int righe, int vecchie, int16_t tipo, Mancanti
 
 void ScritturaMemoria::AnnullaScrittura(const Mancanti& mancanti)
 {
-    frmProgress::Istanza()->Unload();
     ui::MsgBox(mancanti.testo(), ui::Buttons::OK, ui::Icon::Exclamation);
     finestra_.setFormEnabled(true);
 }
 
-EsitoScrittura ScritturaMemoria::concludi(int32_t id, int16_t tipo, Mancanti& mancanti, ChiaveLavoro* chiave)
+EsitoScrittura ScritturaMemoria::concludi(SessioneProgresso& sessione, int32_t id, int16_t tipo, Mancanti& mancanti,
+                                          ChiaveLavoro* chiave)
 {
+    sessione.Termina();
     if (!mancanti.nessuno()) {
         AnnullaScrittura(mancanti);
         return EsitoScrittura::NonCompletata;
     }
-    frmProgress::Istanza()->Unload();
     if (chiave && chiave->IdKey > 0)
         chiave->Salva();
     lista_.Chiudi();
@@ -330,25 +308,26 @@ EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
     scriviIntestazione(stato.ID, stato.TastiRxPalm, mancanti);
     auto righe = lista_.DbLavoro->openRecordset(PerLocMem);
     const int numRighe = righe->recordCount();
-    mostraProgresso(numRighe);
+    SessioneProgresso sessione(&finestra_, capTrasferimentoCodici);
+    if (numRighe > 0)
+        sessione.Inizia(numRighe);
     std::vector<dao::Recordset::Bookmark> prese;  // the rows the memory took
-    Interrompi = false;
-    for (righe->moveFirst(); !righe->eof() && !Interrompi; righe->moveNext()) {
-        QString loc = frmProgress::Istanza()->lblLoc->text();
+    QString loc;
+    for (righe->moveFirst(); !righe->eof() && !sessione.Interrotta(); righe->moveNext()) {
         if (righe->value(QStringLiteral("DaAggior")).toInt() != 0) {
             loc = capLocazioneN + righe->text(QStringLiteral("LocMem"));
-            frmProgress::Istanza()->lblLoc->setText(loc);
+            sessione.Voce(loc);
             if (righe->text(QStringLiteral("CodVirt")) == QLatin1String("X") && chiave.IdKey > 0
                 && !chiave.ConfermaCodVirt(righe->text(QStringLiteral("CodTrasm"))))
                 svuotaRiga(*righe);
-            if (scriviRiga(*righe, stato.TipoMemPalm))
+            if (scriviRiga(*righe, stato.TipoMemPalm, domanda_))
                 prese.push_back(righe->bookmark());
         }
-        passo(loc);
+        sessione.Avanza(loc);
     }
-    if (!Interrompi)
+    if (!sessione.Interrotta())
         scriviTestata(*righe, stato.StripPalm, mancanti);
-    svuotaCoda(numRighe, stato.NumLoc, stato.TipoMemPalm, mancanti);  // once stopped, it only counts the tail
+    svuotaCoda(sessione, numRighe, stato.NumLoc, stato.TipoMemPalm, mancanti);  // once stopped, it only counts the tail
     dao::Transazione transazione(*lista_.DbLavoro);
     for (const dao::Recordset::Bookmark riga : prese) {
         righe->setBookmark(riga);
@@ -363,7 +342,7 @@ EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
     righe.reset();
     if (!mancanti.nessuno())
         griglia_.Aggiorna(false);  // emptied rows of refused virtual codes show
-    return concludi(stato.ID, stato.TipoMemPalm, mancanti, &chiave);
+    return concludi(sessione, stato.ID, stato.TipoMemPalm, mancanti, &chiave);
 }
 
 void ScritturaMemoria::salvaPinInstallazione(int32_t id, const QString& pin)
@@ -414,11 +393,11 @@ EsitoScrittura ScritturaMemoria::salvaSuPalmare(StatoEditor& stato)
         return fermata();
 
     // A PIN that could not be read is asked again, never taken for "no PIN".
-    QString letto = LeggiPinPalm();
+    QString letto = LeggiPinPalm(domanda_);
     while (letto.isEmpty()) {
         if (ui::MsgBox(msgProblemiCollegamento, ui::Buttons::RetryCancel, ui::Icon::Critical) != ui::Answer::Retry)
             return fermata();
-        letto = LeggiPinPalm();
+        letto = LeggiPinPalm(domanda_);
     }
     stato.PinMemoria = pinNormalizzato(letto);
     if (!stato.PinMemoria.isEmpty() && stato.PinMemoria != stato.PinArchivio && stato.PinMemoria != PinSessione) {
@@ -436,21 +415,22 @@ EsitoScrittura ScritturaMemoria::salvaSuPalmare(StatoEditor& stato)
     auto righe = lista_.DbLavoro->openRecordset(PerLocMem, {}, dao::RecordsetType::Snapshot);
     const int numRighe = righe->recordCount();
     scriviTestata(*righe, stato.Strip, mancanti);
-    mostraProgresso(numRighe);
-    Interrompi = false;
+    SessioneProgresso sessione(&finestra_, capTrasferimentoCodici);
+    if (numRighe > 0)
+        sessione.Inizia(numRighe);
     for (righe->moveFirst(); !righe->eof(); righe->moveNext()) {
         const int loc = righe->value(QStringLiteral("LocMem")).toInt();
-        if (Interrompi) {
+        if (sessione.Interrotta()) {
             mancanti.locazioni.push_back(loc);
             continue;
         }
         const QString voce = capLocazioneN + QString::number(loc);
-        frmProgress::Istanza()->lblLoc->setText(voce);
-        if (!scriviRiga(*righe, stato.MemType))
+        sessione.Voce(voce);
+        if (!scriviRiga(*righe, stato.MemType, domanda_))
             mancanti.locazioni.push_back(loc);
-        passo(voce);
+        sessione.Avanza(voce);
     }
-    svuotaCoda(numRighe, vecchie, stato.MemType, mancanti);
+    svuotaCoda(sessione, numRighe, vecchie, stato.MemType, mancanti);
     righe.reset();
-    return concludi(stato.ID, stato.MemType, mancanti, nullptr);
+    return concludi(sessione, stato.ID, stato.MemType, mancanti, nullptr);
 }

@@ -19,6 +19,7 @@
 // their DaAggior mark, so that the next SALVA sends the rest.
 #include "codelist/GrigliaCodici.h"
 #include "codelist/ListaCodici.h"
+#include "link/ComandiMemoria.h"
 
 #include <QPointer>
 #include <QString>
@@ -30,6 +31,7 @@ namespace ui {
 class ChildWindow;
 }
 class frmPIN;
+class SessioneProgresso;
 
 // The virtual-code key of a memory window: the key seen at reading and its working copy Key.$$$
 // (table Codici in Codice order), open while IdKey > 0.
@@ -80,8 +82,9 @@ bool AggiornaDataMod(int32_t id, int16_t tipoMem);
 
 class ScritturaMemoria {
 public:
-    // The window the write runs for, its grid and its code list.
-    ScritturaMemoria(ui::ChildWindow& finestra, GrigliaCodici& griglia, ListaCodici& lista);
+    // The window the write runs for, its grid, its code list and its question about a block the
+    // memory did not take.
+    ScritturaMemoria(ui::ChildWindow& finestra, GrigliaCodici& griglia, ListaCodici& lista, DomandaBlocco domanda);
 
     EsitoScrittura SalvaPalm(StatoMemoria& stato, ChiaveLavoro& chiave);  // frmDatiPalm.cmdSalva_Click
     // frmDownLoad.cmdSalva_Click. After AttesaPin the PIN window runs it again with the same state:
@@ -100,12 +103,11 @@ private:
     // and the key of the reading is attached (with a key); Retry/Cancel boxes until it is.
     bool tipoMemoria(int16_t atteso, const ChiaveLavoro* chiave, int32_t numeroLetto);
     bool memoriaVuotaOConfermata(int16_t& numLoc);
-    void mostraProgresso(int righe);
-    void passo(const QString& loc);
-    void svuotaCoda(int righe, int vecchie, int16_t tipo, Mancanti& mancanti);
+    void svuotaCoda(SessioneProgresso& sessione, int righe, int vecchie, int16_t tipo, Mancanti& mancanti);
     void scriviIntestazione(int32_t id, const QString& tastiRx, Mancanti& mancanti);
     void scriviTestata(dao::Recordset& righe, const QString& strip, Mancanti& mancanti);
-    EsitoScrittura concludi(int32_t id, int16_t tipo, Mancanti& mancanti, ChiaveLavoro* chiave);
+    EsitoScrittura concludi(SessioneProgresso& sessione, int32_t id, int16_t tipo, Mancanti& mancanti,
+                            ChiaveLavoro* chiave);
     void AnnullaScrittura(const Mancanti& mancanti);
     void aperturaPin(StatoEditor& stato);
     void salvaPinInstallazione(int32_t id, const QString& pin);
@@ -114,4 +116,5 @@ private:
     ui::ChildWindow& finestra_;
     GrigliaCodici& griglia_;
     ListaCodici& lista_;
+    DomandaBlocco domanda_;
 };

@@ -6,6 +6,7 @@
 #include "core/Globali.h"
 #include "core/FinestraPrincipale.h"
 #include "link/ComandiMemoria.h"
+#include "link/DomandaConBox.h"
 #include "link/FormatoMemoria.h"
 #include "link/PinDigest.h"
 #include "link/Strip.h"
@@ -13,7 +14,7 @@
 #include "link/frmCom.h"
 #include "link/frmPIN.h"
 #include "link/frmPinStrip.h"
-#include "link/frmProgress.h"
+#include "link/SessioneProgresso.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
@@ -222,6 +223,8 @@ bool frmDatiPalm::Form_QueryUnload(ui::CloseReason reason)
 {
     if (reason == ui::CloseReason::Program)
         return true;
+    if (AvvisoTrasferimento::Istanza().Attivo())
+        return false;  // a reading or a SALVA works on the working copy: it ends first
     if (Modificato &&
         ui::MsgBox(msgAnnullaCambiamenti, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::No)
         return false;
@@ -277,7 +280,7 @@ void frmDatiPalm::cmdSalva_Click()
     stato.NumLoc = NumLoc;
     stato.NumCod = NumCod;
     stato.Convertito = Convertito;
-    ScritturaMemoria(*this, *dbgrdDati, Lista).SalvaPalm(stato, Chiave);
+    ScritturaMemoria(*this, *dbgrdDati, Lista, DomandaConBox).SalvaPalm(stato, Chiave);
 }
 
 void frmDatiPalm::cmdConvTo64_Click()
@@ -342,8 +345,6 @@ void frmDatiPalm::Protetto(const std::function<void()>& passo)
     try {
         passo();
     } catch (const std::exception& e) {
-        if (frmProgress* progress = frmProgress::Istanza(); progress->isLoaded())
-            progress->Unload();
         ui::MsgBox(QString::fromUtf8(e.what()));
         Unload();
     }
@@ -428,7 +429,7 @@ bool frmDatiPalm::LeggiNumero()
 bool frmDatiPalm::LeggiPin()
 {
     for (;;) {
-        PinMemoria = LeggiPinPalm();
+        PinMemoria = LeggiPinPalm(DomandaConBox);
         if (!PinMemoria.isEmpty())
             return true;
         if (!Riprova())
@@ -488,7 +489,7 @@ void frmDatiPalm::LeggiMemoria()
 {
     TrasferimentoInCorso trasferimento;
     MostraTipoMemoria();
-    TastiRxPalm = LeggiTastiRx();
+    TastiRxPalm = LeggiTastiRx(DomandaConBox);
     MostraTastiRx();
 
     QString dataMod;
@@ -511,11 +512,12 @@ void frmDatiPalm::LeggiMemoria()
 
     ApriCopiaLavoro();
     setFormEnabled(false);
-    if (!LeggiTestata() || !LeggiLocazioni())
+    if (!LeggiTestata())
         return;
-    const bool finita = NuovaInstallazione ? RiempiNuovaInstallazione() : Confronta();
-    if (!finita)
+    if (!LeggiEConfronta()) {
+        AnnullaLettura();
         return;
+    }
     RsLettura.reset();
     if (!DiffAperto)
         SalvaStripLetta();  // else once the comparison has said which installation this memory is
@@ -570,51 +572,46 @@ bool frmDatiPalm::LeggiTestata()
     }
 }
 
-bool frmDatiPalm::LeggiLocazioni()
+// The locations, then the new installation or the comparison, in one progress session (shown only
+// when the header counts codes). False when the user stopped it.
+bool frmDatiPalm::LeggiEConfronta()
+{
+    SessioneProgresso sessione(this, capLetturaCodici, {.visibile = NumCod > 0});
+    if (NumCod > 0)
+        sessione.Inizia(NumLoc);
+    if (!LeggiLocazioni(sessione))
+        return false;
+    return NuovaInstallazione ? RiempiNuovaInstallazione(sessione) : Confronta(sessione);
+}
+
+bool frmDatiPalm::LeggiLocazioni(SessioneProgresso& sessione)
 {
     ImmaginiLoc.assign(std::max<int>(NumLoc, 0) + 1, QString());
     LocNonLette.clear();
-    frmProgress* progress = frmProgress::Istanza();
-    if (NumCod > 0) {
-        progress->Load();
-        progress->place(ui::BelowTopCentred(windowRect(), progress->windowSize(), 700));
-        progress->Show();
-        progress->Inizia(NumLoc);
-        progress->setWindowTitle(capLetturaCodici);
-        QApplication::processEvents();
-    }
-    Interrompi = false;
     if (NumCod <= 0)
         return true;
     for (int n = 1; n <= NumLoc; ++n) {
-        if (Interrompi) {
-            AnnullaLettura();
+        if (sessione.Interrotta())
             return false;
-        }
         QString immagine;
-        LeggiLoc(n, immagine);
+        LeggiLoc(n, immagine, DomandaConBox);
         if (immagine.isEmpty())
             LocNonLette.push_back(n);
         ImmaginiLoc[n] = immagine;
-        progress->Avanza(capLocazioneN + QString::number(n));
+        sessione.Avanza(capLocazioneN + QString::number(n));
     }
-    if (Interrompi) {
-        AnnullaLettura();
+    if (sessione.Interrotta())
         return false;
-    }
-    progress->Inizia(NumLoc);
-    progress->setWindowTitle(capAggiornamentoDatabase);
+    sessione.Inizia(NumLoc);
+    sessione.Titolo(capAggiornamentoDatabase);
     return true;
 }
 
-bool frmDatiPalm::RiempiNuovaInstallazione()
+bool frmDatiPalm::RiempiNuovaInstallazione(SessioneProgresso& sessione)
 {
-    frmProgress* progress = frmProgress::Istanza();
     for (int n = 1; NumCod > 0 && n <= NumLoc; ++n) {
-        if (Interrompi) {
-            AnnullaLettura();
+        if (sessione.Interrotta())
             return false;
-        }
         int32_t code = 0, contatore = 0;
         bool ch[4] = {false, false, false, false};
         LeggiRecordLoc(ImmaginiLoc[n], code, ch[0], ch[1], ch[2], ch[3], contatore, TipoMemPalm);
@@ -630,13 +627,11 @@ bool frmDatiPalm::RiempiNuovaInstallazione()
         // hold a working transmitter there. The reading names it at its end.
         RsLettura->setValue(QStringLiteral("DaAggior"), false);
         RsLettura->update();
-        progress->Avanza(capLocazioneN + QString::number(n));
+        sessione.Avanza(capLocazioneN + QString::number(n));
     }
-    if (Interrompi) {
-        AnnullaLettura();
+    if (sessione.Interrotta())
         return false;
-    }
-    progress->Unload();
+    sessione.Termina();
     setFormEnabled(true);
     Lista.Requery();
     const bool vuota = Lista.RsLocMem->eof();
@@ -661,7 +656,7 @@ bool frmDatiPalm::ConfrontaLocazione(int32_t memCode, int32_t dbCode, const std:
     return true;
 }
 
-bool frmDatiPalm::Confronta()
+bool frmDatiPalm::Confronta(SessioneProgresso& sessione)
 {
     NumLocUguali = 0;
     if (!RsLettura->eof())
@@ -671,7 +666,6 @@ bool frmDatiPalm::Confronta()
             [this](int16_t Cambiato) { Protetto([&] { objDifferenze_Chiudi(Cambiato); }); });
     objDifferenze->Load();
     frmDifferenze* diff = objDifferenze;
-    frmProgress* progress = frmProgress::Istanza();
     const auto canaliArchivio = [this] {
         std::array<QString, 4> testi;
         const char* canali[] = {"ChA", "ChB", "ChC", "ChD"};
@@ -686,10 +680,8 @@ bool frmDatiPalm::Confronta()
     };
 
     for (int n = 1; NumCod > 0 && n <= NumLoc; ++n) {
-        if (Interrompi) {
-            AnnullaLettura();
+        if (sessione.Interrotta())
             return false;
-        }
         int32_t memCode = 0, contatore = 0;
         std::array<bool, 4> ch{};
         LeggiRecordLoc(ImmaginiLoc[n], memCode, ch[0], ch[1], ch[2], ch[3], contatore, TipoMemPalm);
@@ -719,24 +711,20 @@ bool frmDatiPalm::Confronta()
             }
             RsLettura->moveNext();
         }
-        progress->Avanza(capLocazioneN + QString::number(n));
+        sessione.Avanza(capLocazioneN + QString::number(n));
     }
-    if (Interrompi) {
-        AnnullaLettura();
+    if (sessione.Interrotta())
         return false;
-    }
     while (!RsLettura->eof()) {
-        if (Interrompi) {
-            AnnullaLettura();
+        if (sessione.Interrotta())
             return false;
-        }
         const int r = diff->NuovaRiga();
         diff->setCella(r, frmDifferenze::ColLoc, QString::number(RsLettura->absolutePosition() + 1));
         diff->setCella(r, frmDifferenze::ColCodPalm, CodiceVuoto);
         scriviArchivio(r, canaliArchivio());
         RsLettura->moveNext();
     }
-    progress->Unload();
+    sessione.Termina();
     QApplication::processEvents();
 
     if (diff->flexPalm->rowCount() < 1) {
@@ -782,8 +770,6 @@ void frmDatiPalm::SegnalaNonLette()
 
 void frmDatiPalm::AnnullaLettura()
 {
-    if (frmProgress* progress = frmProgress::Istanza(); progress->isLoaded())
-        progress->Unload();
     ui::MsgBox(msgLetturaAnnullata, ui::Buttons::OK, ui::Icon::Exclamation);
     ChiudiCopieLavoro();
     Unload();

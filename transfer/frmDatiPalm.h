@@ -22,6 +22,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class SessioneProgresso;
 class DialoghiCodici;
 class GrigliaCodici;
 class frmDifferenze;
@@ -92,9 +93,10 @@ private:
     void ApriLista();
     void SfondoGriglia(bool inAttesa);
     bool LeggiTestata();
-    bool LeggiLocazioni();
-    bool RiempiNuovaInstallazione();
-    bool Confronta();
+    bool LeggiEConfronta();
+    bool LeggiLocazioni(SessioneProgresso& sessione);
+    bool RiempiNuovaInstallazione(SessioneProgresso& sessione);
+    bool Confronta(SessioneProgresso& sessione);
     void SalvaStripLetta();
     void SegnalaNonLette();
     void AnnullaLettura();

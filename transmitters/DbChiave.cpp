@@ -3,10 +3,10 @@
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
+#include "link/SessioneProgresso.h"
 #include "link/frmProgress.h"
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/Placement.h"
 #include "transmitters/ComandiChiave.h"
 #include "transmitters/frmMessVirt.h"
 
@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <array>
 #include <chrono>
 #include <thread>
@@ -56,26 +55,12 @@ QString percentuale(double fatto, double totale)
     return QString::number(p) + QStringLiteral(" %");
 }
 
-frmProgress* mostraProgresso(const QString& titolo, int voci, ui::ChildWindow* finestra)
+// A key database is filled without a stop: its own percentage counts from the range's first code.
+void avanza(SessioneProgresso& sessione, const QString& perc)
 {
-    frmProgress* p = frmProgress::Istanza();
-    p->setWindowTitle(titolo);
-    p->Load();
-    p->cmdAnnulla->hide();
-    const QRect sopra = finestra ? finestra->windowRect() : ui::HostArea();
-    p->place(ui::BelowTopCentred(sopra, p->windowSize(), 700));
-    p->BarCom->setRange(0, voci);
-    p->BarCom->setValue(0);
-    p->lblPerc->setText(QStringLiteral("0 %"));
-    p->Show();
-    eventi();
-    return p;
-}
-
-void avanza(frmProgress* p, const QString& perc)
-{
-    p->BarCom->setValue(p->BarCom->value() + 1);
-    p->lblPerc->setText(perc);
+    frmProgress& p = sessione.Finestra();
+    p.BarCom->setValue(p.BarCom->value() + 1);
+    p.lblPerc->setText(perc);
     eventi();
 }
 
@@ -143,9 +128,10 @@ bool CreaDbChiave(int32_t id, InfoKey& info, ui::ChildWindow* finestra)
     creaDbKeyIn(temporaneo);
     frmMessVirt::Chiudi();
     const int totale = info.fine - info.inizio + 1;
-    frmProgress* progresso = mostraProgresso(capCreazioneDbChiave, totale, finestra);
     bool completo = true;
     {
+        SessioneProgresso sessione(finestra, capCreazioneDbChiave, {.fermabile = false});
+        sessione.Inizia(totale);
         auto db = dao::Database::open(temporaneo);
         db->execute(QStringLiteral("BEGIN"));
         const auto aggiungi = [&](int32_t codice, char stato) {
@@ -155,7 +141,7 @@ bool CreaDbChiave(int32_t id, InfoKey& info, ui::ChildWindow* finestra)
         if (info.liberi == totale) {
             for (int32_t c = info.inizio; c <= info.fine; ++c) {
                 aggiungi(c, '0');
-                avanza(progresso, percentuale(c - info.inizio, info.fine - info.inizio));
+                avanza(sessione, percentuale(c - info.inizio, info.fine - info.inizio));
             }
         } else {
             std::array<char, CodiciPerParola> stati{};
@@ -164,14 +150,13 @@ bool CreaDbChiave(int32_t id, InfoKey& info, ui::ChildWindow* finestra)
                 completo = leggiParola(offset, stati);
                 for (int n = 0; completo && n < CodiciPerParola && c <= info.fine; ++n, ++c) {
                     aggiungi(c, stati[size_t(n)]);
-                    avanza(progresso, percentuale(c + 1 - info.inizio, info.fine - info.inizio));
+                    avanza(sessione, percentuale(c + 1 - info.inizio, info.fine - info.inizio));
                 }
             }
         }
         db->execute(completo ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
         db->close();
     }
-    progresso->Unload();
     eventi();
     if (!completo) {
         os::removeIfPresent(temporaneo);
@@ -204,7 +189,8 @@ bool AllineaDbChiave(int32_t id, const InfoKey& info, ui::ChildWindow* finestra)
     auto rs = db->openRecordset(QStringLiteral("SELECT * FROM Codici ORDER BY Codice"));
     const int righe = rs->recordCount();
     frmMessVirt::Chiudi();
-    frmProgress* progresso = mostraProgresso(capAllineamentoDbChiave, righe, finestra);
+    SessioneProgresso sessione(finestra, capAllineamentoDbChiave, {.fermabile = false});
+    sessione.Inizia(righe);
     bool completo = true;
     std::array<char, CodiciPerParola> stati{};
     // Rows are paired with the bitmap positions by their order; a word that cannot be read
@@ -219,12 +205,12 @@ bool AllineaDbChiave(int32_t id, const InfoKey& info, ui::ChildWindow* finestra)
                 rs->setValue(QStringLiteral("Stato"), QString(QChar::fromLatin1(stati[size_t(n)])));
                 rs->update();
             }
-            avanza(progresso, percentuale(riga, righe));
+            avanza(sessione, percentuale(riga, righe));
         }
     }
     rs->close();
     db->close();
-    progresso->Unload();
+    sessione.Termina();
     eventi();
     return completo;
 }

@@ -2,7 +2,7 @@
 #include "tests/link/LinkFixture.h"
 
 #include "core/BasLingua.h"
-#include "link/ComandiMemoria.h"
+#include "link/DomandaConBox.h"
 #include "link/FormatoMemoria.h"
 
 using sim::Fault;
@@ -139,7 +139,7 @@ TEST_F(ComandiMemoriaTest, WriteSchemeBoxesAndAnswers)
         ui::MsgBoxScript script;
         for (Answer a : c.risposte)
             script.expect(a, msgErroreScrittura + QStringLiteral("7"));
-        ScriviLoc(7, 1234567, QStringLiteral("X"), QStringLiteral(" "), QStringLiteral("X"), QString(), 300, Mem24LC64);
+        ScriviLoc(7, 1234567, QStringLiteral("X"), QStringLiteral(" "), QStringLiteral("X"), QString(), 300, Mem24LC64, DomandaConBox);
         EXPECT_EQ(richieste(), c.scambi);
         EXPECT_EQ(sim.location(7), c.scritta ? QStringLiteral("87D61250012C") : QStringLiteral("FFFFFFFFFFFF"));
         EXPECT_EQ(Interrompi, c.interrotta);
@@ -176,7 +176,7 @@ TEST_F(ComandiMemoriaTest, ReadSchemeBoxesAndAnswers)
         for (Answer a : c.risposte)
             script.expect(a, msgErroreLettura + QStringLiteral("7"));
         QString rec = QStringLiteral("prima");
-        LeggiLoc(7, rec);
+        LeggiLoc(7, rec, DomandaConBox);
         EXPECT_EQ(richieste(), c.scambi);
         EXPECT_EQ(rec, c.letta ? QStringLiteral("87D61250012C") : QStringLiteral("prima"));
         EXPECT_EQ(Interrompi, c.interrotta);
@@ -190,8 +190,8 @@ TEST_F(ComandiMemoriaTest, SilentProgrammerBringsTheBoxesAtOnce)
     ui::MsgBoxScript script;
     script.expect(Answer::Ignore, msgErroreScrittura + QStringLiteral("7"));
     script.expect(Answer::Ignore, msgErroreLettura + QStringLiteral("0020"));
-    ScriviLoc(7, 5, QStringLiteral("X"), {}, {}, {}, 1, Mem24LC64);
-    EXPECT_EQ(LeggiPinPalm(), QString());
+    ScriviLoc(7, 5, QStringLiteral("X"), {}, {}, {}, 1, Mem24LC64, DomandaConBox);
+    EXPECT_EQ(LeggiPinPalm(DomandaConBox), QString());
     EXPECT_EQ(richieste(sim::writeOf(Loc7)), 3);  // one empty reply: the three tries of the exchange
     EXPECT_EQ(richieste(sim::readOf(0x0020)), 3);
     EXPECT_EQ(richieste(sim::readOf(0x0026)), 0);
@@ -199,22 +199,22 @@ TEST_F(ComandiMemoriaTest, SilentProgrammerBringsTheBoxesAtOnce)
 
 TEST_F(ComandiMemoriaTest, HeaderKeysNumberAndPinWrites)
 {
-    ScriviTastiRx(QStringLiteral("X"));
-    ScriviTestata(97, 120, QStringLiteral("2211050505050000"));
+    ScriviTastiRx(QStringLiteral("X"), DomandaConBox);
+    ScriviTestata(97, 120, QStringLiteral("2211050505050000"), DomandaConBox);
     EXPECT_EQ(sim.bytes(0, 16), QStringLiteral("007800612211050505050000FFFFA55A"));
-    EXPECT_EQ(LeggiTastiRx(), QStringLiteral("X"));
-    ScriviTastiRx(QString());
-    EXPECT_EQ(LeggiTastiRx(), QString());
+    EXPECT_EQ(LeggiTastiRx(DomandaConBox), QStringLiteral("X"));
+    ScriviTastiRx(QString(), DomandaConBox);
+    EXPECT_EQ(LeggiTastiRx(DomandaConBox), QString());
 
     ScriviIdPalm(4321);
     EXPECT_EQ(sim.bytes(0x10, 6), QStringLiteral("000010E10000"));
 
     sim.setPin(QStringLiteral("0123456789ABCDEF"));
-    EXPECT_EQ(LeggiPinPalm(), QStringLiteral("0123456789ABCDEF"));
+    EXPECT_EQ(LeggiPinPalm(DomandaConBox), QStringLiteral("0123456789ABCDEF"));
 
-    ScriviInd(QStringLiteral("0100"), QStringLiteral("A1A2A3A4A5A6"));
+    ScriviInd(QStringLiteral("0100"), QStringLiteral("A1A2A3A4A5A6"), DomandaConBox);
     QString letti;
-    LeggiInd(QStringLiteral("0100"), letti);
+    LeggiInd(QStringLiteral("0100"), letti, DomandaConBox);
     EXPECT_EQ(letti, QStringLiteral("A1A2A3A4A5A6"));
 }
 
@@ -223,7 +223,7 @@ TEST_F(ComandiMemoriaTest, HeaderWriteGoesOnAfterAGivenUpFirstBlock)
     guasto(sim::writeOf(0x0000), FaultKind::WrongEcho);
     ui::MsgBoxScript script;
     script.expect(Answer::Ignore, QStringLiteral("Si è verificato un errore in scrittura alla locazione 0000"));
-    ScriviTestata(1, 2, QStringLiteral("111101010101FFFF"));
+    ScriviTestata(1, 2, QStringLiteral("111101010101FFFF"), DomandaConBox);
     EXPECT_EQ(richieste(sim::writeOf(0x0000)), 2);
     EXPECT_EQ(sim.bytes(6, 6), QStringLiteral("01010101FFFF"));
 }
@@ -246,5 +246,37 @@ TEST_F(ComandiMemoriaTest, SecondPinBlockGivenUp)
     guasto(sim::readOf(0x0026), FaultKind::WrongAddress);
     ui::MsgBoxScript script;
     script.expect(Answer::Ignore, msgErroreLettura + QStringLiteral("0026"));
-    EXPECT_EQ(LeggiPinPalm(), QString());
+    EXPECT_EQ(LeggiPinPalm(DomandaConBox), QString());
+}
+
+TEST_F(ComandiMemoriaTest, CommandsPutTheirQuestionToTheCallerAndShowNothing)
+{
+    QStringList domande;
+    std::vector<SceltaBlocco> risposte;
+    const DomandaBlocco registra = [&](const QString& testo) {
+        domande << testo;
+        const SceltaBlocco scelta = risposte.front();
+        risposte.erase(risposte.begin());
+        return scelta;
+    };
+    ui::MsgBoxScript script;  // no box may appear
+    Interrompi = false;
+
+    guasto(sim::writeOf(Loc7), FaultKind::WrongEcho);
+    risposte = {SceltaBlocco::Riprova, SceltaBlocco::Annulla};
+    EXPECT_FALSE(ScriviLoc(7, 5, QStringLiteral("X"), {}, {}, {}, 1, Mem24LC64, registra));
+    EXPECT_EQ(richieste(sim::writeOf(Loc7)), 5);  // two, then three more after Retry
+    EXPECT_FALSE(Interrompi);                     // stopping is the caller's business
+
+    guasto(sim::readOf(Loc7), FaultKind::Silence);
+    risposte = {SceltaBlocco::Ignora};
+    QString rec = QStringLiteral("prima");
+    EXPECT_FALSE(LeggiLoc(7, rec, registra));
+    EXPECT_EQ(rec, QStringLiteral("prima"));
+
+    EXPECT_EQ(domande, (QStringList{msgErroreScrittura + "7", msgErroreScrittura + "7", msgErroreLettura + "7"}));
+    EXPECT_TRUE(script.shown().empty());
+    sim.clearFaults();
+    EXPECT_TRUE(LeggiLoc(7, rec, registra));
+    EXPECT_EQ(domande.size(), 3);
 }

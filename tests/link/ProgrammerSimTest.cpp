@@ -1,7 +1,7 @@
 // The simulator's own behaviour that the link tests rely on without showing it.
 #include "tests/link/LinkFixture.h"
 
-#include "link/ComandiMemoria.h"
+#include "link/DomandaConBox.h"
 
 TEST_F(LinkTest, SimulatorServesImagesOfEitherChipAndWrapsAddresses)
 {
@@ -11,10 +11,10 @@ TEST_F(LinkTest, SimulatorServesImagesOfEitherChipAndWrapsAddresses)
     ASSERT_TRUE(sim.setImage(image));
     EXPECT_EQ(Comunicazione->MemoryType(), 1);
     QString rec;
-    LeggiLoc(300, rec);
+    LeggiLoc(300, rec, DomandaConBox);
     EXPECT_EQ(rec, QStringLiteral("11FFFFFFFFFF"));
     QString oltre;
-    LeggiInd(QStringLiteral("0FFA"), oltre);  // a 24LC16 sees only 11 address bits
+    LeggiInd(QStringLiteral("0FFA"), oltre, DomandaConBox);  // a 24LC16 sees only 11 address bits
     EXPECT_EQ(oltre, rec);
 
     sim.setChip(sim::Chip::C24LC64);

@@ -4,6 +4,7 @@
 #include "core/CopiaLavoro.h"
 #include "link/FormatoMemoria.h"
 #include "link/frmPIN.h"
+#include "link/DomandaConBox.h"
 #include "link/frmProgress.h"
 #include "link/PinDigest.h"
 #include "platform/os/Clock.h"
@@ -61,7 +62,7 @@ protected:
         ScriviCodici(fileLavoro(), lavoro);
         finestra = new FinestraCodici(fileLavoro(), tipo);
         finestra->Show();
-        scrittura = std::make_unique<ScritturaMemoria>(*finestra, *finestra->dbgrdDati, finestra->Lista);
+        scrittura = std::make_unique<ScritturaMemoria>(*finestra, *finestra->dbgrdDati, finestra->Lista, DomandaConBox);
     }
     // The memory as the reading left it: the header and the locations of `righe`.
     void memoria(sim::Chip chip, const std::vector<Riga>& righe)

@@ -1,0 +1,17 @@
+#include "link/DomandaConBox.h"
+
+#include "core/Globali.h"
+#include "platform/ui/MsgBox.h"
+
+SceltaBlocco DomandaConBox(const QString& testoErrore)
+{
+    switch (ui::MsgBox(testoErrore, ui::Buttons::AbortRetryIgnore, ui::Icon::Critical)) {
+    case ui::Answer::Retry:
+        return SceltaBlocco::Riprova;
+    case ui::Answer::Abort:
+        Interrompi = true;
+        return SceltaBlocco::Annulla;
+    default:
+        return SceltaBlocco::Ignora;
+    }
+}

@@ -1,0 +1,126 @@
+// A long operation's progress session: the window, the opener and the busy mark on every way out,
+// and its stop flag.
+#include "core/BasLingua.h"
+#include "core/Globali.h"
+#include "link/SessioneProgresso.h"
+#include "link/frmProgress.h"
+#include "platform/ui/ChildWindow.h"
+#include "platform/ui/MsgBoxScript.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+class SessioneProgressoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ImpostaLingua(1);
+        Interrompi = false;
+        apritore = new ui::ChildWindow;
+        apritore->Show();
+    }
+    void TearDown() override
+    {
+        apritore->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static bool occupato() { return AvvisoTrasferimento::Istanza().Attivo(); }
+
+    // The session's window is gone, the opener is as before and nothing is busy any more.
+    void finita(bool apritoreAbilitato = true)
+    {
+        EXPECT_FALSE(finestra && finestra->isLoaded());
+        EXPECT_EQ(apritore->formEnabled(), apritoreAbilitato);
+        EXPECT_FALSE(occupato());
+    }
+
+    QPointer<ui::ChildWindow> apritore;
+    QPointer<frmProgress> finestra;
+};
+
+}  // namespace
+
+TEST_F(SessioneProgressoTest, RunsOverItsOpenerAndGivesEverythingBackAtTheEnd)
+{
+    {
+        SessioneProgresso sessione(apritore, capLetturaCodici);
+        finestra = &sessione.Finestra();
+        EXPECT_TRUE(finestra->isVisible());
+        EXPECT_EQ(finestra->windowTitle(), capLetturaCodici);
+        EXPECT_TRUE(finestra->cmdAnnulla->isVisibleTo(finestra));
+        EXPECT_FALSE(apritore->formEnabled());
+        EXPECT_TRUE(occupato());
+        sessione.Inizia(4);
+        sessione.Voce(QStringLiteral("Locazione N°: 1"));
+        sessione.Avanza(QStringLiteral("Locazione N°: 1"));
+        EXPECT_EQ(finestra->BarCom->value(), 1);
+        EXPECT_EQ(finestra->lblPerc->text(), QStringLiteral("25 %"));
+        EXPECT_FALSE(sessione.Interrotta());
+    }
+    finita();
+
+    apritore->setFormEnabled(false);  // an opener already disabled (waiting for a dialog) stays so
+    {
+        SessioneProgresso sessione(apritore, capConversione, {.fermabile = false});
+        finestra = &sessione.Finestra();
+        sessione.Termina();  // ended before its closing messages: they still belong to the operation
+        EXPECT_FALSE(finestra && finestra->isLoaded());
+        EXPECT_TRUE(occupato());
+    }
+    finita(false);
+}
+
+TEST_F(SessioneProgressoTest, AnExceptionLeavesNothingBehind)
+{
+    EXPECT_THROW(
+        {
+            SessioneProgresso sessione(apritore, capImportazioneCodici);
+            finestra = &sessione.Finestra();
+            sessione.Inizia(10);
+            sessione.Avanza();
+            throw std::runtime_error("database danneggiato");
+        },
+        std::runtime_error);
+    finita();
+}
+
+TEST_F(SessioneProgressoTest, StopFlagIsClearedAtTheStartAndSetByTheCancelQuestion)
+{
+    Interrompi = true;  // an Abort answered before the operation does not stop it
+    SessioneProgresso sessione(apritore, capTrasferimentoCodici);
+    EXPECT_FALSE(sessione.Interrotta());
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::No, msgInterrompereOperazione).expect(ui::Answer::Yes, msgInterrompereOperazione);
+    sessione.Finestra().cmdAnnulla->click();
+    EXPECT_FALSE(sessione.Interrotta());
+    sessione.Finestra().cmdAnnulla->click();
+    EXPECT_TRUE(sessione.Interrotta());
+}
+
+TEST_F(SessioneProgressoTest, AnOperationThatCannotStopHidesCancelAndLeavesTheFlagAlone)
+{
+    Interrompi = true;
+    SessioneProgresso sessione(nullptr, capCreazioneDbChiave, {.fermabile = false});
+    EXPECT_FALSE(sessione.Finestra().cmdAnnulla->isVisibleTo(&sessione.Finestra()));
+    EXPECT_TRUE(sessione.Interrotta());
+    Interrompi = false;
+}
+
+TEST_F(SessioneProgressoTest, AnOperationWithNothingToShowKeepsTheWindowAway)
+{
+    {
+        SessioneProgresso sessione(apritore, capLetturaCodici, {.visibile = false});
+        finestra = &sessione.Finestra();
+        EXPECT_FALSE(finestra->isVisible());
+        EXPECT_FALSE(apritore->formEnabled());
+        EXPECT_TRUE(occupato());
+    }
+    finita();
+}
