@@ -24,6 +24,7 @@
 #include <QWidget>
 #include <optional>
 
+class QAbstractButton;
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -79,6 +80,8 @@ protected:
     void setFixedBorder(bool fixed);  // fixed size, no minimise or maximise button
     void setMovable(bool movable);    // the user cannot move it (the program still places it)
     void setStandsAlone();            // never shown inside the main window (splash, hidden windows)
+    // The window's cancel button: Esc presses it when the control with the focus does not take Esc.
+    void setCancelButton(QAbstractButton* button);
 
     virtual void Form_Load() {}
     // Return false to stay open. Unload() and the main window's closing come here as well.
@@ -86,6 +89,7 @@ protected:
     virtual void Form_Unload(CloseReason) {}
 
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -95,6 +99,7 @@ private:
     bool closeFor(std::optional<CloseReason> reason);
 
     QPointer<QMdiSubWindow> subWindow_;
+    QPointer<QAbstractButton> cancelButton_;
     QSize sizeTwips_;
     bool fixedBorder_ = false;
     bool movable_ = true;
