@@ -90,8 +90,8 @@ frmLstInstall::frmLstInstall()
     Label3 = etichettaFiltro(Frame1, 4380, 615);
     dbcmbCitta = ui::AtTwips(new QComboBox(Frame1), 5040, 300, 2175, 315);
     Label1 = etichettaFiltro(Frame1, 7320, 855);
-    dbcmbVia = ui::AtTwips(new QComboBox(Frame1), 8220, 300, 2175, 315);
-    cmdRipristina = ui::AtTwips(new QPushButton(Frame1), 10500, 270, 1380, 375);
+    dbcmbVia = ui::AtTwips(new QComboBox(Frame1), 8220, 300, 2055, 315);
+    cmdRipristina = ui::AtTwips(new QPushButton(Frame1), 10380, 270, 1500, 375);
     for (QComboBox* combo : {dbcmbNome, dbcmbCitta, dbcmbVia})
         combo->installEventFilter(this);
 

@@ -2,9 +2,25 @@
 // The archive fixture with whole installation rows and the files an installation owns.
 #include "tests/transfer/ArchivioFixture.h"
 
+#include "archive/frmDatiInst.h"
 #include "archive/frmElimInst.h"
 
 #include <QDir>
+
+// The customer data an opener hands to the customer-data dialog.
+inline void DatiDiProva(frmDatiInst& w, int32_t id)
+{
+    w.ID = id;
+    w.Nome = "Villa Neri";
+    w.Via = "via Po";
+    w.Num = "3";
+    w.Cap = "10100";
+    w.Citta = "Torino";
+    w.Prov = "TO";
+    w.Persona = "Sig. Neri";
+    w.Tel = "011 123";
+    w.Commenti = "cancello";
+}
 
 struct Cliente {
     int32_t id;

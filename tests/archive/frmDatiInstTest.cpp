@@ -19,16 +19,7 @@ protected:
     QPointer<frmDatiInst> apri(int32_t id = 40000)
     {
         QPointer<frmDatiInst> w = new frmDatiInst;
-        w->ID = id;
-        w->Nome = "Villa Neri";
-        w->Via = "via Po";
-        w->Num = "3";
-        w->Cap = "10100";
-        w->Citta = "Torino";
-        w->Prov = "TO";
-        w->Persona = "Sig. Neri";
-        w->Tel = "011 123";
-        w->Commenti = "cancello";
+        DatiDiProva(*w, id);
         QObject::connect(w, &frmDatiInst::Chiudi, [this](int16_t& m) { esiti << m; });
         w->Show();
         return w;

@@ -47,6 +47,13 @@ QStringList TestiTagliati(const QWidget* finestra)
                                     : misura(l->fontMetrics(), l->text());
             if (serve.width() > spazio.width() || serve.height() > spazio.height())
                 tagliati << nome(w, l->text());
+            // The part of the label the text takes must not lie under another control.
+            const QRect testo = QStyle::alignedRect(l->layoutDirection(), l->alignment(), serve.boundedTo(spazio.size()),
+                                                    spazio.translated(l->pos()));
+            for (const QWidget* altro : l->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (altro != l && altro->isVisibleTo(finestra) && !qobject_cast<const QLabel*>(altro) &&
+                    altro->geometry().intersects(testo))
+                    tagliati << nome(w, l->text() + QStringLiteral(" under ") + nome(altro, QString()));
         } else if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty()) {
             const bool casella = qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w);
             const int margine = casella ? 22 : 8;  // the indicator, or the button's bevel
