@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
 
 namespace {
 
@@ -60,7 +61,7 @@ QList<Colonna> ColonneDi(int16_t lingua)
 
 // Fills a filter combo from its list: one entry per installation, showing the field and holding
 // the ID. An entry chosen before stays chosen while its installation is listed.
-void RiempiCombo(QComboBox* combo, dao::Recordset& elenco, const QString& campo)
+void RiempiElenco(QComboBox* combo, dao::Recordset& elenco, const QString& campo)
 {
     const QVariant scelto = combo->currentIndex() >= 0 ? combo->currentData() : QVariant();
     combo->clear();
@@ -191,9 +192,14 @@ void frmLstInstall::ApriElenchi()
     rsNomi = elenco("Nome");
     rsVie = elenco("Indir");
     rsCitta = elenco("Citta");
-    RiempiCombo(dbcmbNome, *rsNomi, QStringLiteral("Nome"));
-    RiempiCombo(dbcmbVia, *rsVie, QStringLiteral("Indir"));
-    RiempiCombo(dbcmbCitta, *rsCitta, QStringLiteral("Citta"));
+    RiempiCombo();
+}
+
+void frmLstInstall::RiempiCombo()
+{
+    RiempiElenco(dbcmbNome, *rsNomi, QStringLiteral("Nome"));
+    RiempiElenco(dbcmbVia, *rsVie, QStringLiteral("Indir"));
+    RiempiElenco(dbcmbCitta, *rsCitta, QStringLiteral("Citta"));
 }
 
 void frmLstInstall::Form_Unload(ui::CloseReason)
@@ -246,9 +252,7 @@ void frmLstInstall::Requery()
     modello_->refresh();
     for (auto* elenco : {rsNomi.get(), rsVie.get(), rsCitta.get()})
         elenco->requery();
-    RiempiCombo(dbcmbNome, *rsNomi, QStringLiteral("Nome"));
-    RiempiCombo(dbcmbVia, *rsVie, QStringLiteral("Indir"));
-    RiempiCombo(dbcmbCitta, *rsCitta, QStringLiteral("Citta"));
+    RiempiCombo();
 }
 
 // The commands that act on the current row, and the printout of the rows shown, only with rows.
@@ -329,15 +333,9 @@ void frmLstInstall::Riapri(const QString& sql, const QVariantList& valori)
 // window's cancel button does.
 bool frmLstInstall::eventFilter(QObject* watched, QEvent* event)
 {
-    const Filtro* filtro = nullptr;
-    static const Filtro filtri[] = {Filtro::Nome, Filtro::Citta, Filtro::Via};
-    if (watched == dbcmbNome)
-        filtro = &filtri[0];
-    else if (watched == dbcmbCitta)
-        filtro = &filtri[1];
-    else if (watched == dbcmbVia)
-        filtro = &filtri[2];
-    if (filtro && event->type() == QEvent::KeyPress) {
+    const QObject* combo[] = {dbcmbNome, dbcmbCitta, dbcmbVia};  // in the order of Filtro
+    const auto trovato = std::find(std::begin(combo), std::end(combo), watched);
+    if (trovato != std::end(combo) && event->type() == QEvent::KeyPress) {
         const int tasto = static_cast<QKeyEvent*>(event)->key();
         if (tasto == Qt::Key_Escape) {
             cmdRipristina_Click();
@@ -345,7 +343,7 @@ bool frmLstInstall::eventFilter(QObject* watched, QEvent* event)
         }
         if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
             if (static_cast<QComboBox*>(watched)->currentIndex() >= 0)
-                Filtra(*filtro);
+                Filtra(static_cast<Filtro>(trovato - std::begin(combo)));
             return true;
         }
     }

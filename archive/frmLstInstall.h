@@ -42,10 +42,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Filtro { Nome, Citta, Via };
+    enum class Filtro { Nome, Citta, Via };  // the three combos, in this order
 
     void CaricaLingua();
     void ApriElenchi();
+    void RiempiCombo();  // the three filter combos from their lists
     void MostraLista(std::unique_ptr<dao::Recordset> lista);
     void Riapri(const QString& condizione, const QVariantList& valori);
     void Requery();
