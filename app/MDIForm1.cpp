@@ -1,6 +1,7 @@
 #include "app/MDIForm1.h"
 
 #include "archive/frmCampObbl.h"
+#include "archive/frmLstInstall.h"
 #include "core/Archivi.h"
 #include "app/Avvio.h"
 #include "core/BasLingua.h"
@@ -114,7 +115,7 @@ void MDIForm1::creaMenu()
     mnuExit = mnuFile->addAction(QString(), this, &MDIForm1::mnuExit_Click);
 
     mnuInstall = barra->addMenu(QString());
-    mnuLstInstall = mnuInstall->addAction(QString());
+    mnuLstInstall = mnuInstall->addAction(QString(), this, [] { frmLstInstall::Mostra(); });
     mnuLstMan = mnuInstall->addAction(QString());
     mnuInstall->addSeparator();
     mnuRicCodice = mnuInstall->addAction(QString());

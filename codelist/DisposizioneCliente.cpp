@@ -1,7 +1,10 @@
 #include "codelist/DisposizioneCliente.h"
 
+#include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 
 #include <QLabel>
@@ -65,6 +68,18 @@ void DisponiCampiCliente(const CampiCliente& c, int16_t lingua)
     }
 }
 
+QLabel* EtichettaCliente(QWidget* finestra, int left, int top, int width)
+{
+    auto* l = ui::AtTwips(new QLabel(finestra), left, top, width, 255);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QLineEdit* CasellaCliente(QWidget* finestra, int left, int top, int width)
+{
+    return ui::AtTwips(new QLineEdit(finestra), left, top, width, 300);
+}
+
 void CreaCampiCliente(QWidget* finestra, const std::array<QLabel**, 10>& etichette,
                       const std::array<QLineEdit**, 10>& caselle)
 {
@@ -77,10 +92,9 @@ void CreaCampiCliente(QWidget* finestra, const std::array<QLabel**, 10>& etichet
                                    {6240, 1080, 1935}, {1080, 1440, 4455}};
     for (size_t i = 0; i < 10; ++i) {
         const auto& e = posEtichette[i];
-        *etichette[i] = ui::AtTwips(new QLabel(finestra), e[0], e[1], e[2], 255);
-        (*etichette[i])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        *etichette[i] = EtichettaCliente(finestra, e[0], e[1], e[2]);
         const auto& c = posCaselle[i];
-        *caselle[i] = ui::AtTwips(new QLineEdit(finestra), c[0], c[1], c[2], 300);
+        *caselle[i] = CasellaCliente(finestra, c[0], c[1], c[2]);
         (*caselle[i])->setReadOnly(true);
     }
     (*caselle[0])->setAlignment(Qt::AlignRight);
@@ -101,4 +115,44 @@ void DidascalieCliente(const EtichetteCliente& etichette, const CaselleCliente& 
     DisponiCampiCliente({etichette[ID], caselle[ID], etichette[Via], caselle[Via], etichette[Num], caselle[Num],
                          etichette[Cap], caselle[Cap], etichette[Citta], caselle[Citta], etichette[Prov], caselle[Prov]},
                         Lingua);
+}
+
+void LimitaCaselleCliente(const CaselleDatiCliente& caselle)
+{
+    static const char* const campi[] = {"Nome", "Indir", "Num", "Cap", "Citta", "Prov", "Nominativo", "Tel", "Commenti"};
+    dao::Database& archivio = ArchivioInstallazioni();
+    for (size_t i = 0; i < caselle.size(); ++i)
+        caselle[i]->setMaxLength(archivio.field(QStringLiteral("Installazioni"), QLatin1String(campi[i])).size);
+}
+
+bool ProvinciaMostrata() { return Lingua != 3 && Lingua != 4; }
+
+int CampoObbligatorioMancante(const CaselleDatiCliente& caselle)
+{
+    const QString* messaggi[] = {&msgObblNome,     &msgObblVia,      &msgObblNumero,   &msgObblCap,     &msgObblCitta,
+                                 &msgObblProvincia, &msgObblPersona, &msgObblTelefono, &msgObblCommenti};
+    constexpr size_t provincia = 5;
+    for (size_t i = 0; i < caselle.size(); ++i) {
+        if (i == provincia && !ProvinciaMostrata())
+            continue;
+        if (CampiObbl[i] == 1 && caselle[i]->text().isEmpty()) {
+            ui::MsgBox(*messaggi[i]);
+            caselle[i]->setFocus();
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void OrdineTabCliente(const CaselleDatiCliente& c, QList<QWidget*> poi)
+{
+    enum { Nome, Via, Num, Cap, Citta, Prov, Persona, Tel, Commenti };
+    QList<QWidget*> ordine{c[Nome], c[Via], c[Num], c[Cap], c[Citta], c[Prov], c[Persona], c[Tel], c[Commenti]};
+    if (Lingua == 2)
+        ordine = {c[Nome], c[Num], c[Via], c[Citta], c[Prov], c[Cap], c[Persona], c[Tel], c[Commenti]};
+    else if (Lingua == 3)
+        ordine = {c[Nome], c[Num], c[Via], c[Cap], c[Citta], c[Prov], c[Persona], c[Tel], c[Commenti]};
+    ordine << poi;
+    for (int i = 1; i < ordine.size(); ++i)
+        QWidget::setTabOrder(ordine[i - 1], ordine[i]);
 }

@@ -3,6 +3,7 @@
 // name; street and house number; post code, town and province). Italian is the design layout;
 // English puts the house number first on the street row and the town before province and post
 // code; French puts the house number first and hides the province; German hides the province.
+#include <QList>
 #include <array>
 #include <cstdint>
 
@@ -19,6 +20,11 @@ struct CampiCliente {
     QWidget *lblProv, *txtProv;
 };
 
+// A right-aligned label (255 twips high) and a box (300 high) of the customer data, at their
+// designed place (twips).
+QLabel* EtichettaCliente(QWidget* finestra, int left, int top, int width);
+QLineEdit* CasellaCliente(QWidget* finestra, int left, int top, int width);
+
 // Moves or hides the boxes for `lingua` (positions are those of the design, in pixels).
 void DisponiCampiCliente(const CampiCliente& c, int16_t lingua);
 
@@ -32,3 +38,18 @@ void CreaCampiCliente(QWidget* finestra, const std::array<QLabel**, 10>& etichet
                       const std::array<QLineEdit**, 10>& caselle);
 // Their captions in the current language, and the layout of Lingua.
 void DidascalieCliente(const EtichetteCliente& etichette, const CaselleCliente& caselle);
+
+// The nine boxes of a dialog that edits the customer data, in the order of the flags CampiObbl:
+// Nome, Via (Indir), Num, Cap, Citta, Prov, Persona (Nominativo), Tel, Commenti.
+using CaselleDatiCliente = std::array<QLineEdit*, 9>;
+// Limits each box to the defined size of its field of Installazioni in DbInstall (a DaoError when
+// the archive cannot tell).
+void LimitaCaselleCliente(const CaselleDatiCliente& caselle);
+// The province is shown, and so tested and read, in Italian and English only.
+bool ProvinciaMostrata();
+// The first box that CampiObbl makes mandatory and that is empty (blanks count as text): its
+// message in a plain box, the focus in it, and its index; -1 when every mandatory box holds text.
+int CampoObbligatorioMancante(const CaselleDatiCliente& caselle);
+// The tab order of the boxes in Lingua (the number after the name in English and French, the
+// town after the street in English), followed by `poi`.
+void OrdineTabCliente(const CaselleDatiCliente& caselle, QList<QWidget*> poi);

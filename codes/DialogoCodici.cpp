@@ -18,12 +18,6 @@ void DialogoCodici::ApriLista()
     }
 }
 
-void DialogoCodici::AnnullaPerErrore(const QString& descrizione)
-{
-    ui::MsgBox(descrizione);
-    QMetaObject::invokeMethod(this, [this] { chiudiCon(0); }, Qt::QueuedConnection);
-}
-
 void DialogoCodici::AnteprimaTasti(QLabel* avviso, QPushButton* annulla)
 {
     avviso_ = avviso;
@@ -42,22 +36,7 @@ bool DialogoCodici::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return ui::ChildWindow::eventFilter(watched, event);
-}
-
-void DialogoCodici::chiudiCon(int16_t modal)
-{
-    Q_EMIT Chiudi(modal);
-    Unload();
-}
-
-bool DialogoCodici::Form_QueryUnload(ui::CloseReason reason)
-{
-    if (reason == ui::CloseReason::CloseBox) {
-        int16_t modal = 0;
-        Q_EMIT Chiudi(modal);
-    }
-    return true;
+    return ui::DialogoEsito::eventFilter(watched, event);
 }
 
 void DialogoCodici::Form_Unload(ui::CloseReason)

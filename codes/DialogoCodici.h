@@ -4,7 +4,7 @@
 // Chiudi(Modal) raised once (0 for ANNULLA, Esc and the close box; nothing when the program
 // unloads them otherwise), and the key preview by which any character key clears the red notice.
 #include "platform/dao/Dao.h"
-#include "platform/ui/ChildWindow.h"
+#include "platform/ui/DialogoEsito.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,26 +12,17 @@
 class QLabel;
 class QPushButton;
 
-class DialogoCodici : public ui::ChildWindow {
+class DialogoCodici : public ui::DialogoEsito {
     Q_OBJECT
 public:
     QString FileName;
-
-Q_SIGNALS:
-    void Chiudi(int16_t& Modal);
 
 protected:
     // Opens FileName and both recordsets. A list that cannot be opened is told, and the dialog
     // then cancels from the event loop (never from inside its load).
     void ApriLista();
-    // Shows what went wrong while loading, then cancels from the event loop.
-    void AnnullaPerErrore(const QString& descrizione);
     // Every control previews the keys: a character key clears `avviso`, Esc presses `annulla`.
     void AnteprimaTasti(QLabel* avviso, QPushButton* annulla);
-    // Raises Chiudi(modal) and unloads.
-    void chiudiCon(int16_t modal);
-
-    bool Form_QueryUnload(ui::CloseReason reason) override;
     void Form_Unload(ui::CloseReason reason) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,5 +1,6 @@
 #include "core/Archivi.h"
 
+#include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "core/Password.h"
 #include "platform/os/Clock.h"
@@ -19,6 +20,13 @@ QString PercorsoDati(const QString& relative) { return DirDati + QLatin1Char('/'
 QString PercorsoArchivi(const QString& name)
 {
     return name.isEmpty() ? PercorsoDati(QStringLiteral("Archivi")) : PercorsoDati(QStringLiteral("Archivi/") + name);
+}
+
+dao::Database& ArchivioInstallazioni()
+{
+    if (!DbInstall || DbInstall->isClosed())
+        throw dao::DaoError(dao::ErrObjectClosed, QStringLiteral("'%1': %2").arg(PercorsoArchivi(QStringLiteral("LstInstall.pgm")), msgFileNonTrovato));
+    return *DbInstall;
 }
 
 QString NomeDatiInstallazione(int32_t id) { return QStringLiteral("Dati%1.pgm").arg(id); }

@@ -18,6 +18,9 @@ constexpr int Nome = 60, Indir = 60, Num = 10, Cap = 10, Citta = 50, Prov = 30, 
               Commenti = 120, CodTrasm = 9;
 }
 
+// The open main archive DbInstall; a DaoError naming LstInstall.pgm when it is not open.
+dao::Database& ArchivioInstallazioni();
+
 // CodTrasm of a free location.
 inline const QString CodiceVuoto = QStringLiteral("---------");
 

@@ -20,47 +20,31 @@
 #include <QPushButton>
 #include <stdexcept>
 
-namespace {
-
-QLabel* etichetta(QWidget* parent, int left, int top, int width)
-{
-    auto* l = ui::AtTwips(new QLabel(parent), left, top, width, 255);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-QLineEdit* casella(QWidget* parent, int left, int top, int width)
-{
-    return ui::AtTwips(new QLineEdit(parent), left, top, width, 300);
-}
-
-}  // namespace
-
 frmImpData::frmImpData()
 {
     setSizeTwips(8460, 3420);
     setFixedBorder(true);
     setMovable(false);
-    lblID = etichetta(this, 120, 180, 735);
-    txtID = casella(this, 960, 120, 975);
-    lblNome = etichetta(this, 2040, 180, 1215);
-    txtNome = casella(this, 3360, 120, 4815);
-    lblVia = etichetta(this, 120, 600, 735);
-    txtVia = casella(this, 960, 540, 5775);
-    lblNum = etichetta(this, 6840, 600, 375);
-    txtNum = casella(this, 7320, 540, 855);
-    lblCap = etichetta(this, 120, 1020, 735);
-    txtCap = casella(this, 960, 960, 735);
-    lblCitta = etichetta(this, 1800, 1020, 615);
-    txtCitta = casella(this, 2520, 960, 4215);
-    lblProv = etichetta(this, 6840, 1020, 375);
-    txtProv = casella(this, 7320, 960, 855);
-    lblPersona = etichetta(this, 120, 1440, 735);
-    txtPersona = casella(this, 960, 1380, 4455);
-    lblTel = etichetta(this, 5520, 1440, 615);
-    txtTelefono = casella(this, 6240, 1380, 1935);
-    lblCommenti = etichetta(this, 120, 1860, 735);
-    txtCommenti = casella(this, 960, 1800, 4455);
+    lblID = EtichettaCliente(this, 120, 180, 735);
+    txtID = CasellaCliente(this, 960, 120, 975);
+    lblNome = EtichettaCliente(this, 2040, 180, 1215);
+    txtNome = CasellaCliente(this, 3360, 120, 4815);
+    lblVia = EtichettaCliente(this, 120, 600, 735);
+    txtVia = CasellaCliente(this, 960, 540, 5775);
+    lblNum = EtichettaCliente(this, 6840, 600, 375);
+    txtNum = CasellaCliente(this, 7320, 540, 855);
+    lblCap = EtichettaCliente(this, 120, 1020, 735);
+    txtCap = CasellaCliente(this, 960, 960, 735);
+    lblCitta = EtichettaCliente(this, 1800, 1020, 615);
+    txtCitta = CasellaCliente(this, 2520, 960, 4215);
+    lblProv = EtichettaCliente(this, 6840, 1020, 375);
+    txtProv = CasellaCliente(this, 7320, 960, 855);
+    lblPersona = EtichettaCliente(this, 120, 1440, 735);
+    txtPersona = CasellaCliente(this, 960, 1380, 4455);
+    lblTel = EtichettaCliente(this, 5520, 1440, 615);
+    txtTelefono = CasellaCliente(this, 6240, 1380, 1935);
+    lblCommenti = EtichettaCliente(this, 120, 1860, 735);
+    txtCommenti = CasellaCliente(this, 960, 1800, 4455);
     cmdFileCom = ui::AtTwips(new QPushButton(this), 5520, 1755, 2655, 390);
     cmdOk = ui::AtTwips(new QPushButton(this), 120, 2400, 1215, 495);
     cmdAnnulla = ui::AtTwips(new QPushButton(this), 1440, 2400, 1215, 495);
@@ -95,29 +79,15 @@ void frmImpData::CaricaLingua()
                          txtProv},
                         Lingua);
 
-    QList<QWidget*> ordine{txtNome, txtVia, txtNum, txtCap, txtCitta, txtProv, txtPersona, txtTelefono, txtCommenti};
-    if (Lingua == 2)
-        ordine = {txtNome, txtNum, txtVia, txtCitta, txtProv, txtCap, txtPersona, txtTelefono, txtCommenti};
-    else if (Lingua == 3)
-        ordine = {txtNome, txtNum, txtVia, txtCap, txtCitta, txtProv, txtPersona, txtTelefono, txtCommenti};
-    ordine << cmdFileCom << cmdOk << cmdAnnulla;
-    for (int i = 1; i < ordine.size(); ++i)
-        setTabOrder(ordine[i - 1], ordine[i]);
+    OrdineTabCliente(caselle(), {cmdFileCom, cmdOk, cmdAnnulla});
 }
 
 void frmImpData::Form_Load()
 {
     CaricaLingua();
     try {
-        if (!DbInstall)
-            throw std::runtime_error(msgFileNonTrovato.toStdString());
+        LimitaCaselleCliente(caselle());
         rs_ = DbInstall->openRecordset(QStringLiteral("SELECT * FROM Installazioni ORDER BY ID"));
-        const std::pair<QLineEdit*, const char*> campi[] = {
-            {txtNome, "Nome"},  {txtVia, "Indir"},      {txtNum, "Num"},         {txtCap, "Cap"},
-            {txtCitta, "Citta"}, {txtProv, "Prov"}, {txtPersona, "Nominativo"}, {txtTelefono, "Tel"},
-            {txtCommenti, "Commenti"}};
-        for (const auto& [box, field] : campi)
-            box->setMaxLength(DbInstall->field(QStringLiteral("Installazioni"), QLatin1String(field)).size);
         daContatore_ = ID == 0;
         if (daContatore_)
             ID = NuovoIdInst();
@@ -136,31 +106,14 @@ void frmImpData::fallisce(const QString& messaggio, ui::Icon icon)
     Unload();
 }
 
-bool frmImpData::campiObbligatoriPresenti()
+CaselleDatiCliente frmImpData::caselle() const
 {
-    const bool provinciaMostrata = Lingua != 3 && Lingua != 4;
-    const struct {
-        QLineEdit* box;
-        const QString& messaggio;
-        bool provato;
-    } campi[] = {{txtNome, msgObblNome, true},       {txtVia, msgObblVia, true},
-                 {txtNum, msgObblNumero, true},      {txtCap, msgObblCap, true},
-                 {txtCitta, msgObblCitta, true},     {txtProv, msgObblProvincia, provinciaMostrata},
-                 {txtPersona, msgObblPersona, true}, {txtTelefono, msgObblTelefono, true},
-                 {txtCommenti, msgObblCommenti, true}};
-    for (size_t i = 0; i < std::size(campi); ++i) {
-        if (campi[i].provato && CampiObbl[i] == 1 && campi[i].box->text().isEmpty()) {
-            ui::MsgBox(campi[i].messaggio);
-            campi[i].box->setFocus();
-            return false;
-        }
-    }
-    return true;
+    return {txtNome, txtVia, txtNum, txtCap, txtCitta, txtProv, txtPersona, txtTelefono, txtCommenti};
 }
 
 void frmImpData::cmdOk_Click()
 {
-    if (!campiObbligatoriPresenti())
+    if (CampoObbligatorioMancante(caselle()) >= 0)
         return;
     try {
         if (!creaInstallazione())

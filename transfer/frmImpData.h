@@ -5,6 +5,7 @@
 // shows it, disables itself and handles Chiudi(Modalita, ID): 1 and the number created (the dialog
 // stays loaded: the opener unloads it), or 0 and 0 whenever no installation was created
 // (ANNULLA, the close box, or a failure after its message), so the opener is never left disabled.
+#include "codelist/DisposizioneCliente.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
 
@@ -47,7 +48,7 @@ private:
     void CaricaLingua();
     void cmdOk_Click();
     void cmdFileCom_Click();
-    bool campiObbligatoriPresenti();
+    CaselleDatiCliente caselle() const;
     bool creaInstallazione();
     void aggiungiRiga();
     void fallisce(const QString& messaggio, ui::Icon icon = ui::Icon::None);

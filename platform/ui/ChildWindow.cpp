@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -233,6 +235,21 @@ void ChildWindow::closeEvent(QCloseEvent* event)
     forget(this);
     Form_Unload(reason);
     event->accept();
+}
+
+void ChildWindow::setCancelButton(QAbstractButton* button)
+{
+    cancelButton_ = button;
+}
+
+void ChildWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && cancelButton_ &&
+        cancelButton_->isEnabled()) {
+        cancelButton_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool ChildWindow::eventFilter(QObject* watched, QEvent* event)

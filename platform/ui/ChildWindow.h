@@ -24,6 +24,7 @@
 #include <QWidget>
 #include <optional>
 
+class QAbstractButton;
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -80,6 +81,8 @@ protected:
     void setFixedBorder(bool fixed);  // fixed size, no minimise or maximise button
     void setMovable(bool movable);    // the user cannot move it (the program still places it)
     void setStandsAlone();            // never shown inside the main window (splash, hidden windows)
+    // The window's cancel button: Esc presses it when the control with the focus does not take Esc.
+    void setCancelButton(QAbstractButton* button);
 
     virtual void Form_Load() {}
     // Return false to stay open. Unload() and the main window's closing come here as well.
@@ -88,6 +91,7 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -98,6 +102,7 @@ private:
     bool closeFor(std::optional<CloseReason> reason);
 
     QPointer<QMdiSubWindow> subWindow_;
+    QPointer<QAbstractButton> cancelButton_;
     QSize sizeTwips_;
     bool fixedBorder_ = false;
     bool movable_ = true;

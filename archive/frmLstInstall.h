@@ -1,0 +1,80 @@
+#pragma once
+// The installation list: every installation of the archive in a grid, narrowed by three filter
+// combos (name, town, street), with the commands on the chosen row: the editor, the view, the
+// deletion, a new installation and the printout. One window (Mostra); while it is open the
+// programmer-data menu and the installers' list of the main window are disabled.
+#include "platform/dao/RecordsetModel.h"
+#include "platform/ui/ChildWindow.h"
+
+#include <QPointer>
+#include <cstdint>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+class frmElimInst;
+
+class frmLstInstall : public ui::ChildWindow {
+    Q_OBJECT
+public:
+    frmLstInstall();
+    ~frmLstInstall() override;
+
+    // The main window's menu entry: shows the one list, loading it when none is loaded.
+    static frmLstInstall* Mostra();
+
+    QGroupBox* Frame1;
+    QLabel *Label1, *Label2, *Label3;
+    QComboBox *dbcmbNome, *dbcmbCitta, *dbcmbVia;
+    QPushButton* cmdRipristina;
+    QTableView* dbgrdInstall;
+    QPushButton *cmdChiudi, *cmdVisual, *cmdNewMille, *cmdNew3Cento, *cmdElimina, *cmdDownLoad, *cmdStampa;
+
+    // The deletion dialog opened last (while it is open).
+    frmElimInst* eliminazione() const;
+
+protected:
+    void Form_Load() override;
+    void Form_Unload(ui::CloseReason reason) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Filtro { Nome, Citta, Via };  // the three combos, in this order
+
+    void CaricaLingua();
+    void ApriElenchi();
+    void RiempiCombo();  // the three filter combos from their lists
+    void MostraLista(std::unique_ptr<dao::Recordset> lista);
+    void Riapri(const QString& condizione, const QVariantList& valori);
+    void Requery();
+    void AggiornaPulsanti();
+    void VaiARiga(int riga);
+    int PosizioneCorrente() const;
+    dao::Recordset& RigaCorrente() const;  // rsLista on the grid's current row
+    int32_t IdCorrente() const;
+    bool HaRighe() const;
+    void AbilitaMenuPrincipali(bool abilita);
+
+    void Filtra(Filtro proprio);
+    void cmdRipristina_Click();
+    void dbgrdInstall_Clic();
+    void cmdDownLoad_Click();
+    void cmdNuova_Click(int16_t memType);
+    void cmdVisual_Click();
+    void cmdElimina_Click();
+    void objElimInst_Chiudi(int16_t Modal);
+    void cmdStampa_Click();
+
+    // The installation editor and the installation view open here once they exist.
+    void ApriEditor(int32_t id, int16_t memType);
+    void ApriVista(int32_t id);
+
+    std::unique_ptr<dao::Recordset> rsLista, rsNomi, rsVie, rsCitta;
+    std::unique_ptr<dao::RecordsetModel> modello_;
+    int32_t PosizioneLista = 0;
+    bool NuovaInst = false;
+    QPointer<frmElimInst> objElimInst;
+};
