@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -206,6 +207,9 @@ public:
     void requery();
     std::unique_ptr<Recordset> clone() const;
     void close();
+    // Runs `f` once when the recordset closes (by close(), by its destruction or by its database's
+    // closing), unless the returned handle has been dropped first: what shows it lets go there.
+    [[nodiscard]] std::shared_ptr<void> whenClosed(std::function<void()> f) const;
 
     struct State;
     explicit Recordset(std::shared_ptr<State> state);
