@@ -21,9 +21,11 @@
 #include "platform/os/Documents.h"
 #include "platform/os/Files.h"
 #include "platform/os/Folders.h"
+#include "platform/Error.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
 #include "transfer/frmDatiPalm.h"
 #include "transfer/frmDatiPalm.h"
 #include "transmitters/frmChiaveVirt.h"
@@ -40,8 +42,6 @@
 #include <QStatusBar>
 
 namespace {
-
-QString descrizione(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // Shows a window's one default instance, making it when none is loaded.
 template <class Finestra>
@@ -203,7 +203,7 @@ void MDIForm1::tmrSplash_Timer()
         os::removeIfPresent(PercorsoArchivi(QStringLiteral("Virtuali/Key.$$$")));
     } catch (const std::exception& e) {
         // The program cannot go on without its main archive: it says why and stops.
-        ui::MsgBox(descrizione(e), ui::Buttons::OK, ui::Icon::Critical);
+        ui::MsgBox(platform::Descrizione(e), ui::Buttons::OK, ui::Icon::Critical);
         close();
         return;
     }
@@ -283,7 +283,7 @@ void MDIForm1::ApriPassProg(int16_t tipoPass, bool disattiva)
 
 void MDIForm1::objPassProg_Chiudi(int16_t& Modo)
 {
-    try {
+    ui::Protetto([&] {
         switch (Modo) {
         case 1:
             AbilitaMenuPrincipali(true);
@@ -305,9 +305,7 @@ void MDIForm1::objPassProg_Chiudi(int16_t& Modo)
         default:
             break;
         }
-    } catch (const std::exception& e) {
-        ui::MsgBox(descrizione(e));
-    }
+    });
 }
 
 void MDIForm1::ApriInsPass(int16_t tipoPass)
@@ -355,12 +353,10 @@ void MDIForm1::mnuBackup_Click()
                                               QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
     if (cartella.isEmpty())
         return;
-    try {
+    ui::Protetto([&] {
         CopiaDiBackup(cartella);
         ui::MsgBox(msgBackupEseguito, ui::Buttons::OK, ui::Icon::Information);
-    } catch (const std::exception& e) {
-        ui::MsgBox(descrizione(e));
-    }
+    });
 }
 
 void MDIForm1::ApriManuale(const QString& nome)

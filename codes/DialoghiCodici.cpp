@@ -7,6 +7,7 @@
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
 
 #include <QLabel>
 
@@ -27,11 +28,7 @@ void DialoghiCodici::ApriMemCod(int16_t locMem)
         finestra_.setFormEnabled(true);
         if (modal != 1)
             return;
-        try {
-            griglia_.Aggiorna();
-        } catch (const dao::DaoError& e) {
-            ui::MsgBox(e.description());
-        }
+        ui::Protetto([this] { griglia_.Aggiorna(); });
     });
     objMemCod->Load();
     objMemCod->place(ui::BelowTopCentred(finestra_.windowRect(), objMemCod->windowSize()));

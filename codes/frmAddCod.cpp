@@ -4,6 +4,7 @@
 #include "core/BasLingua.h"
 #include "core/CopiaLavoro.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -363,12 +364,10 @@ bool frmAddCod::Form_QueryUnload(ui::CloseReason reason)
 
 void frmAddCod::Form_Unload(ui::CloseReason reason)
 {
-    try {
+    ui::Protetto([&] {
         if (aggiunta_)
             aggiunta_->ChiudiChiave();
-    } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
-    }
+    });
     aggiunta_.reset();
     DialogoCodici::Form_Unload(reason);
 }

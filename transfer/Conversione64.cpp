@@ -8,6 +8,7 @@
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
 
 #include <QPushButton>
 
@@ -85,7 +86,7 @@ bool ConvertiIn64(ListaCodici& lista, ui::ChildWindow& finestra)
     progresso->cmdAnnulla->hide();  // the conversion cannot be stopped
     progresso->Show();
     bool fatto = false;
-    try {
+    ui::Protetto([&] {
         os::removeIfPresent(comp);
         os::copyFile(PercorsoArchivi(QStringLiteral("Dati.pgm")), comp);
         unisci(*lista.DbLavoro, comp);
@@ -95,11 +96,7 @@ bool ConvertiIn64(ListaCodici& lista, ui::ChildWindow& finestra)
         lista.Apri(fileLavoro, Mem24LC64, CapacitaLocazioni(Mem24LC64));
         lista.Modificato = true;
         fatto = true;
-    } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
-    } catch (const os::FileError& e) {
-        ui::MsgBox(e.description());
-    }
+    });
     if (!lista.DbLavoro)
         lista.Apri(lista.FileLavoro, lista.TipoMem, lista.MaxLoc);
     os::removeIfPresent(comp);

@@ -11,6 +11,7 @@
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
 #include "codelist/DisposizioneCliente.h"
 
 #include <QFile>
@@ -109,7 +110,7 @@ void frmImpData::Form_Load()
     CaricaLingua();
     try {
         if (!DbInstall)
-            throw std::runtime_error(msgFileNonTrovato.toStdString());
+            throw os::FileError(msgFileNonTrovato);
         rs_ = DbInstall->openRecordset(QStringLiteral("SELECT * FROM Installazioni ORDER BY ID"));
         const std::pair<QLineEdit*, const char*> campi[] = {
             {txtNome, "Nome"},  {txtVia, "Indir"},      {txtNum, "Num"},         {txtCap, "Cap"},
@@ -120,10 +121,8 @@ void frmImpData::Form_Load()
         daContatore_ = ID == 0;
         if (daContatore_)
             ID = NuovoIdInst();
-    } catch (const dao::DaoError& e) {
-        return fallisce(e.description());
     } catch (const std::exception& e) {
-        return fallisce(QString::fromStdString(e.what()));
+        return fallisce(platform::Descrizione(e));
     }
     txtID->setText(QString::number(ID));
 }
@@ -164,10 +163,8 @@ void frmImpData::cmdOk_Click()
     try {
         if (!creaInstallazione())
             return;
-    } catch (const dao::DaoError& e) {
-        return fallisce(e.description());
     } catch (const std::exception& e) {
-        return fallisce(QString::fromStdString(e.what()));
+        return fallisce(platform::Descrizione(e));
     }
     riportato_ = true;
     Q_EMIT Chiudi(1, ID);
@@ -233,12 +230,10 @@ void frmImpData::aggiungiRiga()
 
 void frmImpData::cmdFileCom_Click()
 {
-    try {
+    if (!ui::Protetto([&] {
         CreaFileCommenti(ID);
-    } catch (const os::FileError& e) {
-        ui::MsgBox(e.description());
+    }))
         return;
-    }
     setFormEnabled(false);
     objFileCommenti = new frmFileCommenti;
     objFileCommenti->ID = ID;

@@ -8,11 +8,6 @@
 
 namespace dao {
 
-DaoError::DaoError(int number, const QString& description)
-    : std::runtime_error(description.toStdString()), number_(number), description_(description)
-{
-}
-
 QString quoteName(const QString& name)
 {
     QString q = name;

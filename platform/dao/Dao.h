@@ -9,13 +9,14 @@
 //   auto rs = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem", {});
 //   for (rs->moveFirst(); !rs->eof(); rs->moveNext()) ... rs->value("CodTrasm") ...
 //   rs->findFirst("CodTrasm = ?", {code}); if (!rs->noMatch()) { rs->edit(); rs->setValue("Note", t); rs->update(); }
+#include "platform/Error.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace dao {
@@ -42,15 +43,13 @@ enum ErrorNumber {
     ErrEngine = 3000,
 };
 
-class DaoError : public std::runtime_error {
+class DaoError : public platform::Error {
 public:
-    DaoError(int number, const QString& description);
+    DaoError(int number, const QString& description) : platform::Error(description), number_(number) {}
     int number() const { return number_; }
-    QString description() const { return description_; }
 
 private:
     int number_;
-    QString description_;
 };
 
 enum class FieldType { Boolean, Integer, Long, Double, Text, Memo };

@@ -282,7 +282,7 @@ TEST_F(GrigliaTest, AWorkingCopyThatCannotBeWrittenIsReportedAndTheGridGoesOn)
 {
     apri(2, RigheSemplici(2));
     clicIntestazione(2);
-    finestra->Lista.DbLavoro->close();  // as when the file went away under the window
+    finestra->Lista.DbLavoro->execute("PRAGMA query_only = ON");  // as when the file can no longer be written
     ui::MsgBoxScript boxes;
     boxes.expect(ui::Answer::OK).expect(ui::Answer::OK);
     ctrl(Qt::Key_Insert);
