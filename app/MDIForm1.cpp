@@ -194,7 +194,7 @@ void MDIForm1::tmrSplash_Timer()
             close();
             return;
         }
-        DbInstall = dao::Database::open(PercorsoArchivi(QStringLiteral("LstInstall.pgm")));
+        ApriLstInstall();
         if (!QFileInfo::exists(PercorsoArchivi(QStringLiteral("Idprog.reg")))) {
             const QVariant ultimo = DbInstall->scalar(QStringLiteral("SELECT max(ID) FROM Installazioni"));
             ScriviIdProg(ultimo.isNull() ? 1 : ultimo.toInt() + 1);

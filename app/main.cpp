@@ -29,8 +29,7 @@ int main(int argc, char** argv)
         return ferma(e);
     }
     dao::guardFileOperations();
-    CaricaComunicazione = &frmCom::Carica;
-    ScaricaComunicazione = &frmCom::Scarica;
+    frmCom::Collega();
     try {
         Main();
     } catch (const std::exception& e) {
@@ -38,5 +37,7 @@ int main(int argc, char** argv)
         ChiudiListaVirtuali();
         return ferma(e);
     }
-    return app.exec();
+    const int esito = app.exec();
+    AzzeraStato();  // the transport window and the databases go before the application
+    return esito;
 }

@@ -1,4 +1,5 @@
 #include "core/BasLingua.h"
+#include "core/Globali.h"
 
 #define TESTO(nome, it, en, fr, de) QString nome;
 #define TESTO_NO_DE(nome, it, en, fr) QString nome;
@@ -23,6 +24,12 @@ const QList<LinguaVoce>& TabellaLingua()
 #undef TESTO_NO_DE
     };
     return tabella;
+}
+
+void ScegliLingua(int16_t lingua)
+{
+    Lingua = lingua;
+    ImpostaLingua(lingua);
 }
 
 void ImpostaLingua(int16_t lingua)

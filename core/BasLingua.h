@@ -16,6 +16,8 @@
 // Fills every text for `lingua` (1 Italian, 2 English, 3 French, 4 German); any other value
 // changes nothing. German leaves capPv and capObblProvincia as the previous language set them.
 void ImpostaLingua(int16_t lingua);
+// The language the program speaks from now on: Lingua and every text.
+void ScegliLingua(int16_t lingua);
 
 // One entry of the table, for tools and tests that walk it.
 struct LinguaVoce {

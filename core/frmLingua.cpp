@@ -20,8 +20,7 @@ void scriviLingua(int16_t lingua)
     ui::Protetto([&] {
         ScriviSetup(QStringLiteral("LINGUA"), QStringLiteral("LINGUA=%1").arg(lingua));
     });
-    Lingua = lingua;
-    ImpostaLingua(Lingua);
+    ScegliLingua(lingua);
     if (FinestraPrincipale* principale = FinestraPrincipale::istanza())
         principale->CaptionMain();
 }

@@ -40,9 +40,6 @@ protected:
         SoloSimulatoreSuCom1(sim);
         CreaSetup();
         ImpostaLingua(1);
-        PortaAperta = false;
-        AvvioCompletato = false;
-        Interrompi = false;
     }
 
     void TearDown() override { frmCom::Scarica(); }

@@ -1,6 +1,7 @@
 // Entry point of every test executable: headless Qt, C numeric locale.
 #include "platform/ui/MsgBoxScript.h"
 
+#include "core/Globali.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Font.h"
 
@@ -21,5 +22,7 @@ int main(int argc, char** argv)
     dao::guardFileOperations();
     // A box no test expected, or an answer a test left unused, fails the running test.
     ui::MsgBoxScript::setFailureReporter([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
-    return RUN_ALL_TESTS();
+    const int esito = RUN_ALL_TESTS();
+    AzzeraStato();  // what the last test left goes while the application still runs
+    return esito;
 }
