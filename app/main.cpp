@@ -4,6 +4,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 
 #include <QApplication>
 #include <clocale>
@@ -20,7 +21,7 @@ int ferma(const std::exception& e)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    ui::Applicazione app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // Qt switched it to the user's locale
     ui::SetProgramFont();
     try {

@@ -15,4 +15,11 @@ bool Protetto(const std::function<void()>& passo, Icon icon)
     }
 }
 
+bool Applicazione::notify(QObject* receiver, QEvent* event)
+{
+    bool accettato = false;
+    Protetto([&] { accettato = QApplication::notify(receiver, event); });
+    return accettato;
+}
+
 }  // namespace ui

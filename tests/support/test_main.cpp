@@ -4,6 +4,7 @@
 #include "core/Globali.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Protetto.h"
 
 #include <QApplication>
 #include <clocale>
@@ -15,7 +16,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    ui::Applicazione app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ui::SetProgramFont();
     dao::requireSqlCipher();

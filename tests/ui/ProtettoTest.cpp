@@ -65,3 +65,20 @@ TEST(EventBoundary, AnErrorFromAClickIsShownWithItsDescriptionAndTheWindowGoesOn
         EXPECT_EQ(script.shown().size(), 1u);
     }
 }
+
+TEST(EventBoundary, AnErrorAHandlerLetsThroughIsShownByTheApplicationAndGoesNoFurther)
+{
+    QPushButton pulsante(QStringLiteral("OK"));
+    int clic = 0;
+    QObject::connect(&pulsante, &QPushButton::clicked, [&] {
+        if (++clic == 1)
+            throw os::FileError("'Setup.ini': damaged");
+    });
+    pulsante.show();
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, "'Setup.ini': damaged");
+    QTest::mouseClick(&pulsante, Qt::LeftButton);
+    ASSERT_EQ(script.shown().size(), 1u);
+    QTest::mouseClick(&pulsante, Qt::LeftButton);  // the button still works
+    EXPECT_EQ(clic, 2);
+}
