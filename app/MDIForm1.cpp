@@ -395,11 +395,7 @@ void MDIForm1::MDIForm_Unload()
     tmrSplash.setEnabled(false);
     IgnoraErrori([] { os::removeIfPresent(PercorsoArchivi(QStringLiteral("Dati.$$$"))); });
     IgnoraErrori([] { os::removeIfPresent(PercorsoArchivi(QStringLiteral("Virtuali/Key.$$$"))); });
-    IgnoraErrori([] {
-        if (DbInstall)
-            DbInstall->close();
-    });
-    DbInstall.reset();
+    ChiudiLstInstall();
     for (const QString& nome : {QStringLiteral("LstInstall.pgm"), QStringLiteral("Idprog.reg")})
         IgnoraErrori([&] { os::copyFileAtomic(PercorsoArchivi(nome), PercorsoDati(QStringLiteral("Backup/") + nome)); });
     ChiudiListaVirtuali();

@@ -18,11 +18,18 @@ void chiudi(Puntatore& oggetto)
 
 }  // namespace
 
-void AzzeraStato()
+void ChiudiListaVirtuali()
 {
     chiudi(RsLstVirt);
     chiudi(DbLstVirt);
-    chiudi(DbInstall);
+}
+
+void ChiudiLstInstall() { chiudi(DbInstall); }
+
+void AzzeraStato()
+{
+    ChiudiListaVirtuali();
+    ChiudiLstInstall();
     Comunicazione.reset();
     CaricaComunicazione = nullptr;
     ScaricaComunicazione = nullptr;

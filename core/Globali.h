@@ -44,5 +44,10 @@ inline std::function<void()> ScaricaComunicazione;
 // Closes the databases, deletes the transport window and gives every variable above its start value.
 void AzzeraStato();
 
+// Close the key list (RsLstVirt, then DbLstVirt) and the main archive DbInstall; what cannot close
+// cleanly is let go all the same.
+void ChiudiListaVirtuali();
+void ChiudiLstInstall();
+
 // The PIN the user let the program remember for this session ("" none).
 void ImpostaPinSessione(const QString& pin);

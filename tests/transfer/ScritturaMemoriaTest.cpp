@@ -498,7 +498,8 @@ TEST_F(EditorTest, AMemoryHoldingCodesIsAskedAboutAndTheClosedPortRefused)
     EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
     EXPECT_TRUE(finestra->formEnabled());
 
-    PortaAperta = false;
+    QSerialPort altroProgramma;
+    PortaPresaDaAltri(altroProgramma, sim.portPath());
     boxes.expect(Answer::OK, msgNessunaPortaCom);
     EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::Fermata);
     EXPECT_EQ(boxes.shown().back().icon, ui::Icon::Critical);

@@ -300,13 +300,17 @@ TEST_F(MemoryWindow, RemovedPinEmptiesTheArchivedOneWithANotice)
 TEST_F(MemoryWindow, ConnectionFailuresAreToldAndCloseTheWindow)
 {
     {
-        PortaAperta = false;
+        QSerialPort altroProgramma;
+        PortaPresaDaAltri(altroProgramma, sim.portPath());
         ui::MsgBoxScript script;
         script.expect(ui::Answer::OK, msgNessunaPortaCom);
         apri();
         EXPECT_FALSE(frmDatiPalm::Aperta());
         EXPECT_EQ(sim.countRequests(), 0);
-        PortaAperta = true;
+        altroProgramma.close();
+        frmCom::Scarica();
+        CaricaTrasporto();  // the port free again
+        ASSERT_TRUE(PortaAperta);
     }
     {
         sim.setChip(sim::Chip::None);
