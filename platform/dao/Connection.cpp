@@ -184,7 +184,7 @@ void Connection::close()
     fireCloseWatches(closeWatches_);
 }
 
-void fireCloseWatches(std::vector<std::weak_ptr<std::function<void()>>>& watches)
+void fireCloseWatches(CloseWatches& watches)
 {
     const auto pending = std::exchange(watches, {});
     for (const auto& watch : pending)
@@ -192,17 +192,10 @@ void fireCloseWatches(std::vector<std::weak_ptr<std::function<void()>>>& watches
             (*f)();
 }
 
-std::shared_ptr<void> Connection::whenClosed(std::function<void()> f)
+void addCloseWatch(CloseWatches& watches, const CloseWatch& watch)
 {
-    auto watch = std::make_shared<std::function<void()>>(std::move(f));
-    addCloseWatch(watch);
-    return watch;
-}
-
-void Connection::addCloseWatch(const std::shared_ptr<std::function<void()>>& watch)
-{
-    std::erase_if(closeWatches_, [](const auto& w) { return w.expired(); });
-    closeWatches_.push_back(watch);
+    std::erase_if(watches, [](const auto& w) { return w.expired(); });
+    watches.push_back(watch);
 }
 
 Statement Connection::prepare(const QString& sql)

@@ -13,6 +13,13 @@ namespace dao {
 
 class Connection;
 
+// What is to run once when a recordset or a connection closes; its owner holds each watch and may
+// drop it first.
+using CloseWatch = std::shared_ptr<std::function<void()>>;
+using CloseWatches = std::vector<std::weak_ptr<std::function<void()>>>;
+void addCloseWatch(CloseWatches& watches, const CloseWatch& watch);  // forgets the dropped ones
+void fireCloseWatches(CloseWatches& watches);  // calls each watch still held, once
+
 // A prepared statement owned by whoever prepared it, for as long as it lives: no other caller runs
 // it meanwhile, even with the same text. When it goes it is reset, unbound and handed back to the
 // connection's idle statements for the next prepare of that text, so no statement stays active
@@ -54,10 +61,8 @@ public:
 
     [[noreturn]] void fail(int rc) const;  // turns the engine's error into a DaoError
 
-    // Runs `f` once when the connection closes (the database closed or gone), unless the returned
-    // handle has been dropped first.
-    [[nodiscard]] std::shared_ptr<void> whenClosed(std::function<void()> f);
-    void addCloseWatch(const std::shared_ptr<std::function<void()>>& watch);
+    // Calls the watch once when the connection closes (the database closed or gone).
+    void addCloseWatch(const CloseWatch& watch) { dao::addCloseWatch(closeWatches_, watch); }
 
 private:
     friend class Statement;
@@ -66,11 +71,8 @@ private:
     sqlite3* db_;
     QString path_;
     QMultiHash<QString, sqlite3_stmt*> idle_;  // prepared, reset and owned by nobody
-    std::vector<std::weak_ptr<std::function<void()>>> closeWatches_;
+    CloseWatches closeWatches_;
 };
-
-// Calls each watch still held, once; the list may change meanwhile.
-void fireCloseWatches(std::vector<std::weak_ptr<std::function<void()>>>& watches);
 
 QString quoteName(const QString& name);
 

@@ -38,7 +38,7 @@ struct Recordset::State {
 
     QString findTable;  // snapshot: temporary copy for criteria, made on the first find
     bool closed = false;
-    std::vector<std::weak_ptr<std::function<void()>>> closeWatches;
+    CloseWatches closeWatches;
 
     int count() const { return int(keys.size()); }
 };
@@ -187,7 +187,7 @@ void Recordset::close()
 std::shared_ptr<void> Recordset::whenClosed(std::function<void()> f) const
 {
     auto watch = std::make_shared<std::function<void()>>(std::move(f));
-    s_->closeWatches.push_back(watch);
+    addCloseWatch(s_->closeWatches, watch);
     s_->conn->addCloseWatch(watch);
     return watch;
 }
