@@ -80,20 +80,6 @@ void IgnoraErrori(const std::function<void()>& passo)
     }
 }
 
-void ChiudiListaVirtuali()
-{
-    IgnoraErrori([] {
-        if (RsLstVirt)
-            RsLstVirt->close();
-    });
-    RsLstVirt.reset();
-    IgnoraErrori([] {
-        if (DbLstVirt)
-            DbLstVirt->close();
-    });
-    DbLstVirt.reset();
-}
-
 void Main()
 {
     AvvioCompletato = false;

@@ -21,8 +21,5 @@ bool RipristinaDaBackup(const QString& name);
 // Runs a step whose failure is to be ignored (the shutdown's steps, for one).
 void IgnoraErrori(const std::function<void()>& passo);
 
-// Closes the key list (RsLstVirt, then DbLstVirt); failures are ignored.
-void ChiudiListaVirtuali();
-
 // Creates Archivi/Virtuali and the key list when missing, and opens DbLstVirt and RsLstVirt.
 void ApriListaVirtuali();

@@ -24,9 +24,11 @@
 #include "platform/os/Documents.h"
 #include "platform/os/Files.h"
 #include "platform/os/Folders.h"
+#include "platform/Error.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
 #include "transfer/frmDatiPalm.h"
 #include "transfer/frmDatiPalm.h"
 #include "transmitters/frmChiaveVirt.h"
@@ -44,8 +46,6 @@
 #include <QTimer>
 
 namespace {
-
-QString descrizione(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // Shows a window's one default instance, making it when none is loaded.
 template <class Finestra>
@@ -202,7 +202,7 @@ void MDIForm1::tmrSplash_Timer()
             close();
             return;
         }
-        DbInstall = dao::Database::open(PercorsoArchivi(QStringLiteral("LstInstall.pgm")));
+        ApriLstInstall();
         if (!QFileInfo::exists(PercorsoArchivi(QStringLiteral("Idprog.reg")))) {
             const QVariant ultimo = DbInstall->scalar(QStringLiteral("SELECT max(ID) FROM Installazioni"));
             ScriviIdProg(ultimo.isNull() ? 1 : ultimo.toInt() + 1);
@@ -210,7 +210,7 @@ void MDIForm1::tmrSplash_Timer()
         CopiaLavoro::EliminaCopieLavoro();
     } catch (const std::exception& e) {
         // The program cannot go on without its main archive: it says why and stops.
-        ui::MsgBox(descrizione(e), ui::Buttons::OK, ui::Icon::Critical);
+        ui::MsgBox(platform::Descrizione(e), ui::Buttons::OK, ui::Icon::Critical);
         close();
         return;
     }
@@ -290,7 +290,7 @@ void MDIForm1::ApriPassProg(int16_t tipoPass, bool disattiva)
 
 void MDIForm1::objPassProg_Chiudi(int16_t& Modo)
 {
-    try {
+    ui::Protetto([&] {
         switch (Modo) {
         case 1:
             AbilitaMenuPrincipali(true);
@@ -312,9 +312,7 @@ void MDIForm1::objPassProg_Chiudi(int16_t& Modo)
         default:
             break;
         }
-    } catch (const std::exception& e) {
-        ui::MsgBox(descrizione(e));
-    }
+    });
 }
 
 void MDIForm1::ApriInsPass(int16_t tipoPass)
@@ -364,12 +362,10 @@ void MDIForm1::mnuBackup_Click()
                                               QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
     if (cartella.isEmpty())
         return;
-    try {
+    ui::Protetto([&] {
         CopiaDiBackup(cartella);
         ui::MsgBox(msgBackupEseguito, ui::Buttons::OK, ui::Icon::Information);
-    } catch (const std::exception& e) {
-        ui::MsgBox(descrizione(e));
-    }
+    });
 }
 
 void MDIForm1::ApriManuale(const QString& nome)
@@ -438,11 +434,7 @@ void MDIForm1::MDIForm_Unload()
     tmrDateTime.setEnabled(false);
     tmrSplash.setEnabled(false);
     IgnoraErrori(&CopiaLavoro::EliminaCopieLavoro);
-    IgnoraErrori([] {
-        if (DbInstall)
-            DbInstall->close();
-    });
-    DbInstall.reset();
+    ChiudiLstInstall();
     for (const QString& nome : {QStringLiteral("LstInstall.pgm"), QStringLiteral("Idprog.reg")})
         IgnoraErrori([&] { os::copyFile(PercorsoArchivi(nome), PercorsoDati(QStringLiteral("Backup/") + nome)); });
     ChiudiListaVirtuali();

@@ -4,6 +4,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 
 #include <QApplication>
 #include <clocale>
@@ -20,7 +21,7 @@ int ferma(const std::exception& e)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    ui::Applicazione app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // Qt switched it to the user's locale
     ui::SetProgramFont();
     try {
@@ -29,8 +30,7 @@ int main(int argc, char** argv)
         return ferma(e);
     }
     dao::guardFileOperations();
-    CaricaComunicazione = &frmCom::Carica;
-    ScaricaComunicazione = &frmCom::Scarica;
+    frmCom::Collega();
     try {
         Main();
     } catch (const std::exception& e) {
@@ -38,5 +38,7 @@ int main(int argc, char** argv)
         ChiudiListaVirtuali();
         return ferma(e);
     }
-    return app.exec();
+    const int esito = app.exec();
+    AzzeraStato();  // the transport window and the databases go before the application
+    return esito;
 }

@@ -6,6 +6,7 @@
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -76,13 +77,11 @@ void frmCampObbl::cmdOk_Click()
     FlagsCampiObbl flags;
     for (size_t i = 0; i < chckCampo.size(); ++i)
         flags[i] = chckCampo[i]->isChecked() ? 1 : 0;
-    try {
+    // On an error the flags stay as the file has them; the user may try again or cancel.
+    if (!ui::Protetto([&] {
         ScriviCampiObbl(flags);
-    } catch (const os::FileError& e) {
-        // The flags stay as the file has them; the user may try again or cancel.
-        ui::MsgBox(e.description());
+    }))
         return;
-    }
     CampiObbl = flags;
     Unload();
 }

@@ -56,7 +56,7 @@ bool prepara(const QString& cartella, sim::ProgrammerSim& programmer)
     CreaTemplateDati(PercorsoArchivi(QStringLiteral("Dati.pgm")));
     CreaTemplateInstal(PercorsoArchivi(QStringLiteral("LstInstall.pgm")));
     AggiornaLstInstall();
-    DbInstall = dao::Database::open(PercorsoArchivi(QStringLiteral("LstInstall.pgm")));
+    ApriLstInstall();
     DbInstall->execute(QStringLiteral("INSERT INTO Installazioni (ID, Nome, TipoMem, DataMod, Manut) VALUES (?, 'BENCH', 2, '01-01-2020', ' ')"),
                        {Installazione});
     archiviaMemoria(programmer);

@@ -8,6 +8,7 @@
 #include "platform/ui/FitText.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
 
 #include <QApplication>
 #include <QHash>
@@ -58,19 +59,6 @@ int codiceTasto(int key)
     }
 }
 
-// Runs a handler of the grid; a working copy that cannot be read or written is reported and the
-// grid goes on (an exception must not leave an event handler).
-template <class Passo>
-auto protetto(Passo passo) -> decltype(passo())
-{
-    try {
-        return passo();
-    } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
-        return decltype(passo())();
-    }
-}
-
 }  // namespace
 
 GrigliaCodici::GrigliaCodici(ui::ChildWindow* finestra, ListaCodici& lista, RegoleGriglia regole)
@@ -85,7 +73,7 @@ GrigliaCodici::GrigliaCodici(ui::ChildWindow* finestra, ListaCodici& lista, Rego
     setItemDelegate(new EditorCelle(this));
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         setCurrentIndex(i);
-        protetto([this] { dbgrdDati_Clic(); });
+        ui::Protetto([this] { dbgrdDati_Clic(); });
     });
     qApp->installEventFilter(this);
 }
@@ -274,7 +262,7 @@ bool GrigliaCodici::eventFilter(QObject* watched, QEvent* event)
         return false;
     const auto* tasto = static_cast<QKeyEvent*>(event);
     bool usato = true;  // a command that failed has used its key up too
-    protetto([&] { usato = Form_KeyDown(codiceTasto(tasto->key()), statoMaiuscole(tasto->modifiers())); });
+    ui::Protetto([&] { usato = Form_KeyDown(codiceTasto(tasto->key()), statoMaiuscole(tasto->modifiers())); });
     return usato;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/os/Files.h"
 #include "platform/os/Text.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -57,13 +58,11 @@ void frmFileCommenti::Form_Load()
 void frmFileCommenti::cmdOk_Click()
 {
     const QString testo = rtbCommenti->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    try {
+    // On an error the typed text stays in the box; the user may try again or cancel.
+    if (!ui::Protetto([&] {
         os::writeFileAtomic(path_, testo.toUtf8());
-    } catch (const os::FileError& e) {
-        // The typed text stays in the box; the user may try again or cancel.
-        ui::MsgBox(e.description());
+    }))
         return;
-    }
     Unload();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
 
 #include <QLabel>
 
@@ -27,21 +28,13 @@ void DialoghiCodici::Attendi() { finestra_.setFormEnabled(false); }
 
 void DialoghiCodici::Aggiorna()
 {
-    try {
-        griglia_.Aggiorna();
-    } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
-    }
+    ui::Protetto([this] { griglia_.Aggiorna(); });
 }
 
 void DialoghiCodici::AggiornaOChiudi()
 {
-    try {
-        griglia_.Aggiorna();
-    } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()));
+    if (!ui::Protetto([this] { griglia_.Aggiorna(); }))
         finestra_.Unload();
-    }
 }
 
 void DialoghiCodici::ApriAddCod(const ChiaveAggiunta& chiave)

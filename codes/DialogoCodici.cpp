@@ -1,6 +1,7 @@
 #include "codes/DialogoCodici.h"
 
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,12 +42,10 @@ bool DialogoCodici::eventFilter(QObject* watched, QEvent* event)
 
 void DialogoCodici::Form_Unload(ui::CloseReason)
 {
-    try {
+    ui::Protetto([&] {
         rsDati_.reset();
         rsLettura_.reset();
         if (db_)
             db_->close();
-    } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
-    }
+    });
 }

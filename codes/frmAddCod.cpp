@@ -5,6 +5,7 @@
 #include "core/CopiaLavoro.h"
 #include "link/Trasferimento.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -365,12 +366,10 @@ bool frmAddCod::Form_QueryUnload(ui::CloseReason reason)
 
 void frmAddCod::Form_Unload(ui::CloseReason reason)
 {
-    try {
+    ui::Protetto([&] {
         if (aggiunta_)
             aggiunta_->ChiudiChiave();
-    } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
-    }
+    });
     aggiunta_.reset();
     DialogoCodici::Form_Unload(reason);
 }

@@ -3,6 +3,7 @@
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 #include "codelist/ListaCodici.h"
 
 #include <QCheckBox>
@@ -92,15 +93,13 @@ void frmElimCod::FiltraLocazione(QLineEdit* box)
 
 void frmElimCod::cmdTutte_Click()
 {
-    try {
+    ui::Protetto([&] {
         if (rsDati_->recordCount() == 0)
             return;
         rsDati_->moveLast();
         txtLocIn->setText(QStringLiteral("1"));
         txtLocFine->setText(rsDati_->text(QStringLiteral("LocMem")));
-    } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
-    }
+    });
 }
 
 bool frmElimCod::Rifiuta(const QString& avviso, QLineEdit* box)

@@ -8,6 +8,7 @@
 #include "platform/dao/RecordsetModel.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
 #include "codelist/DisposizioneCliente.h"
 #include "codelist/GrigliaCodici.h"
 #include "codelist/ListaCodici.h"
@@ -145,8 +146,7 @@ void frmImpCod::Form_Load()
             dbcmbID->setEditText(RsId->text(QStringLiteral("ID")));  // opens on the lowest number
         }
     } catch (const std::exception& e) {
-        const auto* errore = dynamic_cast<const dao::DaoError*>(&e);
-        ui::MsgBox(errore ? errore->description() : QString::fromUtf8(e.what()));
+        ui::MsgBox(platform::Descrizione(e));
         // Leaves the load first: the dialog closes from the event loop.
         QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
     }
@@ -445,11 +445,9 @@ void frmImpCod::Importa(bool tutto)
         Unload();
         return;
     }
-    try {
+    ui::Protetto([&] {
         RsControllo->requery();
-    } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
-    }
+    });
     Q_EMIT Aggiorna();
     ui::MsgBox(esito.saltati ? msgCodiciImportati + QStringLiteral("\r\n") + msgCodiciGiaRegistrati : msgCodiciImportati,
                ui::Buttons::OK, ui::Icon::Information);

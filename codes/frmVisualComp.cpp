@@ -8,6 +8,7 @@
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
 #include "codelist/DisposizioneCliente.h"
 #include "codelist/GrigliaCodici.h"
 
@@ -143,7 +144,7 @@ bool frmVisualComp::Form_QueryUnload(ui::CloseReason) { return !compattando_; }
 void frmVisualComp::Form_Unload(ui::CloseReason)
 {
     Q_EMIT Chiudi();
-    try {
+    ui::Protetto([&] {
         dbgrdDati->setModel(nullptr);
         modello_.reset();
         rsDati_.reset();
@@ -151,7 +152,5 @@ void frmVisualComp::Form_Unload(ui::CloseReason)
             dbComp_->close();
         dbComp_.reset();
         os::removeIfPresent(FileCompatto());
-    } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()));
-    }
+    });
 }

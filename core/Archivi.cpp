@@ -140,6 +140,8 @@ void AggiornaCampiCHG(dao::Database& db)
     aggiungiTestoVuotoAmmesso(db, QStringLiteral("CODICI"), QStringLiteral("CodiceCHG"), 9);
 }
 
+void ApriLstInstall() { DbInstall = dao::Database::open(PercorsoArchivi(QStringLiteral("LstInstall.pgm"))); }
+
 void AggiornaLstInstall()
 {
     auto db = dao::Database::open(PercorsoArchivi(QStringLiteral("LstInstall.pgm")));

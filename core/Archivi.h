@@ -37,6 +37,8 @@ void AggiornaCampiCHG(dao::Database& db);
 // Brings LstInstall.pgm up to date (fields PIN and TastiRX, tables Password (with the digest field
 // HASH) and RICERCA) and sets PassDb on the way. The database is opened and closed again.
 void AggiornaLstInstall();
+// Opens LstInstall.pgm as DbInstall, the main archive the program keeps open while it runs.
+void ApriLstInstall();
 // Gives the code template Dati.pgm, and DatiMan.pgm when present, the fields CHG and CodiceCHG.
 void AggiornaTemplateCodici();
 

@@ -1,4 +1,5 @@
 #include "core/BasLingua.h"
+#include "core/Globali.h"
 
 #include "platform/ui/QtTranslations.h"
 
@@ -25,6 +26,12 @@ const QList<LinguaVoce>& TabellaLingua()
 #undef TESTO_NO_DE
     };
     return tabella;
+}
+
+void ScegliLingua(int16_t lingua)
+{
+    Lingua = lingua;
+    ImpostaLingua(lingua);
 }
 
 void ImpostaLingua(int16_t lingua)

@@ -17,6 +17,8 @@
 // changes nothing. German leaves capPv and capObblProvincia as the previous language set them.
 // Qt's own texts (the standard buttons of message boxes) switch to the same language.
 void ImpostaLingua(int16_t lingua);
+// The language the program speaks from now on: Lingua and every text.
+void ScegliLingua(int16_t lingua);
 
 // One entry of the table, for tools and tests that walk it.
 struct LinguaVoce {

@@ -20,7 +20,6 @@ namespace {
 
 constexpr qsizetype lunghezzaRecord = 128;
 constexpr int numeroCampiObbl = 9;
-const FlagsCampiObbl campiObblPredefiniti{1, 0, 0, 0, 0, 0, 0, 0, 0};
 
 QString fileSetup() { return DirDati + QStringLiteral("/Setup.ini"); }
 QString fileSetupTmp() { return DirDati + QStringLiteral("/Setup.tmp"); }
@@ -196,7 +195,7 @@ void CaricaCampiObbl()
 {
     const QString path = fileImpost();
     if (!QFileInfo::exists(path)) {
-        CampiObbl = campiObblPredefiniti;
+        CampiObbl = CampiObblPredefiniti;
         return;
     }
     const QByteArray contents = leggiFile(path);

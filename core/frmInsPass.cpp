@@ -7,6 +7,7 @@
 #include "core/PasswordBox.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -60,7 +61,7 @@ void frmInsPass::cmdOk_Click()
         return;
     }
     FinestraPrincipale* principale = FinestraPrincipale::istanza();
-    try {
+    if (!ui::Protetto([&] {
         if (TipoPass == 0) {
             ImpostaPassPrinc(txtPass->text());
             PassAttiva = true;
@@ -71,9 +72,7 @@ void frmInsPass::cmdOk_Click()
             if (principale)
                 principale->mnuAbPassDb->setText(capMenuDisabilitaPassDb);
         }
-    } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()));
+    }))
         return;
-    }
     Unload();
 }

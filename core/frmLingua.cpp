@@ -6,6 +6,7 @@
 #include "core/Setup.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,13 +17,10 @@ namespace {
 // The language is taken also when Setup.ini cannot store it: it then lasts until the program ends.
 void scriviLingua(int16_t lingua)
 {
-    try {
+    ui::Protetto([&] {
         ScriviSetup(QStringLiteral("LINGUA"), QStringLiteral("LINGUA=%1").arg(lingua));
-    } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()));
-    }
-    Lingua = lingua;
-    ImpostaLingua(Lingua);
+    });
+    ScegliLingua(lingua);
     if (FinestraPrincipale* principale = FinestraPrincipale::istanza())
         principale->CaptionMain();
 }

@@ -4,6 +4,7 @@
 #include "core/Password.h"
 #include "core/PasswordBox.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -42,12 +43,10 @@ bool frmPassProg::Form_QueryUnload(ui::CloseReason reason) { return reason != ui
 void frmPassProg::cmdOk_Click()
 {
     bool giusta = false;
-    try {
+    if (!ui::Protetto([&] {
         giusta = TipoPass == 0 ? VerificaPassPrinc(txtPass->text()) : VerificaPassDb(txtPass->text());
-    } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()));
+    }))
         return;
-    }
     if (!giusta) {
         ui::MsgBox(msgPasswordErrata, ui::Buttons::OK, ui::Icon::Critical);
         txtPass->setFocus();

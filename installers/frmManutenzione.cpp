@@ -6,6 +6,7 @@
 #include "installers/Manutenzione.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -144,13 +145,11 @@ void frmManutenzione::cmdOk_Click()
         txtGiorni->setFocus();
         return;
     }
-    try {
+    if (!ui::Protetto([&] {
         ScriviSetup(QStringLiteral("GIORNI"), QStringLiteral("GIORNI=") + txtGiorni->text());
         ScriviSetup(QStringLiteral("NOTI"), chkNoti->isChecked() ? QStringLiteral("NOTI=SI") : QStringLiteral("NOTI=NO"));
-    } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Critical);
+    }, ui::Icon::Critical))
         return;
-    }
     VerificaManutenzioni();
     Unload();
 }

@@ -32,11 +32,17 @@ frmCom::frmCom()
 void frmCom::Carica()
 {
     if (!Comunicazione)
-        Comunicazione = new frmCom;
+        Comunicazione = decltype(Comunicazione)(new frmCom, [](frmCom* finestra) { delete finestra; });
     if (Comunicazione->caricato_)
         return;
     Comunicazione->caricato_ = true;
     Comunicazione->tmrAvvio.setEnabled(true);
+}
+
+void frmCom::Collega()
+{
+    CaricaComunicazione = &frmCom::Carica;
+    ScaricaComunicazione = &frmCom::Scarica;
 }
 
 void frmCom::Scarica()

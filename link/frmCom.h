@@ -32,6 +32,8 @@ public:
     static void Carica();
     // Unloads it: the port closes until the next load.
     static void Scarica();
+    // Makes start-up and the settings load and unload this window (CaricaComunicazione, ScaricaComunicazione).
+    static void Collega();
     bool Caricato() const { return caricato_; }
 
     // One request (18 hexadecimal digits) and its reply, or "" when no acceptable reply came in

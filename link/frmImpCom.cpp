@@ -6,6 +6,7 @@
 #include "link/frmCom.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -130,12 +131,10 @@ void frmImpCom::cmdOk_Click()
         ui::MsgBox(msgSelezionarePortaCom, ui::Buttons::OK, ui::Icon::Exclamation);
         return;
     }
-    try {
+    if (!ui::Protetto([&] {
         ScriviSetup(QStringLiteral("COM"), QStringLiteral("COM=%1").arg(porta));
-    } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()));
+    }))
         return;
-    }
     Unload();
 }
 

@@ -48,7 +48,7 @@ void frmPIN::cmdOk_Click()
         txtPIN->setFocus();
         return;
     }
-    PinSessione = chkPin->isChecked() ? PINPalm : QString();
+    ImpostaPinSessione(chkPin->isChecked() ? PINPalm : QString());
     modo_ = 1;
     Unload();
 }

@@ -7,6 +7,10 @@
 #include "platform/os/Files.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
+
+#include <QPushButton>
 
 namespace {
 
@@ -76,7 +80,7 @@ bool ConvertiIn64(ListaCodici& lista, ui::ChildWindow& finestra)
     // The window is disabled meanwhile: nothing else may start on the list. It cannot be stopped.
     SessioneProgresso sessione(&finestra, capConversione, {.fermabile = false});
     bool fatto = false;
-    try {
+    ui::Protetto([&] {
         os::removeIfPresent(comp);
         os::copyFile(PercorsoArchivi(QStringLiteral("Dati.pgm")), comp);
         unisci(*lista.DbLavoro, comp, sessione);
@@ -86,11 +90,7 @@ bool ConvertiIn64(ListaCodici& lista, ui::ChildWindow& finestra)
         lista.Apri(fileLavoro, Mem24LC64, CapacitaLocazioni(Mem24LC64));
         lista.Modificato = true;
         fatto = true;
-    } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
-    } catch (const os::FileError& e) {
-        ui::MsgBox(e.description());
-    }
+    });
     if (!lista.DbLavoro)
         lista.Apri(lista.FileLavoro, lista.TipoMem, lista.MaxLoc);
     os::removeIfPresent(comp);

@@ -138,9 +138,7 @@ EsitoScrittura ScritturaMemoria::SalvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
     TrasferimentoInCorso trasferimento;
     try {
         return salvaPalm(stato, chiave);
-    } catch (const dao::DaoError& e) {
-        return errore(e.description());
-    } catch (const os::FileError& e) {
+    } catch (const platform::Error& e) {
         return errore(e.description());
     }
 }
@@ -150,9 +148,7 @@ EsitoScrittura ScritturaMemoria::SalvaSuPalmare(StatoEditor& stato)
     TrasferimentoInCorso trasferimento;
     try {
         return salvaSuPalmare(stato);
-    } catch (const dao::DaoError& e) {
-        return errore(e.description());
-    } catch (const os::FileError& e) {
+    } catch (const platform::Error& e) {
         return errore(e.description());
     }
 }

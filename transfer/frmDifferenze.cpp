@@ -4,6 +4,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/FitText.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -184,13 +185,11 @@ void frmDifferenze::cmdOk_Click()
     }
     if (scelta != IgnoraTutti && scelta != SelUtente)
         ArchivioAggiornato = true;
-    try {
+    // The working copy may hold part of the choice; the user is told and may choose again.
+    if (!ui::Protetto([&] {
         applicaScelta(scelta);
-    } catch (const dao::DaoError& e) {
-        // The working copy may hold part of the choice; the user is told and may choose again.
-        ui::MsgBox(e.description());
+    }))
         return;
-    }
     Unload();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
 #include "codelist/DisposizioneCliente.h"
 
 #include <QFile>
@@ -86,15 +87,15 @@ void frmImpData::Form_Load()
 {
     CaricaLingua();
     try {
+        if (!DbInstall)
+            throw os::FileError(msgFileNonTrovato);
         LimitaCaselleCliente(caselle());
         rs_ = DbInstall->openRecordset(QStringLiteral("SELECT * FROM Installazioni ORDER BY ID"));
         daContatore_ = ID == 0;
         if (daContatore_)
             ID = NuovoIdInst();
-    } catch (const dao::DaoError& e) {
-        return fallisce(e.description());
     } catch (const std::exception& e) {
-        return fallisce(QString::fromStdString(e.what()));
+        return fallisce(platform::Descrizione(e));
     }
     txtID->setText(QString::number(ID));
 }
@@ -118,10 +119,8 @@ void frmImpData::cmdOk_Click()
     try {
         if (!creaInstallazione())
             return;
-    } catch (const dao::DaoError& e) {
-        return fallisce(e.description());
     } catch (const std::exception& e) {
-        return fallisce(QString::fromStdString(e.what()));
+        return fallisce(platform::Descrizione(e));
     }
     riportato_ = true;
     Q_EMIT Chiudi(1, ID);
@@ -183,12 +182,10 @@ void frmImpData::aggiungiRiga()
 
 void frmImpData::cmdFileCom_Click()
 {
-    try {
+    if (!ui::Protetto([&] {
         CreaFileCommenti(ID);
-    } catch (const os::FileError& e) {
-        ui::MsgBox(e.description());
+    }))
         return;
-    }
     setFormEnabled(false);
     objFileCommenti = new frmFileCommenti;
     objFileCommenti->ID = ID;

@@ -4,12 +4,12 @@
 #include "core/Globali.h"
 #include "link/frmCom.h"
 #include "platform/os/Clock.h"
+#include "platform/os/Files.h"
 
 #include <QDate>
 #include <QFile>
 #include <QTime>
 #include <functional>
-#include <stdexcept>
 
 namespace {
 
@@ -200,7 +200,7 @@ void LogErrorKey(const QString& riga)
 {
     QFile f(PercorsoArchivi(QStringLiteral("ErrorKey.pgm")));
     if (!f.open(QIODevice::Append))
-        throw std::runtime_error(QStringLiteral("'%1': %2").arg(f.fileName(), f.errorString()).toStdString());
+        throw os::FileError(QStringLiteral("'%1': %2").arg(f.fileName(), f.errorString()));
     f.write(riga.toUtf8() + "\r\n");
 }
 

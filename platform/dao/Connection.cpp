@@ -8,11 +8,6 @@
 
 namespace dao {
 
-DaoError::DaoError(int number, const QString& description)
-    : std::runtime_error(description.toStdString()), number_(number), description_(description)
-{
-}
-
 QString quoteName(const QString& name)
 {
     QString q = name;
@@ -67,11 +62,12 @@ void guardFileOperations()
 
 // ---- Statement
 
-Statement::~Statement()
+Statement::Statement(Connection& conn, QString sql, sqlite3_stmt* stmt)
+    : conn_(conn), sql_(std::move(sql)), stmt_(stmt)
 {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
 }
+
+Statement::~Statement() { conn_.giveBack(sql_, stmt_); }
 
 void Statement::bind(const QVariantList& params)
 {
@@ -104,7 +100,7 @@ void Statement::bind(const QVariantList& params)
             }
         }
         if (rc != SQLITE_OK)
-            throw DaoError(ErrEngine, QString::fromUtf8(sqlite3_errmsg(db_)));
+            throw DaoError(ErrEngine, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_))));
     }
 }
 
@@ -115,7 +111,7 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_)));
     sqlite3_reset(stmt_);
     // Our own checks raise "<number>|<description>".
     const int bar = message.indexOf('|');
@@ -173,29 +169,60 @@ void Connection::close()
 {
     if (!db_)
         return;
-    for (sqlite3_stmt* st : std::as_const(cache_))
+    for (sqlite3_stmt* st : std::as_const(idle_))
         sqlite3_finalize(st);
-    cache_.clear();
+    idle_.clear();
+    // Statements still owned by a caller are finalized when they go; the engine closes the file then.
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    QMutexLocker lock(&registryMutex);
-    const QString key = canonical(path_);
-    if (--registry()[key] <= 0)
-        registry().remove(key);
+    {
+        QMutexLocker lock(&registryMutex);
+        const QString key = canonical(path_);
+        if (--registry()[key] <= 0)
+            registry().remove(key);
+    }
+    fireCloseWatches(closeWatches_);
+}
+
+void fireCloseWatches(CloseWatches& watches)
+{
+    const auto pending = std::exchange(watches, {});
+    for (const auto& watch : pending)
+        if (const auto f = watch.lock())  // held while it runs, even if its owner drops it
+            (*f)();
+}
+
+void addCloseWatch(CloseWatches& watches, const CloseWatch& watch)
+{
+    std::erase_if(watches, [](const auto& w) { return w.expired(); });
+    watches.push_back(watch);
 }
 
 Statement Connection::prepare(const QString& sql)
 {
     sqlite3* db = handle();
-    sqlite3_stmt* st = cache_.value(sql);
-    if (!st) {
+    sqlite3_stmt* st = nullptr;
+    if (const auto it = idle_.find(sql); it != idle_.end()) {
+        st = it.value();
+        idle_.erase(it);
+    } else {
         const QByteArray utf8 = sql.toUtf8();
         const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, nullptr);
         if (rc != SQLITE_OK)
             fail(rc);
-        cache_.insert(sql, st);
     }
-    return Statement(db, st);
+    return Statement(*this, sql, st);
+}
+
+void Connection::giveBack(const QString& sql, sqlite3_stmt* stmt)
+{
+    if (!db_) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    idle_.insert(sql, stmt);
 }
 
 void Connection::exec(const QString& sql, const QVariantList& params)

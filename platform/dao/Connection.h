@@ -4,15 +4,29 @@
 #include "platform/dao/Dao.h"
 
 #include <QHash>
+#include <functional>
+#include <memory>
+#include <vector>
 #include <sqlcipher/sqlite3.h>
 
 namespace dao {
 
-// A prepared statement borrowed from the connection's cache; reset and unbound when released,
-// so no statement stays active between calls.
+class Connection;
+
+// What is to run once when a recordset or a connection closes; its owner holds each watch and may
+// drop it first.
+using CloseWatch = std::shared_ptr<std::function<void()>>;
+using CloseWatches = std::vector<std::weak_ptr<std::function<void()>>>;
+void addCloseWatch(CloseWatches& watches, const CloseWatch& watch);  // forgets the dropped ones
+void fireCloseWatches(CloseWatches& watches);  // calls each watch still held, once
+
+// A prepared statement owned by whoever prepared it, for as long as it lives: no other caller runs
+// it meanwhile, even with the same text. When it goes it is reset, unbound and handed back to the
+// connection's idle statements for the next prepare of that text, so no statement stays active
+// between calls and the common statements are not compiled again at each call.
 class Statement {
 public:
-    Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    Statement(Connection& conn, QString sql, sqlite3_stmt* stmt);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -25,7 +39,8 @@ public:
     qint64 columnInt64(int i) const { return sqlite3_column_int64(stmt_, i); }
 
 private:
-    sqlite3* db_;
+    Connection& conn_;
+    QString sql_;
     sqlite3_stmt* stmt_;
 };
 
@@ -39,17 +54,24 @@ public:
     bool closed() const { return db_ == nullptr; }
     void close();
 
-    Statement prepare(const QString& sql);  // cached by text
+    Statement prepare(const QString& sql);  // the caller's own; an idle one of the same text is reused
     void exec(const QString& sql, const QVariantList& params = {});
     int changes() const { return sqlite3_changes(db_); }
     qint64 lastRowId() const { return sqlite3_last_insert_rowid(db_); }
 
     [[noreturn]] void fail(int rc) const;  // turns the engine's error into a DaoError
 
+    // Calls the watch once when the connection closes (the database closed or gone).
+    void addCloseWatch(const CloseWatch& watch) { dao::addCloseWatch(closeWatches_, watch); }
+
 private:
+    friend class Statement;
+    void giveBack(const QString& sql, sqlite3_stmt* stmt);
+
     sqlite3* db_;
     QString path_;
-    QHash<QString, sqlite3_stmt*> cache_;
+    QMultiHash<QString, sqlite3_stmt*> idle_;  // prepared, reset and owned by nobody
+    CloseWatches closeWatches_;
 };
 
 QString quoteName(const QString& name);

@@ -9,12 +9,14 @@
 //   auto rs = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem", {});
 //   for (rs->moveFirst(); !rs->eof(); rs->moveNext()) ... rs->value("CodTrasm") ...
 //   rs->findFirst("CodTrasm = ?", {code}); if (!rs->noMatch()) { rs->edit(); rs->setValue("Note", t); rs->update(); }
+#include "platform/Error.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace dao {
@@ -41,15 +43,13 @@ enum ErrorNumber {
     ErrEngine = 3000,
 };
 
-class DaoError : public std::runtime_error {
+class DaoError : public platform::Error {
 public:
-    DaoError(int number, const QString& description);
+    DaoError(int number, const QString& description) : platform::Error(description), number_(number) {}
     int number() const { return number_; }
-    QString description() const { return description_; }
 
 private:
     int number_;
-    QString description_;
 };
 
 enum class FieldType { Boolean, Integer, Long, Double, Text, Memo };
@@ -206,6 +206,9 @@ public:
     void requery();
     std::unique_ptr<Recordset> clone() const;
     void close();
+    // Runs `f` once when the recordset closes (by close(), by its destruction or by its database's
+    // closing), unless the returned handle has been dropped first: what shows it lets go there.
+    [[nodiscard]] std::shared_ptr<void> whenClosed(std::function<void()> f) const;
 
     struct State;
     explicit Recordset(std::shared_ptr<State> state);

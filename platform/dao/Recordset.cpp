@@ -38,6 +38,7 @@ struct Recordset::State {
 
     QString findTable;  // snapshot: temporary copy for criteria, made on the first find
     bool closed = false;
+    CloseWatches closeWatches;
 
     int count() const { return int(keys.size()); }
 };
@@ -180,6 +181,15 @@ void Recordset::close()
         } catch (const DaoError&) {
         }
     }
+    fireCloseWatches(s_->closeWatches);
+}
+
+std::shared_ptr<void> Recordset::whenClosed(std::function<void()> f) const
+{
+    auto watch = std::make_shared<std::function<void()>>(std::move(f));
+    addCloseWatch(s_->closeWatches, watch);
+    s_->conn->addCloseWatch(watch);
+    return watch;
 }
 
 namespace {
@@ -588,6 +598,7 @@ std::unique_ptr<Recordset> Recordset::clone() const
     requireOpen(*s_);
     auto copy = std::make_shared<State>(*s_);
     copy->findTable.clear();
+    copy->closeWatches.clear();
     copy->mode = State::Mode::None;
     copy->cachedPos = -1;
     copy->pos = 0;

@@ -3,13 +3,27 @@
 namespace dao {
 
 RecordsetModel::RecordsetModel(Recordset& source, QList<ModelColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), source_(source), reader_(source.clone()), columns_(std::move(columns))
+    : QAbstractTableModel(parent),
+      source_(&source),
+      reader_(source.clone()),
+      watch_(source.whenClosed([this] { detach(); })),
+      columns_(std::move(columns))
 {
+}
+
+void RecordsetModel::detach()
+{
+    beginResetModel();
+    source_ = nullptr;
+    reader_.reset();
+    endResetModel();
 }
 
 void RecordsetModel::refresh()
 {
-    auto fresh = source_.clone();
+    if (!source_)
+        return;
+    auto fresh = source_->clone();
     if (fresh->recordCount() == reader_->recordCount()) {
         // Same rows: the view keeps its current cell and selection.
         reader_ = std::move(fresh);
@@ -30,14 +44,14 @@ void RecordsetModel::setHeading(int column, const QString& heading)
 
 int RecordsetModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : reader_->recordCount();
+    return parent.isValid() || !reader_ ? 0 : reader_->recordCount();
 }
 
 int RecordsetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
 
 QVariant RecordsetModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || !reader_ || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
     try {
         reader_->setAbsolutePosition(index.row());
@@ -60,14 +74,14 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
 Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && !columns_[index.column()].readOnly && reader_->type() == RecordsetType::Dynaset)
+    if (index.isValid() && reader_ && !columns_[index.column()].readOnly && reader_->type() == RecordsetType::Dynaset)
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || columns_[index.column()].readOnly)
+    if (!index.isValid() || !reader_ || role != Qt::EditRole || columns_[index.column()].readOnly)
         return false;
     try {
         reader_->setAbsolutePosition(index.row());

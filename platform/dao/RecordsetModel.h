@@ -2,6 +2,8 @@
 // A table model over a recordset, for the grids: each column shows one field; columns marked
 // read-only refuse edits, the others write through the recordset (edit, set, update), so the
 // field definitions are enforced and a refused value reaches the grid's error handler.
+// When the recordset or its database closes, or the recordset goes, the model lets go of it and
+// shows no rows: a grid never reads a recordset that is no more.
 #include "platform/dao/Dao.h"
 
 #include <QAbstractTableModel>
@@ -36,8 +38,11 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 private:
-    Recordset& source_;
+    void detach();
+
+    Recordset* source_;                  // null once it has closed
     std::unique_ptr<Recordset> reader_;  // a clone, so painting never moves the source's current row
+    std::shared_ptr<void> watch_;        // the source's closing detaches the model
     QList<ModelColumn> columns_;
     std::function<void(const DaoError&)> writeError_;
 };

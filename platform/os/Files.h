@@ -1,22 +1,18 @@
 #pragma once
 // File operations shared by the whole program. Each one throws FileError, naming the file,
 // when it fails; a failed atomic replacement leaves the target as it was.
+#include "platform/Error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <stdexcept>
 
 namespace os {
 
-class FileError : public std::runtime_error {
+class FileError : public platform::Error {
 public:
-    explicit FileError(const QString& description)
-        : std::runtime_error(description.toStdString()), description_(description) {}
-    const QString& description() const { return description_; }
-
-private:
-    QString description_;
+    using platform::Error::Error;
 };
 
 // A file put in place (copied, written or renamed over a path) takes the place of the file there

@@ -40,12 +40,8 @@ Flags spunte(const frmCampObbl& w)
 
 class MandatoryFields : public ::testing::Test {
 protected:
-    MandatoryFields() { ImpostaLingua(Lingua = 1); }
-    ~MandatoryFields() override
-    {
-        ImpostaLingua(Lingua = 1);
-        CampiObbl = {1, 0, 0, 0, 0, 0, 0, 0, 0};
-    }
+    MandatoryFields() { ScegliLingua(1); }
+    ~MandatoryFields() override { ScegliLingua(1); }
     QPointer<frmCampObbl> apri() { return frmCampObbl::Mostra(); }
     QString impost() const { return dati.archivi("Impost.reg"); }
 
@@ -120,9 +116,9 @@ TEST_F(MandatoryFields, FrenchAndGermanHideTheProvinceAndKeepItsFlag)
 {
     for (const int16_t lingua : {3, 4}) {
         SCOPED_TRACE(lingua);
-        ImpostaLingua(Lingua = lingua);
+        ScegliLingua(lingua);
         for (const int16_t provincia : {0, 1}) {
-            CampiObbl = {1, 0, 0, 0, 0, provincia, 0, 0, 0};
+            DataFolder::campiObbligatori({1, 0, 0, 0, 0, provincia, 0, 0, 0});
             auto w = apri();
             EXPECT_FALSE(w->chckCampo[5]->isVisibleTo(w));
             EXPECT_EQ(w->chckCampo[0]->text(), capInstallazione.toUpper());
@@ -152,7 +148,6 @@ TEST_F(MandatoryFields, OkKeepsTheBytesOutsideTheFlags)
 TEST_F(MandatoryFields, AFileThatCannotBeWrittenIsReportedAndTheWindowStays)
 {
     ASSERT_TRUE(QDir().mkpath(impost() + "/occupato"));  // a folder where the file should be
-    CampiObbl = {1, 0, 0, 0, 0, 0, 0, 0, 0};
     auto w = apri();
     w->chckCampo[2]->click();
     ui::MsgBoxScript script;

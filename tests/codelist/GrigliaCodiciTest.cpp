@@ -294,7 +294,7 @@ TEST_F(GrigliaTest, AWorkingCopyThatCannotBeWrittenIsReportedAndTheGridGoesOn)
 {
     apri(2, RigheSemplici(2));
     clicIntestazione(2);
-    finestra->Lista.DbLavoro->close();  // as when the file went away under the window
+    finestra->Lista.DbLavoro->execute("PRAGMA query_only = ON");  // as when the file can no longer be written
     ui::MsgBoxScript boxes;
     boxes.expect(ui::Answer::OK).expect(ui::Answer::OK);
     ctrl(Qt::Key_Insert);
@@ -351,7 +351,7 @@ TEST_F(GrigliaTest, EachWindowsRulesDecideWhatTheClicksAndColumnKeysDo)
         ctrl(Qt::Key_Insert);
         EXPECT_EQ(righe().at(2).canali, caso.colonne ? QStringLiteral("   X") : QStringLiteral("    "));
 
-        finestra->Lista.DbLavoro->close();  // the working copy went away under the window
+        finestra->Lista.DbLavoro->execute(QStringLiteral("PRAGMA query_only = ON"));  // the working copy takes no more writes
         ui::MsgBoxScript boxes;
         if (caso.erroreMostrato)
             boxes.expect(ui::Answer::OK);

@@ -4,6 +4,7 @@
 #include "platform/ui/MsgBoxScript.h"
 #include "tests/support/DataFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -94,4 +95,27 @@ TEST_F(CommentsEditor, PrintWithoutAPrinterSaysSoAndLosesNothing)
     }
     Stampante = -1;
     EXPECT_TRUE(w->isLoaded());
+}
+
+TEST_F(CommentsEditor, TextThatCannotBeWrittenIsReportedAndStaysInTheOpenWindow)
+{
+    CreaFileCommenti(12);
+    auto w = apri(12);
+    w->rtbCommenti->setPlainText("da tenere");
+    const QString archivi = dati.archivi();
+    QDir(archivi).removeRecursively();  // the folder went away meanwhile
+    {
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, "Dati12.txt");
+        QTest::mouseClick(w->cmdOk, Qt::LeftButton);
+    }
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isLoaded());
+    EXPECT_EQ(w->rtbCommenti->toPlainText(), "da tenere");
+    EXPECT_EQ(chiusure, 0);
+
+    QDir().mkpath(archivi);  // the user may try again
+    QTest::mouseClick(w->cmdOk, Qt::LeftButton);
+    EXPECT_EQ(DataFolder::read(dati.archivi("Dati12.txt")), "da tenere");
+    EXPECT_EQ(chiusure, 1);
 }

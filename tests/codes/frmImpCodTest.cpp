@@ -380,8 +380,7 @@ TEST_F(ImpCodTest, ProvinceHiddenInFrenchAndGermanNumberFirstInEnglish)
 {
     for (int16_t lingua : {2, 3, 4}) {
         SCOPED_TRACE(lingua);
-        ImpostaLingua(lingua);
-        Lingua = lingua;
+        ScegliLingua(lingua);
         apri(2, {});
         EXPECT_EQ(dlg->txtDati[6]->isHidden(), lingua != 2);
         EXPECT_EQ(dlg->lblProv->isHidden(), lingua != 2);

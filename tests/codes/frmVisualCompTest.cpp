@@ -21,15 +21,13 @@ class VisualCompTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Lingua = 1;
-        ImpostaLingua(1);
+        ScegliLingua(1);
     }
     void TearDown() override
     {
         chiudi();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Lingua = 1;
-        ImpostaLingua(1);
+        ScegliLingua(1);
     }
 
     // The view unloaded, then the list closed, as an opener does.
@@ -122,8 +120,7 @@ TEST_F(VisualCompTest, ShowsTheCustomerAndHidesProvinceWhereTheLanguageHasNone)
     EXPECT_EQ(view->dbgrdDati->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("V"));
     EXPECT_FALSE(view->txtDati[6]->isHidden());
 
-    Lingua = 3;
-    ImpostaLingua(3);
+    ScegliLingua(3);
     apri({{1, "9", "X   "}});
     EXPECT_TRUE(view->txtDati[6]->isHidden());
     EXPECT_TRUE(view->lblProv->isHidden());

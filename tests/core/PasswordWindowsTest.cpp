@@ -58,6 +58,17 @@ protected:
         programma.avvia();
     }
     QString manut() { return DbInstall->scalar("SELECT Manut FROM Installazioni WHERE ID = 1").toString(); }
+    // Sets the main password as the user does, through its menu entry and the entry dialog.
+    void impostaPassPrinc(const QString& password)
+    {
+        principale()->mnuAb_DiPass->trigger();
+        auto* ins = FinestreAperte<frmInsPass>().value(0);
+        ASSERT_NE(ins, nullptr);
+        digita(ins->txtPass, password);
+        digita(ins->txtConfPass, password);
+        QTest::keyClick(ins->txtConfPass, Qt::Key_Return);
+        ASSERT_TRUE(PassAttiva);
+    }
 
     ProgrammaAvviato programma;
 };
@@ -142,9 +153,7 @@ TEST_F(Passwords, EmptyMainPasswordIsStillAPassword)
 
 TEST_F(Passwords, SwitchingTheMainPasswordOffChecksIt)
 {
-    ImpostaPassPrinc("vecchia");
-    PassAttiva = true;
-    principale()->CaptionMain();
+    impostaPassPrinc("vecchia");
     principale()->mnuAb_DiPass->trigger();
     auto* prompt = principale()->passProg();
     ASSERT_NE(prompt, nullptr);

@@ -1,10 +1,11 @@
+#include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "core/Setup.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/printer/Printers.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/DataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,37 +18,23 @@ namespace {
 
 class SetupTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        DirDati = dir.path();
-        QDir().mkpath(dir.file("Archivi"));
-        Stampante = -1;
-        CampiObbl = {9, 9, 9, 9, 9, 9, 9, 9, 9};
-    }
-
-    void TearDown() override
-    {
-        if (DbInstall)
-            DbInstall->close();
-        DbInstall.reset();
-    }
 
     QByteArray read(const QString& name) const
     {
-        QFile file(dir.file(name));
+        QFile file(dir.path(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
     void write(const QString& name, const QByteArray& contents) const
     {
-        QFile file(dir.file(name));
+        QFile file(dir.path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(contents);
     }
 
     void writeSetup(const QByteArray& lines) const { write("Setup.ini", lines); }
 
-    TempDir dir;
+    DataFolder dir{false};
 };
 
 QByteArray records(const QList<int32_t>& values, int valueBytes)
@@ -188,9 +175,6 @@ TEST_F(SetupTest, ValidPrinterIndexes)
 
 TEST_F(SetupTest, MandatoryFields)
 {
-    CaricaCampiObbl();  // no Impost.reg: only the name
-    EXPECT_EQ(CampiObbl, (FlagsCampiObbl{1, 0, 0, 0, 0, 0, 0, 0, 0}));
-
     write("Archivi/Impost.reg", records({0, 1, 0, 0, 1, 0, 0, 1, 1}, 2));
     CaricaCampiObbl();
     EXPECT_EQ(CampiObbl, (FlagsCampiObbl{0, 1, 0, 0, 1, 0, 0, 1, 1}));
@@ -203,6 +187,10 @@ TEST_F(SetupTest, MandatoryFields)
     EXPECT_EQ(file.mid(8 * 128, 2), QByteArray("\x01\x00", 2));
     CaricaCampiObbl();
     EXPECT_EQ(CampiObbl, (FlagsCampiObbl{1, 1, 0, 0, 0, 0, 0, 0, 1}));
+
+    QFile::remove(dir.path("Archivi/Impost.reg"));
+    CaricaCampiObbl();  // no Impost.reg: only the name
+    EXPECT_EQ(CampiObbl, (FlagsCampiObbl{1, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(SetupTest, ShortOrDamagedRecordFilesAreReportedByName)
@@ -224,7 +212,6 @@ TEST_F(SetupTest, ShortOrDamagedRecordFilesAreReportedByName)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         write(QStringLiteral("Archivi/") + c.file, c.contents);
-        CampiObbl = {1, 0, 0, 0, 0, 0, 0, 0, 0};
         try {
             QStringLiteral("Impost.reg") == c.file ? CaricaCampiObbl() : IncIdProg();
             ADD_FAILURE() << "read as if sound: " << c.contents.toHex().constData();
@@ -252,10 +239,13 @@ TEST_F(SetupTest, NextInstallationNumberFile)
 
 TEST_F(SetupTest, NewInstallationNumbersSkipThoseInTheArchive)
 {
-    DbInstall = dao::Database::create(dir.file("Archivi/LstInstall.pgm"));
-    DbInstall->createTable("Installazioni", {dao::FieldDef::of("ID", dao::FieldType::Long)});
-    for (int id : {3, 5, 6, 7, 32767})
-        DbInstall->execute("INSERT INTO Installazioni (ID) VALUES (?)", {id});
+    {
+        auto archivio = dao::Database::create(dir.path("Archivi/LstInstall.pgm"));
+        archivio->createTable("Installazioni", {dao::FieldDef::of("ID", dao::FieldType::Long)});
+        for (int id : {3, 5, 6, 7, 32767})
+            archivio->execute("INSERT INTO Installazioni (ID) VALUES (?)", {id});
+    }
+    ApriLstInstall();
     const struct { int32_t stored; int16_t proposed; } cases[] = {
         {1, 1}, {3, 4}, {5, 8}, {8, 8},
     };

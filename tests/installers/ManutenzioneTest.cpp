@@ -31,18 +31,13 @@ public:
         CreaSetup();
         ScriviSetup("GIORNI", giorni);
         os::copyFile(dati_.archivi("Instal.pgm"), dati_.archivi("LstInstall.pgm"));
-        DbInstall = dao::Database::open(dati_.archivi("LstInstall.pgm"));
+        ApriLstInstall();
         int id = 0;
         for (const char* data : dateMod) {
             DbInstall->execute("INSERT INTO Installazioni (ID, Nome, Manut) VALUES (?, 'Bianchi', '?')", {++id});
             if (data)
                 DbInstall->execute("UPDATE Installazioni SET DataMod = ? WHERE ID = ?", {QString(data), id});
         }
-    }
-    ~ArchivioAperto()
-    {
-        DbInstall.reset();
-        ManutScaduta = false;
     }
     QString marche() const
     {
@@ -107,8 +102,10 @@ TEST(Manutenzione, ScanNeverClearsTheDueFlagAndLeavesAnEmptyArchiveAlone)
 {
     os::TestClock oggi(QDate(2020, 4, 11));
     {
-        ArchivioAperto archivio({"10-04-2020"});
-        ManutScaduta = true;
+        ArchivioAperto archivio({"01-01-2019"});
+        VerificaManutenzioni();
+        ASSERT_TRUE(ManutScaduta);
+        DbInstall->execute("UPDATE Installazioni SET DataMod = '10-04-2020'");  // serviced since
         VerificaManutenzioni();
         EXPECT_TRUE(ManutScaduta);
         EXPECT_EQ(archivio.marche(), " ");
@@ -116,6 +113,6 @@ TEST(Manutenzione, ScanNeverClearsTheDueFlagAndLeavesAnEmptyArchiveAlone)
     ArchivioAperto vuoto({}, "GIORNI=abc");
     VerificaManutenzioni();
     EXPECT_FALSE(ManutScaduta);
-    DbInstall.reset();
+    DbInstall->close();
     VerificaManutenzioni();  // no archive open: nothing to do, nothing thrown
 }

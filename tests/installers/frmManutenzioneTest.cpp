@@ -1,5 +1,6 @@
 // The maintenance settings window driven as a user: days typed and clamped, the notice box,
 // OK / ANNULLA / Esc, and what Setup.ini and the archive's marks show afterwards.
+#include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "core/Setup.h"
@@ -27,15 +28,13 @@ protected:
         ImpostaLingua(1);
         CreaSetup();
         os::copyFile(dati.archivi("Instal.pgm"), dati.archivi("LstInstall.pgm"));
-        DbInstall = dao::Database::open(dati.archivi("LstInstall.pgm"));
+        ApriLstInstall();
         DbInstall->execute("INSERT INTO Installazioni (ID, Nome, DataMod, Manut) VALUES (1, 'Bianchi', '01-01-2020', ' ')");
     }
     void TearDown() override
     {
         if (frmManutenzione::Aperta())
             frmManutenzione::Aperta()->Unload();
-        DbInstall.reset();
-        ManutScaduta = false;
     }
 
     frmManutenzione& apri(const QString& giorni = "GIORNI=100", const QString& noti = "NOTI=SI")

@@ -9,6 +9,7 @@
 #include "sim/ProgrammerSim.h"
 #include "tests/support/DataFolder.h"
 
+#include <QSerialPort>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,19 @@ inline void CaricaTrasporto()
 {
     frmCom::Carica();
     ASSERT_TRUE(QTest::qWaitFor([] { return !Comunicazione->tmrAvvio.isEnabled(); }, 5000));
+}
+
+// Another program takes the programmer's port: the transport window's next load cannot open it
+// (its critical box answered), which clears PortaAperta.
+inline void PortaPresaDaAltri(QSerialPort& altroProgramma, const QString& porta)
+{
+    frmCom::Scarica();
+    altroProgramma.setPortName(porta);
+    ASSERT_TRUE(altroProgramma.open(QIODevice::ReadWrite));
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, msgPortaComGiaAperta);
+    CaricaTrasporto();
+    ASSERT_FALSE(PortaAperta);
 }
 
 // COM1 leads to the simulator, COM2 to COM8 nowhere.
@@ -40,9 +54,6 @@ protected:
         SoloSimulatoreSuCom1(sim);
         CreaSetup();
         ImpostaLingua(1);
-        PortaAperta = false;
-        AvvioCompletato = false;
-        Interrompi = false;
     }
 
     void TearDown() override { frmCom::Scarica(); }

@@ -3,6 +3,7 @@
 #include "link/PinDigest.h"
 #include "link/frmPIN.h"
 #include "platform/ui/MsgBoxScript.h"
+#include "tests/support/DataFolder.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -19,8 +20,9 @@ struct Esito {
 
 class PinWindow : public ::testing::Test {
 protected:
-    PinWindow() { ImpostaLingua(1); PinSessione = "SESSIONE"; }
-    ~PinWindow() override { PinSessione.clear(); }
+    PinWindow() { ImpostaLingua(1); ImpostaPinSessione("SESSIONE"); }
+
+    DataFolder dati;
 
     QPointer<frmPIN> apri(int16_t tipoBloc)
     {

@@ -3,6 +3,7 @@
 #include "core/Globali.h"
 #include "link/frmProgress.h"
 #include "platform/ui/MsgBoxScript.h"
+#include "tests/support/DataFolder.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -14,6 +15,7 @@ using ui::Answer;
 class frmProgressTest : public ::testing::Test {
 protected:
     void SetUp() override { ImpostaLingua(1); }
+    DataFolder dati;
 };
 
 TEST_F(frmProgressTest, CancelAsksAndOnlyYesSetsTheAbortFlag)
@@ -21,7 +23,6 @@ TEST_F(frmProgressTest, CancelAsksAndOnlyYesSetsTheAbortFlag)
     frmProgress* w = frmProgress::Istanza();
     w->Show();
     EXPECT_EQ(w->cmdAnnulla->text(), capAnnulla);
-    Interrompi = false;
     ui::MsgBoxScript script;
     script.expect(Answer::No, msgInterrompereOperazione);
     w->cmdAnnulla->click();

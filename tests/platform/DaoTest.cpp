@@ -1,4 +1,5 @@
 // Conformance of the database layer: the semantics the program relies on.
+#include "platform/dao/Connection.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/os/Files.h"
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTableView>
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
@@ -339,6 +341,65 @@ TEST_F(DaoTest, ModelShowsFieldsAndWritesEditsThroughTheRecordset)
     EXPECT_FALSE(refused.isEmpty());
     EXPECT_EQ(model.data(model.index(2, 1)).toString(), "hello");
     EXPECT_EQ(rs->absolutePosition(), 0);  // the source's current row did not move
+}
+
+TEST_F(DaoTest, GridShowsNoRowsOnceItsRecordsetOrDatabaseIsGone)
+{
+    const std::vector<std::pair<const char*, std::function<void(std::unique_ptr<Recordset>&)>>> cases{
+        {"the recordset closed", [](auto& rs) { rs->close(); }},
+        {"the recordset destroyed", [](auto& rs) { rs.reset(); }},
+        {"the database closed", [this](auto&) { db->close(); }},
+    };
+    for (const auto& [name, go] : cases) {
+        SCOPED_TRACE(name);
+        if (db->isClosed())
+            db = Database::open(path);
+        auto rs = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem");
+        RecordsetModel model(*rs, {{"CodTrasm", "Code", true}, {"Note", "Note", false}});
+        QTableView view;
+        view.setModel(&model);
+        view.resize(300, 200);
+        view.show();
+        view.grab();  // painted once with the rows
+        ASSERT_EQ(model.data(model.index(0, 0)).toString(), "1001");
+        int resets = 0;
+        QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+
+        go(rs);
+        EXPECT_EQ(resets, 1);
+        EXPECT_EQ(model.rowCount(), 0);
+        EXPECT_EQ(view.model()->rowCount(), 0);
+        view.grab();  // painting reads nothing stale
+        EXPECT_FALSE(model.setData(model.index(0, 1), "late"));
+        model.refresh();
+        EXPECT_EQ(model.rowCount(), 0);
+    }
+}
+
+TEST_F(DaoTest, StatementsOfOneTextAreOwnedByWhoeverPreparedThem)
+{
+    Connection& conn = *db->connection();
+    const QString sql = "SELECT CodTrasm FROM Codici WHERE LocMem >= ? ORDER BY LocMem";
+    QStringList first, second;
+    {
+        Statement a = conn.prepare(sql);
+        a.bind({1});
+        ASSERT_TRUE(a.step());
+        first << a.column(0).toString();
+        {
+            // The same text while the first runs: its own statement, its own values and position.
+            Statement b = conn.prepare(sql);
+            b.bind({4});
+            while (b.step())
+                second << b.column(0).toString();
+            // An execute() of another caller meanwhile leaves the running statement alone too.
+            EXPECT_EQ(db->scalar(sql, {5}).toString(), "1005");
+        }
+        while (a.step())
+            first << a.column(0).toString();
+    }
+    EXPECT_EQ(first, (QStringList{"1001", "1002", "1003", "1004", "1005"}));
+    EXPECT_EQ(second, (QStringList{"1004", "1005"}));
 }
 
 TEST_F(DaoTest, FileOperationsRefuseAnOpenDatabase)

@@ -1,13 +1,15 @@
 #include "tests/support/DataFolder.h"
 
 #include "core/Globali.h"
+#include "core/Setup.h"
 #include "platform/os/Folders.h"
 
 #include <QDir>
 #include <QFile>
 
-DataFolder::DataFolder(bool withTemplates) : previous_(DirDati)
+DataFolder::DataFolder(bool withTemplates)
 {
+    AzzeraStato();
     DirDati = dir_.path();
     FilePass = DirDati + "/Archivi/Dati0.pgm";
     QDir(DirDati).mkpath("Archivi/Virtuali");
@@ -17,9 +19,12 @@ DataFolder::DataFolder(bool withTemplates) : previous_(DirDati)
     }
 }
 
-DataFolder::~DataFolder()
+DataFolder::~DataFolder() { AzzeraStato(); }
+
+void DataFolder::campiObbligatori(const std::array<int16_t, 9>& flags)
 {
-    DirDati = previous_;
+    ScriviCampiObbl(flags);
+    CaricaCampiObbl();
 }
 
 QString DataFolder::path(const QString& relative) const

@@ -17,11 +17,8 @@ void eliminaFinestreChiuse() { QCoreApplication::sendPostedEvents(nullptr, QEven
 ProgrammaAvviato::ProgrammaAvviato() : xdgPrima_(qgetenv("XDG_DATA_HOME"))
 {
     qputenv("XDG_DATA_HOME", home_.path().toUtf8());
+    AzzeraStato();  // as a new process starts: an earlier test in this process may have opened a port
     CaricaComunicazione = [this] { ++caricamentiComunicazione; };
-    // As a new process starts: an earlier test in this process may have opened a port.
-    PortaAperta = false;
-    AvvioCompletato = false;
-    Interrompi = false;
 }
 
 ProgrammaAvviato::~ProgrammaAvviato()
@@ -30,16 +27,7 @@ ProgrammaAvviato::~ProgrammaAvviato()
     if (Splash* splash = Splash::corrente())
         splash->Unload();
     eliminaFinestreChiuse();
-    ChiudiListaVirtuali();
-    DbInstall.reset();
-    CaricaComunicazione = nullptr;
-    DirDati.clear();
-    FilePass.clear();
-    Lingua = 0;
-    PassAttiva = false;
-    PassDb.clear();
-    ManutScaduta = false;
-    AvvioCompletato = false;
+    AzzeraStato();
     qputenv("XDG_DATA_HOME", xdgPrima_);
 }
 

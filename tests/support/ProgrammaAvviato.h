@@ -21,7 +21,7 @@
 class ProgrammaAvviato {
 public:
     ProgrammaAvviato();
-    ~ProgrammaAvviato();  // closes the program if it still runs and forgets its program-wide state
+    ~ProgrammaAvviato();  // closes the program if it still runs and resets its program-wide state
     ProgrammaAvviato(const ProgrammaAvviato&) = delete;
     ProgrammaAvviato& operator=(const ProgrammaAvviato&) = delete;
 

@@ -1,8 +1,10 @@
 // Entry point of every test executable: headless Qt, C numeric locale.
 #include "platform/ui/MsgBoxScript.h"
 
+#include "core/Globali.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Protetto.h"
 
 #include <QApplication>
 #include <clocale>
@@ -14,12 +16,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    ui::Applicazione app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ui::SetProgramFont();
     dao::requireSqlCipher();
     dao::guardFileOperations();
     // A box no test expected, or an answer a test left unused, fails the running test.
     ui::MsgBoxScript::setFailureReporter([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
-    return RUN_ALL_TESTS();
+    const int esito = RUN_ALL_TESTS();
+    AzzeraStato();  // what the last test left goes while the application still runs
+    return esito;
 }

@@ -19,17 +19,9 @@ protected:
         QFile::copy(dati.archivi("Instal.pgm"), dati.archivi("LstInstall.pgm"));
         QDir(dati.path()).mkpath("Backup");
         QDir(dati.path()).mkpath("Old");
-        DbInstall = dao::Database::open(dati.archivi("LstInstall.pgm"));
+        ApriLstInstall();
         ScriviIdProg(prossimo);
-        ImpostaLingua(1);
-        Lingua = 1;
-        CampiObbl = {1, 0, 0, 0, 0, 0, 0, 0, 0};
-    }
-    ~ArchivioTest() override
-    {
-        DbInstall->close();
-        DbInstall.reset();
-        PinSessione.clear();
+        ScegliLingua(1);
     }
 
     // Adds an installation row.

@@ -28,8 +28,6 @@ protected:
     {
         SoloSimulatoreSuCom1(sim);
         CreaSetup();
-        PortaAperta = false;
-        Interrompi = false;
         CaricaTrasporto();
         ASSERT_TRUE(PortaAperta);
         sim.setChip(sim::Chip::C24LC64);

@@ -28,7 +28,7 @@ TEST(ProgrammaIntero, SampleMemoryBecomesAnInstallationAndIsRecognisedTheNextTim
     sim.fillSample(40, 1);
     SoloSimulatoreSuCom1(sim);
     ProgrammaAvviato programma;
-    CaricaComunicazione = [] { frmCom::Carica(); };
+    frmCom::Collega();
     programma.avvia();
     auto* lingua = FinestreAperte<frmLingua>().value(0);
     ASSERT_TRUE(lingua);

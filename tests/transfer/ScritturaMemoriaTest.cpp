@@ -38,7 +38,7 @@ protected:
         QDir(dati.path()).mkpath(QStringLiteral("Backup"));
         os::copyFile(DataFolder::shippedTemplate(QStringLiteral("Instal.pgm")), dati.archivi(QStringLiteral("LstInstall.pgm")));
         AggiornaLstInstall();
-        DbInstall = dao::Database::open(dati.archivi(QStringLiteral("LstInstall.pgm")));
+        ApriLstInstall();
         DbInstall->execute(QStringLiteral("INSERT INTO Installazioni (ID, Nome, TipoMem, DataMod, Manut, PIN, TastiRX) "
                                           "VALUES (?, 'ROSSI', 1, '01-01-2020', 'X', ?, '')"),
                            {Id, pinArchivio});
@@ -49,9 +49,6 @@ protected:
             delete finestra.data();
         if (frmProgress::Istanza()->isLoaded())
             frmProgress::Istanza()->Unload();
-        DbInstall->close();
-        DbInstall.reset();
-        PinSessione.clear();
         LinkTest::TearDown();
     }
 
@@ -502,7 +499,8 @@ TEST_F(EditorTest, AMemoryHoldingCodesIsAskedAboutAndTheClosedPortRefused)
     EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
     EXPECT_TRUE(finestra->formEnabled());
 
-    PortaAperta = false;
+    QSerialPort altroProgramma;
+    PortaPresaDaAltri(altroProgramma, sim.portPath());
     boxes.expect(Answer::OK, msgNessunaPortaCom);
     EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::Fermata);
     EXPECT_EQ(boxes.shown().back().icon, ui::Icon::Critical);
@@ -561,7 +559,7 @@ TEST_F(EditorTest, TheArchivedPinFollowsTheMemory)
         SCOPED_TRACE(caso.nome);
         memoria(sim::Chip::C24LC64, Letta);
         sim.setPin(caso.pinMemoria.isEmpty() ? QString(16, QLatin1Char('F')) : caso.pinMemoria);
-        PinSessione = caso.sessione;
+        ImpostaPinSessione(caso.sessione);
         DbInstall->execute(QStringLiteral("UPDATE Installazioni SET PIN = ? WHERE ID = ?"), {caso.pinArchivio, Id});
         prepara(2, Letta, cambiata());
         StatoEditor stato = statoEditor(caso.pinArchivio);

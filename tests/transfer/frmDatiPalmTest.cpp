@@ -253,7 +253,7 @@ TEST_F(MemoryWindow, PinWindowOpensOnlyForAPinThatIsNeitherArchivedNorAcceptedFo
         archivio(id, TreCodici, 2, c.archivio);
         memoria(TreCodici, id);
         sim.setPin(c.memoria);
-        PinSessione = c.sessione;
+        ImpostaPinSessione(c.sessione);
         frmDatiPalm* w = apri();
         frmPIN* finestraPin = aperta<frmPIN>();
         EXPECT_EQ(finestraPin != nullptr, c.finestra) << c.caso;
@@ -300,13 +300,17 @@ TEST_F(MemoryWindow, RemovedPinEmptiesTheArchivedOneWithANotice)
 TEST_F(MemoryWindow, ConnectionFailuresAreToldAndCloseTheWindow)
 {
     {
-        PortaAperta = false;
+        QSerialPort altroProgramma;
+        PortaPresaDaAltri(altroProgramma, sim.portPath());
         ui::MsgBoxScript script;
         script.expect(ui::Answer::OK, msgNessunaPortaCom);
         apri();
         EXPECT_FALSE(frmDatiPalm::Aperta());
         EXPECT_EQ(sim.countRequests(), 0);
-        PortaAperta = true;
+        altroProgramma.close();
+        frmCom::Scarica();
+        CaricaTrasporto();  // the port free again
+        ASSERT_TRUE(PortaAperta);
     }
     {
         sim.setChip(sim::Chip::None);
@@ -526,8 +530,7 @@ TEST_F(MemoryWindow, LanguagesMoveOrHideTheCustomerFields)
     memoria(TreCodici, 7);
     const auto x = [](QWidget* w) { return w->x(); };
     for (int16_t lingua : {1, 2, 3, 4}) {
-        Lingua = lingua;
-        ImpostaLingua(lingua);
+        ScegliLingua(lingua);
         frmDatiPalm* w = apri();
         EXPECT_EQ(w->windowTitle(), capDatiPalmare);
         EXPECT_EQ(w->txtDati[6]->isHidden(), lingua >= 3) << lingua;

@@ -81,7 +81,7 @@ TEST_F(NewInstallation, CancelAndCloseBoxReportZeroAndWriteNothing)
 
 TEST_F(NewInstallation, MandatoryFieldsStopOkButBlanksPassAndHiddenProvinceIsNotAsked)
 {
-    CampiObbl = {1, 0, 0, 0, 0, 1, 0, 0, 0};
+    DataFolder::campiObbligatori({1, 0, 0, 0, 0, 1, 0, 0, 0});
     auto w = apri(0);
     {
         ui::MsgBoxScript script;
@@ -99,8 +99,7 @@ TEST_F(NewInstallation, MandatoryFieldsStopOkButBlanksPassAndHiddenProvinceIsNot
     EXPECT_EQ(righe(), 0);
     w->Unload();
 
-    Lingua = 4;
-    ImpostaLingua(4);
+    ScegliLingua(4);
     esiti.clear();
     auto tedesco = apri(0);
     tedesco->txtNome->setText(" ");
@@ -181,8 +180,7 @@ TEST_F(NewInstallation, LanguagesMoveOrHideTheCustomerFields)
     EXPECT_LT(x(it->txtCitta), x(it->txtProv));
     it->Unload();
 
-    Lingua = 2;
-    ImpostaLingua(2);
+    ScegliLingua(2);
     auto en = apri(0);
     EXPECT_LT(x(en->txtNum), x(en->txtVia));
     EXPECT_EQ(x(en->txtNum), x(en->txtID));
@@ -192,8 +190,7 @@ TEST_F(NewInstallation, LanguagesMoveOrHideTheCustomerFields)
     en->Unload();
 
     for (int16_t lingua : {3, 4}) {
-        Lingua = lingua;
-        ImpostaLingua(lingua);
+        ScegliLingua(lingua);
         auto w = apri(0);
         EXPECT_TRUE(w->txtProv->isHidden());
         EXPECT_TRUE(w->lblProv->isHidden());

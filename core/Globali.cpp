@@ -1,0 +1,50 @@
+#include "core/Globali.h"
+
+#include "platform/dao/Dao.h"
+
+namespace {
+
+template <class Puntatore>
+void chiudi(Puntatore& oggetto)
+{
+    try {
+        if (oggetto)
+            oggetto->close();
+    } catch (const std::exception&) {
+        // what could not close cleanly is let go all the same
+    }
+    oggetto.reset();
+}
+
+}  // namespace
+
+void ChiudiListaVirtuali()
+{
+    chiudi(RsLstVirt);
+    chiudi(DbLstVirt);
+}
+
+void ChiudiLstInstall() { chiudi(DbInstall); }
+
+void AzzeraStato()
+{
+    ChiudiListaVirtuali();
+    ChiudiLstInstall();
+    Comunicazione.reset();
+    CaricaComunicazione = nullptr;
+    ScaricaComunicazione = nullptr;
+    AvvioCompletato = false;
+    DirDati.clear();
+    FilePass.clear();
+    Lingua = 0;
+    Stampante = -1;
+    CampiObbl = CampiObblPredefiniti;
+    PassDb.clear();
+    PassAttiva = false;
+    PinSessione.clear();
+    Interrompi = false;
+    ManutScaduta = false;
+    PortaAperta = false;
+}
+
+void ImpostaPinSessione(const QString& pin) { PinSessione = pin; }
