@@ -15,6 +15,7 @@
 #include "core/frmLingua.h"
 #include "core/frmPassProg.h"
 #include "installers/Manutenzione.h"
+#include "installers/frmManInstall.h"
 #include "installers/frmManutenzione.h"
 #include "link/frmImpCom.h"
 #include "platform/dao/Dao.h"
@@ -109,7 +110,7 @@ void MDIForm1::creaMenu()
 
     mnuInstall = barra->addMenu(QString());
     mnuLstInstall = mnuInstall->addAction(QString());
-    mnuLstMan = mnuInstall->addAction(QString());
+    mnuLstMan = mnuInstall->addAction(QString(), this, &frmManInstall::Mostra);
     mnuInstall->addSeparator();
     mnuRicCodice = mnuInstall->addAction(QString());
     mnuRicCodSost = mnuInstall->addAction(QString());
@@ -260,8 +261,8 @@ void MDIForm1::tmrDateTime_Timer()
     if (!prima.isEmpty() && prima != Pannello1->text())
         VerificaManutenzioni();
     Pannello2->setText(os::clock().timeOfDay().toString(QStringLiteral("HH:mm")));
-    // The maintenance list window (frmManInstall) is shown here once it exists.
-    AnnunciaManutenzione();
+    if (AnnunciaManutenzione())
+        frmManInstall::Mostra();
     tmrDateTime.setInterval(1000);
     tmrDateTime.setEnabled(true);
 }

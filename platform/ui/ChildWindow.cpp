@@ -1,6 +1,8 @@
 #include "platform/ui/ChildWindow.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -121,6 +123,11 @@ void ChildWindow::place(QPoint topLeft)
     frame()->move(topLeft);
 }
 
+bool ChildWindow::isActiveChild() const
+{
+    return subWindow_ ? subWindow_->mdiArea()->activeSubWindow() == subWindow_ : isActiveWindow();
+}
+
 void ChildWindow::setFormEnabled(bool enabled)
 {
     frame()->setEnabled(enabled);
@@ -134,6 +141,13 @@ bool ChildWindow::formEnabled() const
 void ChildWindow::setSizeTwips(int width, int height)
 {
     sizeTwips_ = QSize(width, height);
+    if (loaded_)
+        applySize();
+}
+
+void ChildWindow::setClientRoomTwips(int width, int height)
+{
+    clientRoomTwips_ = QSize(width, height);
     if (loaded_)
         applySize();
 }
@@ -167,6 +181,7 @@ void ChildWindow::attachToHost()
         subWindow_ = mdiArea->addSubWindow(this, flags);
         subWindow_->hide();
         subWindow_->installEventFilter(this);
+        connect(subWindow_, &QMdiSubWindow::aboutToActivate, this, [this] { Form_Activate(); });
     }
     applySize();
 }
@@ -175,7 +190,11 @@ void ChildWindow::applySize()
 {
     if (sizeTwips_.isEmpty())
         return;
-    const QSize size = TwipsToPx(sizeTwips_);
+    QSize size = TwipsToPx(sizeTwips_);
+    if (subWindow_ && !clientRoomTwips_.isEmpty()) {
+        const QMargins frameMargins = subWindow_->contentsMargins();
+        size = size.expandedTo(TwipsToPx(clientRoomTwips_).grownBy(frameMargins));
+    }
     if (fixedBorder_)
         frame()->setFixedSize(size);
     else
@@ -189,6 +208,22 @@ bool ChildWindow::closeFor(std::optional<CloseReason> reason)
     closing_.reset();
     alreadyAsked_ = false;
     return closed;
+}
+
+void ChildWindow::changeEvent(QEvent* event)
+{
+    // Inside the main window the subwindow's activation says it (attachToHost).
+    if (event->type() == QEvent::ActivationChange && !subWindow_ && loaded_ && isActiveWindow())
+        Form_Activate();
+    QWidget::changeEvent(event);
+}
+
+void ChildWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && cancelButton_ &&
+        cancelButton_->isEnabled())
+        return cancelButton_->click();
+    QWidget::keyPressEvent(event);
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event)

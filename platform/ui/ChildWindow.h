@@ -20,6 +20,7 @@
 // then Form_Unload runs and the window deletes itself (later, from the event loop).
 #include "platform/ui/Twips.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
@@ -63,6 +64,9 @@ public:
     void place(QPoint topLeft);  // loads the window first, as setting Left or Top did
     void placeTwips(int left, int top) { place(TwipsToPx(QPoint(left, top))); }
 
+    // The active window of the main window (or, standing alone, the active top-level window).
+    bool isActiveChild() const;
+
     // A disabled window takes no input, its close box included (an opener while its dialog is open).
     void setFormEnabled(bool enabled);
     bool formEnabled() const;
@@ -75,16 +79,25 @@ public:
 protected:
     // The designed outer size (Width and Height, twips). May be set at any time.
     void setSizeTwips(int width, int height);
+    // The room its controls need (twips from the client area's origin). Inside the main window the
+    // window grows beyond its designed size where this platform's frame would leave less room.
+    void setClientRoomTwips(int width, int height);
     // Set in the constructor, before the window loads:
     void setFixedBorder(bool fixed);  // fixed size, no minimise or maximise button
     void setMovable(bool movable);    // the user cannot move it (the program still places it)
     void setStandsAlone();            // never shown inside the main window (splash, hidden windows)
+    // The window's cancel button: Esc presses it, unless the control with the focus uses the key.
+    void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }
 
     virtual void Form_Load() {}
+    // Each time the window becomes the active one, its first showing included.
+    virtual void Form_Activate() {}
     // Return false to stay open. Unload() and the main window's closing come here as well.
     virtual bool Form_QueryUnload(CloseReason) { return true; }
     virtual void Form_Unload(CloseReason) {}
 
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -95,7 +108,9 @@ private:
     bool closeFor(std::optional<CloseReason> reason);
 
     QPointer<QMdiSubWindow> subWindow_;
+    QPointer<QAbstractButton> cancelButton_;
     QSize sizeTwips_;
+    QSize clientRoomTwips_;
     bool fixedBorder_ = false;
     bool movable_ = true;
     bool standsAlone_ = false;
