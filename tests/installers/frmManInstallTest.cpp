@@ -122,6 +122,11 @@ TEST_F(ListaManutenzione, ShowsOnlyTheDueInstallationsByNumberReadOnly)
     QTest::keyClick(w->dbgrdInstall, Qt::Key_Return);
     EXPECT_EQ(cella.data().toString(), "Bianchi");
     EXPECT_EQ(DbInstall->scalar("SELECT Nome FROM Installazioni WHERE ID = 3").toString(), "Bianchi");
+
+    const QHeaderView* h = w->dbgrdInstall->horizontalHeader();  // a click on a heading selects no column
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 5, 5));
+    EXPECT_EQ(w->dbgrdInstall->currentIndex().column(), 2);
+    EXPECT_TRUE(w->dbgrdInstall->selectionModel()->selectedColumns().isEmpty());
 }
 
 TEST_F(ListaManutenzione, NothingDueLeavesTheGridEmptyAndPrintingDisabled)
