@@ -16,6 +16,7 @@
 #include "core/frmLingua.h"
 #include "core/frmPassProg.h"
 #include "installers/Manutenzione.h"
+#include "installers/frmManInstall.h"
 #include "installers/frmManutenzione.h"
 #include "link/Trasferimento.h"
 #include "link/frmImpCom.h"
@@ -116,7 +117,7 @@ void MDIForm1::creaMenu()
 
     mnuInstall = barra->addMenu(QString());
     mnuLstInstall = mnuInstall->addAction(QString(), this, [] { frmLstInstall::Mostra(); });
-    mnuLstMan = mnuInstall->addAction(QString());
+    mnuLstMan = mnuInstall->addAction(QString(), this, &frmManInstall::Mostra);
     mnuInstall->addSeparator();
     mnuRicCodice = mnuInstall->addAction(QString());
     mnuRicCodSost = mnuInstall->addAction(QString());
@@ -267,8 +268,8 @@ void MDIForm1::tmrDateTime_Timer()
     if (!prima.isEmpty() && prima != Pannello1->text())
         VerificaManutenzioni();
     Pannello2->setText(os::clock().timeOfDay().toString(QStringLiteral("HH:mm")));
-    // The maintenance list window (frmManInstall) is shown here once it exists.
-    AnnunciaManutenzione();
+    if (AnnunciaManutenzione())
+        frmManInstall::Mostra();
     tmrDateTime.setInterval(1000);
     tmrDateTime.setEnabled(true);
 }

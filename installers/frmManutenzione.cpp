@@ -46,6 +46,7 @@ frmManutenzione::frmManutenzione()
     chkNoti = ui::AtTwips(new QCheckBox(this), 240, 720, 4200, 255);
     cmdOk = ui::AtTwips(new QPushButton(this), 120, 1200, 855, 375);
     cmdAnnulla = ui::AtTwips(new QPushButton(this), 1080, 1200, 1215, 375);
+    setCancelButton(cmdAnnulla);
     connect(txtGiorni, &QLineEdit::textChanged, this, &frmManutenzione::txtGiorni_Change);
     connect(cmdOk, &QPushButton::clicked, this, &frmManutenzione::cmdOk_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] { Unload(); });
@@ -128,14 +129,6 @@ bool frmManutenzione::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return ui::ChildWindow::eventFilter(watched, event);
-}
-
-void frmManutenzione::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape)
-        cmdAnnulla->click();
-    else
-        ui::ChildWindow::keyPressEvent(event);
 }
 
 void frmManutenzione::cmdOk_Click()

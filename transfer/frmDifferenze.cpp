@@ -116,14 +116,14 @@ QString frmDifferenze::cella(int row, int col) const { return flexPalm->item(row
 void frmDifferenze::showEvent(QShowEvent* event)
 {
     ChildWindow::showEvent(event);
-    if (!Attivata) {
-        Attivata = true;
-        Form_Activate();
-    }
+    Form_Activate();
 }
 
 void frmDifferenze::Form_Activate()
 {
+    if (Attivata)
+        return;
+    Attivata = true;
     if (MemPlm != MemDb) {
         cmdOk->setEnabled(false);
         setHelp(txtHelp->toPlainText(), false, true);

@@ -55,10 +55,10 @@ protected:
     bool Form_QueryUnload(ui::CloseReason reason) override;
     void Form_Unload(ui::CloseReason reason) override;
     void showEvent(QShowEvent* event) override;
+    void Form_Activate() override;  // its notices come once, at the first showing
 
 private:
     void CaricaLingua();
-    void Form_Activate();
     void cmbSel_Click();
     void flexPalm_Click(int row, int col);
     void cmdOk_Click();

@@ -2,10 +2,10 @@
 
 #include "platform/ui/FitText.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -127,6 +127,11 @@ void ChildWindow::place(QPoint topLeft)
     frame()->move(topLeft);
 }
 
+bool ChildWindow::isActiveChild() const
+{
+    return subWindow_ ? subWindow_->mdiArea()->activeSubWindow() == subWindow_ : isActiveWindow();
+}
+
 void ChildWindow::setFormEnabled(bool enabled)
 {
     frame()->setEnabled(enabled);
@@ -173,6 +178,7 @@ void ChildWindow::attachToHost()
         subWindow_ = mdiArea->addSubWindow(this, flags);
         subWindow_->hide();
         subWindow_->installEventFilter(this);
+        connect(subWindow_, &QMdiSubWindow::aboutToActivate, this, [this] { Form_Activate(); });
     }
     applySize();
 }
@@ -224,6 +230,22 @@ bool ChildWindow::closeFor(std::optional<CloseReason> reason)
     return closed;
 }
 
+void ChildWindow::changeEvent(QEvent* event)
+{
+    // Inside the main window the subwindow's activation says it (attachToHost).
+    if (event->type() == QEvent::ActivationChange && !subWindow_ && loaded_ && isActiveWindow())
+        Form_Activate();
+    QWidget::changeEvent(event);
+}
+
+void ChildWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && cancelButton_ &&
+        cancelButton_->isEnabled())
+        return cancelButton_->click();
+    QWidget::keyPressEvent(event);
+}
+
 void ChildWindow::closeEvent(QCloseEvent* event)
 {
     if (!loaded_)
@@ -240,16 +262,6 @@ void ChildWindow::closeEvent(QCloseEvent* event)
 void ChildWindow::setCancelButton(QAbstractButton* button)
 {
     cancelButton_ = button;
-}
-
-void ChildWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && cancelButton_ &&
-        cancelButton_->isEnabled()) {
-        cancelButton_->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 bool ChildWindow::eventFilter(QObject* watched, QEvent* event)

@@ -20,6 +20,7 @@
 // then Form_Unload runs and the window deletes itself (later, from the event loop).
 #include "platform/ui/Twips.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
@@ -65,6 +66,9 @@ public:
     void place(QPoint topLeft);  // loads the window first, as setting Left or Top did
     void placeTwips(int left, int top) { place(TwipsToPx(QPoint(left, top))); }
 
+    // The active window of the main window (or, standing alone, the active top-level window).
+    bool isActiveChild() const;
+
     // A disabled window takes no input, its close box included (an opener while its dialog is open).
     void setFormEnabled(bool enabled);
     bool formEnabled() const;
@@ -85,13 +89,16 @@ protected:
     void setCancelButton(QAbstractButton* button);
 
     virtual void Form_Load() {}
+    // Each time the window becomes the active one, its first showing included.
+    virtual void Form_Activate() {}
     // Return false to stay open. Unload() and the main window's closing come here as well.
     virtual bool Form_QueryUnload(CloseReason) { return true; }
     virtual void Form_Unload(CloseReason) {}
 
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

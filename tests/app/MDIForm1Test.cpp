@@ -37,9 +37,7 @@ class Programma : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        programma.avvia();
-        FinestreAperte<frmLingua>().at(0)->cmdOk->click();
-        programma.chiudi();
+        programma.primoAvvio();
         ASSERT_TRUE(programma.terminato());
     }
     MDIForm1* principale() { return programma.principale(); }

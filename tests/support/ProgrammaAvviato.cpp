@@ -4,9 +4,11 @@
 #include "core/Globali.h"
 #include "app/MDIForm1.h"
 #include "app/Splash.h"
+#include "core/frmLingua.h"
 #include "platform/dao/Dao.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 namespace {
 
@@ -35,6 +37,13 @@ void ProgrammaAvviato::avvia()
 {
     Main();
     completaAvvio();
+}
+
+void ProgrammaAvviato::primoAvvio()
+{
+    avvia();
+    FinestreAperte<frmLingua>().at(0)->cmdOk->click();
+    chiudi();
 }
 
 void ProgrammaAvviato::completaAvvio()

@@ -26,6 +26,8 @@ public:
     ProgrammaAvviato& operator=(const ProgrammaAvviato&) = delete;
 
     void avvia();                      // Main, then completaAvvio()
+    void primoAvvio();                 // avvia(), Italian chosen in the language window, chiudi():
+                                       // the next avvia() asks no language
     void completaAvvio();              // the splash window's timer, then the main window's start-up timer
     MDIForm1* principale() const;      // the main window (nullptr once the program ended)
     bool terminato() const;            // the main window has closed

@@ -206,6 +206,35 @@ TEST_F(InMainWindow, WindowThatUnloadsItselfWhileLoadingIsNeverShown)
     EXPECT_EQ(log, QStringList({"load", "query 2", "unload 2"}));
 }
 
+// A window that counts its activations.
+class ActivatedWindow : public TestWindow {
+public:
+    explicit ActivatedWindow(QStringList& log) : TestWindow(log, true) {}
+    int activations = 0;
+
+protected:
+    void Form_Activate() override { ++activations; }
+};
+
+TEST_F(InMainWindow, ActivationComesAtEachSwitchBetweenWindowsNotAtEachShow)
+{
+    QPointer<ActivatedWindow> first = new ActivatedWindow(log);
+    QPointer<ActivatedWindow> second = new ActivatedWindow(log);
+    first->Show();
+    EXPECT_EQ(first->activations, 1);
+    first->Show();  // already the active one
+    EXPECT_EQ(first->activations, 1);
+    EXPECT_TRUE(first->isActiveChild());
+    second->Show();
+    EXPECT_FALSE(first->isActiveChild());
+    area->setActiveSubWindow(subWindowOf(first));
+    EXPECT_EQ(first->activations, 2);
+    EXPECT_EQ(second->activations, 1);
+    EXPECT_EQ(first->size(), QSize(400, 300));  // the frame comes on top of the designed room
+    first->Unload();
+    second->Unload();
+}
+
 TEST(ChildWindowAlone, IsShownAsATopLevelWidgetWithoutAnMdiArea)
 {
     QStringList log;
