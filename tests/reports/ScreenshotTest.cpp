@@ -8,7 +8,9 @@
 #include "reports/frmStampaInCorso.h"
 #include "tests/support/ProgrammaAvviato.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QRadioButton>
@@ -39,5 +41,11 @@ TEST(Screenshot, PrinterChoiceAndPrintingNoticeInEachLanguage)
         QCoreApplication::processEvents();
         EXPECT_TRUE(finestra->grab().save(cartella + QStringLiteral("/printer-%1.png").arg(nomi[lingua - 1])));
         frmStampaInCorso::Chiudi();
+        if (lingua == 1) {  // the open list shows long names whole
+            scelta->cmbStampanti->showPopup();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(scelta->cmbStampanti->view()->window()->grab().save(cartella + QStringLiteral("/printer-list.png")));
+            scelta->cmbStampanti->hidePopup();
+        }
     }
 }
