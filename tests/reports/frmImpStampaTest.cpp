@@ -106,7 +106,7 @@ TEST_F(SceltaStampante, AnnullaEscapeAndTheCloseBoxChangeNothing)
     const QByteArray prima = setup();
     const std::function<void(frmImpStampa&)> modi[] = {
         [](frmImpStampa& w) { w.cmdAnnulla->click(); },
-        [](frmImpStampa& w) { QTest::keyClick(&w, Qt::Key_Escape); },
+        [](frmImpStampa& w) { QTest::keyClick(w.cmbStampanti, Qt::Key_Escape); },  // Esc in the list
         [](frmImpStampa& w) { EXPECT_TRUE(w.closeBox()); },
     };
     for (const auto& chiudi : modi) {
