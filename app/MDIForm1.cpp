@@ -30,7 +30,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Protetto.h"
-#include "transfer/frmDatiPalm.h"
+#include "reports/frmImpStampa.h"
 #include "transfer/frmDatiPalm.h"
 #include "transmitters/frmChiaveVirt.h"
 
@@ -111,7 +111,7 @@ void MDIForm1::creaMenu()
 {
     QMenuBar* barra = menuBar();
     mnuFile = barra->addMenu(QString());
-    mnuImpStampa = mnuFile->addAction(QString());
+    mnuImpStampa = mnuFile->addAction(QString(), this, &frmImpStampa::Mostra);
     mnuFile->addSeparator();
     mnuExit = mnuFile->addAction(QString(), this, &MDIForm1::mnuExit_Click);
 

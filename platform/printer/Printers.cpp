@@ -1,5 +1,10 @@
 #include "platform/printer/Printers.h"
 
+#include "platform/printer/Printer.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
 
@@ -17,6 +22,11 @@ public:
         return names;
     }
     QString defaultDeviceName() const override { return QPrinterInfo::defaultPrinter().printerName(); }
+    void configure(QPrinter& device, const QString& deviceName) const override
+    {
+        device.setOutputFormat(QPrinter::NativeFormat);
+        device.setPrinterName(deviceName);
+    }
 };
 
 const SystemCatalogue systemCatalogue;
@@ -55,17 +65,36 @@ TestCatalogue::TestCatalogue(QStringList deviceNames, int defaultIndex)
 {
     current = this;
     chosenDeviceName.clear();
+    Printer::current().KillDoc();  // a document of other printers goes nowhere
 }
 
 TestCatalogue::~TestCatalogue()
 {
     current = previous_;
     chosenDeviceName.clear();
+    Printer::current().KillDoc();
 }
 
 QString TestCatalogue::defaultDeviceName() const
 {
     return default_ >= 0 && default_ < names_.size() ? names_.at(default_) : QString();
+}
+
+void TestCatalogue::configure(QPrinter& device, const QString& deviceName) const
+{
+    const QString name = QStringLiteral("%1-%2.pdf").arg(documents().size() + 1, 3, 10, QLatin1Char('0')).arg(deviceName);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(QDir(folder_.path()).filePath(name));
+    device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+QStringList TestCatalogue::documents() const
+{
+    const QDir folder(folder_.path());
+    QStringList paths;
+    for (const QString& name : folder.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+        paths << folder.filePath(name);
+    return paths;
 }
 
 }  // namespace printer

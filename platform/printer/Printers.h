@@ -1,9 +1,12 @@
 #pragma once
 // The printers collection (the printers installed, in the system's order, and the default one)
 // and the program's current printer. The program asks the system; tests install a catalogue
-// of named printers of their own.
+// of named printers of their own, each writing its documents as PDF files into a folder.
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+class QPrinter;
 
 namespace printer {
 
@@ -14,6 +17,8 @@ public:
     virtual QStringList deviceNames() const = 0;
     // Device name of the system's default printer, "" when there is none.
     virtual QString defaultDeviceName() const = 0;
+    // Directs a new document of `device` to the printer named deviceName.
+    virtual void configure(QPrinter& device, const QString& deviceName) const = 0;
 };
 
 // The catalogue in use: the system's unless a TestCatalogue is alive.
@@ -29,7 +34,9 @@ int currentIndex();
 void setCurrent(int index);
 
 // Named printers for tests; while it lives, catalogue() answers with it and the current printer
-// starts again from its default.
+// starts again from its default. Every document ended on one of its printers becomes a PDF file
+// "<n>-<device name>.pdf" (n counting from 001) in a temporary folder of its own, with no page
+// margins: the printable area is the whole sheet.
 class TestCatalogue : public Catalogue {
 public:
     // defaultIndex -1: no default printer.
@@ -40,11 +47,16 @@ public:
 
     QStringList deviceNames() const override { return names_; }
     QString defaultDeviceName() const override;
+    void configure(QPrinter& device, const QString& deviceName) const override;
+
+    // The PDF files written so far, oldest first (full paths).
+    QStringList documents() const;
 
 private:
     QStringList names_;
     int default_;
     const Catalogue* previous_;
+    QTemporaryDir folder_;
 };
 
 }  // namespace printer

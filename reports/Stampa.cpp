@@ -1,0 +1,63 @@
+#include "reports/Stampa.h"
+
+#include "core/BasLingua.h"
+#include "core/Globali.h"
+#include "platform/printer/Printer.h"
+#include "platform/ui/ChildWindow.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Timer.h"
+#include "reports/frmStampaInCorso.h"
+
+#include <QCoreApplication>
+#include <cmath>
+#include <exception>
+
+namespace {
+constexpr int DurataAvviso = 3000;  // ms
+}
+
+bool NessunaStampante()
+{
+    if (Stampante != -1)
+        return false;
+    ui::MsgBox(msgNessunaStampante);
+    return true;
+}
+
+void MostraAvvisoStampa(const ui::ChildWindow& finestra, ui::Timer& tmrStampa)
+{
+    frmStampaInCorso::Mostra(finestra);
+    QCoreApplication::processEvents();
+    tmrStampa.setEnabled(true);
+    tmrStampa.setInterval(DurataAvviso);
+}
+
+void FineAvvisoStampa(ui::Timer& tmrStampa)
+{
+    tmrStampa.setEnabled(false);
+    frmStampaInCorso::Chiudi();
+}
+
+void ComponiStampa(const std::function<void()>& composizione)
+{
+    try {
+        composizione();
+    } catch (const std::exception& errore) {
+        printer::Printer::current().KillDoc();
+        ui::MsgBox(QString::fromUtf8(errore.what()));
+    }
+}
+
+void StampaPiePagina(int32_t margine, int16_t pagina)
+{
+    printer::Printer& p = printer::Printer::current();
+    const double y = std::nearbyint(p.ScaleHeight() - p.TextHeight(QStringLiteral("A")));
+    const QString testo = txtPagina + QLatin1Char(' ') + QString::number(pagina);
+    p.setCurrentY(y);
+    p.setCurrentX(p.ScaleWidth() - p.TextWidth(testo + QStringLiteral("  ")));
+    p.setFontSize(8);
+    p.Print(testo);
+    p.setCurrentY(y);
+    p.Line(margine, y - 100, p.ScaleWidth() - margine, y - 100);
+    p.setFontSize(10);
+}

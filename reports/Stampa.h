@@ -1,0 +1,38 @@
+#pragma once
+// What every print command shares: the no-printer guard, the printing notice with the printing
+// window's 3000 ms timer, the composition with its error report, and the page footer.
+//
+//   void frmLstInstall::cmdStampa_Click()
+//   {
+//       if (NessunaStampante())
+//           return;
+//       MostraAvvisoStampa(*this, tmrStampa);
+//       ComponiStampa([this] { ... StampaPiePagina(margine, pagina); printer::Printer::current().EndDoc(); });
+//   }
+//   void frmLstInstall::tmrStampa_Timer() { FineAvvisoStampa(tmrStampa); }
+#include <cstdint>
+#include <functional>
+
+namespace ui {
+class ChildWindow;
+class Timer;
+}  // namespace ui
+
+// True, after saying so, when start-up found no printer installed: nothing is to be printed.
+bool NessunaStampante();
+
+// Shows the printing notice over the printing window, lets it draw, and arms the window's timer
+// (3000 ms). The composition that follows runs no window events, so the notice stays for it all.
+void MostraAvvisoStampa(const ui::ChildWindow& finestra, ui::Timer& tmrStampa);
+
+// The tick of a printing window's timer: the timer stops and the notice goes.
+void FineAvvisoStampa(ui::Timer& tmrStampa);
+
+// Runs the composition of a printout. A run-time error shows its description and abandons the
+// document where it stands, so none of it is printed or joins the next printout.
+void ComponiStampa(const std::function<void()>& composizione);
+
+// The footer of a page: "Pagina n" in 8 points on the page's last line, ending two blank widths
+// (measured in the size in force) short of the right edge, and a rule 100 twips above it from
+// the left margin to as far from the right edge; the font size is 10 points afterwards.
+void StampaPiePagina(int32_t margine, int16_t pagina);

@@ -1,0 +1,36 @@
+#pragma once
+// The printer choice: the installed printers in the system's order, the current one selected.
+// OK stores the chosen printer's index in Setup.ini (PRN), which the next start selects again,
+// and makes it the current printer at once. With no printer installed at start it says so and
+// offers an empty list and no OK.
+#include "platform/ui/ChildWindow.h"
+
+#include <QPointer>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+class frmImpStampa : public ui::ChildWindow {
+    Q_OBJECT
+public:
+    // The main menu's entry: shows the one window (or brings it to the front) and focuses it.
+    static void Mostra();
+    static frmImpStampa* Aperta();  // the open window, or nullptr
+
+    QLabel* lblSelStampa = nullptr;
+    QComboBox* cmbStampanti = nullptr;
+    QPushButton* cmdOk = nullptr;
+    QPushButton* cmdAnnulla = nullptr;
+
+protected:
+    void Form_Load() override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    frmImpStampa();
+    void CaricaStampanti();
+    void cmdOk_Click();
+
+    static QPointer<frmImpStampa> aperta_;
+};

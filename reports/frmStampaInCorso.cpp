@@ -1,0 +1,44 @@
+#include "reports/frmStampaInCorso.h"
+
+#include "core/BasLingua.h"
+#include "platform/ui/Placement.h"
+
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+QPointer<frmStampaInCorso> istanza;
+}
+
+frmStampaInCorso::frmStampaInCorso()
+{
+    setSizeTwips(3480, 720);
+    setFixedBorder(true);
+    lblStampa = ui::AtTwips(new QLabel(this), 120, 120, 3375, 375);
+    QFont font = lblStampa->font();
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    lblStampa->setFont(font);
+}
+
+void frmStampaInCorso::Form_Load()
+{
+    setWindowTitle(capStampaInCorso);
+    lblStampa->setText(capStampaInCorso.toUpper());
+}
+
+void frmStampaInCorso::Mostra(const ui::ChildWindow& finestra)
+{
+    if (!Aperto())
+        istanza = new frmStampaInCorso;
+    istanza->Show();  // first: its frame is known once it is shown; nothing is drawn before it is placed
+    istanza->place(ui::ThirdDown(finestra.windowRect(), istanza->windowSize()));
+}
+
+void frmStampaInCorso::Chiudi()
+{
+    if (Aperto())
+        istanza->Unload();
+}
+
+frmStampaInCorso* frmStampaInCorso::Aperto() { return istanza && istanza->isLoaded() ? istanza.data() : nullptr; }

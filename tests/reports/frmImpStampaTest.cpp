@@ -1,0 +1,153 @@
+// The printer choice driven as a user: the list as the system orders it, OK storing PRN and
+// switching the printer at once, ANNULLA / Esc / close box changing nothing, no printer at
+// start, and the main menu's entry.
+#include "core/BasLingua.h"
+#include "core/Globali.h"
+#include "core/Setup.h"
+#include "core/frmLingua.h"
+#include "app/MDIForm1.h"
+#include "platform/printer/Printer.h"
+#include "platform/printer/Printers.h"
+#include "platform/ui/MsgBoxScript.h"
+#include "reports/frmImpStampa.h"
+#include "tests/support/DataFolder.h"
+#include "tests/support/ProgrammaAvviato.h"
+#include "tests/support/QtPrint.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SceltaStampante : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ImpostaLingua(1);
+        CreaSetup();
+        VerificaStampante();  // as at start: PRN=0, Laser current
+    }
+    void TearDown() override
+    {
+        if (frmImpStampa::Aperta())
+            frmImpStampa::Aperta()->Unload();
+        Stampante = -1;
+    }
+
+    frmImpStampa& apri()
+    {
+        frmImpStampa::Mostra();
+        EXPECT_TRUE(frmImpStampa::Aperta());
+        return *frmImpStampa::Aperta();
+    }
+
+    static QStringList voci(const QComboBox* lista)
+    {
+        QStringList testi;
+        for (int i = 0; i < lista->count(); ++i)
+            testi << lista->itemText(i);
+        return testi;
+    }
+
+    QByteArray setup() const { return DataFolder::read(dati.path("Setup.ini")); }
+
+    DataFolder dati;
+    printer::TestCatalogue stampanti{{"Laser", "Office", "Archivio"}, 0};
+};
+
+}  // namespace
+
+TEST_F(SceltaStampante, ListsThePrintersInTheSystemsOrderWithTheCurrentOneSelected)
+{
+    frmImpStampa& w = apri();
+    EXPECT_EQ(w.windowTitle(), "Impostazione Stampante");
+    EXPECT_EQ(w.lblSelStampa->text(), "Stampante:");
+    EXPECT_EQ(w.cmdOk->text(), "&OK");
+    EXPECT_EQ(w.cmdAnnulla->text(), "&ANNULLA");
+    EXPECT_EQ(voci(w.cmbStampanti), QStringList({"Laser", "Office", "Archivio"})) << "not sorted";
+    EXPECT_FALSE(w.cmbStampanti->isEditable());
+    EXPECT_EQ(w.cmbStampanti->currentIndex(), 0);
+    EXPECT_TRUE(w.cmdOk->isEnabled());
+    w.Unload();
+
+    printer::setCurrent(2);
+    EXPECT_EQ(apri().cmbStampanti->currentIndex(), 2) << "reopened, it selects the current printer";
+}
+
+TEST_F(SceltaStampante, OkStoresTheChoiceAndTheNextPrintoutGoesToIt)
+{
+    frmImpStampa& w = apri();
+    QTest::keyClick(w.cmbStampanti, Qt::Key_Down);  // Laser → Office
+    ASSERT_EQ(w.cmbStampanti->currentText(), "Office");
+    w.cmdOk->click();
+
+    EXPECT_FALSE(frmImpStampa::Aperta());
+    EXPECT_TRUE(setup().contains("\r\nPRN=1\r\n")) << setup().toStdString();
+    EXPECT_EQ(LeggiSetup("PRN"), "1");
+    EXPECT_EQ(printer::currentDeviceName(), "Office");
+    EXPECT_EQ(Stampante, 0) << "the finding of the start stays";
+    printer::Printer::current().Print("Prova");
+    printer::Printer::current().EndDoc();
+    ASSERT_EQ(stampanti.documents().size(), 1);
+    EXPECT_EQ(QFileInfo(stampanti.documents()[0]).fileName(), "001-Office.pdf");
+
+    printer::setCurrent(0);  // as a new start would find it: PRN selects Office again
+    VerificaStampante();
+    EXPECT_EQ(printer::currentDeviceName(), "Office");
+}
+
+TEST_F(SceltaStampante, AnnullaEscapeAndTheCloseBoxChangeNothing)
+{
+    const QByteArray prima = setup();
+    const std::function<void(frmImpStampa&)> modi[] = {
+        [](frmImpStampa& w) { w.cmdAnnulla->click(); },
+        [](frmImpStampa& w) { QTest::keyClick(w.cmbStampanti, Qt::Key_Escape); },  // Esc in the list
+        [](frmImpStampa& w) { EXPECT_TRUE(w.closeBox()); },
+    };
+    for (const auto& chiudi : modi) {
+        frmImpStampa& w = apri();
+        w.cmbStampanti->setCurrentIndex(2);
+        chiudi(w);
+        EXPECT_FALSE(frmImpStampa::Aperta());
+        EXPECT_EQ(setup(), prima);
+        EXPECT_EQ(printer::currentDeviceName(), "Laser");
+    }
+}
+
+TEST_F(SceltaStampante, WithoutAPrinterAtStartItSaysSoAndOffersNoChoice)
+{
+    Stampante = -1;  // the start found none; one installed since counts only at the next start
+    const QByteArray prima = setup();
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, "Nessuna stampante installata");
+    frmImpStampa& w = apri();
+    EXPECT_EQ(script.shown().at(0).icon, ui::Icon::None);
+    EXPECT_EQ(script.shown().at(0).title, ui::ProgramTitle);
+    EXPECT_EQ(w.cmbStampanti->count(), 0);
+    EXPECT_FALSE(w.cmdOk->isEnabled());
+    EXPECT_TRUE(w.isVisible());
+    w.cmdAnnulla->click();
+    EXPECT_FALSE(frmImpStampa::Aperta());
+    EXPECT_EQ(setup(), prima);
+}
+
+TEST(SceltaStampanteMenu, TheMenuEntryOpensOneWindowAndFocusesIt)
+{
+    ProgrammaAvviato programma;  // no printer installed
+    programma.avvia();
+    FinestreAperte<frmLingua>().at(0)->cmdOk->click();  // the first start's language: Italian
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, "Nessuna stampante installata");
+    programma.principale()->mnuImpStampa->trigger();
+    programma.principale()->mnuImpStampa->trigger();  // already open: brought forward only
+    ASSERT_EQ(FinestreAperte<frmImpStampa>().size(), 1);
+    frmImpStampa* w = FinestreAperte<frmImpStampa>().at(0);
+    EXPECT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(w->focusWidget(), w->cmbStampanti);
+    w->cmdAnnulla->click();
+}
