@@ -6,7 +6,6 @@
 #include "core/FinestraPrincipale.h"
 #include "core/Globali.h"
 #include "platform/dao/Dao.h"
-#include "platform/ui/Didascalie.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 
@@ -171,14 +170,12 @@ void frmLstInstall::CaricaLingua()
     Label2->setText(capCercaInstallazione);
     Label3->setText(capCercaCitta);
     Label1->setText(capCercaIndirizzo);
-    for (QLabel* l : {Label1, Label2, Label3})
-        ui::FitLabelLeftward(l);
     const std::pair<QPushButton*, const QString*> pulsanti[] = {
         {cmdRipristina, &capRipristina}, {cmdChiudi, &capChiudi},     {cmdVisual, &capVisualizza},
         {cmdNewMille, &capNuovaInst1000}, {cmdNew3Cento, &capNuovaInst300}, {cmdElimina, &capElimina},
         {cmdDownLoad, &capModifica},     {cmdStampa, &capStampa}};
     for (const auto& [pulsante, testo] : pulsanti)
-        ui::SetButtonCaption(pulsante, *testo);
+        pulsante->setText(*testo);
 }
 
 // The three filter lists, each in the order of its field; empty values are left out.
