@@ -23,7 +23,7 @@ QStringList FileInstallazione(int32_t id)
 
 frmElimInst::frmElimInst()
 {
-    setSizeTwips(5520, 2925);
+    setSizeTwips(5520, 2595);
     setFixedBorder(true);
     setMovable(false);
     Label1 = ui::AtTwips(new QLabel(this), 120, 120, 5160, 315);

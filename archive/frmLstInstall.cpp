@@ -80,8 +80,8 @@ QLabel* etichettaFiltro(QWidget* parent, int left, int width)
 
 frmLstInstall::frmLstInstall()
 {
-    // The controls reach 6255 twips down and 12240 across; the frame and title bar come on top.
-    setSizeTwips(12360, 6705);
+    // The controls reach 6255 twips down and 12240 across.
+    setSizeTwips(12360, 6375);
     setFixedBorder(true);
     setMovable(false);
     Frame1 = ui::AtTwips(new QGroupBox(this), 120, 60, 12000, 735);
