@@ -317,6 +317,7 @@ void FitColumns(QTableView* grid, const QStringList& widest, const QList<int>& g
     if (!model)
         return;
     QHeaderView* header = grid->horizontalHeader();
+    header->setHighlightSections(false);  // a heading turned bold for the current row would outgrow its width
     WrapHeadings(header);
     const int padding = 2 * grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 6;
     const int columns = model->columnCount();
