@@ -327,24 +327,25 @@ TEST_F(InstallationList, PrintsTheRowsShownInTheColumnsOfEachLanguageInLandscape
     struct Caso {
         int16_t lingua;
         QStringList righe;
+        int regole;  // the column rules: at both edges and after every column
     };
     const Caso casi[] = {
         {1,
          {"LISTA INSTALLAZIONI", "ID INSTALLAZIONE INDIRIZZO N° CAP CITTÀ PV PERSONA TEL. COMMENTI MAN.",
           "3 Caffè dell'Orso Via dell'Àncora 1 00100 L'Aquila RM Sig. X 06 1234",
-          "8 Condominio Sant'AgostinoVia Roma 1 00100 Roma RM Sig. X 06 1234 X", "Pagina 1"}},
+          "8 Condominio Sant'AgostinoVia Roma 1 00100 Roma RM Sig. X 06 1234 X", "Pagina 1"}, 12},
         {2,
          {"INSTALLATION LIST", "ID INSTALLATION NR° ADDRESS TOWN RG AREA PERSON TEL. COMMENTS MAN.",
           "3 Caffè dell'Orso 1 Via dell'Àncora L'Aquila RM 00100 Sig. X 06 1234",
-          "8 Condominio Sant'Agostino1 Via Roma Roma RM 00100 Sig. X 06 1234 X", "Page 1"}},
+          "8 Condominio Sant'Agostino1 Via Roma Roma RM 00100 Sig. X 06 1234 X", "Page 1"}, 12},
         {3,  // no province; the five-letter maintenance heading cut to its four-character column
          {"LISTE DES INSTALLATIONS", "ID INSTALLATION N° ADRESSE CP VILLE RÉFÉRENCE TÉL. COMMENTAIRES MANT",
           "3 Caffè dell'Orso 1 Via dell'Àncora 00100 L'Aquila Sig. X 06 1234",
-          "8 Condominio Sant'Agostino1 Via Roma 00100 Roma Sig. X 06 1234 X", "Page 1"}},
+          "8 Condominio Sant'Agostino1 Via Roma 00100 Roma Sig. X 06 1234 X", "Page 1"}, 11},
         {4,
          {"INSTALLATIONSLISTE", "ID INSTALLATION ADRESSE NR. PLZ STADT PERSON TEL KOMMENTAR WART.",
           "3 Caffè dell'Orso Via dell'Àncora 1 00100 L'Aquila Sig. X 06 1234",
-          "8 Condominio Sant'AgostinoVia Roma 1 00100 Roma Sig. X 06 1234 X", "Seite 1"}},
+          "8 Condominio Sant'AgostinoVia Roma 1 00100 Roma Sig. X 06 1234 X", "Seite 1"}, 11},
     };
     aggiungi({3, "Caffè dell'Orso", "L'Aquila", "Via dell'Àncora"});
     aggiungi({8, "Condominio Sant'Agostino Nord", "Roma", "Via Roma"});
@@ -363,8 +364,22 @@ TEST_F(InstallationList, PrintsTheRowsShownInTheColumnsOfEachLanguageInLandscape
 
         const QString pdf = stampanti.documents().constLast();
         EXPECT_EQ(PdfRighePagine(pdf), QList<QStringList>{caso.righe});
-        const QImage pagina = PdfImmagine(pdf, 1, 10);
+        const QImage pagina = PdfImmagine(pdf, 1, 144);  // 10 twips a pixel
         EXPECT_GT(pagina.width(), pagina.height()) << "landscape";
+
+        // The empty line between the band and the first row shows only the column rules.
+        double sottoBanda = 0, primaRiga = 0;
+        for (const ParolaPdf& parola : PdfParole(pdf, 1)) {
+            if (parola.testo == "ID")
+                sottoBanda = parola.box.bottom();
+            if (parola.testo == "3")
+                primaRiga = parola.box.top();
+        }
+        const int y = static_cast<int>((sottoBanda + primaRiga) / 2 / 10);
+        int regole = 0;
+        for (int x = 1; x < pagina.width(); ++x)
+            regole += pagina.pixelColor(x, y).lightness() < 250 && pagina.pixelColor(x - 1, y).lightness() >= 250;
+        EXPECT_EQ(regole, caso.regole);
     }
     EXPECT_EQ(stampanti.documents().size(), 4);
 }
