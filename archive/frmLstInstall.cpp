@@ -8,6 +8,8 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "reports/Stampa.h"
+#include "reports/StampaInstallazioni.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -130,6 +132,7 @@ frmLstInstall::frmLstInstall()
     connect(cmdElimina, &QPushButton::clicked, this, &frmLstInstall::cmdElimina_Click);
     connect(cmdDownLoad, &QPushButton::clicked, this, &frmLstInstall::cmdDownLoad_Click);
     connect(cmdStampa, &QPushButton::clicked, this, &frmLstInstall::cmdStampa_Click);
+    connect(&tmrStampa, &ui::Timer::tick, this, [this] { FineAvvisoStampa(tmrStampa); });
 }
 
 frmLstInstall::~frmLstInstall() = default;
@@ -408,8 +411,14 @@ void frmLstInstall::objElimInst_Chiudi(int16_t Modal)
     AggiornaPulsanti();
 }
 
+// Prints the rows shown, with the filter in force; the list then stands on its first row.
 void frmLstInstall::cmdStampa_Click()
 {
-    if (Stampante == -1)
-        ui::MsgBox(msgNessunaStampante);
+    if (NessunaStampante())
+        return;
+    MostraAvvisoStampa(*this, tmrStampa);
+    ComponiStampa([this] {
+        StampaInstallazioni(capListaInstallazioni, *rsLista, ColonnaManutenzione::Si);
+        VaiARiga(0);
+    });
 }

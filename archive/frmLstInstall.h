@@ -5,6 +5,7 @@
 // programmer-data menu and the installers' list of the main window are disabled.
 #include "platform/dao/RecordsetModel.h"
 #include "platform/ui/ChildWindow.h"
+#include "platform/ui/Timer.h"
 
 #include <QPointer>
 #include <cstdint>
@@ -32,6 +33,7 @@ public:
     QPushButton* cmdRipristina;
     QTableView* dbgrdInstall;
     QPushButton *cmdChiudi, *cmdVisual, *cmdNewMille, *cmdNew3Cento, *cmdElimina, *cmdDownLoad, *cmdStampa;
+    ui::Timer tmrStampa{this};  // removes the printing notice
 
     // The deletion dialog opened last (while it is open).
     frmElimInst* eliminazione() const;

@@ -7,6 +7,7 @@
 #include "platform/os/Text.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Protetto.h"
+#include "reports/Stampa.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -35,6 +36,7 @@ frmFileCommenti::frmFileCommenti()
     connect(cmdOk, &QPushButton::clicked, this, &frmFileCommenti::cmdOk_Click);
     connect(cmdStampa, &QPushButton::clicked, this, &frmFileCommenti::cmdStampa_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(&tmrStampa, &ui::Timer::tick, this, [this] { FineAvvisoStampa(tmrStampa); });
 }
 
 void frmFileCommenti::Form_Load()
@@ -66,13 +68,47 @@ void frmFileCommenti::cmdOk_Click()
     Unload();
 }
 
-// Without a printer the user is told so and nothing is printed. With one, the printout (the
-// heading and the comments, with the edits not yet saved) comes with the printer layer; until
-// then the command does nothing more.
+// Prints the heading with the customer's data and the comments, the edits not yet saved
+// included.
 void frmFileCommenti::cmdStampa_Click()
 {
-    if (Stampante == -1)
-        ui::MsgBox(msgNessunaStampante, ui::Buttons::OK, ui::Icon::None);
+    if (NessunaStampante())
+        return;
+    MostraAvvisoStampa(*this, tmrStampa);
+    ComponiStampa([this] { StampaTesto(TestoStampa()); });
+}
+
+// The five heading lines in the order of the language, four empty lines, then the comments.
+QStringList frmFileCommenti::TestoStampa() const
+{
+    // The value followed by blanks, exactly `larghezza` characters.
+    const auto P = [](const QString& valore, int larghezza) { return valore.leftJustified(larghezza, u' ', true); };
+    const QString sep = QStringLiteral(": ");
+    QString via, luogo;
+    switch (Lingua) {
+    case 2:
+        via = capNumero + u' ' + P(Num, 12) + capIndirizzo + sep + Via;
+        luogo = capCitta + sep + P(Citta, 25) + capPv + sep + P(Prov, 12) + capCAP + sep + Cap;
+        break;
+    case 3:
+        via = capNumero + u' ' + P(Num, 13) + capIndirizzo + sep + Via;
+        luogo = capCAP + sep + P(Cap, 12) + capCitta + sep + Citta;
+        break;
+    case 4:
+        via = capIndirizzo + sep + P(Via, 37) + capNumero + u' ' + Num;
+        luogo = capCAP + sep + P(Cap, 11) + capCitta + sep + Citta;
+        break;
+    default:
+        via = capIndirizzo + sep + P(Via, 36) + capNumero + u' ' + Num;
+        luogo = capCAP + sep + P(Cap, 11) + capCitta + sep + P(Citta, 24) + capPv + sep + Prov;
+    }
+    QStringList righe{capId.toUpper() + sep + P(QString::number(ID), 12) + capInstallazione + sep + Nome,
+                      via,
+                      luogo,
+                      capPersona + sep + P(Persona, 38) + capTel + sep + Tel,
+                      capCommenti + sep + Commenti,
+                      {}, {}, {}, {}};
+    return righe + rtbCommenti->toPlainText().split(u'\n');
 }
 
 void frmFileCommenti::Form_Unload(ui::CloseReason reason)

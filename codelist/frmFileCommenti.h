@@ -3,6 +3,9 @@
 // The opener creates the file empty when it is missing, sets ID and the nine customer texts (the
 // heading of the printout), places and shows it and disables itself until Chiudi.
 #include "platform/ui/ChildWindow.h"
+#include "platform/ui/Timer.h"
+
+#include <QStringList>
 
 #include <cstdint>
 
@@ -26,6 +29,7 @@ public:
     QPushButton* cmdOk;
     QPushButton* cmdAnnulla;
     QPushButton* cmdStampa;
+    ui::Timer tmrStampa{this};  // removes the printing notice
 
 Q_SIGNALS:
     void Chiudi();
@@ -37,6 +41,7 @@ protected:
 private:
     void cmdOk_Click();
     void cmdStampa_Click();
+    QStringList TestoStampa() const;
 
     QString path_;
 };

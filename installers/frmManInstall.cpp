@@ -1,10 +1,13 @@
 #include "installers/frmManInstall.h"
 
 #include "core/BasLingua.h"
+#include "core/Conversioni.h"
 #include "core/Globali.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "reports/Stampa.h"
+#include "reports/StampaInstallazioni.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -67,6 +70,7 @@ frmManInstall::frmManInstall()
     cmdStampa = ui::AtTwips(new QPushButton(this), 1320, 5160, 1215, 495);
     connect(cmdChiudi, &QPushButton::clicked, this, [this] { Unload(); });
     connect(cmdStampa, &QPushButton::clicked, this, &frmManInstall::cmdStampa_Click);
+    connect(&tmrStampa, &ui::Timer::tick, this, [this] { FineAvvisoStampa(tmrStampa); });
 }
 
 frmManInstall::~frmManInstall() = default;
@@ -135,13 +139,16 @@ void frmManInstall::Form_Activate()
     }
 }
 
+// Prints the installations due; the list then stands on its first row.
 void frmManInstall::cmdStampa_Click()
 {
-    if (Stampante == -1) {
-        ui::MsgBox(msgNessunaStampante);
+    if (NessunaStampante())
         return;
-    }
-    // The printout of the list is not built yet.
+    MostraAvvisoStampa(*this, tmrStampa);
+    ComponiStampa([this] {
+        StampaInstallazioni(TogliAmp(capMenuListaManutenzione), *rsInstall_, ColonnaManutenzione::No);
+        dbgrdInstall->setCurrentIndex(modello_->index(0, 0));
+    });
 }
 
 void frmManInstall::Form_Unload(ui::CloseReason)

@@ -6,6 +6,7 @@
 //   frmManInstall::Mostra();   // the main menu's entry and the clock's notice
 #include "platform/dao/Dao.h"
 #include "platform/ui/ChildWindow.h"
+#include "platform/ui/Timer.h"
 
 #include <QPointer>
 #include <memory>
@@ -28,6 +29,7 @@ public:
     QTableView* dbgrdInstall = nullptr;
     QPushButton* cmdChiudi = nullptr;
     QPushButton* cmdStampa = nullptr;
+    ui::Timer tmrStampa{this};  // removes the printing notice
 
 protected:
     void Form_Load() override;

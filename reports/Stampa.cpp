@@ -9,12 +9,29 @@
 #include "reports/frmStampaInCorso.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
 namespace {
+
 constexpr int DurataAvviso = 3000;  // ms
+
+// The pieces of a line that fit `colonne` characters each, broken after a blank where one falls.
+QStringList ACapo(QString riga, int colonne)
+{
+    QStringList pezzi;
+    while (riga.size() > colonne) {
+        const qsizetype blank = riga.lastIndexOf(u' ', colonne);
+        const qsizetype taglio = blank > 0 ? blank + 1 : colonne;
+        pezzi << riga.left(std::min<qsizetype>(taglio, colonne));
+        riga = riga.mid(taglio);
+    }
+    pezzi << riga;
+    return pezzi;
 }
+
+}  // namespace
 
 bool NessunaStampante()
 {
@@ -60,4 +77,23 @@ void StampaPiePagina(int32_t margine, int16_t pagina)
     p.setCurrentY(y);
     p.Line(margine, y - 100, p.ScaleWidth() - margine, y - 100);
     p.setFontSize(10);
+}
+
+void StampaTesto(const QStringList& righe)
+{
+    printer::Printer& p = printer::Printer::current();
+    p.setFontName(QStringLiteral("COURIER NEW"));
+    p.setFontSize(10);
+    p.setFontBold(false);
+    p.setCurrentX(0);
+    p.setCurrentY(0);
+    const double altezza = p.TextHeight(QStringLiteral("A"));
+    const int colonne = std::max(1, static_cast<int>(p.ScaleWidth() / p.TextWidth(QStringLiteral(" "))));
+    for (const QString& riga : righe)
+        for (const QString& pezzo : ACapo(riga, colonne)) {
+            if (p.CurrentY() + altezza > p.ScaleHeight())
+                p.NewPage();
+            p.Print(pezzo);
+        }
+    p.EndDoc();
 }

@@ -10,6 +10,7 @@
 //       ComponiStampa([this] { ... StampaPiePagina(margine, pagina); printer::Printer::current().EndDoc(); });
 //   }
 //   void frmLstInstall::tmrStampa_Timer() { FineAvvisoStampa(tmrStampa); }
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -36,3 +37,9 @@ void ComponiStampa(const std::function<void()>& composizione);
 // (measured in the size in force) short of the right edge, and a rule 100 twips above it from
 // the left margin to as far from the right edge; the font size is 10 points afterwards.
 void StampaPiePagina(int32_t margine, int16_t pagina);
+
+// Prints lines of plain text as a text box prints itself, and ends the document: "COURIER NEW"
+// 10 points from the top left corner of the printable area, each line wrapped at the printable
+// width (after its last blank that fits, else where it is full), a new page when a page is full,
+// no footers.
+void StampaTesto(const QStringList& righe);

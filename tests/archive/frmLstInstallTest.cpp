@@ -1,6 +1,10 @@
 #include "tests/archive/ArchivioInstallazioni.h"
 
 #include "archive/frmLstInstall.h"
+#include "platform/printer/Printers.h"
+#include "reports/frmStampaInCorso.h"
+#include "tests/support/Pdf.h"
+#include "tests/support/QtPrint.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -314,4 +318,116 @@ TEST_F(InstallationList, AnArchiveThatCannotBeReadIsToldAndTheListCloses)
     QTest::qWait(0);
     EXPECT_TRUE(lista.isNull() || !lista->isLoaded());
     DbInstall = dao::Database::open(dati.archivi("LstInstall.pgm"));
+}
+
+// The printout of the rows shown: one landscape document, the columns of each language, values
+// cut to their columns, texts with apostrophes and accents whole.
+TEST_F(InstallationList, PrintsTheRowsShownInTheColumnsOfEachLanguageInLandscape)
+{
+    struct Caso {
+        int16_t lingua;
+        QStringList righe;
+        int regole;  // the column rules: at both edges and after every column
+    };
+    const Caso casi[] = {
+        {1,
+         {"LISTA INSTALLAZIONI", "ID INSTALLAZIONE INDIRIZZO N° CAP CITTÀ PV PERSONA TEL. COMMENTI MAN.",
+          "3 Caffè dell'Orso Via dell'Àncora 1 00100 L'Aquila RM Sig. X 06 1234",
+          "8 Condominio Sant'AgostinoVia Roma 1 00100 Roma RM Sig. X 06 1234 X", "Pagina 1"}, 12},
+        {2,
+         {"INSTALLATION LIST", "ID INSTALLATION NR° ADDRESS TOWN RG AREA PERSON TEL. COMMENTS MAN.",
+          "3 Caffè dell'Orso 1 Via dell'Àncora L'Aquila RM 00100 Sig. X 06 1234",
+          "8 Condominio Sant'Agostino1 Via Roma Roma RM 00100 Sig. X 06 1234 X", "Page 1"}, 12},
+        {3,  // no province; the five-letter maintenance heading cut to its four-character column
+         {"LISTE DES INSTALLATIONS", "ID INSTALLATION N° ADRESSE CP VILLE RÉFÉRENCE TÉL. COMMENTAIRES MANT",
+          "3 Caffè dell'Orso 1 Via dell'Àncora 00100 L'Aquila Sig. X 06 1234",
+          "8 Condominio Sant'Agostino1 Via Roma 00100 Roma Sig. X 06 1234 X", "Page 1"}, 11},
+        {4,
+         {"INSTALLATIONSLISTE", "ID INSTALLATION ADRESSE NR. PLZ STADT PERSON TEL KOMMENTAR WART.",
+          "3 Caffè dell'Orso Via dell'Àncora 1 00100 L'Aquila Sig. X 06 1234",
+          "8 Condominio Sant'AgostinoVia Roma 1 00100 Roma Sig. X 06 1234 X", "Seite 1"}, 11},
+    };
+    aggiungi({3, "Caffè dell'Orso", "L'Aquila", "Via dell'Àncora"});
+    aggiungi({8, "Condominio Sant'Agostino Nord", "Roma", "Via Roma"});
+    DbInstall->execute("UPDATE Installazioni SET Manut = 'X' WHERE ID = 8");
+    printer::TestCatalogue stampanti{{"Laser"}, 0};
+    Stampante = 0;
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.lingua);
+        ScegliLingua(caso.lingua);
+        apri();
+        lista->cmdStampa->click();
+        EXPECT_TRUE(frmStampaInCorso::Aperto());
+        EXPECT_TRUE(lista->tmrStampa.fire());
+        EXPECT_FALSE(frmStampaInCorso::Aperto());
+        lista->Unload();
+
+        const QString pdf = stampanti.documents().constLast();
+        EXPECT_EQ(PdfRighePagine(pdf), QList<QStringList>{caso.righe});
+        const QImage pagina = PdfImmagine(pdf, 1, 144);  // 10 twips a pixel
+        EXPECT_GT(pagina.width(), pagina.height()) << "landscape";
+
+        // The empty line between the band and the first row shows only the column rules.
+        double sottoBanda = 0, primaRiga = 0;
+        for (const ParolaPdf& parola : PdfParole(pdf, 1)) {
+            if (parola.testo == "ID")
+                sottoBanda = parola.box.bottom();
+            if (parola.testo == "3")
+                primaRiga = parola.box.top();
+        }
+        const int y = static_cast<int>((sottoBanda + primaRiga) / 2 / 10);
+        int regole = 0;
+        for (int x = 1; x < pagina.width(); ++x)
+            regole += pagina.pixelColor(x, y).lightness() < 250 && pagina.pixelColor(x - 1, y).lightness() >= 250;
+        EXPECT_EQ(regole, caso.regole);
+    }
+    EXPECT_EQ(stampanti.documents().size(), 4);
+}
+
+// Only the rows of the filter in force, page after page: every later page begins with the
+// heading band and ends with its number; its rows, in the first page's size, stay whole.
+TEST_F(InstallationList, ALongFilteredListBreaksIntoPagesEachWithItsBandAndNumber)
+{
+    QList<int32_t> attesi;
+    for (int32_t id = 1; id <= 70; ++id) {
+        aggiungi({id, QString("Cliente %1").arg(id), id % 10 == 0 ? "Milano" : "Roma"});
+        if (id % 10 != 0)
+            attesi << id;
+    }
+    DbInstall->execute("UPDATE Installazioni SET Manut = 'X'");
+    printer::TestCatalogue stampanti{{"Laser"}, 0};
+    Stampante = 0;
+    apri();
+    scegli(lista->dbcmbCitta, "Roma");
+    clicRiga(5);
+    lista->cmdStampa->click();
+    EXPECT_EQ(corrente(), 1) << "the list stands on its first row again";
+    ASSERT_EQ(stampanti.documents().size(), 1);
+
+    const QString pdf = stampanti.documents()[0];
+    const QList<QStringList> pagine = PdfRighePagine(pdf);
+    ASSERT_GE(pagine.size(), 2);
+    const QString intestazione = "ID INSTALLAZIONE INDIRIZZO N° CAP CITTÀ PV PERSONA TEL. COMMENTI MAN.";
+    QList<int32_t> stampati;
+    for (int n = 0; n < pagine.size(); ++n) {
+        SCOPED_TRACE(n + 1);
+        QStringList righe = pagine[n];
+        if (n == 0)
+            EXPECT_EQ(righe.takeFirst(), "LISTA INSTALLAZIONI");
+        EXPECT_EQ(righe.takeFirst().toStdString(), intestazione.toStdString());
+        EXPECT_EQ(righe.takeLast().toStdString(), QString("Pagina %1").arg(n + 1).toStdString());
+        for (const QString& riga : righe) {
+            EXPECT_TRUE(riga.endsWith("Roma RM Sig. X 06 1234 X")) << riga.toStdString();
+            stampati << riga.section(' ', 0, 0).toInt();
+        }
+    }
+    EXPECT_EQ(stampati, attesi);
+
+    const auto altezza = [&](int pagina) {
+        for (const ParolaPdf& parola : PdfParole(pdf, pagina))
+            if (parola.testo == "INSTALLAZIONE" && parola.box.top() < 2000)
+                return parola.box.height();
+        return 0.0;
+    };
+    EXPECT_NEAR(altezza(2), altezza(1), 1) << "9 points on every page";
 }

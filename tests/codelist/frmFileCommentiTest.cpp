@@ -1,8 +1,12 @@
 #include "codelist/frmFileCommenti.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
+#include "platform/printer/Printers.h"
 #include "platform/ui/MsgBoxScript.h"
+#include "reports/frmStampaInCorso.h"
 #include "tests/support/DataFolder.h"
+#include "tests/support/Pdf.h"
+#include "tests/support/QtPrint.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,14 +91,6 @@ TEST_F(CommentsEditor, PrintWithoutAPrinterSaysSoAndLosesNothing)
     EXPECT_EQ(w->rtbCommenti->toPlainText(), "non ancora salvato");
     EXPECT_EQ(DataFolder::read(dati.archivi("Dati5.txt")), "prima");
 
-    Stampante = 0;  // with a printer: no box (printing itself comes with the printer layer)
-    {
-        ui::MsgBoxScript boxes;
-        w->cmdStampa->click();
-        EXPECT_TRUE(boxes.shown().empty());
-    }
-    Stampante = -1;
-    EXPECT_TRUE(w->isLoaded());
 }
 
 TEST_F(CommentsEditor, TextThatCannotBeWrittenIsReportedAndStaysInTheOpenWindow)
@@ -118,4 +114,124 @@ TEST_F(CommentsEditor, TextThatCannotBeWrittenIsReportedAndStaysInTheOpenWindow)
     QTest::mouseClick(w->cmdOk, Qt::LeftButton);
     EXPECT_EQ(DataFolder::read(dati.archivi("Dati12.txt")), "da tenere");
     EXPECT_EQ(chiusure, 1);
+}
+
+namespace {
+
+// The editor of installation 5 with a printer, its customer texts full of apostrophes and
+// accents, the street longer than its place in the heading.
+class CommentsPrintout : public CommentsEditor {
+protected:
+    CommentsPrintout()
+    {
+        Stampante = 0;
+        DataFolder::write(dati.archivi("Dati5.txt"), "salvato");
+    }
+    ~CommentsPrintout() override
+    {
+        Stampante = -1;
+        ScegliLingua(1);
+    }
+    QPointer<frmFileCommenti> apriCliente()
+    {
+        QPointer<frmFileCommenti> w = new frmFileCommenti;
+        w->ID = 5;
+        w->Nome = "Bar dell'Olmo";
+        w->Via = "Piazza dell'Università degli Studi di Bergamo";
+        w->Num = "12/b";
+        w->Cap = "24100";
+        w->Citta = "Sant'Omobono Terme";
+        w->Prov = "BG";
+        w->Persona = "Sig.ra D'Angelo";
+        w->Tel = "035 123";
+        w->Commenti = "è già lì";
+        w->Show();
+        return w;
+    }
+    // Prints from the editor, lets its timer remove the notice, and gives the document's pages.
+    QList<QStringList> stampa(frmFileCommenti* w)
+    {
+        w->cmdStampa->click();
+        EXPECT_TRUE(frmStampaInCorso::Aperto());
+        EXPECT_TRUE(w->tmrStampa.fire());
+        EXPECT_FALSE(frmStampaInCorso::Aperto());
+        EXPECT_FALSE(stampanti.documents().isEmpty());
+        return stampanti.documents().isEmpty() ? QList<QStringList>{} : PdfRighePagine(stampanti.documents().constLast());
+    }
+    printer::TestCatalogue stampanti{{"Laser"}, 0};
+};
+
+}  // namespace
+
+TEST_F(CommentsPrintout, HeadingInTheLayoutOfEachLanguage)
+{
+    struct Caso {
+        int16_t lingua;
+        QStringList intestazione;
+    };
+    const Caso casi[] = {
+        {1,
+         {"ID: 5 Installazione: Bar dell'Olmo", "Indirizzo: Piazza dell'Università degli Studi dN° 12/b",
+          "CAP: 24100 Città: Sant'Omobono Terme Pv: BG", "Persona: Sig.ra D'Angelo Tel.: 035 123",
+          "Commenti: è già lì"}},
+        {2,
+         {"ID: 5 Installation: Bar dell'Olmo", "Nr° 12/b Address: Piazza dell'Università degli Studi di Bergamo",
+          "Town: Sant'Omobono Terme Rg: BG Area: 24100", "Person: Sig.ra D'Angelo Tel.: 035 123",
+          "Comments: è già lì"}},
+        {3,
+         {"ID: 5 Installation: Bar dell'Olmo", "N° 12/b Adresse: Piazza dell'Università degli Studi di Bergamo",
+          "CP: 24100 Ville: Sant'Omobono Terme", "Référence: Sig.ra D'Angelo Tél.: 035 123",
+          "Commentaires: è già lì"}},
+        {4,
+         {"ID: 5 Installation: Bar dell'Olmo", "Adresse: Piazza dell'Università degli Studi diNr. 12/b",
+          "PLZ: 24100 Stadt: Sant'Omobono Terme", "Person: Sig.ra D'Angelo TEL: 035 123",
+          "Kommentar: è già lì"}},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.lingua);
+        ScegliLingua(caso.lingua);
+        auto w = apriCliente();
+        EXPECT_EQ(stampa(w), QList<QStringList>{caso.intestazione + QStringList{"salvato"}});
+        w->Unload();
+    }
+}
+
+// The comments as they stand in the box, unsaved edits included, after four empty lines; long
+// lines wrap and a long text goes on to further pages, which carry no footer.
+TEST_F(CommentsPrintout, TheUnsavedTextFollowsTheHeadingOverAsManyPagesAsItNeeds)
+{
+    auto w = apriCliente();
+    QStringList testo{"L'impianto è all'ultimo piano: chiedere la chiave al bar.", ""};
+    testo << QString("parola ").repeated(40).trimmed();
+    for (int n = 1; n <= 80; ++n)
+        testo << QString("riga %1").arg(n);
+    w->rtbCommenti->setPlainText(testo.join('\n'));
+    const QList<QStringList> pagine = stampa(w);
+    EXPECT_EQ(DataFolder::read(dati.archivi("Dati5.txt")), "salvato");
+    ASSERT_GE(pagine.size(), 2);
+
+    // Line 1 to line 5 of the heading is four lines; line 5 to the comments, five.
+    const auto cima = [&](const QString& parola) {
+        for (const ParolaPdf& p : PdfParole(stampanti.documents().constLast(), 1))
+            if (p.testo == parola)
+                return p.box.top();
+        return -1.0;
+    };
+    const double quattroRighe = cima("Commenti:") - cima("ID:");
+    EXPECT_NEAR(cima("chiedere") - cima("Commenti:"), quattroRighe * 5 / 4, 20) << "four empty lines between";
+    QStringList stampate;
+    for (const QStringList& pagina : pagine)
+        stampate << pagina;
+    EXPECT_EQ(stampate.mid(0, 5).last(), "Commenti: è già lì");
+    EXPECT_EQ(stampate.at(5), "L'impianto è all'ultimo piano: chiedere la chiave al bar.");
+    QStringList parole;
+    int i = 6;
+    for (; i < stampate.size() && stampate[i].startsWith("parola"); ++i)
+        parole << stampate[i].split(' ');
+    EXPECT_GT(i, 7) << "the long line wraps";
+    EXPECT_EQ(parole, QStringList(40, "parola")) << "wrapped between words";
+    QStringList righe;
+    for (int n = 1; n <= 80; ++n)
+        righe << QString("riga %1").arg(n);
+    EXPECT_EQ(stampate.mid(i), righe);
 }

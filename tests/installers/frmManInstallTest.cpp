@@ -7,8 +7,12 @@
 #include "installers/frmManInstall.h"
 #include "installers/frmManutenzione.h"
 #include "platform/dao/Dao.h"
+#include "platform/printer/Printers.h"
 #include "platform/ui/MsgBoxScript.h"
+#include "reports/frmStampaInCorso.h"
+#include "tests/support/Pdf.h"
 #include "tests/support/ProgrammaAvviato.h"
+#include "tests/support/QtPrint.h"
 #include "transfer/ScritturaMemoria.h"
 
 #include <QAction>
@@ -260,4 +264,31 @@ TEST_F(ListaManutenzione, EscClosesAndPrintingWithoutAPrinterSaysSo)
 
     QTest::keyClick(w->dbgrdInstall, Qt::Key_Escape);
     EXPECT_FALSE(lista());
+}
+
+// The printout of the installations due: landscape, its own title, no maintenance column; the
+// notice stays until the window's timer ticks; the list then stands on its first row.
+TEST_F(ListaManutenzione, PrintsTheDueInstallationsWithoutTheMaintenanceColumn)
+{
+    DbInstall->execute("UPDATE Installazioni SET Nome = 'Bar L''Àncora', Commenti = 'caldaia rotta' WHERE ID = 3");
+    printer::TestCatalogue stampanti{{"Laser"}, 0};
+    Stampante = 0;
+    principale()->mnuLstMan->trigger();
+    frmManInstall* w = lista();
+    w->dbgrdInstall->setCurrentIndex(w->dbgrdInstall->model()->index(1, 1));
+    w->cmdStampa->click();
+    EXPECT_TRUE(frmStampaInCorso::Aperto());
+    EXPECT_TRUE(w->tmrStampa.fire());
+    EXPECT_FALSE(frmStampaInCorso::Aperto());
+    EXPECT_EQ(w->dbgrdInstall->currentIndex().row(), 0);
+    Stampante = -1;
+
+    ASSERT_EQ(stampanti.documents().size(), 1);
+    const QString pdf = stampanti.documents()[0];
+    EXPECT_EQ(PdfRighePagine(pdf),
+              (QList<QStringList>{{"LISTA MANUTENZIONE", "ID INSTALLAZIONE INDIRIZZO N° CAP CITTÀ PV PERSONA TEL. COMMENTI",
+                                  "3 Bar L'Àncora Via Roma 12 20100 Milano MI Mario 02 123 caldaia rotta",
+                                  "7 Rossi Via Roma 12 20100 Milano MI Mario 02 123", "Pagina 1"}}));
+    const QImage pagina = PdfImmagine(pdf, 1, 10);
+    EXPECT_GT(pagina.width(), pagina.height()) << "landscape";
 }

@@ -30,6 +30,19 @@ QStringList PdfTestoPagine(const QString& pdf)
     return pagine;
 }
 
+QList<QStringList> PdfRighePagine(const QString& pdf)
+{
+    QList<QStringList> pagine;
+    for (const QString& testo : PdfTestoPagine(pdf)) {
+        QStringList righe;
+        for (const QString& riga : testo.split(QLatin1Char('\n')))
+            if (!riga.trimmed().isEmpty())
+                righe << riga.simplified();
+        pagine << righe;
+    }
+    return pagine;
+}
+
 std::vector<ParolaPdf> PdfParole(const QString& pdf, int pagina)
 {
     const QString n = QString::number(pagina);

@@ -9,6 +9,8 @@
 
 // The text of each page (pdftotext -layout), in order.
 QStringList PdfTestoPagine(const QString& pdf);
+// The lines of each page with their blanks collapsed, empty lines left out.
+QList<QStringList> PdfRighePagine(const QString& pdf);
 
 struct ParolaPdf {
     QString testo;
