@@ -152,8 +152,7 @@ void frmLstMan::cmdAddCod_Click()
 
 void frmLstMan::cmdChiudi_Click()
 {
-    if (Lista.Modificato
-        && ui::MsgBox(msgAnnullaCambiamenti, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::No)
+    if (!Lista.AbbandonoConfermato())
         return;
     try {
         ChiudiCopieLavoro();
@@ -179,8 +178,7 @@ bool frmLstMan::Form_QueryUnload(ui::CloseReason reason)
         return true;
     if (AvvisoTrasferimento::Istanza().Attivo())
         return false;  // a reservation is under way
-    if (Lista.Modificato
-        && ui::MsgBox(msgAnnullaCambiamenti, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::No)
+    if (!Lista.AbbandonoConfermato())
         return false;
     try {
         ChiudiCopieLavoro();

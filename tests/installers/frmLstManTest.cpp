@@ -73,6 +73,15 @@ protected:
             out << r.cod + QLatin1Char(':') + r.canali;
         return out;
     }
+    // The list of two codes opened with key 22 (codes 400000 to 400049, labelled) in the programmer.
+    frmLstMan* apriConChiave()
+    {
+        auto key = sim::VirtualKey::fresh(22, 400000, 400049);
+        key.setLabel(QStringLiteral("UFFICIO"));
+        chiave.plug(key);
+        listaDiDue();
+        return apriLista();
+    }
     void listaDiDue() { ScriviCodici(archivio(), {{1, "1001", "X   "}, {2, "1002", " X  "}}); }
 
     ui::MsgBoxScript boxes;
@@ -150,11 +159,7 @@ TEST_F(ListaManutentori, AnnullaAfterAChangeAsksAndOnlyYesDropsTheChange)
 // on the key and could be handed out twice); a code programmed meanwhile stays programmed.
 TEST_F(ListaManutentori, ARefusedKeyCodeIsEmptiedAndACodeProgrammedMeanwhileKeepsItsMark)
 {
-    auto key = sim::VirtualKey::fresh(22, 400000, 400049);
-    key.setLabel(QStringLiteral("UFFICIO"));
-    chiave.plug(key);
-    listaDiDue();
-    frmLstMan* w = apriLista();
+    frmLstMan* w = apriConChiave();
     ASSERT_TRUE(QFile::exists(copiaChiave()));
     frmAddCod* dlg = aggiungi(w);
     ASSERT_TRUE(dlg);
@@ -191,11 +196,7 @@ TEST_F(ListaManutentori, ARefusedKeyCodeIsEmptiedAndACodeProgrammedMeanwhileKeep
 
 TEST_F(ListaManutentori, AKeyGoneAtSaveOffersRetryOrCancelAndCancelKeepsEverything)
 {
-    auto key = sim::VirtualKey::fresh(22, 400000, 400049);
-    key.setLabel(QStringLiteral("UFFICIO"));
-    chiave.plug(key);
-    listaDiDue();
-    frmLstMan* w = apriLista();
+    frmLstMan* w = apriConChiave();
     doppioClic(w, 0, GrigliaCodici::colChB);
     chiave.unplug();
 
