@@ -212,3 +212,19 @@ TEST_F(ListaManutentori, AKeyGoneAtSaveOffersRetryOrCancelAndCancelKeepsEverythi
     w->cmdChiudi->click();
     EXPECT_TRUE(frmLstMan::Aperta());
 }
+
+TEST_F(ListaManutentori, ClosingTheProgramWithAChangedListAsksAndNoKeepsItRunning)
+{
+    listaDiDue();
+    frmLstMan* w = apriLista();
+    doppioClic(w, 0, GrigliaCodici::colChD);
+    boxes.expect(ui::Answer::No, msgAnnullaCambiamenti);
+    EXPECT_FALSE(ui::ChildWindow::UnloadAllChildren());
+    ASSERT_TRUE(frmLstMan::Aperta());
+
+    boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    EXPECT_TRUE(ui::ChildWindow::UnloadAllChildren());
+    EXPECT_FALSE(frmLstMan::Aperta());
+    EXPECT_FALSE(QFile::exists(lavoro()));
+    EXPECT_EQ(codiciCanali(archivio()), (QStringList{"1001:X   ", "1002: X  "}));
+}
