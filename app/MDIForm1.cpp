@@ -16,6 +16,7 @@
 #include "core/frmLingua.h"
 #include "core/frmPassProg.h"
 #include "installers/Manutenzione.h"
+#include "installers/frmLstMan.h"
 #include "installers/frmManInstall.h"
 #include "installers/frmManutenzione.h"
 #include "link/Trasferimento.h"
@@ -134,7 +135,7 @@ void MDIForm1::creaMenu()
     mnuImpSer = mnuStrumenti->addAction(QString(), this, &frmImpCom::Mostra);
     mnuStrumenti->addSeparator();
     mnuManut = mnuStrumenti->addAction(QString(), this, &frmManutenzione::Mostra);
-    mnuLstUMan = mnuStrumenti->addAction(QString());
+    mnuLstUMan = mnuStrumenti->addAction(QString(), this, [] { frmLstMan::Mostra(); });
     mnuStrumenti->addSeparator();
     mnuLingua = mnuStrumenti->addAction(QString(), this, &MDIForm1::mnuLingua_Click);
     mnuStrumenti->addSeparator();

@@ -224,6 +224,7 @@ void GrigliaCodici::dbgrdDati_CambioRiga()
 {
     if (Avviso)
         Avviso->clear();
+    Q_EMIT CambioRiga();
 }
 
 void GrigliaCodici::currentChanged(const QModelIndex& current, const QModelIndex& previous)

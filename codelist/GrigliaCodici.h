@@ -85,6 +85,7 @@ public:
 
 Q_SIGNALS:
     void LocazioniLibere(int libere);
+    void CambioRiga();  // the current cell moved
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,8 @@
 #include "codelist/ListaCodici.h"
 
 #include "core/Archivi.h"
+#include "core/BasLingua.h"
+#include "platform/ui/MsgBox.h"
 
 namespace {
 const QString PerLocMem = QStringLiteral("SELECT * FROM Codici ORDER BY LocMem");
@@ -81,4 +83,9 @@ int16_t PrimoCodSenzaCanali(dao::Database& db)
             return int16_t(rs->value(QStringLiteral("LocMem")).toInt());
     }
     return 0;
+}
+
+bool ListaCodici::AbbandonoConfermato() const
+{
+    return !Modificato || ui::MsgBox(msgAnnullaCambiamenti, ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::No;
 }

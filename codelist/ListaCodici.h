@@ -28,6 +28,8 @@ struct ListaCodici {
     // Closes the recordsets and the database (before the file is copied or deleted).
     void Chiudi();
     void Requery();
+    // True when nothing changed or the user agrees to drop the changes.
+    bool AbbandonoConfermato() const;
     // The capacity when the list has no row, else capacity − rows + free rows.
     int LocazioniLibere();
 };

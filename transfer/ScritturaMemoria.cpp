@@ -19,6 +19,7 @@
 #include "transmitters/DbChiave.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -52,8 +53,9 @@ bool scriviRiga(const dao::Recordset& rs, int16_t tipo, const DomandaBlocco& dom
                      rs.text(QStringLiteral("ChD")), rs.value(QStringLiteral("Contatore")).toInt(), tipo, domanda);
 }
 
-// A location whose virtual code the key did not reserve: emptied, its texts kept behind a "*".
-void svuotaRiga(dao::Recordset& rs)
+}  // namespace
+
+void SvuotaRigaRifiutata(dao::Recordset& rs)
 {
     rs.edit();
     for (const char* campo : {"ChA", "ChB", "ChC", "ChD", "CodVirt"})
@@ -64,6 +66,8 @@ void svuotaRiga(dao::Recordset& rs)
     rs.setValue(QStringLiteral("Contatore"), 0);
     rs.update();
 }
+
+namespace {
 
 QString pinNormalizzato(const QString& letto)
 {
@@ -98,11 +102,30 @@ int32_t ChiaveLavoro::InProgrammatore() const { return LeggiIdKey(); }
 
 bool ChiaveLavoro::ConfermaCodVirt(const QString& codice) { return ::ConfermaCodVirt(*RsKey, codice); }
 
+// A transmitter programmed while the copy was open marks its code "2" in Key<ID>.pgm itself: the
+// copy takes that mark before it replaces the file, so the programmed code is never offered again.
+void ChiaveLavoro::TieniProgrammati()
+{
+    if (!QFileInfo::exists(PercorsoDbKey(IdKey)))
+        return;
+    auto db = dao::Database::open(PercorsoDbKey(IdKey));
+    auto rs = db->openRecordset(QStringLiteral("SELECT Codice FROM Codici WHERE Stato = '2'"), {},
+                                dao::RecordsetType::Snapshot);
+    dao::Transazione transazione(*DbKey);
+    for (; !rs->eof(); rs->moveNext())
+        DbKey->execute(QStringLiteral("UPDATE Codici SET Stato = '2' WHERE Codice = ?"), {rs->value(QStringLiteral("Codice"))});
+    transazione.Conferma();
+    rs.reset();
+    db->close();
+}
+
 void ChiaveLavoro::Salva()
 {
     RsKey.reset();
-    if (DbKey)
+    if (DbKey) {
+        TieniProgrammati();
         DbKey->close();
+    }
     DbKey.reset();
     CopiaLavoro::Chiave(IdKey).Salva();
 }
@@ -315,7 +338,7 @@ EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
             sessione.Voce(loc);
             if (righe->text(QStringLiteral("CodVirt")) == QLatin1String("X") && chiave.IdKey > 0
                 && !chiave.ConfermaCodVirt(righe->text(QStringLiteral("CodTrasm"))))
-                svuotaRiga(*righe);
+                SvuotaRigaRifiutata(*righe);
             if (scriviRiga(*righe, stato.TipoMemPalm, domanda_))
                 prese.push_back(righe->bookmark());
         }

@@ -44,9 +44,17 @@ struct ChiaveLavoro {
     int32_t InProgrammatore() const;
     // Reserves a code chosen in the working copy; false when the key did not (the row is then emptied).
     bool ConfermaCodVirt(const QString& codice);
-    // Closes the working copy and puts it in place of Key<ID>.pgm.
+    // Closes the working copy and puts it in place of Key<ID>.pgm, keeping the codes programmed
+    // meanwhile in Key<ID>.pgm.
     void Salva();
+
+private:
+    void TieniProgrammati();
 };
+
+// A row whose virtual code the key did not reserve: emptied (no code, no channel, not virtual),
+// its texts kept behind a "*".
+void SvuotaRigaRifiutata(dao::Recordset& rs);
 
 // The memory window's state that SALVA uses.
 struct StatoMemoria {

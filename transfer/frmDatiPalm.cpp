@@ -197,8 +197,7 @@ void frmDatiPalm::AbilitaMenuPrincipali(bool abilita)
 
 void frmDatiPalm::cmdChiudi_Click()
 {
-    if (Modificato &&
-        ui::MsgBox(msgAnnullaCambiamenti, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::No)
+    if (!Lista.AbbandonoConfermato())
         return;
     try {
         ChiudiCopieLavoro();
@@ -225,8 +224,7 @@ bool frmDatiPalm::Form_QueryUnload(ui::CloseReason reason)
         return true;
     if (AvvisoTrasferimento::Istanza().Attivo())
         return false;  // a reading or a SALVA works on the working copy: it ends first
-    if (Modificato &&
-        ui::MsgBox(msgAnnullaCambiamenti, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::No)
+    if (!Lista.AbbandonoConfermato())
         return false;
     try {
         ChiudiCopieLavoro();

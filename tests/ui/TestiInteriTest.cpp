@@ -15,6 +15,7 @@
 #include "core/frmInsPass.h"
 #include "core/frmLingua.h"
 #include "core/frmPassProg.h"
+#include "installers/frmLstMan.h"
 #include "installers/frmManutenzione.h"
 #include "link/frmImpCom.h"
 #include "link/frmPIN.h"
@@ -128,6 +129,7 @@ TEST_P(TestiInteri, NoWindowHasAControlOutsideItOrACutText)
             return w;
         },
         [] { frmManutenzione::Mostra(); return frmManutenzione::Aperta(); },
+        [] { frmLstMan* w = frmLstMan::Mostra(); w->tmrLoad.fire(); return w; },
         [this] { chiave.plug(sim::VirtualKey::fresh(8, 1, 10)); frmChiaveVirt::ApriDaMenu(); return frmChiaveVirt::Istanza(); },
         [] { auto* w = new frmLabelVirt; w->setPrimo(true); return w; },
         [] { return new frmImpData; },

@@ -1,0 +1,230 @@
+// The installers' list window driven as a user drives it: the list made when there is none, codes
+// added, channels and texts changed, SALVA with its Old and Backup copies, ANNULLA, and the
+// virtual-code key attached at loading and used at SALVA.
+#include "codes/frmAddCod.h"
+#include "installers/frmLstMan.h"
+#include "tests/transfer/CodiciFixture.h"
+#include "tests/transfer/MemoriaFixture.h"
+#include "transmitters/DbChiave.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class ListaManutentori : public MemoriaChiaveTest {
+protected:
+    void TearDown() override
+    {
+        if (auto* w = frmLstMan::Aperta())
+            w->Unload();
+        MemoriaChiaveTest::TearDown();
+    }
+
+    frmLstMan* apriLista()
+    {
+        frmLstMan* w = frmLstMan::Mostra();
+        w->tmrLoad.fire();
+        return w;
+    }
+    QString archivio() const { return dati.archivi(QStringLiteral("DatiMan.pgm")); }
+    QString lavoro() const { return dati.archivi(QStringLiteral("DatiMan.$$$")); }
+    QString old() const { return dati.path(QStringLiteral("Old/DatiMan.pgm")); }
+    QString backup() const { return dati.path(QStringLiteral("Backup/DatiMan.pgm")); }
+
+    static int righeGriglia(frmLstMan* w) { return w->dbgrdDati->model() ? w->dbgrdDati->model()->rowCount() : -1; }
+    static void doppioClic(frmLstMan* w, int riga, int colonna)
+    {
+        const QRect cella = w->dbgrdDati->visualRect(w->dbgrdDati->model()->index(riga, colonna));
+        QTest::mouseClick(w->dbgrdDati->viewport(), Qt::LeftButton, {}, cella.center());
+        QTest::mouseDClick(w->dbgrdDati->viewport(), Qt::LeftButton, {}, cella.center());
+    }
+    static void digita(frmLstMan* w, int riga, int colonna, const QString& testo)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w->dbgrdDati->setFocus();
+        w->dbgrdDati->setCurrentIndex(w->dbgrdDati->model()->index(riga, colonna));
+        QTest::keyClick(w->dbgrdDati, Qt::Key_F2);
+        auto* editor = w->dbgrdDati->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor, testo);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    static void colonnaConCtrl(frmLstMan* w, int colonna, Qt::Key tasto)
+    {
+        QHeaderView* h = w->dbgrdDati->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(colonna) + h->sectionSize(colonna) / 2, h->height() / 2));
+        QTest::keyClick(w->dbgrdDati, tasto, Qt::ControlModifier);
+    }
+    frmAddCod* aggiungi(frmLstMan* w)
+    {
+        w->cmdAddCod->click();
+        return aperta<frmAddCod>();
+    }
+    // Codes and channels of a list file, one "code:channels" per row.
+    static QStringList codiciCanali(const QString& file)
+    {
+        QStringList out;
+        for (const Riga& r : LeggiCodici(file))
+            out << r.cod + QLatin1Char(':') + r.canali;
+        return out;
+    }
+    // The list of two codes opened with key 22 (codes 400000 to 400049, labelled) in the programmer.
+    frmLstMan* apriConChiave()
+    {
+        auto key = sim::VirtualKey::fresh(22, 400000, 400049);
+        key.setLabel(QStringLiteral("UFFICIO"));
+        chiave.plug(key);
+        listaDiDue();
+        return apriLista();
+    }
+    void listaDiDue() { ScriviCodici(archivio(), {{1, "1001", "X   "}, {2, "1002", " X  "}}); }
+
+    ui::MsgBoxScript boxes;
+};
+
+}  // namespace
+
+TEST_F(ListaManutentori, WithoutAnyListTheTemplateMakesItAndItsBackupAndAnUntouchedListClosesSilently)
+{
+    frmLstMan* w = apriLista();
+    EXPECT_TRUE(QFile::exists(archivio()));
+    EXPECT_TRUE(QFile::exists(backup()));
+    EXPECT_TRUE(QFile::exists(lavoro()));
+    EXPECT_EQ(righeGriglia(w), 0);
+    EXPECT_FALSE(w->cmdSostTx->isEnabled());
+    EXPECT_FALSE(w->cmdAddTx->isEnabled());
+    EXPECT_EQ(w->windowTitle(), capListaManutentori);
+
+    w->cmdChiudi->click();  // nothing changed: nothing to ask
+    EXPECT_FALSE(frmLstMan::Aperta());
+    EXPECT_FALSE(QFile::exists(lavoro()));
+    EXPECT_TRUE(QFile::exists(archivio()));
+}
+
+TEST_F(ListaManutentori, AddedCodesChannelsAndTextsAreCommittedWithOldAndBackupCopies)
+{
+    listaDiDue();
+    frmLstMan* w = apriLista();
+    ASSERT_EQ(righeGriglia(w), 2);
+    EXPECT_TRUE(w->cmdSostTx->isEnabled());
+
+    frmAddCod* dlg = aggiungi(w);
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(dlg->MaxCod, 1000);
+    EXPECT_EQ(dlg->TipoMem, 3);
+    QTest::keyClicks(dlg->txtNumTrasm, QStringLiteral("1"));
+    QTest::keyClicks(dlg->txtCodPart, QStringLiteral("5000"));
+    dlg->cmdOK->click();
+    ASSERT_EQ(righeGriglia(w), 3);
+
+    doppioClic(w, 0, GrigliaCodici::colChC);  // any combination of channels
+    colonnaConCtrl(w, GrigliaCodici::colChD, Qt::Key_Insert);
+    digita(w, 1, GrigliaCodici::colCogUte, QStringLiteral("Bianchi"));
+
+    w->cmdSalva->click();  // no key, nothing to ask
+    EXPECT_FALSE(frmLstMan::Aperta());
+    EXPECT_FALSE(QFile::exists(lavoro()));
+    const QStringList attesi{"1001:X XX", "1002: X X", "5000:" + LeggiCodici(archivio()).at(2).canali};
+    EXPECT_EQ(codiciCanali(archivio()), attesi);
+    EXPECT_TRUE(LeggiCodici(archivio()).at(2).canali.endsWith('X'));
+    EXPECT_EQ(LeggiCodici(archivio()).at(1).cog, QStringLiteral("Bianchi"));
+    EXPECT_EQ(codiciCanali(backup()), attesi);
+    EXPECT_EQ(codiciCanali(old()), (QStringList{"1001:X   ", "1002: X  "}));
+}
+
+TEST_F(ListaManutentori, AnnullaAfterAChangeAsksAndOnlyYesDropsTheChange)
+{
+    listaDiDue();
+    frmLstMan* w = apriLista();
+    doppioClic(w, 1, GrigliaCodici::colChA);
+    boxes.expect(ui::Answer::No, msgAnnullaCambiamenti);
+    w->cmdChiudi->click();
+    ASSERT_TRUE(frmLstMan::Aperta());
+    EXPECT_EQ(codiciCanali(lavoro()).at(1), QStringLiteral("1002:XX  "));
+
+    boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    w->cmdChiudi->click();
+    EXPECT_FALSE(frmLstMan::Aperta());
+    EXPECT_FALSE(QFile::exists(lavoro()));
+    EXPECT_EQ(codiciCanali(archivio()), (QStringList{"1001:X   ", "1002: X  "}));
+    EXPECT_FALSE(QFile::exists(old()));
+}
+
+// A refused reservation must not leave the code in the list as the installers' own (it is free again
+// on the key and could be handed out twice); a code programmed meanwhile stays programmed.
+TEST_F(ListaManutentori, ARefusedKeyCodeIsEmptiedAndACodeProgrammedMeanwhileKeepsItsMark)
+{
+    frmLstMan* w = apriConChiave();
+    ASSERT_TRUE(QFile::exists(copiaChiave()));
+    frmAddCod* dlg = aggiungi(w);
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(dlg->txtEtichetta->text().trimmed(), QStringLiteral("UFFICIO"));
+    dlg->ckCh[0]->click();
+    QTest::keyClicks(dlg->txtNumCodVirt, QStringLiteral("2"));
+    dlg->cmdOK->click();
+    ASSERT_EQ(righeGriglia(w), 4);
+    const QString rifiutato = LeggiCodici(lavoro()).at(3).cod;
+    const QString preso = LeggiCodici(lavoro()).at(2).cod;
+    chiave.refuseReservations(rifiutato.toUInt(), 100);
+    CodKeyUsato(22, 400040);  // a transmitter programmed from the list while it is open
+
+    boxes.expect(ui::Answer::OK, msgCodiciNonPrenotati);
+    w->cmdSalva->click();
+    EXPECT_FALSE(frmLstMan::Aperta());
+    EXPECT_EQ(chiave.key().state(preso.toUInt()), '1');
+    EXPECT_EQ(chiave.key().state(rifiutato.toUInt()), '0');
+    auto db = dao::Database::open(PercorsoDbKey(22));
+    const auto stato = [&](const QString& codice) {
+        return db->scalar(QStringLiteral("SELECT Stato FROM Codici WHERE Codice = ?"), {codice.toInt()}).toString();
+    };
+    EXPECT_EQ(stato(preso), QStringLiteral("1"));
+    EXPECT_EQ(stato(rifiutato), QStringLiteral("0"));
+    EXPECT_EQ(stato(QStringLiteral("400040")), QStringLiteral("2"));
+    db->close();
+    const auto righe = LeggiCodici(archivio());
+    EXPECT_EQ(righe.at(2).cod, preso);
+    EXPECT_EQ(righe.at(2).virt, QStringLiteral("X"));
+    EXPECT_EQ(righe.at(3).cod, CodiceVuoto);
+    EXPECT_EQ(righe.at(3).virt, QString());
+    EXPECT_FALSE(QFile::exists(copiaChiave()));
+}
+
+TEST_F(ListaManutentori, AKeyGoneAtSaveOffersRetryOrCancelAndCancelKeepsEverything)
+{
+    frmLstMan* w = apriConChiave();
+    doppioClic(w, 0, GrigliaCodici::colChB);
+    chiave.unplug();
+
+    boxes.expect(ui::Answer::Cancel, msgChiaveNonValida);
+    w->cmdSalva->click();
+    ASSERT_TRUE(frmLstMan::Aperta());
+    EXPECT_TRUE(w->formEnabled());
+    EXPECT_TRUE(QFile::exists(lavoro()));
+    EXPECT_TRUE(QFile::exists(copiaChiave()));
+    EXPECT_FALSE(QFile::exists(old()));
+    EXPECT_EQ(codiciCanali(archivio()).at(0), QStringLiteral("1001:X   "));
+    boxes.expect(ui::Answer::No, msgAnnullaCambiamenti);  // the change is still there
+    w->cmdChiudi->click();
+    EXPECT_TRUE(frmLstMan::Aperta());
+}
+
+TEST_F(ListaManutentori, ClosingTheProgramWithAChangedListAsksAndNoKeepsItRunning)
+{
+    listaDiDue();
+    frmLstMan* w = apriLista();
+    doppioClic(w, 0, GrigliaCodici::colChD);
+    boxes.expect(ui::Answer::No, msgAnnullaCambiamenti);
+    EXPECT_FALSE(ui::ChildWindow::UnloadAllChildren());
+    ASSERT_TRUE(frmLstMan::Aperta());
+
+    boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    EXPECT_TRUE(ui::ChildWindow::UnloadAllChildren());
+    EXPECT_FALSE(frmLstMan::Aperta());
+    EXPECT_FALSE(QFile::exists(lavoro()));
+    EXPECT_EQ(codiciCanali(archivio()), (QStringList{"1001:X   ", "1002: X  "}));
+}
