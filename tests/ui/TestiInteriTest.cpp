@@ -29,6 +29,9 @@
 #include "transmitters/frmChiaveVirt.h"
 #include "transmitters/frmLabelVirt.h"
 #include "transmitters/frmMessVirt.h"
+#include "view/frmRicCodSost.h"
+#include "view/frmRicCodice.h"
+#include "view/frmRicGlb.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -128,6 +131,9 @@ TEST_P(TestiInteri, NoWindowHasAControlOutsideItOrACutText)
             return w;
         },
         [] { frmManutenzione::Mostra(); return frmManutenzione::Aperta(); },
+        [] { return new frmRicCodice; },
+        [] { return new frmRicCodSost; },
+        [] { return new frmRicGlb; },
         [this] { chiave.plug(sim::VirtualKey::fresh(8, 1, 10)); frmChiaveVirt::ApriDaMenu(); return frmChiaveVirt::Istanza(); },
         [] { auto* w = new frmLabelVirt; w->setPrimo(true); return w; },
         [] { return new frmImpData; },

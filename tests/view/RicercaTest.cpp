@@ -1,6 +1,7 @@
 #include "core/Password.h"
 #include "link/PinDigest.h"
 #include "tests/transfer/ArchivioFixture.h"
+#include "tests/support/TestiInteri.h"
 #include "tests/transfer/CodiciFixture.h"
 #include "view/frmRicCodSost.h"
 #include "view/frmRicCodice.h"
@@ -228,6 +229,8 @@ TEST_F(Ricerca, WithTheDatabasePasswordOnlyInstallationsWithoutPinOrWithThisPinA
         EXPECT_EQ(w->lblInst3->text(), "INSTALLAZIONI TROVATE (con altri PIN): " + QString::number(caso.altri));
         EXPECT_EQ(w->cmdVisualizza->isEnabled(), !caso.elencate.isEmpty());
     }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TestiTagliati(w), QStringList());  // the longest counts fit
     w->Unload();
 }
 
