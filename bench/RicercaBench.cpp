@@ -139,16 +139,20 @@ QUORIX_BENCH(CodeSearch)
     });
     bench::report(QStringLiteral("code search over 5,000 installations of 1,000 codes, OK to counts"), nostra * 1000,
                   semplice * 1000, QStringLiteral("ms"), QStringLiteral("plain SQLite, one thread"));
-    // The same reading of the encrypted files on one worker: what the threads bring.
+    // The same reading of the encrypted files without the window, on one worker and on one per core.
     QStringList percorsi;
     for (int id = 1; id <= Installazioni; ++id)
         percorsi << PercorsoArchivi(NomeDatiInstallazione(id));
-    const double unoSolo = bench::median(1, [&] {
-        ScansioneCodici scansione(percorsi, {0, Cercato, {}}, 1);
-        for (int i = 0; i < percorsi.size(); ++i)
-            scansione.Esito(i);
-    });
-    bench::report(QStringLiteral("the same files read on one worker thread"), unoSolo * 1000, QStringLiteral("ms"));
+    for (const int lavoratori : {1, 0}) {
+        const double lettura = bench::median(1, [&] {
+            ScansioneCodici scansione(percorsi, {0, Cercato, {}}, lavoratori);
+            for (int i = 0; i < percorsi.size(); ++i)
+                scansione.Esito(i);
+        });
+        bench::report(lavoratori == 1 ? QStringLiteral("the encrypted files read on one worker thread")
+                                      : QStringLiteral("the encrypted files read on one worker per core"),
+                      lettura * 1000, QStringLiteral("ms"));
+    }
     finestra->Unload();
     DbInstall->close();
     DbInstall.reset();
