@@ -34,6 +34,9 @@
 #include "reports/frmImpStampa.h"
 #include "transfer/frmDatiPalm.h"
 #include "transmitters/frmChiaveVirt.h"
+#include "view/frmRicCodSost.h"
+#include "view/frmRicCodice.h"
+#include "view/frmRicGlb.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -120,9 +123,9 @@ void MDIForm1::creaMenu()
     mnuLstInstall = mnuInstall->addAction(QString(), this, [] { frmLstInstall::Mostra(); });
     mnuLstMan = mnuInstall->addAction(QString(), this, &frmManInstall::Mostra);
     mnuInstall->addSeparator();
-    mnuRicCodice = mnuInstall->addAction(QString());
-    mnuRicCodSost = mnuInstall->addAction(QString());
-    mnuRicAvanzata = mnuInstall->addAction(QString());
+    mnuRicCodice = mnuInstall->addAction(QString(), this, &frmRicCodice::Mostra);
+    mnuRicCodSost = mnuInstall->addAction(QString(), this, &frmRicCodSost::Mostra);
+    mnuRicAvanzata = mnuInstall->addAction(QString(), this, &frmRicGlb::Mostra);
     mnuInstall->addSeparator();
     mnuBackup = mnuInstall->addAction(QString(), this, &MDIForm1::mnuBackup_Click);
 

@@ -30,6 +30,9 @@
 #include "transmitters/frmChiaveVirt.h"
 #include "transmitters/frmLabelVirt.h"
 #include "transmitters/frmMessVirt.h"
+#include "view/frmRicCodSost.h"
+#include "view/frmRicCodice.h"
+#include "view/frmRicGlb.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -130,6 +133,9 @@ TEST_P(TestiInteri, NoWindowHasAControlOutsideItOrACutText)
         },
         [] { frmManutenzione::Mostra(); return frmManutenzione::Aperta(); },
         [] { frmLstMan* w = frmLstMan::Mostra(); w->tmrLoad.fire(); return w; },
+        [] { return new frmRicCodice; },
+        [] { return new frmRicCodSost; },
+        [] { return new frmRicGlb; },
         [this] { chiave.plug(sim::VirtualKey::fresh(8, 1, 10)); frmChiaveVirt::ApriDaMenu(); return frmChiaveVirt::Istanza(); },
         [] { auto* w = new frmLabelVirt; w->setPrimo(true); return w; },
         [] { return new frmImpData; },

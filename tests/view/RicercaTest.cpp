@@ -1,0 +1,293 @@
+#include "core/Password.h"
+#include "link/PinDigest.h"
+#include "tests/transfer/ArchivioFixture.h"
+#include "tests/support/TestiInteri.h"
+#include "tests/transfer/CodiciFixture.h"
+#include "view/frmRicCodSost.h"
+#include "view/frmRicCodice.h"
+#include "view/frmRicGlb.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class Ricerca : public ArchivioTest {
+protected:
+    Ricerca()  // the archive as the program's start brings it up to date: RICERCA, PIN, Password
+    {
+        DbInstall->close();
+        AggiornaLstInstall();
+        ApriLstInstall();
+    }
+    // An installation row and its code file holding `righe` (no file when `righe` is absent).
+    void installazione(int32_t id, const std::vector<Riga>& righe, const QString& pin = {})
+    {
+        aggiungiInstallazione(id, QStringLiteral("Impianto %1").arg(id), 2, pin);
+        ScriviCodici(dati.archivi(NomeDatiInstallazione(id)), righe);
+    }
+    template <class Finestra>
+    QPointer<Finestra> apri()
+    {
+        QPointer<Finestra> w = new Finestra;
+        w->Show();
+        return w;
+    }
+    // Types the value (and the PIN), ticks the boxes and presses OK.
+    void cerca(FinestraRicerca* w, const QString& valore, const QList<QCheckBox*>& caselle = {},
+               const QString& pin = {})
+    {
+        w->txtCodice->clear();
+        QTest::keyClicks(w->txtCodice, valore);
+        if (w->txtPin->isVisible()) {
+            w->txtPin->clear();
+            QTest::keyClicks(w->txtPin, pin);
+        }
+        for (QCheckBox* c : {w->chkCognome, w->chkNome, w->chkInfAgg})
+            if (c)
+                c->setChecked(caselle.contains(c));
+        w->cmdOk->click();
+    }
+    QList<int32_t> elencate()
+    {
+        QList<int32_t> ids;
+        auto rs = DbInstall->openRecordset("SELECT ID FROM RICERCA", {}, dao::RecordsetType::Snapshot);
+        for (; !rs->eof(); rs->moveNext())
+            ids << rs->value("ID").toInt();
+        return ids;
+    }
+    void codiciManutentori(const std::vector<Riga>& righe) { ScriviCodici(dati.archivi("DatiMan.pgm"), righe); }
+};
+
+Riga Codice(int loc, const QString& cod, const QString& codiceChg = {})
+{
+    return Riga(loc, cod, "X   ", {}, {}, {}, 0, false, {}, codiceChg.isEmpty() ? QString() : "S", codiceChg);
+}
+Riga Utente(int loc, const QString& cog, const QString& nome, const QString& note)
+{
+    return Riga(loc, QString::number(1000 + loc), "X   ", cog, nome, note);
+}
+
+}  // namespace
+
+TEST_F(Ricerca, ACodeIsListedInTheArchivesOrderAndCountedOncePerInstallation)
+{
+    installazione(30, {Codice(1, "123456"), Codice(2, "123456")});  // two rows, one installation
+    installazione(10, {Codice(1, "999")});
+    installazione(20, {Codice(1, "123456")});
+    codiciManutentori({Codice(1, "777")});
+    const QList<int32_t> ordine = [this] {
+        QList<int32_t> ids;
+        auto rs = DbInstall->openRecordset("SELECT ID FROM Installazioni", {}, dao::RecordsetType::Snapshot);
+        for (; !rs->eof(); rs->moveNext())
+            if (rs->value("ID").toInt() != 10)
+                ids << rs->value("ID").toInt();
+        return ids;
+    }();
+    const struct {
+        const char* digitato;
+        QList<int32_t> elencate;
+        const char* installazioni;
+        const char* manutentori;
+    } casi[] = {
+        {"000123456", ordine, "INSTALLAZIONI TROVATE: 2", "LISTA MANUTENTORI: 0"},  // leading zeros dropped
+        {"555", {}, "INSTALLAZIONI TROVATE: 0", "LISTA MANUTENTORI: 0"},
+        {"777", {}, "INSTALLAZIONI TROVATE: 0", "LISTA MANUTENTORI: 1"},  // only in the installers' list
+    };
+    auto w = apri<frmRicCodice>();
+    EXPECT_EQ(w->windowTitle(), "Ricerca Codice");
+    EXPECT_FALSE(w->txtPin->isVisible());
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.digitato);
+        cerca(w, caso.digitato);
+        EXPECT_EQ(elencate(), caso.elencate);
+        EXPECT_EQ(w->lblInstallazioni->text(), caso.installazioni);
+        EXPECT_EQ(w->lblManutentori->text(), caso.manutentori);
+        EXPECT_EQ(w->cmdVisualizza->isEnabled(), !caso.elencate.isEmpty());
+        EXPECT_EQ(w->PrgbarRic->value(), 3);
+    }
+    EXPECT_EQ(w->CodiceCercato, "777");
+    w->Unload();
+}
+
+TEST_F(Ricerca, TheCodeBoxKeepsDigitsAndRefusesCodesAboveTheLastOne)
+{
+    installazione(1, {Codice(1, "251658239"), Codice(2, "0")});
+    auto w = apri<frmRicCodice>();
+    QTest::keyClicks(w->txtCodice, "12a3");
+    EXPECT_EQ(w->txtCodice->text(), "123");
+    for (const char* valido : {"251658239", "0"}) {
+        cerca(w, valido);
+        EXPECT_EQ(elencate(), QList<int32_t>{1}) << valido;
+    }
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, "Codice non valido!");
+    cerca(w, "251658240");
+    EXPECT_EQ(elencate(), QList<int32_t>{1});  // left as the last search made it
+    EXPECT_EQ(w->lblInstallazioni->text(), "");
+    w->Unload();
+}
+
+TEST_F(Ricerca, AReplacedCodeIsLookedForOnlyInFilesThatHaveTheField)
+{
+    installazione(1, {Codice(1, "500", "4242")});
+    installazione(2, {Codice(1, "4242")});  // as a transmitter code it does not count
+    aggiungiInstallazione(3, "Vecchia", 2);
+    {  // a code file made before replaced codes existed
+        auto db = dao::Database::create(dati.archivi(NomeDatiInstallazione(3)));
+        QList<dao::FieldDef> campi = CampiCodici();
+        campi.removeIf([](const dao::FieldDef& f) { return f.name.startsWith("CHG") || f.name == "CodiceCHG"; });
+        db->createTable("Codici", campi);
+        db->execute("INSERT INTO Codici (LocMem, CodTrasm, U_Man) VALUES (1, '4242', ' ')");
+    }
+    auto w = apri<frmRicCodSost>();
+    EXPECT_EQ(w->windowTitle(), "Ricerca Codice Sostituito");
+    cerca(w, "4242");
+    EXPECT_EQ(elencate(), QList<int32_t>{1});
+    EXPECT_EQ(w->lblInstallazioni->text(), "INSTALLAZIONI TROVATE: 1");
+    w->Unload();
+}
+
+TEST_F(Ricerca, UserTextsAreMatchedWholeWithoutRegardToCaseAndNeverReadAsACriterion)
+{
+    installazione(1, {Utente(1, "D'Amico", "Anna", "")});
+    installazione(2, {Utente(1, "Rossi", "Mario", "d'amico"), Utente(2, "", "", "Mario Rossi")});
+    installazione(3, {Utente(1, "x' OR 'a'='a", "", "")});
+    installazione(4, {Utente(1, "Verdi", "Gianni", "cancello")});
+    auto w = apri<frmRicGlb>();
+    const struct {
+        const char* testo;
+        QList<QCheckBox*> caselle;
+        QList<int32_t> elencate;
+    } casi[] = {
+        {"D'Amico", {w->chkCognome}, {1}},
+        {"D'Amico", {w->chkInfAgg}, {2}},
+        {"D'AMICO", {w->chkCognome, w->chkNome, w->chkInfAgg}, {1, 2}},
+        {"x' OR 'a'='a", {w->chkCognome}, {3}},
+        {"x' OR 'a'='a", {w->chkNome}, {}},
+        {"Mario Rossi", {w->chkInfAgg}, {2}},
+        {"Mario", {w->chkNome, w->chkInfAgg}, {2}},
+        {"D'Amic", {w->chkCognome}, {}},  // the whole field, no wildcards
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.testo);
+        cerca(w, caso.testo, caso.caselle);
+        EXPECT_EQ(elencate(), caso.elencate);
+        EXPECT_EQ(w->CodiceCercato, caso.testo);
+        EXPECT_EQ(w->cmdVisualizza->isEnabled(), !caso.elencate.isEmpty());
+    }
+    cerca(w, "ABC", {w->chkCognome, w->chkInfAgg});
+    EXPECT_EQ(w->CampiCercati, QStringList({"CogUte", "Note"}));
+    w->Unload();
+}
+
+TEST_F(Ricerca, AUserTextSearchWithNoFieldTickedIsRefusedBeforeTheResultsAreTouched)
+{
+    installazione(1, {Utente(1, "Neri", "", "")});
+    auto w = apri<frmRicGlb>();
+    cerca(w, "Neri", {w->chkCognome});
+    ASSERT_EQ(elencate(), QList<int32_t>{1});
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, "Selezionare un opzione e poi premere OK");
+    cerca(w, "Neri", {});
+    EXPECT_EQ(elencate(), QList<int32_t>{1});
+    EXPECT_TRUE(w->isLoaded());
+    EXPECT_FALSE(w->cmdVisualizza->isEnabled());
+    w->Unload();
+}
+
+TEST_F(Ricerca, WithTheDatabasePasswordOnlyInstallationsWithoutPinOrWithThisPinAreListed)
+{
+    PassDb = ImpostaPassDb("segreta");
+    installazione(1, {Codice(1, "55")});
+    installazione(2, {Codice(1, "55")}, CalcolaPin(1234));
+    installazione(3, {Codice(1, "55")}, CalcolaPin(9));
+    installazione(4, {Codice(1, "66")}, CalcolaPin(9));
+    auto w = apri<frmRicCodice>();
+    ASSERT_TRUE(w->txtPin->isVisible());
+    const struct {
+        const char* codice;
+        const char* pin;
+        QList<int32_t> elencate;
+        int senza, questo, altri;
+    } casi[] = {
+        {"55", "1234", {1, 2}, 1, 1, 1},
+        {"55", "", {1}, 1, 0, 2},   // an empty box is the PIN 0
+        {"66", "1234", {}, 0, 0, 1},  // only another PIN: nothing to browse
+        {"66", "9", {4}, 0, 1, 0},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(std::string(caso.codice) + "/" + caso.pin);
+        cerca(w, caso.codice, {}, caso.pin);
+        EXPECT_EQ(elencate(), caso.elencate);
+        EXPECT_EQ(w->lblInstallazioni->text(), "INSTALLAZIONI TROVATE (senza PIN): " + QString::number(caso.senza));
+        EXPECT_EQ(w->lblInst2->text(), "INSTALLAZIONI TROVATE (con questo PIN): " + QString::number(caso.questo));
+        EXPECT_EQ(w->lblInst3->text(), "INSTALLAZIONI TROVATE (con altri PIN): " + QString::number(caso.altri));
+        EXPECT_EQ(w->cmdVisualizza->isEnabled(), !caso.elencate.isEmpty());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TestiTagliati(w), QStringList());  // the longest counts fit
+    w->Unload();
+}
+
+TEST_F(Ricerca, ACodeFileMissingOrDamagedIsSkippedAndNamedAtTheEnd)
+{
+    installazione(1, {Codice(1, "55")});
+    aggiungiInstallazione(2, "Senza file", 2);
+    aggiungiInstallazione(4, "Danneggiato", 2);
+    DataFolder::write(dati.archivi(NomeDatiInstallazione(4)), "non un database");
+    installazione(5, {Codice(1, "55")});
+    auto w = apri<frmRicCodice>();
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, "Codici non letti (file mancante o danneggiato) delle installazioni: 2, 4");
+    cerca(w, "55");
+    EXPECT_EQ(elencate(), QList<int32_t>({1, 5}));
+    EXPECT_EQ(w->lblInstallazioni->text(), "INSTALLAZIONI TROVATE: 2");
+    EXPECT_FALSE(QFile::exists(dati.archivi(NomeDatiInstallazione(2))));  // nothing created
+    w->Unload();
+}
+
+TEST_F(Ricerca, AnEmptyArchiveSaysSoAndLeavesTheInstallersLabelEmpty)
+{
+    codiciManutentori({Codice(1, "777")});
+    DbInstall->execute("INSERT INTO RICERCA (ID) VALUES (99)");
+    auto w = apri<frmRicCodice>();
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, "Nessuna installazione catalogata");
+    cerca(w, "777");
+    EXPECT_EQ(elencate(), QList<int32_t>());
+    EXPECT_EQ(w->lblManutentori->text(), "");
+    w->Unload();
+}
+
+TEST_F(Ricerca, WhileAScanRunsNoOtherSearchStartsAndAnnullaStopsIt)
+{
+    for (int32_t id = 1; id <= 5; ++id)
+        installazione(id, {Codice(1, "55")});
+    auto codice = apri<frmRicCodice>();
+    auto testi = apri<frmRicGlb>();
+    auto sostituito = apri<frmRicCodSost>();
+    bool okDisabilitati = false;
+    // Inside the scan, once the first installation has been read.
+    QObject::connect(codice->PrgbarRic, &QProgressBar::valueChanged, codice, [&](int letti) {
+        if (letti != 1)
+            return;
+        okDisabilitati = !codice->cmdOk->isEnabled() && !testi->cmdOk->isEnabled() && !sostituito->cmdOk->isEnabled();
+        QTest::keyClicks(sostituito->txtCodice, "55");
+        sostituito->cmdOk->click();  // refused: its OK is disabled
+        codice->cmdAnnulla->click();
+    });
+    cerca(codice, "55");
+    EXPECT_TRUE(okDisabilitati);
+    EXPECT_EQ(elencate(), QList<int32_t>{1});  // the scan stopped after the first installation
+    EXPECT_TRUE(codice.isNull() || !codice->isLoaded());
+    EXPECT_EQ(sostituito->lblInstallazioni->text(), "");
+    EXPECT_TRUE(testi->cmdOk->isEnabled());
+    EXPECT_TRUE(sostituito->cmdOk->isEnabled());
+    testi->Unload();
+    sostituito->Unload();
+}

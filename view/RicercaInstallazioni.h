@@ -1,0 +1,70 @@
+#pragma once
+// The scan behind the three searches across installations: whether a code database holds a
+// transmitter code, a replaced code or a user's text, asked of every installation's code file.
+// The files are read side by side on worker threads, one query each; the caller takes the answers
+// one by one in the order of the installations, so what it lists and counts keeps the archive's
+// order whatever thread finished first.
+//
+//   ScansioneCodici scansione(percorsi, criterio);
+//   for (int i = 0; i < percorsi.size() && !fermata; ++i)
+//       switch (scansione.Esito(i)) { ... }
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace dao {
+class Database;
+}
+
+// What is searched: the mode (0 transmitter code, 1 replaced code, 2 user texts), the value and,
+// for the user texts, the fields (CogUte, NomeUte, Note). The value is always bound, never pasted
+// into a statement; the comparison is the whole field, without regard to letter case.
+struct CriterioRicerca {
+    int modo = 0;
+    QString valore;
+    QStringList campi;
+
+    QStringList CampiConfrontati() const;  // the fields the value is compared with
+};
+
+// Whether the code database holds the value. In the replaced-code mode a table Codici without a
+// field named exactly "CodiceCHG" holds nothing (unless `provaCampoChg` is false). Throws a
+// dao::DaoError when the file cannot be read.
+bool ContieneValore(dao::Database& db, const CriterioRicerca& criterio, bool provaCampoChg = true);
+
+enum class EsitoFile { Trovato, Assente, Illeggibile };
+
+// The one query per file: opens it, asks, closes it. A file that is missing or cannot be opened
+// or read is Illeggibile.
+EsitoFile CercaNelFile(const QString& percorso, const CriterioRicerca& criterio);
+
+class ScansioneCodici {
+public:
+    // Starts reading `percorsi` at once on up to `thread` workers (0: one per core).
+    ScansioneCodici(QStringList percorsi, CriterioRicerca criterio, int thread = 0);
+    ~ScansioneCodici();  // stops the workers and waits for them
+    ScansioneCodici(const ScansioneCodici&) = delete;
+    ScansioneCodici& operator=(const ScansioneCodici&) = delete;
+
+    // The answer for file i, waiting for it when it is not there yet.
+    EsitoFile Esito(int i);
+    // No further file is started; the ones being read finish.
+    void Ferma();
+
+private:
+    void Lavora();
+
+    const QStringList percorsi_;
+    const CriterioRicerca criterio_;
+    std::unique_ptr<std::atomic<int>[]> esiti_;  // -1 until read, then an EsitoFile
+    std::atomic<int> prossimo_{0};
+    std::atomic<bool> fermata_{false};
+    std::mutex mutex_;
+    std::condition_variable pronto_;
+    std::vector<std::thread> lavoratori_;
+};

@@ -1,0 +1,5 @@
+#include "view/frmRicGlb.h"
+
+QPointer<frmRicGlb> frmRicGlb::aperta_;
+
+void frmRicGlb::Mostra() { MostraUnica(aperta_); }
