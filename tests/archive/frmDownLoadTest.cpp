@@ -4,6 +4,7 @@
 #include "archive/frmLstInstall.h"
 #include "codes/frmAddCod.h"
 #include "codes/frmImpCod.h"
+#include "codes/frmVisualComp.h"
 #include "core/Password.h"
 #include "link/FormatoMemoria.h"
 #include "link/PinDigest.h"
@@ -338,4 +339,22 @@ TEST_F(InstallationEditor, SalvaSuQuorixWritesTheListIntoTheMemoryAndCommitsIt)
     EXPECT_EQ(righeCodici(archivioDi(40000)).first()["ChC"].toString(), "X");
     EXPECT_TRUE(QFile::exists(copiaDi("Backup", 40000)));
     EXPECT_FALSE(QFile::exists(copia()));
+}
+
+TEST_F(InstallationEditor, A24LC16ListShowsTheCompressedViewButtonAndAnEmptyListOpensNoView)
+{
+    archivio(7, {}, 1);
+    DbInstall->execute("UPDATE Installazioni SET Commenti = 'cancello' WHERE ID = 7");
+    frmDownLoad* ed = modifica(7);
+    EXPECT_EQ(ed->txtDati[10]->text(), "300" + capParolaCodici + "(24LC16)");
+    EXPECT_EQ(ed->txtDati[9]->text(), "300");
+    EXPECT_EQ(ed->txtDati[11]->text(), "cancello");
+    EXPECT_TRUE(ed->cmdVisualComp->isVisible());
+    EXPECT_FALSE(ed->txtTastiRx->isVisible());
+    ed->cmdVisualComp->click();  // no rows: no view
+    EXPECT_FALSE(aperta<frmVisualComp>());
+    EXPECT_TRUE(ed->formEnabled());
+    EXPECT_EQ(StringaStrip(PercorsoStrip(7)), StripDefault);  // made at opening, kept after ANNULLA
+    ed->cmdChiudi->click();
+    EXPECT_TRUE(QFile::exists(PercorsoStrip(7)));
 }
