@@ -14,6 +14,7 @@
 #include "transfer/frmImpData.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -357,4 +358,32 @@ TEST_F(InstallationEditor, A24LC16ListShowsTheCompressedViewButtonAndAnEmptyList
     EXPECT_EQ(StringaStrip(PercorsoStrip(7)), StripDefault);  // made at opening, kept after ANNULLA
     ed->cmdChiudi->click();
     EXPECT_TRUE(QFile::exists(PercorsoStrip(7)));
+}
+
+TEST_F(InstallationEditor, ColumnKeysFillAChannelAndTheCompressedViewNamesTheInstallation)
+{
+    archivio(7, {{1001, true}, {0}, {1003, false, false, true}});
+    frmDownLoad* ed = modifica(7);
+    QHeaderView* h = ed->dbgrdDati->horizontalHeader();
+    const int x = h->sectionViewportPosition(GrigliaCodici::colChB) + h->sectionSize(GrigliaCodici::colChB) / 2;
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
+    QTest::keyClick(ed->dbgrdDati, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(codici(copia()), (QStringList{"1001:XX  :Rossi", "---------:    :Rossi", "1003: XX :Rossi"}));
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);  // the column command changed the list
+    ed->cmdChiudi->click();
+    EXPECT_EQ(codici(archivioDi(7)).first(), "1001:X   :Rossi");
+
+    archivio(8, {{2001, true}}, 1);
+    DbInstall->execute("UPDATE Installazioni SET Commenti = 'cancello' WHERE ID = 8");
+    lista->Unload();
+    ed = modifica(8);
+    ed->cmdVisualComp->click();
+    auto* vista = aperta<frmVisualComp>();
+    ASSERT_TRUE(vista);
+    EXPECT_FALSE(ed->formEnabled());
+    EXPECT_EQ(vista->txtDati[9]->text(), "cancello");  // its heading shows the comment line
+    EXPECT_EQ(vista->txtDati[1]->text(), "Impianto 8");
+    vista->Unload();
+    EXPECT_TRUE(ed->formEnabled());
 }
