@@ -1,5 +1,6 @@
 #include "archive/frmLstInstall.h"
 
+#include "archive/frmDownLoad.h"
 #include "archive/frmElimInst.h"
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
@@ -206,6 +207,8 @@ void frmLstInstall::Form_Unload(ui::CloseReason)
 {
     if (objElimInst)
         objElimInst->disconnect(this);
+    if (objDownLoad)
+        objDownLoad->disconnect(this);
     dbgrdInstall->setModel(nullptr);
     modello_.reset();
     rsLista.reset();
@@ -372,7 +375,46 @@ void frmLstInstall::cmdNuova_Click(int16_t memType)
     ApriEditor(0, memType);
 }
 
-void frmLstInstall::ApriEditor(int32_t, int16_t) {}
+void frmLstInstall::ApriEditor(int32_t id, int16_t memType)
+{
+    objDownLoad = new frmDownLoad;
+    objDownLoad->ID = id;
+    objDownLoad->MemType = memType;
+    if (id != 0) {
+        const dao::Recordset& riga = RigaCorrente();
+        QString frmDownLoad::*cliente[] = {&frmDownLoad::Nome, &frmDownLoad::Via,   &frmDownLoad::Num,
+                                           &frmDownLoad::Cap,  &frmDownLoad::Citta, &frmDownLoad::Prov,
+                                           &frmDownLoad::Persona, &frmDownLoad::Tel};
+        const char* campi[] = {"Nome", "Indir", "Num", "Cap", "Citta", "Prov", "Nominativo", "Tel"};
+        for (int i = 0; i < 8; ++i)
+            (*objDownLoad).*cliente[i] = riga.text(QLatin1String(campi[i]));
+    }
+    connect(objDownLoad, &frmDownLoad::Chiudi, this, &frmLstInstall::objDownLoad_Chiudi);
+    setFormEnabled(false);
+    try {
+        objDownLoad->Show();
+    } catch (...) {  // a failure to show is ignored, as the editor reports its own
+    }
+}
+
+// After a new installation the list is read again and stands on its last row.
+void frmLstInstall::objDownLoad_Chiudi()
+{
+    setFormEnabled(true);
+    if (!NuovaInst)
+        return;
+    NuovaInst = false;
+    try {
+        Requery();
+    } catch (const dao::DaoError& e) {
+        ui::MsgBox(e.description());
+    }
+    if (HaRighe())
+        VaiARiga(rsLista->recordCount() - 1);
+    AggiornaPulsanti();
+}
+
+frmDownLoad* frmLstInstall::editor() const { return objDownLoad && objDownLoad->isLoaded() ? objDownLoad.data() : nullptr; }
 
 void frmLstInstall::ApriVista(int32_t) {}
 

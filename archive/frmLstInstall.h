@@ -16,6 +16,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTableView;
+class frmDownLoad;
 class frmElimInst;
 
 class frmLstInstall : public ui::ChildWindow {
@@ -37,6 +38,8 @@ public:
 
     // The deletion dialog opened last (while it is open).
     frmElimInst* eliminazione() const;
+    // The installation editor opened last (while it is open).
+    frmDownLoad* editor() const;
 
 protected:
     void Form_Load() override;
@@ -70,8 +73,10 @@ private:
     void objElimInst_Chiudi(int16_t Modal);
     void cmdStampa_Click();
 
-    // The installation editor and the installation view open here once they exist.
+    // The installation editor on the current row (id not 0) or on a new installation (id 0).
     void ApriEditor(int32_t id, int16_t memType);
+    void objDownLoad_Chiudi();
+    // The installation view opens here once it exists.
     void ApriVista(int32_t id);
 
     std::unique_ptr<dao::Recordset> rsLista, rsNomi, rsVie, rsCitta;
@@ -79,4 +84,5 @@ private:
     int32_t PosizioneLista = 0;
     bool NuovaInst = false;
     QPointer<frmElimInst> objElimInst;
+    QPointer<frmDownLoad> objDownLoad;
 };

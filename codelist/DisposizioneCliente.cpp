@@ -68,6 +68,61 @@ void DisponiCampiCliente(const CampiCliente& c, int16_t lingua)
     }
 }
 
+namespace {
+
+void coloraSfondo(QWidget* w, const QColor& colore)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, colore);
+    w->setPalette(p);
+}
+
+}  // namespace
+
+void CreaRigaMemoria(QWidget* finestra, const std::array<QLabel**, 3>& etichette, const std::array<QLineEdit**, 2>& caselle,
+                     CasellaTastiRx** tastiRx,
+                     const std::array<QLineEdit*, 12>& grigie)
+{
+    *etichette[0] = EtichettaCliente(finestra, 0, 1860, 2055);
+    *etichette[1] = EtichettaCliente(finestra, 3600, 1860, 1335);
+    *etichette[2] = EtichettaCliente(finestra, 7080, 1860, 1095);
+    *caselle[0] = ui::AtTwips(new QLineEdit(finestra), 2160, 1800, 1095, 300);
+    *caselle[1] = ui::AtTwips(new QLineEdit(finestra), 5040, 1800, 1935, 300);
+    *tastiRx = ui::AtTwips(new CasellaTastiRx(finestra), 8280, 1800, 615, 300);
+    for (QLineEdit* casella : grigie) {
+        if (!casella)
+            continue;
+        casella->setReadOnly(true);
+        coloraSfondo(casella, finestra->palette().color(QPalette::Button));
+    }
+    for (QLineEdit** casella : {caselle[0], caselle[1]}) {
+        (*casella)->setReadOnly(true);
+        coloraSfondo(*casella, finestra->palette().color(QPalette::Button));
+    }
+    (*etichette[2])->hide();
+    (*tastiRx)->hide();
+}
+
+CasellaTastiRx::CasellaTastiRx(QWidget* parent) : QLineEdit(parent)
+{
+    setReadOnly(true);
+    setAlignment(Qt::AlignCenter);
+}
+
+void CasellaTastiRx::Mostra(const QString& tastiRx)
+{
+    const bool disabilitati = tastiRx == QLatin1String("X");
+    setText(disabilitati ? capTastiRxOff : capTastiRxOn);
+    coloraSfondo(this, disabilitati ? QColor(0xFF, 0x80, 0x80) : QColor(0x80, 0xFF, 0x80));
+}
+
+void CasellaTastiRx::mouseDoubleClickEvent(QMouseEvent*)
+{
+    const QString tastiRx = text() == capTastiRxOn ? QStringLiteral("X") : QString();
+    Mostra(tastiRx);
+    Q_EMIT Commutata(tastiRx);
+}
+
 QLabel* EtichettaCliente(QWidget* finestra, int left, int top, int width)
 {
     auto* l = ui::AtTwips(new QLabel(finestra), left, top, width, 255);

@@ -3,6 +3,7 @@
 // name; street and house number; post code, town and province). Italian is the design layout;
 // English puts the house number first on the street row and the town before province and post
 // code; French puts the house number first and hides the province; German hides the province.
+#include <QLineEdit>
 #include <QList>
 #include <array>
 #include <cstdint>
@@ -36,6 +37,28 @@ using EtichetteCliente = std::array<QLabel*, 10>;
 using CaselleCliente = std::array<QLineEdit*, 10>;
 void CreaCampiCliente(QWidget* finestra, const std::array<QLabel**, 10>& etichette,
                       const std::array<QLineEdit**, 10>& caselle);
+// The row under them in the windows that show a memory's list: free locations (2160 twips from the
+// left), memory type and the receiver-keys box (hidden until a 24LC64 list is shown); every box of
+// `grigie` and of the row read-only on grey, the keys box centred.
+//
+//   CreaRigaMemoria(this, {&lblLocDisp, &lblTipoMem, &lblTastiRx}, {&txtDati[9], &txtDati[10]}, &txtTastiRx, txtDati);
+class CasellaTastiRx;
+void CreaRigaMemoria(QWidget* finestra, const std::array<QLabel**, 3>& etichette, const std::array<QLineEdit**, 2>& caselle,
+                     CasellaTastiRx** tastiRx, const std::array<QLineEdit*, 12>& grigie);
+// The receiver-keys box: the mark ("X": the receiver's own keys disabled) shown as OFF on red or
+// ON on green. Locked: only a double click switches it, and reports the new mark.
+class CasellaTastiRx : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit CasellaTastiRx(QWidget* parent);
+    void Mostra(const QString& tastiRx);
+
+Q_SIGNALS:
+    void Commutata(const QString& tastiRx);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
 // Their captions in the current language, and the layout of Lingua.
 void DidascalieCliente(const EtichetteCliente& etichette, const CaselleCliente& caselle);
 

@@ -122,8 +122,12 @@ void frmImpCod::Form_Load()
         RsControllo = DbLavoro->openRecordset(PerLocMem, {}, dao::RecordsetType::Snapshot);
         if (!DbInstall)
             throw dao::DaoError(dao::ErrObjectClosed, QStringLiteral("Object invalid or no longer set."));
-        const QVariantList candidati{TipoMem, IdScar};
-        const QString dove = QStringLiteral(" FROM Installazioni WHERE TipoMem = ? AND ID <> ?");
+        QVariantList candidati{TipoMem, IdScar};
+        QString dove = QStringLiteral(" FROM Installazioni WHERE TipoMem = ? AND ID <> ?");
+        if (!PassDb.isEmpty()) {  // only the installations the user may open
+            dove += QStringLiteral(" AND (PIN IS NULL OR PIN = '' OR PIN = ?)");
+            candidati << PinSessione;
+        }
         const auto snapshot = dao::RecordsetType::Snapshot;
         RsId = DbInstall->openRecordset("SELECT ID" + dove + " ORDER BY ID", candidati, snapshot);
         RsNomi = DbInstall->openRecordset("SELECT ID, Nome" + dove + " ORDER BY Nome", candidati, snapshot);

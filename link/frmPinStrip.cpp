@@ -3,11 +3,14 @@
 #include "core/BasLingua.h"
 #include "link/Strip.h"
 #include "platform/dao/Dao.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Placement.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -176,4 +179,29 @@ void frmPinStrip::Form_Unload(ui::CloseReason reason)
     db_.reset();
     if (reason != ui::CloseReason::MainWindowClosing)
         Q_EMIT Chiudi(risultato_);
+}
+
+frmPinStrip* frmPinStrip::Apri(ui::ChildWindow& opener, int32_t id, const QString& strip,
+                               const std::function<void(const QString&)>& chiudi)
+{
+    QPointer<frmPinStrip> w = new frmPinStrip;
+    w->ID = id;
+    w->Strip = strip;
+    connect(w, &frmPinStrip::Chiudi, &opener, [&opener, chiudi](const QString& TxStrip) {
+        chiudi(TxStrip);
+        opener.setFormEnabled(true);
+    });
+    try {
+        w->place(ui::BelowTopCentred(opener.windowRect(), w->windowSize(), 600));
+        w->Show();
+    } catch (const std::exception& e) {
+        if (w) {
+            w->disconnect(&opener);
+            w->Unload();
+        }
+        ui::MsgBox(QString::fromUtf8(e.what()));
+        return nullptr;
+    }
+    opener.setFormEnabled(false);
+    return w;
 }

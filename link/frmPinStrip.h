@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -26,6 +27,12 @@ class frmPinStrip : public ui::ChildWindow {
 public:
     frmPinStrip();
     ~frmPinStrip() override;
+
+    // A new strip window for installation `id` over `opener` (centred, 600 twips below its top),
+    // which takes no input until the window's Chiudi hands `chiudi` the strip. A window that
+    // cannot open says why and leaves the opener as it was (nullptr).
+    static frmPinStrip* Apri(ui::ChildWindow& opener, int32_t id, const QString& strip,
+                             const std::function<void(const QString&)>& chiudi);
 
     QString Strip;
     int32_t ID = 0;

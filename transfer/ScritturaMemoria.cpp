@@ -302,6 +302,7 @@ EsitoScrittura ScritturaMemoria::concludi(SessioneProgresso& sessione, int32_t i
     if (chiave && chiave->IdKey > 0)
         chiave->Salva();
     lista_.Chiudi();
+    griglia_.Collega();  // the grid lets go of the closed rows before the box below lets it repaint
     CopiaLavoro::Installazione(id).Salva();
     AggiornaDataMod(id, tipo);  // once the archive holds what the memory holds
     ui::MsgBox(msgDatiTrasferiti, ui::Buttons::OK, ui::Icon::Information);

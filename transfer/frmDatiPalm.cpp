@@ -42,24 +42,8 @@ namespace {
 
 QPointer<frmDatiPalm> istanza;
 
-const QColor VerdeTastiRx(0x80, 0xFF, 0x80);
-const QColor RossoTastiRx(0xFF, 0x80, 0x80);
 constexpr int TentativiNumero = 3;
 const QString SqlPerLocazione = QStringLiteral("SELECT * FROM Codici ORDER BY LocMem");
-
-QLabel* etichetta(QWidget* parent, int left, int top, int width)
-{
-    auto* l = ui::AtTwips(new QLabel(parent), left, top, width, 255);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-void coloraSfondo(QWidget* w, const QColor& colore)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, colore);
-    w->setPalette(p);
-}
 
 // Lost contact with the programmer: true when the user wants to try again.
 bool Riprova()
@@ -84,21 +68,9 @@ frmDatiPalm::frmDatiPalm()
     CreaCampiCliente(this, {&lblID, &lblNome, &lblVia, &lblNum, &lblCap, &lblCitta, &lblProv, &lblPersona, &lblTel, &lblCommenti},
                      {&txtDati[0], &txtDati[1], &txtDati[2], &txtDati[3], &txtDati[4], &txtDati[5], &txtDati[6],
                       &txtDati[7], &txtDati[8], &txtDati[11]});
-    lblLocDisp = etichetta(this, 0, 1860, 2055);
-    lblTipoMem = etichetta(this, 3600, 1860, 1335);
-    lblTastiRx = etichetta(this, 7080, 1860, 1095);
-    txtDati[9] = ui::AtTwips(new QLineEdit(this), 2160, 1800, 1095, 300);
-    txtDati[10] = ui::AtTwips(new QLineEdit(this), 5040, 1800, 1935, 300);
-    for (QLineEdit* casella : txtDati) {
-        casella->setReadOnly(true);
-        coloraSfondo(casella, palette().color(QPalette::Button));
-    }
-    txtTastiRx = ui::AtTwips(new QLineEdit(this), 8280, 1800, 615, 300);
-    txtTastiRx->setReadOnly(true);
-    txtTastiRx->setAlignment(Qt::AlignCenter);
-    txtTastiRx->installEventFilter(this);
-    lblTastiRx->hide();
-    txtTastiRx->hide();
+    CreaRigaMemoria(this, {&lblLocDisp, &lblTipoMem, &lblTastiRx}, {&txtDati[9], &txtDati[10]}, &txtTastiRx, txtDati);
+    // The mark goes into the archive or the memory only with a save; it is no change of the list.
+    connect(txtTastiRx, &CasellaTastiRx::Commutata, this, [this](const QString& tastiRx) { TastiRxPalm = tastiRx; });
     cmdVisualComp = ui::AtTwips(new QPushButton(this), 8640, 360, 1095, 495);
     cmdConvTo64 = ui::AtTwips(new QPushButton(this), 8640, 960, 1095, 495);
     dbgrdDati = ui::AtTwips(new GrigliaCodici(this, Lista, RegoleGriglia::MemoriaPalmare()), 0, 2160, 9975, 4455);
@@ -246,28 +218,6 @@ void frmDatiPalm::Form_Unload(ui::CloseReason)
     AbilitaMenuPrincipali(true);
 }
 
-bool frmDatiPalm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == txtTastiRx && event->type() == QEvent::MouseButtonDblClick) {
-        txtTastiRx_DblClick();
-        return true;
-    }
-    return ChildWindow::eventFilter(watched, event);
-}
-
-void frmDatiPalm::txtTastiRx_DblClick()
-{
-    TastiRxPalm = txtTastiRx->text() == capTastiRxOn ? QStringLiteral("X") : QString();
-    MostraTastiRx();
-}
-
-void frmDatiPalm::MostraTastiRx()
-{
-    const bool disabilitati = TastiRxPalm == QLatin1String("X");
-    txtTastiRx->setText(disabilitati ? capTastiRxOff : capTastiRxOn);
-    coloraSfondo(txtTastiRx, disabilitati ? RossoTastiRx : VerdeTastiRx);
-}
-
 void frmDatiPalm::cmdSalva_Click()
 {
     StatoMemoria stato;
@@ -289,7 +239,7 @@ void frmDatiPalm::cmdConvTo64_Click()
     if (ConvertiIn64(Lista, *this)) {
         Convertito = true;
         MostraTipoMemoria();
-        MostraTastiRx();
+        txtTastiRx->Mostra(TastiRxPalm);
         txtDati[9]->setText(QString::number(MaxLoc - Lista.RsLocMem->recordCount()));
     }
     dbgrdDati->Collega();
@@ -297,23 +247,7 @@ void frmDatiPalm::cmdConvTo64_Click()
 
 void frmDatiPalm::cmdStrip_Click()
 {
-    objPinStrip = new frmPinStrip;
-    objPinStrip->ID = ID;
-    objPinStrip->Strip = StripPalm;
-    connect(objPinStrip, &frmPinStrip::Chiudi, this, [this](const QString& TxStrip) {
-        StripPalm = TxStrip;
-        setFormEnabled(true);
-    });
-    try {
-        objPinStrip->place(ui::BelowTopCentred(windowRect(), objPinStrip->windowSize(), 600));
-        objPinStrip->Show();
-    } catch (const std::exception& e) {
-        objPinStrip->disconnect(this);
-        objPinStrip->Unload();
-        ui::MsgBox(QString::fromUtf8(e.what()));
-        return;
-    }
-    setFormEnabled(false);
+    objPinStrip = frmPinStrip::Apri(*this, ID, StripPalm, [this](const QString& TxStrip) { StripPalm = TxStrip; });
 }
 
 // The compressed view names the installation as the window shows it.
@@ -488,7 +422,7 @@ void frmDatiPalm::LeggiMemoria()
     TrasferimentoInCorso trasferimento;
     MostraTipoMemoria();
     TastiRxPalm = LeggiTastiRx(DomandaConBox);
-    MostraTastiRx();
+    txtTastiRx->Mostra(TastiRxPalm);
 
     QString dataMod;
     if (ID == 0 || !CercaInstallazione(ID, dataMod)) {

@@ -9,6 +9,7 @@
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Timer.h"
 #include "transfer/ChiaveLettura.h"
+#include "codelist/DisposizioneCliente.h"
 #include "codelist/ListaCodici.h"
 
 #include <QPointer>
@@ -48,7 +49,7 @@ public:
     QLabel *lblID, *lblNome, *lblVia, *lblNum, *lblCap, *lblCitta, *lblProv, *lblPersona, *lblTel, *lblCommenti,
         *lblLocDisp, *lblTipoMem, *lblTastiRx, *lblMessage;
     std::array<QLineEdit*, 12> txtDati{};
-    QLineEdit* txtTastiRx;
+    CasellaTastiRx* txtTastiRx;
     QPushButton *cmdVisualComp, *cmdConvTo64, *cmdChiudi, *cmdSalva, *cmdAddCod, *cmdElimCod, *cmdImpCod, *cmdImpMan,
         *cmdStrip;
     GrigliaCodici* dbgrdDati;
@@ -59,7 +60,6 @@ protected:
     void Form_Load() override;
     bool Form_QueryUnload(ui::CloseReason reason) override;
     void Form_Unload(ui::CloseReason reason) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Frame (captions, layout, buttons, closing).
@@ -71,8 +71,6 @@ private:
     void cmdVisualComp_Click();
     void cmdSalva_Click();
     void cmdConvTo64_Click();
-    void txtTastiRx_DblClick();
-    void MostraTastiRx();
     void ChiudiCopieLavoro();
 
     void Protetto(const std::function<void()>& passo);

@@ -1,5 +1,6 @@
 #include "tests/archive/ArchivioInstallazioni.h"
 
+#include "archive/frmDownLoad.h"
 #include "archive/frmLstInstall.h"
 #include "platform/printer/Printers.h"
 #include "reports/frmStampaInCorso.h"
@@ -98,8 +99,10 @@ TEST_F(InstallationList, AnEmptyArchiveLeavesOnlyTheNewInstallationButtonsAndClo
     for (QComboBox* c : {lista->dbcmbNome, lista->dbcmbCitta, lista->dbcmbVia})
         EXPECT_EQ(c->count(), 0);
     QTest::mouseDClick(lista->dbgrdInstall->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-    lista->cmdNewMille->click();
-    lista->cmdNew3Cento->click();
+    lista->cmdNewMille->click();  // the editor opens and the list waits for it
+    EXPECT_FALSE(lista->formEnabled());
+    ASSERT_TRUE(lista->editor());
+    lista->editor()->Unload();
     EXPECT_TRUE(lista->formEnabled());
     lista->cmdChiudi->click();
     EXPECT_TRUE(lista.isNull() || !lista->isLoaded());

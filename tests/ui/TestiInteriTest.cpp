@@ -3,6 +3,7 @@
 // a check box's, a button's caption, a group box's title, a grid heading) or hidden under
 // another control.
 #include "archive/frmCampObbl.h"
+#include "archive/frmDownLoad.h"
 #include "archive/frmLstInstall.h"
 #include "codelist/frmFileCommenti.h"
 #include "codes/frmAddCod.h"
@@ -122,6 +123,14 @@ TEST_P(TestiInteri, NoWindowHasAControlOutsideItOrACutText)
         },
         [] { return new frmCampObbl; },
         [] { return new frmLstInstall; },
+        [] {
+            auto* w = new frmDownLoad;  // its frame only: the memory window holds the working copy
+            w->ID = 7;
+            w->MemType = 2;
+            w->Load();
+            w->tmrShow.setEnabled(false);
+            return w;
+        },
         [] { auto* w = new frmElimInst; w->NumId = 7; return w; },
         [] { auto* w = new frmDatiInst; DatiDiProva(*w, 7); return w; },
         [this] {

@@ -1,0 +1,389 @@
+#include "tests/transfer/MemoriaFixture.h"
+
+#include "archive/frmDownLoad.h"
+#include "archive/frmLstInstall.h"
+#include "codes/frmAddCod.h"
+#include "codes/frmImpCod.h"
+#include "codes/frmVisualComp.h"
+#include "core/Password.h"
+#include "link/FormatoMemoria.h"
+#include "link/PinDigest.h"
+#include "link/Strip.h"
+#include "link/frmPIN.h"
+#include <QDir>
+#include "transfer/frmImpData.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// The editor driven from the installation list, as the user opens it.
+class InstallationEditor : public MemoriaTest {
+protected:
+    void TearDown() override
+    {
+        MemoriaTest::TearDown();
+        if (lista)
+            lista->Unload();
+    }
+    // The list on the installation `id` and MODIFICA, with the editor's start run at once.
+    frmDownLoad* modifica(int32_t id)
+    {
+        lista = frmLstInstall::Mostra();
+        for (int r = 0; r < lista->dbgrdInstall->model()->rowCount(); ++r)
+            if (lista->dbgrdInstall->model()->index(r, 0).data().toInt() == id)
+                lista->dbgrdInstall->setCurrentIndex(lista->dbgrdInstall->model()->index(r, 1));
+        lista->cmdDownLoad->click();
+        return avvia();
+    }
+    frmDownLoad* avvia()
+    {
+        frmDownLoad* ed = lista->editor();
+        EXPECT_TRUE(ed);
+        EXPECT_FALSE(lista->formEnabled());
+        ed->tmrShow.fire();
+        return ed;
+    }
+    // The database password on (the archive made ready for it as at start) or off.
+    void passwordDatabase(bool attiva)
+    {
+        AggiornaLstInstall();
+        PassDb = ImpostaPassDb(attiva ? "segreta" : "");
+    }
+    void doppioClic(frmDownLoad* ed, int riga, int colonna)
+    {
+        QTableView* g = ed->dbgrdDati;
+        const QRect cella = g->visualRect(g->model()->index(riga, colonna));
+        // A double click as the system delivers it: press, release, then the double-click press.
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cella.center());
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cella.center());
+    }
+    void scrivi(frmDownLoad* ed, int riga, int colonna, const QString& testo)
+    {
+        QTableView* g = ed->dbgrdDati;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // a cell editor closed before
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(riga, colonna));
+        QTest::keyClick(g, Qt::Key_F2);
+        auto* cella = g->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(cella);
+        cella->selectAll();
+        QTest::keyClicks(cella, testo);
+        QTest::keyClick(cella, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the cell hands its text over from the event loop
+    }
+    QStringList codici(const QString& file)
+    {
+        QStringList out;
+        for (const QVariantMap& r : righeCodici(file))
+            out << r["CodTrasm"].toString() + ":" + r["ChA"].toString() + r["ChB"].toString() + r["ChC"].toString() +
+                       r["ChD"].toString() + ":" + r["CogUte"].toString();
+        return out;
+    }
+    QString archivioDi(int32_t id) { return dati.archivi(NomeDatiInstallazione(id)); }
+    QString copiaDi(const QString& cartella, int32_t id) { return dati.path(cartella + "/" + NomeDatiInstallazione(id)); }
+
+    QPointer<frmLstInstall> lista;
+};
+
+}  // namespace
+
+TEST_F(InstallationEditor, ANewInstallationTypedByHandIsSavedAndTheListStandsOnIt)
+{
+    archivio(3, {{1001, true}});
+    lista = frmLstInstall::Mostra();
+    lista->cmdNewMille->click();
+    frmDownLoad* ed = avvia();
+    auto* dati = aperta<frmImpData>();
+    ASSERT_TRUE(dati);
+    EXPECT_FALSE(ed->formEnabled());
+    QTest::keyClicks(dati->txtNome, "Condominio D'Amico");
+    dati->cmdOk->click();
+    EXPECT_TRUE(ed->formEnabled());
+    EXPECT_EQ(ed->txtDati[0]->text(), "5");
+    EXPECT_EQ(ed->txtDati[1]->text(), "Condominio D'Amico");
+    EXPECT_EQ(ed->txtDati[10]->text(), "1000" + capParolaCodici + "(24LC64)");
+    EXPECT_EQ(ed->txtDati[9]->text(), "1000");
+    EXPECT_TRUE(QFile::exists(PercorsoStrip(5)));
+
+    ed->cmdAddCod->click();
+    auto* add = aperta<frmAddCod>();
+    ASSERT_TRUE(add);
+    QTest::keyClicks(add->txtNumTrasm, "2");
+    QTest::keyClicks(add->txtCodPart, "5000");
+    add->cmdOK->click();
+    EXPECT_EQ(ed->txtDati[9]->text(), "998");
+    ed->cmdSaveToDb->click();
+
+    EXPECT_FALSE(lista->editor());
+    EXPECT_TRUE(lista->formEnabled());
+    EXPECT_EQ(codici(archivioDi(5)), (QStringList{"5000:    :", "5001:    :"}));
+    EXPECT_EQ(codici(copiaDi("Backup", 5)), codici(archivioDi(5)));
+    EXPECT_TRUE(QFile::exists(copiaDi("Old", 5)));
+    EXPECT_FALSE(QFile::exists(copia()));
+    const QModelIndex corrente = lista->dbgrdInstall->currentIndex();
+    EXPECT_EQ(corrente.siblingAtColumn(0).data().toInt(), 5);  // the list was read again
+    EXPECT_TRUE(lista->cmdDownLoad->isEnabled());
+}
+
+TEST_F(InstallationEditor, ACancelledNewInstallationClosesTheEditorAndCreatesNothing)
+{
+    lista = frmLstInstall::Mostra();
+    EXPECT_FALSE(lista->cmdDownLoad->isEnabled());
+    lista->cmdNew3Cento->click();
+    avvia();
+    aperta<frmImpData>()->cmdAnnulla->click();
+    EXPECT_FALSE(lista->editor());
+    EXPECT_TRUE(lista->formEnabled());
+    EXPECT_EQ(righe(), 0);
+    EXPECT_FALSE(lista->cmdDownLoad->isEnabled());
+}
+
+// Installation numbers are 32-bit: 40000 is edited and saved like any other.
+TEST_F(InstallationEditor, CodesChannelsAndUserTextsAreSavedIntoTheArchiveWithOldAndBackupCopies)
+{
+    archivio(40000, {{1001, true}, {1002, false, true}, {0}});
+    frmDownLoad* ed = modifica(40000);
+    EXPECT_EQ(ed->txtDati[0]->text(), "40000");
+    EXPECT_EQ(ed->txtDati[9]->text(), "998");  // 1000 − 3 rows + 1 free row
+    EXPECT_TRUE(ed->txtTastiRx->isVisible());
+    EXPECT_FALSE(ed->cmdVisualComp->isVisible());
+
+    doppioClic(ed, 0, GrigliaCodici::colChB);
+    scrivi(ed, 1, GrigliaCodici::colCogUte, "Bianchi");
+    QTest::mouseDClick(ed->txtTastiRx, Qt::LeftButton);
+    EXPECT_EQ(ed->txtTastiRx->text(), capTastiRxOff);
+    EXPECT_EQ(codici(archivioDi(40000)).first(), "1001:X   :Rossi");  // only the working copy changed
+    ed->cmdSaveToDb->click();
+
+    EXPECT_FALSE(lista->editor());
+    EXPECT_EQ(codici(archivioDi(40000)), (QStringList{"1001:XX  :Rossi", "1002: X  :Bianchi", "---------:    :Rossi"}));
+    EXPECT_EQ(codici(copiaDi("Old", 40000)), (QStringList{"1001:X   :Rossi", "1002: X  :Rossi", "---------:    :Rossi"}));
+    EXPECT_EQ(codici(copiaDi("Backup", 40000)), codici(archivioDi(40000)));
+    EXPECT_EQ(campo(40000, "TastiRX").toString(), "X");
+    EXPECT_FALSE(QFile::exists(copia()));
+    EXPECT_TRUE(lista->formEnabled());
+}
+
+TEST_F(InstallationEditor, ACommitThatFailsLeavesTheArchiveWholeAndTheEditorOnItsWorkingCopy)
+{
+    archivio(7, {{1001, true}});
+    frmDownLoad* ed = modifica(7);
+    doppioClic(ed, 0, GrigliaCodici::colChC);
+    // The previous version cannot be kept: the folder Old is a file.
+    QDir(dati.path()).rmdir("Old");
+    DataFolder::write(dati.path("Old"), "x");
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::OK);
+    ed->cmdSaveToDb->click();
+    boxes.verify();
+    ASSERT_TRUE(lista->editor());
+    EXPECT_EQ(codici(archivioDi(7)), QStringList{"1001:X   :Rossi"});
+    EXPECT_EQ(codici(copia()), QStringList{"1001:X X :Rossi"});
+    EXPECT_EQ(ed->dbgrdDati->model()->rowCount(), 1);
+    QFile::remove(dati.path("Old"));
+    QDir(dati.path()).mkpath("Old");
+    ed->cmdSaveToDb->click();  // the folder back: the same changes go in
+    EXPECT_FALSE(lista->editor());
+    EXPECT_EQ(righeCodici(archivioDi(7)).first()["ChC"].toString(), "X");
+}
+
+TEST_F(InstallationEditor, AnnullaAsksOnlyWhenTheListChangedAndDropsTheWorkingCopy)
+{
+    archivio(7, {{1001, true}});
+    struct Caso {
+        const char* nome;
+        bool cambia;
+    };
+    for (const Caso& caso : {Caso{"no change", false}, Caso{"a channel switched", true}}) {
+        SCOPED_TRACE(caso.nome);
+        frmDownLoad* ed = modifica(7);
+        QTest::mouseDClick(ed->txtTastiRx, Qt::LeftButton);  // no change of the list
+        ui::MsgBoxScript boxes;
+        if (caso.cambia) {
+            doppioClic(ed, 0, GrigliaCodici::colChD);
+            boxes.expect(ui::Answer::No, msgAnnullaCambiamenti);
+            ed->cmdChiudi->click();
+            ASSERT_TRUE(lista->editor());
+            boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+        }
+        ed->cmdChiudi->click();
+        boxes.verify();
+        EXPECT_FALSE(lista->editor());
+        EXPECT_TRUE(lista->formEnabled());
+        EXPECT_FALSE(QFile::exists(copia()));
+        EXPECT_EQ(codici(archivioDi(7)), QStringList{"1001:X   :Rossi"});
+        EXPECT_TRUE(campo(7, "TastiRX").toString().trimmed().isEmpty());
+        lista->Unload();
+    }
+}
+
+TEST_F(InstallationEditor, TheCloseBoxAsksTheSameQuestion)
+{
+    archivio(7, {{1001, true}});
+    frmDownLoad* ed = modifica(7);
+    doppioClic(ed, 0, GrigliaCodici::colChD);
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::No, msgAnnullaCambiamenti).expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    EXPECT_FALSE(ed->closeBox());
+    EXPECT_TRUE(ed->closeBox());
+    EXPECT_FALSE(QFile::exists(copia()));
+    EXPECT_TRUE(lista->formEnabled());
+}
+
+TEST_F(InstallationEditor, ThePinIsAskedOnlyWithTheDatabasePasswordAndAPinOtherThanTheSessions)
+{
+    const QString pin = CalcolaPin(4321);
+    archivio(7, {{1001, true}}, 2, pin);
+    struct Caso {
+        const char* nome;
+        bool passDb;
+        QString sessione;
+        QString digitato;  // "" no PIN window expected; "annulla" cancelled
+        bool apre;
+    };
+    const Caso casi[] = {
+        {"no database password", false, {}, {}, true},
+        {"the session's PIN", true, pin, {}, true},
+        {"the right PIN typed", true, {}, "4321", true},
+        {"a wrong PIN, then cancelled", true, {}, "annulla", false},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        passwordDatabase(caso.passDb);
+        ImpostaPinSessione(caso.sessione);
+        frmDownLoad* ed = modifica(7);
+        auto* finestraPin = aperta<frmPIN>();
+        EXPECT_EQ(finestraPin != nullptr, !caso.digitato.isEmpty());
+        if (finestraPin) {
+            EXPECT_EQ(ed->dbgrdDati->model(), nullptr);  // nothing shown behind the lock
+            EXPECT_FALSE(ed->formEnabled());
+            if (caso.digitato == "annulla") {
+                ui::MsgBoxScript boxes;
+                boxes.expect(ui::Answer::OK, msgPinErrato);
+                QTest::keyClicks(finestraPin->txtPIN, "1111");
+                finestraPin->cmdOk->click();
+                finestraPin->cmdAnnulla->click();
+            } else {
+                QTest::keyClicks(finestraPin->txtPIN, caso.digitato);
+                finestraPin->cmdOk->click();
+            }
+        }
+        EXPECT_EQ(lista->editor() != nullptr, caso.apre);
+        if (caso.apre) {
+            EXPECT_TRUE(ed->formEnabled());
+            EXPECT_EQ(ed->dbgrdDati->model()->rowCount(), 1);
+            ed->cmdChiudi->click();
+        }
+        EXPECT_FALSE(QFile::exists(copia()));
+        EXPECT_TRUE(lista->formEnabled());
+        lista->Unload();
+    }
+}
+
+TEST_F(InstallationEditor, ImportOffersOnlyOtherInstallationsTheUserMayOpen)
+{
+    const QString pin = CalcolaPin(4321);
+    archivio(40000, {{1001, true}});
+    archivio(8, {{2001, true}});
+    archivio(9, {{3001, true}}, 2, CalcolaPin(9999));
+    archivio(10, {{4001, true}}, 2, pin);
+    archivio(11, {{5001, true}}, 1);  // another memory type
+    passwordDatabase(true);
+    ImpostaPinSessione(pin);
+    frmDownLoad* ed = modifica(40000);
+    ed->cmdImpCod->click();
+    auto* imp = aperta<frmImpCod>();
+    ASSERT_TRUE(imp);
+    QStringList offerti;
+    for (int i = 0; i < imp->dbcmbID->count(); ++i)
+        offerti << imp->dbcmbID->itemText(i);
+    EXPECT_EQ(offerti, (QStringList{"8", "10"}));
+    imp->Unload();
+    EXPECT_TRUE(ed->formEnabled());
+}
+
+TEST_F(InstallationEditor, AMissingCodeFileIsRestoredFromItsBackup)
+{
+    archivio(7, {{1001, true}});
+    QFile::rename(archivioDi(7), copiaDi("Backup", 7));
+    frmDownLoad* ed = modifica(7);
+    EXPECT_EQ(ed->dbgrdDati->model()->rowCount(), 1);
+    EXPECT_TRUE(QFile::exists(archivioDi(7)));
+    ed->cmdChiudi->click();
+
+    QFile::remove(archivioDi(7));
+    QFile::remove(copiaDi("Backup", 7));
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::OK, "'Dati7.pgm': " + msgFileNonTrovato);
+    modifica(7);
+    EXPECT_FALSE(lista->editor());
+    EXPECT_TRUE(lista->formEnabled());
+}
+
+TEST_F(InstallationEditor, SalvaSuQuorixWritesTheListIntoTheMemoryAndCommitsIt)
+{
+    memoria({}, 0);
+    archivio(40000, {{1001, true}, {1002, false, true}});
+    frmDownLoad* ed = modifica(40000);
+    doppioClic(ed, 0, GrigliaCodici::colChC);
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::OK, msgDatiTrasferiti);
+    ed->cmdSalva->click();
+    EXPECT_FALSE(lista->editor());
+    EXPECT_EQ(sim.location(1), CreaRecordLoc(1001, true, false, true, false, 1, 2));
+    EXPECT_EQ(sim.location(2), CreaRecordLoc(1002, false, true, false, false, 1, 2));
+    EXPECT_EQ(righeCodici(archivioDi(40000)).first()["ChC"].toString(), "X");
+    EXPECT_TRUE(QFile::exists(copiaDi("Backup", 40000)));
+    EXPECT_FALSE(QFile::exists(copia()));
+}
+
+TEST_F(InstallationEditor, A24LC16ListShowsTheCompressedViewButtonAndAnEmptyListOpensNoView)
+{
+    archivio(7, {}, 1);
+    DbInstall->execute("UPDATE Installazioni SET Commenti = 'cancello' WHERE ID = 7");
+    frmDownLoad* ed = modifica(7);
+    EXPECT_EQ(ed->txtDati[10]->text(), "300" + capParolaCodici + "(24LC16)");
+    EXPECT_EQ(ed->txtDati[9]->text(), "300");
+    EXPECT_EQ(ed->txtDati[11]->text(), "cancello");
+    EXPECT_TRUE(ed->cmdVisualComp->isVisible());
+    EXPECT_FALSE(ed->txtTastiRx->isVisible());
+    ed->cmdVisualComp->click();  // no rows: no view
+    EXPECT_FALSE(aperta<frmVisualComp>());
+    EXPECT_TRUE(ed->formEnabled());
+    EXPECT_EQ(StringaStrip(PercorsoStrip(7)), StripDefault);  // made at opening, kept after ANNULLA
+    ed->cmdChiudi->click();
+    EXPECT_TRUE(QFile::exists(PercorsoStrip(7)));
+}
+
+TEST_F(InstallationEditor, ColumnKeysFillAChannelAndTheCompressedViewNamesTheInstallation)
+{
+    archivio(7, {{1001, true}, {0}, {1003, false, false, true}});
+    frmDownLoad* ed = modifica(7);
+    QHeaderView* h = ed->dbgrdDati->horizontalHeader();
+    const int x = h->sectionViewportPosition(GrigliaCodici::colChB) + h->sectionSize(GrigliaCodici::colChB) / 2;
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
+    QTest::keyClick(ed->dbgrdDati, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(codici(copia()), (QStringList{"1001:XX  :Rossi", "---------:    :Rossi", "1003: XX :Rossi"}));
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);  // the column command changed the list
+    ed->cmdChiudi->click();
+    EXPECT_EQ(codici(archivioDi(7)).first(), "1001:X   :Rossi");
+
+    archivio(8, {{2001, true}}, 1);
+    DbInstall->execute("UPDATE Installazioni SET Commenti = 'cancello' WHERE ID = 8");
+    lista->Unload();
+    ed = modifica(8);
+    ed->cmdVisualComp->click();
+    auto* vista = aperta<frmVisualComp>();
+    ASSERT_TRUE(vista);
+    EXPECT_FALSE(ed->formEnabled());
+    EXPECT_EQ(vista->txtDati[9]->text(), "cancello");  // its heading shows the comment line
+    EXPECT_EQ(vista->txtDati[1]->text(), "Impianto 8");
+    vista->Unload();
+    EXPECT_TRUE(ed->formEnabled());
+}
