@@ -13,8 +13,8 @@ void report(const QString& what, double ours, double reference, const QString& u
 // Prints a figure without a reference.
 void report(const QString& what, double value, const QString& unit);
 
-// The median duration of one call, in seconds, over `runs` runs.
-double median(int runs, const std::function<void()>& work);
+// The median duration of one call, in seconds, over `runs` runs; `after` runs untimed after each.
+double median(int runs, const std::function<void()>& work, const std::function<void()>& after = {});
 
 using Benchmark = std::function<void()>;
 struct Registration {

@@ -1,5 +1,6 @@
 // The transmitter-code search across an archive of 5,000 installations of 1,000 codes each, from
 // OK to the counts shown, beside the same scan over plain SQLite files in one thread.
+#include "bench/ArchivioBench.h"
 #include "bench/Bench.h"
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
@@ -33,16 +34,7 @@ QString CodiceDellaRiga(int loc, bool conCercato)
 // A code file of 1,000 codes, with or without the searched one.
 void CreaCodici(const QString& path, bool conCercato)
 {
-    CreaTemplateDati(path);
-    auto db = dao::Database::open(path);
-    dao::Transazione t(*db);
-    for (int loc = 1; loc <= CodiciPerInstallazione; ++loc)
-        db->execute(QStringLiteral("INSERT INTO Codici (LocMem, ChA, ChB, ChC, ChD, CodTrasm, CodVirt, CogUte, NomeUte, "
-                                   "Note, Contatore, DaAggior, CHG, CodiceCHG, U_Man) "
-                                   "VALUES (?, 'X', ' ', ' ', ' ', ?, ' ', 'Rossi', 'Mario', '', 0, 0, ' ', '', ' ')"),
-                    {loc, CodiceDellaRiga(loc, conCercato)});
-    t.Conferma();
-    db->close();
+    bench::CreaCodici(path, CodiciPerInstallazione, [&](int loc) { return CodiceDellaRiga(loc, conCercato); })->close();
 }
 
 // The same list in a plain SQLite file.
@@ -74,13 +66,7 @@ QString Semplice(int id) { return PercorsoArchivi(QStringLiteral("Plain%1.db").a
 // The archive: LstInstall.pgm with the installations, each code file copied from one of two lists.
 void PreparaArchivio(const QString& cartella)
 {
-    DirDati = cartella;
-    QDir(DirDati).mkpath(QStringLiteral("Archivi"));
-    CreaSetup();
-    ImpostaLingua(1);
-    CreaTemplateInstal(PercorsoArchivi(QStringLiteral("LstInstall.pgm")));
-    AggiornaLstInstall();
-    DbInstall = dao::Database::open(PercorsoArchivi(QStringLiteral("LstInstall.pgm")));
+    bench::ArchivioVuoto(cartella);
     const QString conCodice = PercorsoArchivi(QStringLiteral("ConCodice.tmp"));
     const QString senzaCodice = PercorsoArchivi(QStringLiteral("SenzaCodice.tmp"));
     const QString sempliceCon = PercorsoArchivi(QStringLiteral("ConCodice.db"));

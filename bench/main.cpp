@@ -20,13 +20,15 @@ std::map<std::string, Benchmark>& registry()
 
 Registration::Registration(const char* name, Benchmark benchmark) { registry()[name] = std::move(benchmark); }
 
-double median(int runs, const std::function<void()>& work)
+double median(int runs, const std::function<void()>& work, const std::function<void()>& after)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         work();
         times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (after)
+            after();
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
