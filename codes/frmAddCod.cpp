@@ -5,6 +5,7 @@
 #include "core/CopiaLavoro.h"
 #include "link/Trasferimento.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/SoloCifre.h"
 #include "platform/ui/Protetto.h"
 
 #include <QCheckBox>
@@ -20,7 +21,7 @@ namespace {
 constexpr qint64 MaxCodice = 149999999;
 constexpr int Spazio = 100;  // twips between the rows closed up without a key
 
-// The value of the leading digits of a box (a pasted "12a3" reads 12); an empty box is 0.
+// The value of a box, which holds digits only; an empty box is 0.
 qint64 ValoreCifre(const QLineEdit* casella)
 {
     qint64 valore = 0;
@@ -175,18 +176,6 @@ int16_t frmAddCod::ContaCanali() const
     return int16_t(std::count_if(ckCh.begin(), ckCh.end(), [](const QCheckBox* ck) { return ck->isChecked(); }));
 }
 
-// A character typed that is not a digit is taken out again; true when it was (the box's change
-// then runs again on the shorter text).
-bool frmAddCod::TogliNonCifra(QLineEdit* casella)
-{
-    const QString testo = casella->text();
-    if (testo.isEmpty() || (testo.back() >= '0' && testo.back() <= '9'))
-        return false;
-    casella->setText(testo.chopped(1));
-    casella->setCursorPosition(casella->text().size());
-    return true;
-}
-
 // Whether N transmitters and K key codes would take more locations than the list has free; in a
 // 24LC16 list each code takes one location per ticked channel (at least one).
 bool frmAddCod::OltreCapacita() const
@@ -210,7 +199,7 @@ QString frmAddCod::MessaggioCapacita() const
 
 void frmAddCod::txtNumTrasm_Change()
 {
-    if (TogliNonCifra(txtNumTrasm) || txtNumTrasm->text().isEmpty() || !OltreCapacita())
+    if (ui::TieniSoloCifre(txtNumTrasm) || txtNumTrasm->text().isEmpty() || !OltreCapacita())
         return;
     const QString messaggio = MessaggioCapacita();
     txtNumTrasm->clear();
@@ -219,7 +208,7 @@ void frmAddCod::txtNumTrasm_Change()
 
 void frmAddCod::txtCodPart_Change()
 {
-    if (TogliNonCifra(txtCodPart))
+    if (ui::TieniSoloCifre(txtCodPart))
         return;
     if (N() < 1) {
         txtCodPart->clear();
@@ -233,7 +222,7 @@ void frmAddCod::txtCodPart_Change()
 
 void frmAddCod::txtNumCodVirt_Change()
 {
-    if (TogliNonCifra(txtNumCodVirt) || !aggiunta_)
+    if (ui::TieniSoloCifre(txtNumCodVirt) || !aggiunta_)
         return;
     if (!txtNumCodVirt->text().isEmpty() && K() > aggiunta_->CodVirtDisp) {
         txtNumCodVirt->clear();

@@ -66,7 +66,6 @@ private:
     void txtCodPart_Change();
     void txtNumCodVirt_Change();
     void ckCh_Click(int indice);
-    bool TogliNonCifra(QLineEdit* casella);
     bool OltreCapacita() const;
     QString MessaggioCapacita() const;
 

@@ -3,6 +3,7 @@
 #include "codelist/CodiceAssente.h"
 #include "core/BasLingua.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/SoloCifre.h"
 #include "codelist/ListaCodici.h"
 
 #include <QCheckBox>
@@ -52,14 +53,11 @@ void frmMemCod::Form_Load()
 
 void frmMemCod::txtCodPart_Change()
 {
+    if (ui::TieniSoloCifre(txtCodPart))
+        return;  // this handler runs again on the digits
     const QString testo = txtCodPart->text();
-    if (testo.isEmpty())
-        return;
-    const QChar ultimo = testo.back();
-    const bool cifra = ultimo >= '0' && ultimo <= '9';
-    if (!cifra || ValNumero(testo) > MaxCodice) {
-        if (cifra)
-            lblMessage->setText(msgSuperatoMaxCodici + QString::number(qint64(MaxCodice)) + '!');
+    if (!testo.isEmpty() && ValNumero(testo) > MaxCodice) {
+        lblMessage->setText(msgSuperatoMaxCodici + QString::number(qint64(MaxCodice)) + '!');
         txtCodPart->setText(testo.chopped(1));  // runs this handler again on the shorter text
         txtCodPart->setCursorPosition(txtCodPart->text().size());
     }
@@ -92,7 +90,9 @@ void frmMemCod::cmdOK_Click()
     for (int i = 0; i < 4; ++i)
         canali[i] = ckCh[i]->isChecked() ? QStringLiteral("X") : QStringLiteral(" ");
     try {
-        if (!CodiceAssente(*rsLettura_, txtCodPart->text(), canali, TipoMem == 3 ? 2 : TipoMem)) {
+        // Stored as plain decimal text ("007" is 7), as every other code, so lookups find it.
+        const QString codice = QString::number(qint64(ValNumero(txtCodPart->text())));
+        if (!CodiceAssente(*rsLettura_, codice, canali, TipoMem == 3 ? 2 : TipoMem)) {
             ui::MsgBox(msgCodiceGiaInLista, ui::Buttons::OK, ui::Icon::Exclamation);
             selezionaCodice();
             return;
@@ -106,7 +106,7 @@ void frmMemCod::cmdOK_Click()
         rsDati_->edit();
         for (int c = 1; c <= 4; ++c)
             rsDati_->setValue(CampoCanale(c), canali[c - 1]);
-        rsDati_->setValue(QStringLiteral("CodTrasm"), txtCodPart->text());
+        rsDati_->setValue(QStringLiteral("CodTrasm"), codice);
         rsDati_->setValue(QStringLiteral("DaAggior"), true);
         rsDati_->update();
     } catch (const dao::DaoError& e) {

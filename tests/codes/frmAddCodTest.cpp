@@ -150,8 +150,8 @@ TEST_F(AddCodTest, ChecksWhileTyping)
          "12", "149999999", "", "    ", ""},
         {"a typed letter goes again", 2, 0, 0, [](AddCodTest& t) { t.scrivi("1x2", "3-4"); }, "12", "34", "", "    ",
          ""},
-        {"a pasted text keeps its letters", 2, 0, 0,
-         [](AddCodTest& t) { t.dlg->txtNumTrasm->setText(QStringLiteral("12a3")); }, "12a3", "", "", "    ", ""},
+        {"a pasted text keeps its digits alone", 2, 0, 0,
+         [](AddCodTest& t) { t.dlg->txtNumTrasm->setText(QStringLiteral("12a3")); }, "123", "", "", "    ", ""},
         {"24LC16 two channels fill the list", 1, 290, 0, [](AddCodTest& t) { t.scrivi("5", {}, {}, "X X "); }, "5",
          "", "", "X X ", ""},
         {"24LC16 two channels one code too many", 1, 290, 0, [](AddCodTest& t) { t.scrivi("6", {}, {}, "X X "); }, "",
@@ -311,9 +311,9 @@ TEST_F(AddCodTest, OkWritesFreeLocationsThenNewOnes)
         {"a key code also typed goes in once", 2, {}, StatiChiave{{600, "0"}},
          [](AddCodTest& t) { t.scrivi("1", "600", "1", "X   "); }, {nuova(1, "600", "X   ")}, true,
          StatiChiave{{600, "L"}}},
-        {"a pasted N counts its leading digits", 2, {}, {},
+        {"a pasted N counts its digits alone", 2, {}, {},
          [](AddCodTest& t) {
-             t.dlg->txtNumTrasm->setText(QStringLiteral("3a1"));
+             t.dlg->txtNumTrasm->setText(QStringLiteral("N: 3."));
              QTest::keyClicks(t.dlg->txtCodPart, "7");
          },
          {nuova(1, "7"), nuova(2, "8"), nuova(3, "9")}},

@@ -62,7 +62,7 @@ TEST_F(MemCodTest, PresenceDependsOnTheMemoryType)
         {"24LC64 same code, any channel", 2, "123", "   X", true},
         {"installers' list as 24LC64", 3, "123", "    ", true},
         {"24LC64 new code without channels", 2, "555", "    ", false},
-        {"leading zeros are another text", 2, "000123", "    ", false},
+        {"leading zeros are the same code", 2, "000123", "    ", true},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
@@ -100,6 +100,23 @@ TEST_F(MemCodTest, TypingKeepsDigitsAndStopsAtTheLargestCode)
     EXPECT_EQ(dlg->lblMessage->text(), msgSuperatoMaxCodici + QStringLiteral("149999999!"));
     QTest::keyClick(dlg->txtCodPart, Qt::Key_Backspace);
     EXPECT_TRUE(dlg->lblMessage->text().isEmpty());  // any character key clears the notice
+}
+
+TEST_F(MemCodTest, APastedCodeKeepsItsDigitsAndIsStoredAsPlainDecimal)
+{
+    apri(2, 1, {{1, CodiceVuoto}, {2, "12", "X   "}});
+    dlg->txtCodPart->setText(QStringLiteral("0a12"));  // pasted: never code 0, nor 12 read from "12a3"
+    EXPECT_EQ(dlg->txtCodPart->text(), QStringLiteral("012"));
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, msgCodiceGiaInLista);  // "012" is the 12 of location 2
+        dlg->cmdOK->click();
+    }
+    dlg->txtCodPart->setText(QStringLiteral("12a3"));
+    EXPECT_EQ(dlg->txtCodPart->text(), QStringLiteral("123"));
+    dlg->txtCodPart->setText(QStringLiteral("00123"));
+    dlg->cmdOK->click();
+    EXPECT_EQ(LeggiCodici(file()).at(0).cod, QStringLiteral("123"));
 }
 
 TEST_F(MemCodTest, ZeroIsRefusedAndAMissingLocationStoresNothing)
