@@ -415,8 +415,9 @@ TEST_F(InstallationList, ALongFilteredListBreaksIntoPagesEachWithItsBandAndNumbe
     for (int n = 0; n < pagine.size(); ++n) {
         SCOPED_TRACE(n + 1);
         QStringList righe = pagine[n];
-        if (n == 0)
+        if (n == 0) {
             EXPECT_EQ(righe.takeFirst(), "LISTA INSTALLAZIONI");
+        }
         EXPECT_EQ(righe.takeFirst().toStdString(), intestazione.toStdString());
         EXPECT_EQ(righe.takeLast().toStdString(), QString("Pagina %1").arg(n + 1).toStdString());
         for (const QString& riga : righe) {

@@ -77,6 +77,8 @@ const sqlite3_io_methods metodiContati = {
     [](sqlite3_file* f, int op, void* a) { return reale(f)->pMethods->xFileControl(reale(f), op, a); },
     [](sqlite3_file* f) { return reale(f)->pMethods->xSectorSize(reale(f)); },
     [](sqlite3_file* f) { return reale(f)->pMethods->xDeviceCharacteristics(reale(f)); },
+    nullptr, nullptr, nullptr, nullptr,  // no shared memory: journal_mode=DELETE
+    nullptr, nullptr,                    // no memory-mapped reads
 };
 
 int apriContato(sqlite3_vfs*, const char* nome, sqlite3_file* f, int flags, int* uscita)

@@ -67,8 +67,8 @@ TEST(Files, AFilePutInPlaceOrDeletedTakesTheOldFilesJournalsWithIt)
         TempDir dir;
         write(dir.file("src"), "new");
         write(dir.file("Dati.$$$"), "old");
-        for (const QString& suffix : {"-journal", "-wal", "-shm"})
-            write(dir.file("Dati.$$$" + suffix), "stale");
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            write(dir.file(QStringLiteral("Dati.$$$") + QLatin1String(suffix)), "stale");
         write(dir.file("Dati1.pgm-journal"), "another file's");
         operation(dir);
         const QStringList left = entries(dir.path());
