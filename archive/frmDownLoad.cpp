@@ -51,13 +51,7 @@ frmDownLoad::frmDownLoad()
     cmdImpCod = ui::AtTwips(new QPushButton(this), 5700, 6660, 1095, 615);
     cmdImpMan = ui::AtTwips(new QPushButton(this), 6840, 6660, 1095, 615);
     cmdStrip = ui::AtTwips(new QPushButton(this), 7980, 6660, 1095, 615);
-    lblMessage = ui::AtTwips(new QLabel(this), 9120, 6720, 855, 555);
-    lblMessage->setStyleSheet(QStringLiteral("color: #ff0000"));
-    lblMessage->setWordWrap(true);
-    lblMessage->hide();  // until the grid has something to tell
-    dbgrdDati->Avviso = lblMessage;
-    connect(dbgrdDati, &GrigliaCodici::LocazioniLibere, this,
-            [this](int libere) { txtDati[9]->setText(QString::number(libere)); });
+    lblMessage = dbgrdDati->CreaAvviso(9120, 6720, 855, 555, txtDati[9]);
     connect(&tmrShow, &ui::Timer::tick, this, [this] { Protetto([this] { tmrShow_Timer(); }); });
     connect(cmdChiudi, &QPushButton::clicked, this, &frmDownLoad::cmdChiudi_Click);
     connect(cmdSaveToDb, &QPushButton::clicked, this, &frmDownLoad::cmdSaveToDb_Click);

@@ -9,6 +9,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Protetto.h"
+#include "platform/ui/Twips.h"
 
 #include <QApplication>
 #include <QHash>
@@ -139,6 +140,16 @@ void GrigliaCodici::Aggiorna(bool modificato)
     lista_.Requery();
     Ridisegna();
     Q_EMIT LocazioniLibere(lista_.LocazioniLibere());
+}
+
+QLabel* GrigliaCodici::CreaAvviso(int left, int top, int width, int height, QLineEdit* libere)
+{
+    Avviso = ui::AtTwips(new QLabel(finestra_), left, top, width, height);
+    Avviso->setStyleSheet(QStringLiteral("color: #ff0000"));
+    Avviso->setWordWrap(true);
+    Avviso->hide();  // until the grid has something to tell
+    connect(this, &GrigliaCodici::LocazioniLibere, libere, [libere](int n) { libere->setText(QString::number(n)); });
+    return Avviso;
 }
 
 bool GrigliaCodici::VaiALocazione(int16_t locMem)

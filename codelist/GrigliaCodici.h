@@ -13,9 +13,8 @@
 //   - the refresh after a change (modified mark, requery, free locations).
 //
 //   dbgrdDati = ui::AtTwips(new GrigliaCodici(this, Lista, RegoleGriglia::MemoriaPalmare()), 0, 2160, 9975, 4455);
-//   dbgrdDati->Avviso = lblMessage;
+//   lblMessage = dbgrdDati->CreaAvviso(8880, 6720, 615, 615, txtDati[9]);
 //   dbgrdDati->Collega();                       // once the list is open
-//   connect(dbgrdDati, &GrigliaCodici::LocazioniLibere, this, [this](int n) { txtDati[9]->setText(...); });
 #include "codelist/ListaCodici.h"
 #include "codelist/RegoleGriglia.h"
 
@@ -82,6 +81,9 @@ public:
     std::function<void(const QString& codiceCHG)> ApriCodiceSostituito;
     // The window's red notice label; none: a cut text is not told.
     QPointer<QLabel> Avviso;
+    // Makes the window's red notice label at that place (twips; hidden until the grid has
+    // something to tell) and shows the free locations the grid reports in `libere`.
+    QLabel* CreaAvviso(int left, int top, int width, int height, QLineEdit* libere);
 
 Q_SIGNALS:
     void LocazioniLibere(int libere);

@@ -82,13 +82,7 @@ frmDatiPalm::frmDatiPalm()
     cmdImpCod = ui::AtTwips(new QPushButton(this), 5040, 6660, 1095, 615);
     cmdImpMan = ui::AtTwips(new QPushButton(this), 6240, 6660, 1095, 615);
     cmdStrip = ui::AtTwips(new QPushButton(this), 7440, 6660, 1095, 615);
-    lblMessage = ui::AtTwips(new QLabel(this), 8880, 6720, 615, 615);
-    lblMessage->setStyleSheet(QStringLiteral("color: #ff0000"));
-    lblMessage->setWordWrap(true);
-    lblMessage->hide();  // until the grid has something to tell
-    dbgrdDati->Avviso = lblMessage;
-    connect(dbgrdDati, &GrigliaCodici::LocazioniLibere, this,
-            [this](int libere) { txtDati[9]->setText(QString::number(libere)); });
+    lblMessage = dbgrdDati->CreaAvviso(8880, 6720, 615, 615, txtDati[9]);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmDatiPalm::cmdChiudi_Click);
     connect(cmdStrip, &QPushButton::clicked, this, &frmDatiPalm::cmdStrip_Click);
     connect(cmdImpCod, &QPushButton::clicked, this, [this] { dialoghi->ApriImpCod(ID); });
