@@ -12,6 +12,8 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Protetto.h"
+#include "reports/Stampa.h"
+#include "reports/StampaCodici.h"
 #include "transfer/ScritturaMemoria.h"
 #include "transmitters/DbChiave.h"
 
@@ -43,6 +45,8 @@ frmLstMan::frmLstMan()
     connect(cmdSalva, &QPushButton::clicked, this, [this] { ui::Protetto([this] { cmdSalva_Click(); }); });
     connect(cmdAddCod, &QPushButton::clicked, this, [this] { ui::Protetto([this] { cmdAddCod_Click(); }); });
     connect(cmdElimCod, &QPushButton::clicked, this, [this] { ui::Protetto([this] { dialoghi->ApriElimCod(); }); });
+    connect(cmdStampa, &QPushButton::clicked, this, [this] { ui::Protetto([this] { cmdStampa_Click(); }); });
+    connect(&tmrStampa, &ui::Timer::tick, this, [this] { FineAvvisoStampa(tmrStampa); });
     connect(dialoghi, &DialoghiCodici::CodiciAggiunti, this, [this] {
         if (Chiave.IdKey > 0 && Chiave.RsKey)
             ui::Protetto([this] { Chiave.RsKey->requery(); });  // the dialog has marked the key codes it took
@@ -122,6 +126,13 @@ void frmLstMan::tmrLoad_Timer()
     AbilitaPulsantiTx();
     QApplication::processEvents();
     chiaveLettura_->Leggi();
+}
+
+// Prints the list (once it is read); the grid then stands on its first row.
+void frmLstMan::cmdStampa_Click()
+{
+    if (Lista.RsLocMem && StampaListaManutentori(*this, tmrStampa, *Lista.RsLocMem))
+        dbgrdDati->setCurrentIndex(dbgrdDati->model()->index(0, GrigliaCodici::colLocMem));
 }
 
 // Replacement needs a code to replace; a virtual code not yet in a transmitter is programmed instead.

@@ -35,6 +35,7 @@ public:
     DialoghiCodici* dialoghi = nullptr;
     QPushButton *cmdChiudi, *cmdSalva, *cmdAddCod, *cmdElimCod, *cmdStampa, *cmdSostTx, *cmdAddTx;
     ui::Timer tmrLoad{this};
+    ui::Timer tmrStampa{this};
 
 protected:
     void Form_Load() override;
@@ -49,6 +50,7 @@ private:
     void cmdAddCod_Click();
     void cmdChiudi_Click();
     void cmdSalva_Click();
+    void cmdStampa_Click();
     void dbgrdDati_CambioRiga();
     void AbilitaPulsantiTx();
     // SALVA's reservation of the key's chosen codes; false when the user gave up (nothing saved).

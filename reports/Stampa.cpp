@@ -55,14 +55,28 @@ void FineAvvisoStampa(ui::Timer& tmrStampa)
     frmStampaInCorso::Chiudi();
 }
 
-void ComponiStampa(const std::function<void()>& composizione)
+bool ComponiStampa(const std::function<void()>& composizione)
 {
     try {
         composizione();
+        return true;
     } catch (const std::exception& errore) {
         printer::Printer::current().KillDoc();
         ui::MsgBox(QString::fromUtf8(errore.what()));
+        return false;
     }
+}
+
+void StampaTitolo(const QString& titolo)
+{
+    printer::Printer& p = printer::Printer::current();
+    p.setFontName(QStringLiteral("COURIER NEW"));
+    p.setFontSize(14);
+    p.setFontBold(true);
+    const QString stampato = titolo.toUpper();
+    p.setCurrentX((p.ScaleWidth() - p.TextWidth(stampato)) / 2);
+    p.setCurrentY(400);
+    p.Print(stampato);
 }
 
 void StampaPiePagina(int32_t margine, int16_t pagina)

@@ -29,9 +29,14 @@ void MostraAvvisoStampa(const ui::ChildWindow& finestra, ui::Timer& tmrStampa);
 // The tick of a printing window's timer: the timer stops and the notice goes.
 void FineAvvisoStampa(ui::Timer& tmrStampa);
 
-// Runs the composition of a printout. A run-time error shows its description and abandons the
-// document where it stands, so none of it is printed or joins the next printout.
-void ComponiStampa(const std::function<void()>& composizione);
+// Runs the composition of a printout; true when it ran to its end. A run-time error shows its
+// description and abandons the document where it stands, so none of it is printed or joins the
+// next printout.
+bool ComponiStampa(const std::function<void()>& composizione);
+
+// A list's title: "COURIER NEW" 14 points bold, in capitals, centred by its printed width, 400
+// twips from the top; then the next line.
+void StampaTitolo(const QString& titolo);
 
 // The footer of a page: "Pagina n" in 8 points on the page's last line, ending two blank widths
 // (measured in the size in force) short of the right edge, and a rule 100 twips above it from

@@ -130,13 +130,7 @@ void StampaInstallazioni(const QString& titolo, dao::Recordset& righe, ColonnaMa
 {
     printer::Printer& p = printer::Printer::current();
     p.setOrientation(printer::Orientation::Landscape);
-    p.setFontName(QStringLiteral("COURIER NEW"));
-    p.setFontSize(14);
-    p.setFontBold(true);
-    const QString titoloStampato = titolo.toUpper();
-    p.setCurrentX((p.ScaleWidth() - p.TextWidth(titoloStampato)) / 2);
-    p.setCurrentY(CimaPagineSeguenti);
-    p.Print(titoloStampato);
+    StampaTitolo(titolo);
     p.setFontSize(DimensioneRighe);
     p.Print();
     p.Print();

@@ -20,6 +20,16 @@ QByteArray esegui(const QString& programma, const QStringList& argomenti)
 
 constexpr double TwipsPerPunto = 20;
 
+// A word of pdftotext's HTML as it was printed.
+QString SenzaEntita(QString testo)
+{
+    return testo.replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
 }  // namespace
 
 QStringList PdfTestoPagine(const QString& pdf)
@@ -53,7 +63,7 @@ std::vector<ParolaPdf> PdfParole(const QString& pdf, int pagina)
     for (const QRegularExpressionMatch& m : parola.globalMatch(html)) {
         const QPointF da(m.captured(1).toDouble(), m.captured(2).toDouble());
         const QPointF a(m.captured(3).toDouble(), m.captured(4).toDouble());
-        parole.push_back({m.captured(5), QRectF(da * TwipsPerPunto, a * TwipsPerPunto)});
+        parole.push_back({SenzaEntita(m.captured(5)), QRectF(da * TwipsPerPunto, a * TwipsPerPunto)});
     }
     return parole;
 }

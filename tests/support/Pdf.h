@@ -13,7 +13,7 @@ QStringList PdfTestoPagine(const QString& pdf);
 QList<QStringList> PdfRighePagine(const QString& pdf);
 
 struct ParolaPdf {
-    QString testo;
+    QString testo;  // as printed (no HTML entities)
     QRectF box;  // twips
 };
 // The words of page n (from 1), in reading order.
