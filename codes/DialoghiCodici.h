@@ -15,6 +15,8 @@
 //   connect(cmdAddCod, &QPushButton::clicked, this, [this] { dialoghi->ApriAddCod(chiave); });
 //   ...
 //   void Form_Unload(ui::CloseReason) override { dialoghi->Scollega(); }
+#include "core/IntestazioneInstallazione.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -41,12 +43,6 @@ struct ChiaveAggiunta {
     int32_t IdKey = -1;
     QString Etichetta;
     int32_t CodVirtDa = -1, CodVirtA = -1;
-};
-
-// The installation the compressed view names in its heading.
-struct IntestazioneInstallazione {
-    int32_t ID = 0;
-    QString Nome, Via, Num, Cap, Citta, Prov, Persona, Tel, Commenti;
 };
 
 class DialoghiCodici : public QObject {

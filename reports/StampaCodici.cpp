@@ -113,7 +113,7 @@ VoceCliente Voce(const QString& testo, const QString& valore, int spazio = 0)
 }
 
 // The five lines of the customer-data block in Lingua.
-QList<QList<VoceCliente>> RigheCliente(const IntestazioneScheda& c)
+QList<QList<VoceCliente>> RigheCliente(const IntestazioneInstallazione& c)
 {
     const VoceCliente id = Voce(capId.toUpper(), u' ' + QString::number(c.ID), 12);  // a number: a blank for its sign
     const auto numero = [&c](int spazio) { return VoceCliente{capNumero, capNumero + u' ', c.Num, spazio}; };
@@ -142,7 +142,7 @@ class StampaTabella {
 public:
     explicit StampaTabella(Tabella tabella) : tabella_(tabella), intestazione_(Intestazione(tabella)) {}
 
-    void Componi(dao::Recordset& codici, const IntestazioneScheda* cliente)
+    void Componi(dao::Recordset& codici, const IntestazioneInstallazione* cliente)
     {
         p_.setDrawWidth(1);
         if (cliente)
@@ -185,7 +185,7 @@ private:
     }
 
     // The installation sheet: five lines of labels (regular) and values (bold) at 12 points from 200.
-    void StampaCliente(const IntestazioneScheda& cliente)
+    void StampaCliente(const IntestazioneInstallazione& cliente)
     {
         p_.setCurrentY(200);
         p_.setFontName(QStringLiteral("Courier New"));
@@ -291,7 +291,7 @@ private:
 };
 
 bool StampaTabellaCodici(const ui::ChildWindow& finestra, ui::Timer& tmrStampa, dao::Recordset& codici, Tabella tabella,
-                         const IntestazioneScheda* cliente)
+                         const IntestazioneInstallazione* cliente)
 {
     if (NessunaStampante())
         return false;
@@ -304,22 +304,7 @@ bool StampaTabellaCodici(const ui::ChildWindow& finestra, ui::Timer& tmrStampa, 
 
 }  // namespace
 
-IntestazioneScheda IntestazioneDaRiga(const dao::Recordset& installazione)
-{
-    const auto campo = [&installazione](const char* nome) { return installazione.text(QLatin1String(nome)); };
-    return {installazione.value(QStringLiteral("ID")).toInt(),
-            campo("Nome"),
-            campo("Indir"),
-            campo("Num"),
-            campo("Cap"),
-            campo("Citta"),
-            campo("Prov"),
-            campo("Nominativo"),
-            campo("Tel"),
-            campo("Commenti")};
-}
-
-bool StampaSchedaInstallazione(const ui::ChildWindow& finestra, ui::Timer& tmrStampa, const IntestazioneScheda& cliente,
+bool StampaSchedaInstallazione(const ui::ChildWindow& finestra, ui::Timer& tmrStampa, const IntestazioneInstallazione& cliente,
                                dao::Recordset& codici)
 {
     return StampaTabellaCodici(finestra, tmrStampa, codici, Tabella::Scheda, &cliente);

@@ -15,8 +15,7 @@
 //       if (StampaSchedaInstallazione(*this, tmrStampa, IntestazioneDaRiga(*rsInstall), *Lista.RsLocMem))
 //           ...
 //   }
-#include <QString>
-#include <cstdint>
+#include "core/IntestazioneInstallazione.h"
 
 namespace dao {
 class Recordset;
@@ -26,18 +25,9 @@ class ChildWindow;
 class Timer;
 }  // namespace ui
 
-// The customer data heading an installation sheet.
-struct IntestazioneScheda {
-    int32_t ID = 0;
-    QString Nome, Via, Num, Cap, Citta, Prov, Persona, Tel, Commenti;
-};
-
-// The customer data as stored in the current row of a recordset on Installazioni (Null as "").
-IntestazioneScheda IntestazioneDaRiga(const dao::Recordset& installazione);
-
-// The print commands. Each prints every row of `codici` (a list in LocMem order) on the current
+// The print commands. The sheet is headed by the customer data given; each prints every row of `codici` (a list in LocMem order) on the current
 // printer, following the print-command protocol (Stampa.h), and leaves `codici` on its first row.
 // An empty list prints nothing and shows nothing. True when the document was printed.
-bool StampaSchedaInstallazione(const ui::ChildWindow& finestra, ui::Timer& tmrStampa, const IntestazioneScheda& cliente,
+bool StampaSchedaInstallazione(const ui::ChildWindow& finestra, ui::Timer& tmrStampa, const IntestazioneInstallazione& cliente,
                                dao::Recordset& codici);
 bool StampaListaManutentori(const ui::ChildWindow& finestra, ui::Timer& tmrStampa, dao::Recordset& codici);

@@ -64,7 +64,7 @@ protected:
         return stampanti.documents().size() > prima ? stampanti.documents().constLast() : QString();
     }
     // Prints an installation sheet of the code file holding `righe`.
-    QString stampaScheda(const IntestazioneScheda& cliente, const std::vector<Riga>& righe)
+    QString stampaScheda(const IntestazioneInstallazione& cliente, const std::vector<Riga>& righe)
     {
         const QString file = dati.archivi(QStringLiteral("Dati7.pgm"));
         ScriviCodici(file, righe);
@@ -109,7 +109,7 @@ const std::vector<Riga> TreRighe = {
     {2, "---------", "    "},  // a free location
 };
 
-const IntestazioneScheda Cliente{12,       "Caffè dell'Orso", "Via dell'Àncora", "1", "00100", "L'Aquila", "AQ", "Sig. X",
+const IntestazioneInstallazione Cliente{12,       "Caffè dell'Orso", "Via dell'Àncora", "1", "00100", "L'Aquila", "AQ", "Sig. X",
                                  "06 1234", "=1+1 chiamare"};
 
 }  // namespace
