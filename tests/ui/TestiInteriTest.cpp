@@ -34,6 +34,7 @@
 #include "view/frmRicCodSost.h"
 #include "view/frmRicCodice.h"
 #include "view/frmRicGlb.h"
+#include "view/frmVisRic.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -145,6 +146,15 @@ TEST_P(TestiInteri, NoWindowHasAControlOutsideItOrACutText)
         [] { return new frmRicCodice; },
         [] { return new frmRicCodSost; },
         [] { return new frmRicGlb; },
+        [] {
+            AggiornaLstInstall();  // the archive as start-up brings it up to date: RICERCA
+            DbInstall->execute(QStringLiteral("INSERT INTO RICERCA (ID) VALUES (7)"));
+            auto* w = new frmVisRic;
+            w->CodicePos = QStringLiteral("123456789");
+            w->Load();
+            w->tmrLoad.fire();
+            return w;
+        },
         [this] { chiave.plug(sim::VirtualKey::fresh(8, 1, 10)); frmChiaveVirt::ApriDaMenu(); return frmChiaveVirt::Istanza(); },
         [] { auto* w = new frmLabelVirt; w->setPrimo(true); return w; },
         [] { return new frmImpData; },
