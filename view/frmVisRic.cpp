@@ -11,6 +11,7 @@
 #include "platform/ui/Protetto.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -184,7 +185,7 @@ bool frmVisRic::CaricaInstallazione(int posizione, int direzione)
                                     capCognomeUtente, capNomeUtente, capInfoAggiuntive};
     for (int c = 0; c < ColonneCodici.size(); ++c)
         modello_->setHeading(c, intestazioni[c]);
-    dbgrdDati->setModel(modello_.get());
+    MostraInGriglia(modello_.get());
     LarghezzeCodici(dbgrdDati);
     i_ = direzione == 1 ? 1 : int(righe_.size());
     MostraCorrispondenza();
@@ -209,9 +210,17 @@ void frmVisRic::MostraDatiInstallazione(const dao::Recordset& inst)
     txtDati[12]->setText(QString::number(righe == 0 ? capacita : capacita - righe + ContaLocLibere(*RsCodici)));
 }
 
+// The grid shows `modello` (none: empty); the selection of the model it showed goes with it.
+void frmVisRic::MostraInGriglia(QAbstractItemModel* modello)
+{
+    QItemSelectionModel* selezione = dbgrdDati->selectionModel();
+    dbgrdDati->setModel(modello);
+    delete selezione;
+}
+
 void frmVisRic::ChiudiCodici()
 {
-    dbgrdDati->setModel(nullptr);
+    MostraInGriglia(nullptr);
     modello_.reset();
     RsCodici.reset();
     if (DbCodici)

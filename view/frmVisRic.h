@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractItemModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -83,6 +84,7 @@ private:
     bool MostraDa(int da, int direzione);
     bool CaricaInstallazione(int posizione, int direzione);
     void MostraDatiInstallazione(const dao::Recordset& inst);
+    void MostraInGriglia(QAbstractItemModel* modello);
     void ChiudiCodici();
     bool PinAmmesso(const QString& pin) const;
     bool DaMostrare(int posizione);

@@ -5,6 +5,7 @@
 #include "platform/dao/RecordsetModel.h"
 #include "platform/os/Files.h"
 #include "tests/view/RicercaFixture.h"
+#include "view/frmRicCodSost.h"
 #include "view/frmRicCodice.h"
 #include "view/frmRicGlb.h"
 #include "view/frmVisRic.h"
@@ -299,4 +300,28 @@ TEST_F(VisRic, ACodeFileDeletedAfterTheSearchIsToldAndTheBrowserClosesBackToTheS
     EXPECT_TRUE(codici->formEnabled());
     EXPECT_TRUE(codici->cmdVisualizza->isEnabled());
     codici->Unload();
+}
+
+TEST_F(VisRic, AReplacedCodeIsFoundInItsOwnFieldOnly)
+{
+    installazione(1, {Codice(1, "4242"), Codice(2, "500", "4242")});
+    installazione(2, {Codice(1, "600", "4242")});
+    auto ricerca = apri<frmRicCodSost>();
+    cerca(ricerca, "4242");
+    {  // the second code file made again before replaced codes existed
+        const QString file = dati.archivi(NomeDatiInstallazione(2));
+        os::removeIfPresent(file);
+        auto db = dao::Database::create(file);
+        QList<dao::FieldDef> campi = CampiCodici();
+        campi.removeIf([](const dao::FieldDef& f) { return f.name.startsWith("CHG") || f.name == "CodiceCHG"; });
+        db->createTable("Codici", campi);
+        db->execute("INSERT INTO Codici (LocMem, CodTrasm, U_Man) VALUES (1, '4242', ' ')");
+    }
+    QPointer<frmVisRic> b = visualizza(ricerca);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(posizione(b), QStringList({"Installazione...1/2", "Codice..........1/1"}));
+    EXPECT_EQ(corrente(b), "2");
+    EXPECT_FALSE(b->cmdSucc->isEnabled());
+    b->cmdChiudi->click();
+    ricerca->Unload();
 }
