@@ -53,7 +53,9 @@ frmVisual::frmVisual()
     CreaCampiCliente(this, {&lblID, &lblNome, &lblVia, &lblNum, &lblCap, &lblCitta, &lblProv, &lblPersona, &lblTel, &lblCommenti},
                      {&txtDati[0], &txtDati[1], &txtDati[2], &txtDati[3], &txtDati[4], &txtDati[5], &txtDati[6],
                       &txtDati[7], &txtDati[8], &txtDati[11]});
-    lblData = EtichettaCliente(this, 5640, 1485, 1335);
+    // The comment line leaves room for the date of the last update beside it.
+    txtDati[11]->resize(ui::TwipsToPx(3975), txtDati[11]->height());
+    lblData = EtichettaCliente(this, 5100, 1485, 1935);
     txtDati[10] = CasellaCliente(this, 7080, 1440, 1095);
     CreaRigaMemoria(this, {&lblLocDisp, &lblTipoMem, &lblTastiRx}, {&txtDati[12], &txtDati[9]}, &txtTastiRx,
                     {txtDati[0], txtDati[1], txtDati[2], txtDati[3], txtDati[4], txtDati[5], txtDati[6], txtDati[7],
@@ -70,9 +72,9 @@ frmVisual::frmVisual()
     cmdStampa = pulsante(this, 3420, 1095);
     cmdToExcel = pulsante(this, 4600, 1335);
     cmdFileCommenti = pulsante(this, 6000, 1335);
-    cmdSostTx = pulsante(this, 7400, 1095);
-    cmdAddTx = pulsante(this, 8560, 1095);
-    lblMessage = dbgrdDati->CreaAvviso(9720, 6780, 975, 615, txtDati[12]);
+    cmdSostTx = pulsante(this, 7400, 1215);
+    cmdAddTx = pulsante(this, 8680, 1335);
+    lblMessage = dbgrdDati->CreaAvviso(10080, 6780, 675, 615, txtDati[12]);
 
     connect(&tmrLoad, &ui::Timer::tick, this, [this] { Protetto([this] { tmrLoad_Timer(); }); });
     connect(dbgrdDati, &GrigliaCodici::CambioRiga, this, [this] { ui::Protetto([this] { dbgrdDati_CambioRiga(); }); });

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -493,8 +494,9 @@ TEST_F(InstallationView, AMissingCodeFileIsRestoredFromBackupAndWithoutEitherThe
     EXPECT_FALSE(QFile::exists(copia()));
 }
 
-// What cannot be read is told; the view stays open with its changes.
-TEST_F(InstallationView, AFailingCommentsFileOrCompressedViewIsToldAndTheViewStays)
+// What cannot be read is told (the comments file, the compressed view, a grid handler); the view
+// stays open with its changes.
+TEST_F(InstallationView, AFailingCommentsFileCompressedViewOrGridIsToldAndTheViewStays)
 {
     archivio(7, TreCodici, 1);
     frmVisual* v = visualizza(7);
@@ -513,10 +515,15 @@ TEST_F(InstallationView, AFailingCommentsFileOrCompressedViewIsToldAndTheViewSta
         db->execute("ALTER TABLE Codici RENAME TO Altro");
         db->close();
     }
-    {
+    const std::pair<const char*, std::function<void()>> comandi[] = {
+        {"compressed view", [v] { v->cmdVisualComp->click(); }},
+        {"double click on a code", [this, v] { doppioClic(v, 0, GrigliaCodici::colCodTrasm); }},
+    };
+    for (const auto& [nome, comando] : comandi) {
+        SCOPED_TRACE(nome);
         ui::MsgBoxScript boxes;
         boxes.expect(ui::Answer::OK);
-        v->cmdVisualComp->click();
+        comando();
     }
     EXPECT_FALSE(aperta<frmVisualComp>());
     EXPECT_TRUE(v->formEnabled());
