@@ -420,39 +420,82 @@ TEST_F(InstallationView, TheCloseBoxAsksWhetherToSaveTheChanges)
     }
 }
 
-TEST_F(InstallationView, AYesWhoseCommitFailsKeepsTheViewAndItsWorkingCopy)
+// A commit that fails is told and loses nothing: the view stays on its working copy, to try again.
+TEST_F(InstallationView, ACommitThatFailsKeepsTheViewAndItsWorkingCopy)
+{
+    archivio(7, TreCodici);
+    struct Modo {
+        const char* nome;
+        std::function<bool(frmVisual*)> salva;  // true when the view closed
+        std::function<void(ui::MsgBoxScript&)> domanda;
+    };
+    const auto siAllaDomanda = [](ui::MsgBoxScript& boxes) { boxes.expect(ui::Answer::Yes, msgSalvareCambiamenti); };
+    const Modo modi[] = {
+        {"SALVA", [this](frmVisual* v) { v->cmdSalva->click(); return !lista->vista(); }, [](ui::MsgBoxScript&) {}},
+        {"Yes in the close box", [](frmVisual* v) { return v->closeBox(); }, siAllaDomanda},
+        {"Yes while the main window closes", [](frmVisual*) { return ui::ChildWindow::UnloadAllChildren(); }, siAllaDomanda},
+    };
+    for (const Modo& modo : modi) {
+        SCOPED_TRACE(modo.nome);
+        segna(7, 2, "CogUte", "Rossi");
+        frmVisual* v = visualizza(7);
+        scrivi(v, 1, GrigliaCodici::colCogUte, "Bianchi");
+        // The previous version cannot be kept: the folder Old is a file.
+        QDir(dati.path("Old")).removeRecursively();
+        DataFolder::write(dati.path("Old"), "x");
+        {
+            ui::MsgBoxScript boxes;
+            modo.domanda(boxes);
+            boxes.expect(ui::Answer::OK);
+            EXPECT_FALSE(modo.salva(v));
+        }
+        ASSERT_EQ(lista->vista(), v);
+        EXPECT_TRUE(lista->isLoaded());
+        EXPECT_EQ(cognomi(archivioDi(7))[1], "Rossi");
+        EXPECT_EQ(cognomi(copia())[1], "Bianchi");
+        EXPECT_EQ(v->dbgrdDati->model()->rowCount(), 3);
+
+        QFile::remove(dati.path("Old"));
+        QDir(dati.path()).mkpath("Old");
+        {
+            ui::MsgBoxScript boxes;
+            modo.domanda(boxes);
+            EXPECT_TRUE(modo.salva(v));  // the folder back: the same changes go in
+        }
+        EXPECT_EQ(cognomi(archivioDi(7))[1], "Bianchi");
+        EXPECT_EQ(cognomi(copiaDi("Backup", 7))[1], "Bianchi");
+        EXPECT_FALSE(QFile::exists(copia()));
+        if (lista)
+            lista->Unload();
+    }
+}
+
+// Customer data that cannot be written are told; the view stays with its codes as typed.
+TEST_F(InstallationView, CustomerDataThatCannotBeWrittenAreToldAndTheViewStays)
 {
     archivio(7, TreCodici);
     frmVisual* v = visualizza(7);
-    scrivi(v, 1, GrigliaCodici::colCogUte, "Bianchi");
-    // The previous version cannot be kept: the folder Old is a file.
-    QDir(dati.path()).rmdir("Old");
-    DataFolder::write(dati.path("Old"), "x");
+    scrivi(v, 0, GrigliaCodici::colCogUte, "Verdi");
+    v->cmdDatiInst->click();
+    auto* datiInst = aperta<frmDatiInst>();
+    ASSERT_TRUE(datiInst);
+    datiInst->txtNome->setText("Villa Neri");
+    const QString archivio = DbInstall->path();
+    DbInstall->close();
     {
         ui::MsgBoxScript boxes;
-        boxes.expect(ui::Answer::Yes, msgSalvareCambiamenti).expect(ui::Answer::OK);
-        EXPECT_FALSE(v->closeBox());
+        boxes.expect(ui::Answer::OK);
+        datiInst->cmdOk->click();
     }
+    DbInstall = dao::Database::open(archivio);
     ASSERT_EQ(lista->vista(), v);
-    EXPECT_EQ(cognomi(archivioDi(7))[1], "Rossi");
-    EXPECT_EQ(cognomi(copia())[1], "Bianchi");
-    EXPECT_EQ(v->dbgrdDati->model()->rowCount(), 3);
-
-    // The main window's closing stops with it; once the folder is back the same Yes saves.
-    {
-        ui::MsgBoxScript boxes;
-        boxes.expect(ui::Answer::Yes, msgSalvareCambiamenti).expect(ui::Answer::OK);
-        EXPECT_FALSE(ui::ChildWindow::UnloadAllChildren());
-    }
-    EXPECT_EQ(lista->vista(), v);
-    QFile::remove(dati.path("Old"));
-    QDir(dati.path()).mkpath("Old");
+    EXPECT_TRUE(v->formEnabled());
+    EXPECT_EQ(v->txtDati[1]->text(), "Impianto 7");
+    EXPECT_EQ(campo(7, "Nome").toString(), "Impianto 7");
     ui::MsgBoxScript boxes;
-    boxes.expect(ui::Answer::Yes, msgSalvareCambiamenti);
-    EXPECT_TRUE(v->closeBox());
-    EXPECT_EQ(cognomi(archivioDi(7))[1], "Bianchi");
-    EXPECT_EQ(cognomi(copiaDi("Backup", 7))[1], "Bianchi");
-    EXPECT_FALSE(QFile::exists(copia()));
+    boxes.expect(ui::Answer::OK);  // the list, still on the archive closed under it, cannot read it again
+    v->cmdSalva->click();
+    EXPECT_EQ(cognomi(archivioDi(7))[0], "Verdi");
 }
 
 TEST_F(InstallationView, CancelWhileTheMainWindowClosesKeepsEveryWindowOpen)
@@ -552,4 +595,17 @@ TEST_F(InstallationView, TheCompressedViewShowsTheListAsEditedUnderTheOpeningsHe
     ui::MsgBoxScript boxes;
     boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
     v->cmdChiudi->click();
+}
+
+// A view that fails to come up leaves the list usable.
+TEST_F(InstallationView, TheListStaysUsableWhenNoViewComesUp)
+{
+    archivio(7, TreCodici);
+    ApriVistaInstallazione = [](const IntestazioneInstallazione&, std::function<void(int32_t)>) -> ui::ChildWindow* {
+        throw platform::Error(QStringLiteral("non disponibile"));
+    };
+    lista = frmLstInstall::Mostra();
+    lista->cmdVisual->click();
+    EXPECT_FALSE(lista->vista());
+    EXPECT_TRUE(lista->formEnabled());
 }
