@@ -35,6 +35,7 @@
 #include "view/frmRicCodice.h"
 #include "view/frmRicGlb.h"
 #include "view/frmVisRic.h"
+#include "view/frmVisual.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -173,6 +174,12 @@ TEST_P(TestiInteri, NoWindowHasAControlOutsideItOrACutText)
         visti << guarda(avviso, false);
     frmMessVirt::Chiudi();
     lista->close();
+    memoria->closeBox();  // its working copy goes: the view makes its own
+    auto* vista = new frmVisual;
+    vista->ID = 7;
+    vista->Show();
+    vista->tmrLoad.fire();
+    visti << guarda(vista);
     EXPECT_EQ(visti, QStringList()) << "language " << GetParam();
 }
 
