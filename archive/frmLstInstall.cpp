@@ -7,6 +7,7 @@
 #include "core/BasLingua.h"
 #include "core/FinestraPrincipale.h"
 #include "core/Globali.h"
+#include "core/IntestazioneInstallazione.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
@@ -423,16 +424,7 @@ void frmLstInstall::ApriVista()
 {
     if (!ApriVistaInstallazione)
         return;
-    const dao::Recordset& riga = RigaCorrente();
-    IntestazioneInstallazione installazione;
-    installazione.ID = riga.value(QStringLiteral("ID")).toInt();
-    QString IntestazioneInstallazione::*cliente[] = {
-        &IntestazioneInstallazione::Nome,    &IntestazioneInstallazione::Via,   &IntestazioneInstallazione::Num,
-        &IntestazioneInstallazione::Cap,     &IntestazioneInstallazione::Citta, &IntestazioneInstallazione::Prov,
-        &IntestazioneInstallazione::Persona, &IntestazioneInstallazione::Tel,   &IntestazioneInstallazione::Commenti};
-    const char* campi[] = {"Nome", "Indir", "Num", "Cap", "Citta", "Prov", "Nominativo", "Tel", "Commenti"};
-    for (int i = 0; i < 9; ++i)
-        installazione.*cliente[i] = riga.text(QLatin1String(campi[i]));
+    const IntestazioneInstallazione installazione = IntestazioneDaRiga(RigaCorrente());
     setFormEnabled(false);
     try {
         // The main window's closing may unload the list before the view.

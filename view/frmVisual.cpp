@@ -11,6 +11,8 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Protetto.h"
+#include "reports/Stampa.h"
+#include "reports/StampaCodici.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -83,7 +85,8 @@ frmVisual::frmVisual()
     connect(cmdDatiInst, &QPushButton::clicked, this, [this] { ui::Protetto([this] { cmdDatiInst_Click(); }); });
     connect(cmdFileCommenti, &QPushButton::clicked, this, [this] { ui::Protetto([this] { cmdFileCommenti_Click(); }); });
     connect(cmdVisualComp, &QPushButton::clicked, this, [this] { ui::Protetto([this] { cmdVisualComp_Click(); }); });
-    connect(cmdStampa, &QPushButton::clicked, this, &frmVisual::cmdStampa_Click);
+    connect(cmdStampa, &QPushButton::clicked, this, [this] { ui::Protetto([this] { cmdStampa_Click(); }); });
+    connect(&tmrStampa, &ui::Timer::tick, this, [this] { FineAvvisoStampa(tmrStampa); });
     connect(cmdToExcel, &QPushButton::clicked, this, &frmVisual::cmdToExcel_Click);
     connect(cmdAddTx, &QPushButton::clicked, this, &frmVisual::cmdAddTx_Click);
     connect(cmdSostTx, &QPushButton::clicked, this, &frmVisual::cmdSostTx_Click);
@@ -323,7 +326,14 @@ void frmVisual::Form_Unload(ui::CloseReason)
 
 // ---- commands of the printout, the export and the transmitters ----
 
-void frmVisual::cmdStampa_Click() {}
+// The installation sheet, headed by the customer data as now stored (an edit made through the
+// customer-data dialog included) and listing the codes as typed; the grid then stands on its
+// first row.
+void frmVisual::cmdStampa_Click()
+{
+    if (Lista.RsLocMem && StampaSchedaInstallazione(*this, tmrStampa, IntestazioneDaRiga(RigaInstallazione()), *Lista.RsLocMem))
+        dbgrdDati->setCurrentIndex(dbgrdDati->model()->index(0, GrigliaCodici::colLocMem));
+}
 
 void frmVisual::cmdToExcel_Click() {}
 

@@ -8,6 +8,9 @@
 #include "core/Password.h"
 #include "link/PinDigest.h"
 #include "link/frmPIN.h"
+#include "platform/printer/Printers.h"
+#include "reports/frmStampaInCorso.h"
+#include "tests/support/Pdf.h"
 #include "view/frmVisual.h"
 
 #include <QDir>
@@ -608,4 +611,43 @@ TEST_F(InstallationView, TheListStaysUsableWhenNoViewComesUp)
     lista->cmdVisual->click();
     EXPECT_FALSE(lista->vista());
     EXPECT_TRUE(lista->formEnabled());
+}
+
+// STAMPA prints the installation sheet: the customer data as now stored (a change made through the
+// customer-data dialog included), the codes as typed in the grid, in location order; the notice
+// goes at the view's timer and the grid stands on its first row again. Without a printer it says so.
+TEST_F(InstallationView, StampaPrintsTheSheetWithTheStoredCustomerDataAndTheCodesAsTyped)
+{
+    printer::TestCatalogue stampanti{{"Laser"}, 0};
+    Stampante = 0;
+    archivio(7, TreCodici);
+    frmVisual* v = visualizza(7);
+    scrivi(v, 1, GrigliaCodici::colCogUte, "D'Amico");
+    v->cmdDatiInst->click();
+    auto* datiInst = aperta<frmDatiInst>();
+    ASSERT_TRUE(datiInst);
+    datiInst->txtNome->setText("=Villa Rosa");
+    datiInst->cmdOk->click();
+    v->dbgrdDati->setCurrentIndex(v->dbgrdDati->model()->index(2, GrigliaCodici::colNote));
+
+    v->cmdStampa->click();
+    EXPECT_TRUE(frmStampaInCorso::Aperto());
+    EXPECT_TRUE(v->tmrStampa.fire());
+    EXPECT_FALSE(frmStampaInCorso::Aperto());
+    EXPECT_EQ(v->dbgrdDati->currentIndex().row(), 0);
+    EXPECT_TRUE(v->formEnabled());
+    ASSERT_EQ(stampanti.documents().size(), 1);
+    const QList<QStringList> pagine = PdfRighePagine(stampanti.documents()[0]);
+    ASSERT_EQ(pagine.size(), 1);
+    EXPECT_EQ(pagine[0].value(0), "ID: 7 Installazione: =Villa Rosa");
+    EXPECT_EQ(pagine[0].mid(7), (QStringList{"1 X 1001 Rossi", "2 X 1002 D'Amico", "3 --------- Rossi", "Pagina 1"}));
+
+    ui::MsgBoxScript boxes;
+    Stampante = -1;
+    boxes.expect(ui::Answer::OK, msgNessunaStampante);
+    v->cmdStampa->click();
+    EXPECT_EQ(stampanti.documents().size(), 1);
+    EXPECT_FALSE(frmStampaInCorso::Aperto());
+    boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    v->cmdChiudi->click();
 }
