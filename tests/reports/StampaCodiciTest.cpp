@@ -105,7 +105,7 @@ protected:
 
 const std::vector<Riga> TreRighe = {
     {3, "1234567", "X X ", "D'Annunzio", "=SOMMA(A1)", "Cancello a nord", 0, false, "X"},
-    {1, "88", "   X", "Bianchi"},
+    {1, "88", "   X", "Bianchi", "", "", 0, false, "", "+", "4444"},  // replaced 4444: only 88 printed
     {2, "---------", "    "},  // a free location
 };
 
