@@ -5,6 +5,7 @@
 #include "link/frmProgress.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBoxScript.h"
+#include "platform/ui/Placement.h"
 #include "tests/archive/ArchivioInstallazioni.h"
 #include "tests/support/Xlsx.h"
 #include "tests/transfer/CodiciFixture.h"
@@ -80,12 +81,16 @@ TEST_F(EsportaInExcelTest, ANameWithoutExtensionGetsXlsxAndTheRowsGoInWhileTheWi
         bool vistaAbilitata = true;
         QString titolo;
         bool annullaVisibile = true;
+        bool aUnTerzo = false;
     } durante;
     QTimer::singleShot(0, [&] {  // runs while the rows are written
         durante.vistaAbilitata = vista->formEnabled();
         if (frmProgress* p = progressoVisibile()) {
             durante.titolo = p->windowTitle();
             durante.annullaVisibile = p->cmdAnnulla->isVisibleTo(p);
+            // (within the few pixels by which the window grows as it fits its texts on show)
+            const QPoint scarto = p->windowRect().topLeft() - ui::ThirdDown(vista->windowRect(), p->windowSize());
+            durante.aUnTerzo = std::abs(scarto.x()) <= 4 && std::abs(scarto.y()) <= 4;
         }
     });
     ui::MsgBoxScript script;
@@ -97,6 +102,7 @@ TEST_F(EsportaInExcelTest, ANameWithoutExtensionGetsXlsxAndTheRowsGoInWhileTheWi
     EXPECT_FALSE(durante.vistaAbilitata);
     EXPECT_EQ(durante.titolo, "Esportazione in corso");
     EXPECT_FALSE(durante.annullaVisibile);
+    EXPECT_TRUE(durante.aUnTerzo);
     EXPECT_TRUE(vista->formEnabled());
     EXPECT_EQ(progressoVisibile(), nullptr);
     EXPECT_EQ(fileNellaCartella(), QStringList{"Aurora.xlsx"});
