@@ -11,6 +11,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Protetto.h"
+#include "view/EsportaInExcel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -325,7 +326,7 @@ void frmVisual::Form_Unload(ui::CloseReason)
 
 void frmVisual::cmdStampa_Click() {}
 
-void frmVisual::cmdToExcel_Click() {}
+void frmVisual::cmdToExcel_Click() { EsportaInExcel(*this, *Lista.DbLavoro, RigaInstallazione()); }
 
 void frmVisual::cmdAddTx_Click() {}
 
