@@ -326,7 +326,12 @@ void frmVisual::Form_Unload(ui::CloseReason)
 
 void frmVisual::cmdStampa_Click() {}
 
-void frmVisual::cmdToExcel_Click() { EsportaInExcel(*this, *Lista.DbLavoro, RigaInstallazione()); }
+// Nothing to export before the opening has made the working copy (a click within its first 100 ms).
+void frmVisual::cmdToExcel_Click()
+{
+    if (Lista.DbLavoro)
+        EsportaInExcel(*this, *Lista.DbLavoro, RigaInstallazione());
+}
 
 void frmVisual::cmdAddTx_Click() {}
 

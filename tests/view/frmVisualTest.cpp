@@ -624,6 +624,20 @@ TEST_F(InstallationView, EsportaInExcelWritesTheListAsEditedWithoutSavingIt)
     v->cmdChiudi->click();
 }
 
+TEST_F(InstallationView, EsportaInExcelBeforeTheOpeningDoesNothing)
+{
+    archivio(7, TreCodici);
+    lista = frmLstInstall::Mostra();
+    lista->cmdVisual->click();
+    auto* v = qobject_cast<frmVisual*>(lista->vista());
+    ASSERT_TRUE(v);
+    ui::MsgBoxScript boxes;  // no chooser, no box
+    v->cmdToExcel->click();
+    EXPECT_TRUE(v->formEnabled());
+    v->tmrLoad.fire();
+    v->cmdChiudi->click();
+}
+
 // A view that fails to come up leaves the list usable.
 TEST_F(InstallationView, TheListStaysUsableWhenNoViewComesUp)
 {
