@@ -19,9 +19,9 @@ QPoint SessioneProgresso::AUnTerzo(const QRect& apritore, const QSize& progresso
 }
 
 SessioneProgresso::SessioneProgresso(ui::ChildWindow* apritore, const QString& titolo, Opzioni opzioni)
-    : progresso_(frmProgress::Istanza()), apritore_(apritore)
+    : progresso_(opzioni.propria ? new frmProgress : frmProgress::Istanza()), apritore_(apritore)
 {
-    Q_ASSERT(!progresso_->isLoaded());  // sessions do not nest
+    Q_ASSERT(!progresso_->isLoaded());  // sessions on the shared window do not nest
     if (apritore_) {
         apritoreAbilitato_ = apritore_->formEnabled();
         apritore_->setFormEnabled(false);

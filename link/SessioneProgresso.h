@@ -15,7 +15,8 @@
 //
 // The stop flag is the program-wide Interrompi: a stoppable session clears it when it starts;
 // ANNULLA answered Yes, an Abort answer to a block's question or the main window's closing set it,
-// and the operation looks at it after each item. Sessions do not nest: they share one window.
+// and the operation looks at it after each item. Sessions do not nest: they share one window,
+// unless a session asks for a window of its own (the export, which leaves the other windows usable).
 #include "link/Trasferimento.h"
 
 #include <QPointer>
@@ -38,6 +39,7 @@ public:
         bool fermabile = true;  // false: ANNULLA is hidden and Interrompi left alone
         bool visibile = true;   // false: the operation has no item to show; the window stays away
         Collocazione dove = SottoIlTitolo;
+        bool propria = false;   // true: a new window made for this session, not the shared one
     };
 
     SessioneProgresso(ui::ChildWindow* apritore, const QString& titolo, Opzioni opzioni);

@@ -13,6 +13,7 @@
 #include "platform/ui/Protetto.h"
 #include "reports/Stampa.h"
 #include "reports/StampaCodici.h"
+#include "view/EsportaInExcel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -335,7 +336,12 @@ void frmVisual::cmdStampa_Click()
         dbgrdDati->setCurrentIndex(dbgrdDati->model()->index(0, GrigliaCodici::colLocMem));
 }
 
-void frmVisual::cmdToExcel_Click() {}
+// Nothing to export before the opening has made the working copy (a click within its first 100 ms).
+void frmVisual::cmdToExcel_Click()
+{
+    if (Lista.DbLavoro)
+        EsportaInExcel(*this, *Lista.DbLavoro, RigaInstallazione());
+}
 
 void frmVisual::cmdAddTx_Click() {}
 

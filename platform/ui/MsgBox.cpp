@@ -123,7 +123,9 @@ QString ChooseSaveFile(const QString& caption, const QString& startPath, const Q
     d.filter = filter;
     if (MsgBoxScript::answer(d))
         return d.reply;
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, startPath, filter);
+    // The callers ask their own overwrite question, about the name they finally write to.
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, startPath, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 }  // namespace ui

@@ -32,7 +32,7 @@ QString InputBox(const QString& prompt, const QString& title = QString(),
 QString ChooseFolder(const QString& caption, const QString& startFolder = QString());
 
 // Lets the user choose the name of a file to write (e.g. "Excel (*.xlsx)" as filter);
-// returns "" when the user cancels.
+// returns "" when the user cancels. It asks nothing about an existing file: the caller does.
 QString ChooseSaveFile(const QString& caption, const QString& startPath = QString(),
                        const QString& filter = QString());
 

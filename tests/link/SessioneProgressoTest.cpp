@@ -124,3 +124,19 @@ TEST_F(SessioneProgressoTest, AnOperationWithNothingToShowKeepsTheWindowAway)
     }
     finita();
 }
+
+TEST_F(SessioneProgressoTest, ASessionWithAWindowOfItsOwnRunsBesideTheSharedOne)
+{
+    {
+        SessioneProgresso condivisa(nullptr, capLetturaCodici);
+        SessioneProgresso propria(apritore, capEsportazione, {.fermabile = false, .propria = true});
+        finestra = &propria.Finestra();
+        EXPECT_NE(finestra, &condivisa.Finestra());
+        EXPECT_TRUE(finestra->isVisible());
+        EXPECT_EQ(finestra->windowTitle(), capEsportazione);
+        EXPECT_EQ(condivisa.Finestra().windowTitle(), capLetturaCodici);
+    }
+    finita();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(finestra, nullptr);  // made for the session, gone with it
+}

@@ -11,6 +11,7 @@
 #include "platform/printer/Printers.h"
 #include "reports/frmStampaInCorso.h"
 #include "tests/support/Pdf.h"
+#include "tests/support/Xlsx.h"
 #include "view/frmVisual.h"
 
 #include <QDir>
@@ -597,6 +598,46 @@ TEST_F(InstallationView, TheCompressedViewShowsTheListAsEditedUnderTheOpeningsHe
     EXPECT_TRUE(v->formEnabled());
     ui::MsgBoxScript boxes;
     boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    v->cmdChiudi->click();
+}
+
+TEST_F(InstallationView, EsportaInExcelWritesTheListAsEditedWithoutSavingIt)
+{
+    archivio(7, TreCodici);
+    frmVisual* v = visualizza(7);
+    scrivi(v, 0, GrigliaCodici::colCogUte, "=1+1");
+    scrivi(v, 1, GrigliaCodici::colNomeUte, "D'Amico");
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expectSaveFile(dati.path("Impianto 7")).expect(ui::Answer::OK, msgEsportazioneEffettuata);
+        v->cmdToExcel->click();
+    }
+    EXPECT_TRUE(v->formEnabled());
+    const CartellaXlsx x(dati.path("Impianto 7.xlsx"));
+    EXPECT_EQ(x.fogli(), QStringList{"Codici"});
+    EXPECT_EQ(x.cella("A1").valore, "7 - Impianto 7");
+    EXPECT_EQ(x.ultimaRiga(), 8);
+    EXPECT_EQ(x.cella("I6").tipo, CellaXlsx::Testo);
+    EXPECT_EQ(x.cella("I6").valore, "=1+1");
+    EXPECT_EQ(x.cella("J7").valore, "D'Amico");
+    EXPECT_EQ(x.cella("F8").valore, "---------");
+    EXPECT_EQ(cognomi(archivioDi(7))[0], "Rossi");
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    v->cmdChiudi->click();
+}
+
+TEST_F(InstallationView, EsportaInExcelBeforeTheOpeningDoesNothing)
+{
+    archivio(7, TreCodici);
+    lista = frmLstInstall::Mostra();
+    lista->cmdVisual->click();
+    auto* v = qobject_cast<frmVisual*>(lista->vista());
+    ASSERT_TRUE(v);
+    ui::MsgBoxScript boxes;  // no chooser, no box
+    v->cmdToExcel->click();
+    EXPECT_TRUE(v->formEnabled());
+    v->tmrLoad.fire();
     v->cmdChiudi->click();
 }
 

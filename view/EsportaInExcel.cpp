@@ -1,0 +1,53 @@
+#include "view/EsportaInExcel.h"
+
+#include "core/BasLingua.h"
+#include "link/SessioneProgresso.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
+#include "reports/CartellaCodici.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// False when the user keeps the file that is already there.
+bool SovrascritturaConsentita(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return true;
+    return ui::MsgBox(msgFileEsiste1 + QFileInfo(file).fileName() + msgFileEsiste2, ui::Buttons::YesNo,
+                      ui::Icon::Question)
+           == ui::Answer::Yes;
+}
+
+}  // namespace
+
+QString NomeCartellaExcel(const QString& scelto)
+{
+    return QFileInfo(scelto).suffix().isEmpty() ? scelto + QStringLiteral(".xlsx") : scelto;
+}
+
+void EsportaInExcel(ui::ChildWindow& vista, dao::Database& copiaLavoro, const dao::Recordset& installazione)
+{
+    ui::Protetto([&] {
+        auto righe = copiaLavoro.openRecordset(QStringLiteral("SELECT * FROM Codici ORDER BY LocMem"), {},
+                                               dao::RecordsetType::Snapshot);
+        if (righe->eof())
+            return;
+        const QString scelto = ui::ChooseSaveFile(QString(), QString(), capFiltroFileExcel);
+        if (scelto.isEmpty())
+            return;
+        const QString file = NomeCartellaExcel(scelto);
+        if (!SovrascritturaConsentita(file))
+            return;
+        const ClienteEsportato cliente = ClienteEsportato::Da(installazione);
+        {
+            SessioneProgresso sessione(&vista, capEsportazione,
+                                       {.fermabile = false, .dove = SessioneProgresso::AUnTerzo, .propria = true});
+            sessione.Inizia(righe->recordCount());
+            ScriviCartellaCodici(file, cliente, *righe, [&] { sessione.Avanza(); });
+        }
+        ui::MsgBox(msgEsportazioneEffettuata, ui::Buttons::OK, ui::Icon::Information);
+    });
+}
