@@ -13,6 +13,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/Protetto.h"
 #include "transfer/ScritturaMemoria.h"
+#include "transmitters/ComandiTx.h"
 #include "transmitters/DbChiave.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ frmLstMan::frmLstMan()
     // Every refresh after a dialog (added or deleted codes) may empty or fill the list.
     connect(dbgrdDati, &GrigliaCodici::LocazioniLibere, this, [this] { AbilitaPulsantiTx(); });
     connect(dbgrdDati, &GrigliaCodici::CambioRiga, this, &frmLstMan::dbgrdDati_CambioRiga);
+    CollegaComandiTx();
     connect(&tmrLoad, &ui::Timer::tick, this, [this] {
         try {
             tmrLoad_Timer();
@@ -142,6 +144,36 @@ void frmLstMan::dbgrdDati_CambioRiga()
         corrente.sibling(corrente.row(), GrigliaCodici::colCodVirt).data().toString() == QLatin1String("X");
     cmdAddTx->setEnabled(virtuale);
     cmdSostTx->setEnabled(!virtuale);
+}
+
+// The transmitter commands work on the grid's selected row of the working copy.
+void frmLstMan::CollegaComandiTx()
+{
+    const auto rigaCorrente = [this] {
+        const QModelIndex corrente = dbgrdDati->currentIndex();
+        Lista.RsLocMem->setAbsolutePosition(corrente.isValid() ? corrente.row() : 0);
+        return Lista.RsLocMem.get();
+    };
+    comandiTx_ = std::make_unique<ComandiTx>(OspiteTx{
+        .finestra = this,
+        .vista = false,
+        .rigaCorrente = rigaCorrente,
+        .perCodice = [this] { return Lista.RsCodTrasm.get(); },
+        .copiaLavoro = [this] { return Lista.DbLavoro.get(); },
+        .carryFatto =
+            [this](int16_t modo, int32_t codice) {
+                Lista.Modificato = true;
+                Lista.RsCodTrasm->requery();
+                if (modo == 1)
+                    Lista.RsCodTrasm->findFirst(QStringLiteral("CodTrasm = ?"), {QString::number(codice)});
+                const int riga = dbgrdDati->currentIndex().row();
+                dbgrdDati->Ridisegna();
+                dbgrdDati->setCurrentIndex(dbgrdDati->model()->index(riga, GrigliaCodici::colCodTrasm));
+            },
+        .ridisegna = [this] { dbgrdDati->Ridisegna(); },
+    });
+    connect(cmdSostTx, &QPushButton::clicked, this, [this] { ui::Protetto([this] { comandiTx_->cmdSostTx_Click(); }); });
+    connect(cmdAddTx, &QPushButton::clicked, this, [this] { ui::Protetto([this] { comandiTx_->cmdAddTx_Click(); }); });
 }
 
 void frmLstMan::cmdAddCod_Click()

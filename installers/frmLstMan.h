@@ -18,6 +18,7 @@
 #include <optional>
 
 class QPushButton;
+class ComandiTx;
 class DialoghiCodici;
 class GrigliaCodici;
 
@@ -58,11 +59,13 @@ private:
     // Carrying the committed list into the installations that hold installers' codes.
     void AggiornaInstallazioni();
     void ChiudiCopieLavoro();
+    void CollegaComandiTx();
 
     ListaCodici Lista;
     std::optional<CopiaLavoro> copia_;
     ChiaveLavoro Chiave;
     std::unique_ptr<ChiaveLettura> chiaveLettura_;
+    std::unique_ptr<ComandiTx> comandiTx_;
 
     static QPointer<frmLstMan> aperta_;
 };
