@@ -38,12 +38,21 @@ QList<int32_t> Installazioni(bool solo24LC64)
     return ids;
 }
 
-// Changes each installation's code file in one transaction: `cambia` returns whether it changed
-// rows, and `cambiato` runs once that is on disk. A missing file is passed over; a file that fails
-// is noted, and the loop goes on. Events run after each installation.
-NonAggiornate PerOgniInstallazione(const QList<int32_t>& ids, const std::function<bool(dao::Database&)>& cambia,
+// The rows a carrying looks for in a code file: a condition on Codici with its values.
+struct Righe {
+    QString condizione;
+    QVariantList valori;
+};
+
+// Changes each installation's code file that holds `cercate`, in one transaction: `cambia` returns
+// whether it changed rows, and `cambiato` runs once that is on disk. A file is only read when it
+// holds nothing to change. A missing file is passed over; a file that fails is noted, and the
+// loop goes on. Events run after each installation.
+NonAggiornate PerOgniInstallazione(const QList<int32_t>& ids, const Righe& cercate,
+                                   const std::function<bool(dao::Database&)>& cambia,
                                    const std::function<void(int32_t)>& cambiato, const std::function<void()>& avanza = {})
 {
+    const QString cerca = QStringLiteral("SELECT 1 FROM Codici WHERE ") + cercate.condizione + QStringLiteral(" LIMIT 1");
     NonAggiornate falliti;
     for (int32_t id : ids) {
         const QString file = PercorsoArchivi(NomeDatiInstallazione(id));
@@ -51,7 +60,7 @@ NonAggiornate PerOgniInstallazione(const QList<int32_t>& ids, const std::functio
             try {
                 auto db = dao::Database::open(file);
                 bool modificato = false;
-                {
+                if (!db->scalar(cerca, cercate.valori).isNull()) {
                     dao::Transazione transazione(*db);
                     modificato = cambia(*db);
                     transazione.Conferma();
@@ -136,7 +145,8 @@ NonAggiornate SostituisciInTutte(int32_t nuovo, int32_t vecchio)
 {
     const QString testo = QString::number(vecchio);
     return PerOgniInstallazione(
-        Installazioni(true), [&](dao::Database& db) { return SostituisciRighe(db, nuovo, testo) > 0; },
+        Installazioni(true), {QStringLiteral("CodTrasm = ?"), {testo}},
+        [&](dao::Database& db) { return SostituisciRighe(db, nuovo, testo) > 0; },
         [&](int32_t id) { LogSostituzione(nuovo, vecchio, id); });
 }
 
@@ -147,10 +157,11 @@ NonAggiornate SostituisciManInTutte(int32_t nuovo, const QString& vecchio, const
     if (ids.isEmpty())
         return {};
     inizia(int(ids.size()));
+    const Righe cercate{QStringLiteral("U_Man = 'X' AND CodTrasm = ?"), {vecchio}};
     return PerOgniInstallazione(
-        ids,
+        ids, cercate,
         [&](dao::Database& db) {
-            return CambiaPrimaRiga(db, QStringLiteral("U_Man = 'X' AND CodTrasm = ?"), {vecchio},
+            return CambiaPrimaRiga(db, cercate.condizione, cercate.valori,
                                    [&](dao::Recordset& rs) { SostituisciRigaCorrente(rs, nuovo); });
         },
         [&](int32_t id) { LogSostituzione(nuovo, vecchio.toInt(), id); }, avanza);
@@ -159,7 +170,8 @@ NonAggiornate SostituisciManInTutte(int32_t nuovo, const QString& vecchio, const
 NonAggiornate TogliCodVirt(int32_t codice)
 {
     return PerOgniInstallazione(
-        Installazioni(false), [&](dao::Database& db) { return TogliMarcaVirtuale(db, codice) > 0; }, {});
+        Installazioni(false), {QStringLiteral("CodTrasm = ? AND CodVirt = 'X'"), {QString::number(codice)}},
+        [&](dao::Database& db) { return TogliMarcaVirtuale(db, codice) > 0; }, {});
 }
 
 bool SostituisciInManutentori(int32_t nuovo, int32_t vecchio, bool registra)
