@@ -144,6 +144,7 @@ void ComandiTx::Apri(int16_t modo, int32_t codice, int32_t idVirt)
             [this](int16_t esito, int16_t modo, int32_t nuovo, int16_t, int16_t, int16_t, int16_t) {
                 ui::Protetto([&] { objCreaTx_Chiudi(esito, modo, nuovo); });
             });
+    objCreaTx->Load();  // its size is known once it is loaded
     objCreaTx->place(ui::ThirdDown(ospite_.finestra->windowRect(), objCreaTx->windowSize()));
     objCreaTx->Show();
     ospite_.finestra->setFormEnabled(false);
