@@ -5,6 +5,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Protetto.h"
+#include "view/frmVisual.h"
 
 #include <QApplication>
 #include <clocale>
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     }
     dao::guardFileOperations();
     frmCom::Collega();
+    frmVisual::Collega();
     try {
         Main();
     } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "archive/frmDownLoad.h"
 
+#include "archive/InstallazioneAperta.h"
+
 #include "codelist/DisposizioneCliente.h"
 #include "codelist/GrigliaCodici.h"
 #include "codes/DialoghiCodici.h"
@@ -42,6 +44,7 @@ frmDownLoad::frmDownLoad()
     cmdVisualComp->hide();
     dbgrdDati = ui::AtTwips(new GrigliaCodici(this, Lista, RegoleGriglia::EditorInstallazione()), 0, 2160, 9975, 4455);
     dialoghi = new DialoghiCodici(*this, *dbgrdDati, Lista);
+    apertura_ = std::make_unique<InstallazioneAperta>(*this, Lista, *dbgrdDati, *dialoghi);
     scrittura_ = std::make_unique<ScritturaMemoria>(*this, *dbgrdDati, Lista, DomandaConBox);
     cmdChiudi = ui::AtTwips(new QPushButton(this), 0, 6660, 1095, 615);
     cmdSalva = ui::AtTwips(new QPushButton(this), 1140, 6660, 1095, 615);
@@ -144,37 +147,21 @@ void frmDownLoad::objImpData_Chiudi(int16_t Modalita, int32_t nuovoId)
 
 void frmDownLoad::ApriInstallazione()
 {
-    copia_ = CopiaLavoro::Installazione(ID);
-    Modificato = false;
-    if (!copia_->Apri()) {
-        ui::MsgBox(QStringLiteral("'Dati%1.pgm': ").arg(ID) + msgFileNonTrovato, ui::Buttons::OK, ui::Icon::Critical);
-        copia_.reset();
+    if (!apertura_->Apri(ID)) {
         Unload();
         return;
     }
-    Lista.FileLavoro = copia_->Lavoro();
-    Lista.DbLavoro = copia_->Database();
-    Lista.ApriRecordset();
-    RsInst = DbInstall->openRecordset(QStringLiteral("SELECT * FROM Installazioni WHERE ID = ?"), {ID});
-    const char* campi[] = {"ID", "Nome", "Indir", "Num", "Cap", "Citta", "Prov", "Nominativo", "Tel"};
-    for (int i = 0; i < 9; ++i)
-        txtDati[i]->setText(RsInst->text(QLatin1String(campi[i])));
-    Commenti = RsInst->text(QStringLiteral("Commenti"));
-    txtDati[11]->setText(Commenti);
-    PinInst = RsInst->text(QStringLiteral("PIN"));
-    TastiRxInst = RsInst->text(QStringLiteral("TastiRX")).trimmed();
-    if (PassDb.isEmpty() || PinInst.isEmpty() || PinInst == PinSessione) {
+    apertura_->MostraCliente({txtDati[0], txtDati[1], txtDati[2], txtDati[3], txtDati[4], txtDati[5], txtDati[6],
+                              txtDati[7], txtDati[8], txtDati[11]});
+    Commenti = txtDati[11]->text();
+    PinInst = apertura_->PinInst;
+    TastiRxInst = apertura_->TastiRxInst;
+    if (!apertura_->PinRichiesto()) {
         MostraDati();
         return;
     }
-    setFormEnabled(false);
-    objPIN = new frmPIN;
-    objPIN->PINPalm = PinInst;
-    objPIN->TipoBloc = 1;
-    connect(objPIN, &frmPIN::Chiudi, this,
-            [this](int16_t Modo, int16_t Blocco) { Protetto([&] { objPIN_Chiudi(Modo, Blocco); }); });
-    objPIN->place(ui::ThirdDown(windowRect(), objPIN->windowSize()) - QPoint(0, ui::TwipsToPx(500)));
-    objPIN->Show();
+    objPIN = apertura_->ChiediPin(
+        [this](int16_t Modo, int16_t Blocco) { Protetto([&] { objPIN_Chiudi(Modo, Blocco); }); }, false);
 }
 
 // The opening lock's answer; the memory write's own PIN window answers to the write.
@@ -220,53 +207,25 @@ void frmDownLoad::MostraLocazioniLibere() { txtDati[9]->setText(QString::number(
 // on its working copy, to try again or cancel.
 void frmDownLoad::cmdSaveToDb_Click()
 {
-    dialoghi->RilasciaLista();
-    Lista.Chiudi();
-    dbgrdDati->Collega();
-    try {
-        copia_->Salva();
-    } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()));
-        if (QFile::exists(copia_->Lavoro()))
-            Protetto([this] { RiapriCopiaLavoro(); });
-        else
-            Unload();  // committed, but its Backup copy could not be made
+    if (!apertura_->Salva())
         return;
-    }
     Protetto([this] {
-        RsInst->edit();
-        RsInst->setValue(QStringLiteral("TastiRX"), TastiRxInst);
-        RsInst->update();
+        apertura_->Riga().edit();
+        apertura_->Riga().setValue(QStringLiteral("TastiRX"), TastiRxInst);
+        apertura_->Riga().update();
         Unload();
     });
 }
 
-void frmDownLoad::RiapriCopiaLavoro()
-{
-    Lista.DbLavoro = copia_->Database();
-    Lista.ApriRecordset();
-    dbgrdDati->Collega();
-    MostraLocazioniLibere();
-}
-
 void frmDownLoad::cmdChiudi_Click()
 {
-    if (Modificato &&
-        ui::MsgBox(msgAnnullaCambiamenti, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::No)
+    if (!Lista.AbbandonoConfermato())
         return;
     Protetto([this] { AbbandonaCopia(); });
     Unload();
 }
 
-void frmDownLoad::AbbandonaCopia()
-{
-    dialoghi->RilasciaLista();
-    Lista.Chiudi();
-    dbgrdDati->Collega();
-    if (copia_)
-        copia_->Annulla();
-    copia_.reset();
-}
+void frmDownLoad::AbbandonaCopia() { apertura_->Abbandona(); }
 
 bool frmDownLoad::Form_QueryUnload(ui::CloseReason reason)
 {
@@ -274,8 +233,7 @@ bool frmDownLoad::Form_QueryUnload(ui::CloseReason reason)
         return true;
     if (AvvisoTrasferimento::Istanza().Attivo())
         return false;  // the memory write works on the working copy: it ends first
-    if (Modificato &&
-        ui::MsgBox(msgAnnullaCambiamenti, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::No)
+    if (!Lista.AbbandonoConfermato())
         return false;
     try {
         AbbandonaCopia();
@@ -291,7 +249,7 @@ void frmDownLoad::Form_Unload(ui::CloseReason)
         if (dialogo)
             dialogo->disconnect(this);
     dialoghi->Scollega();
-    RsInst.reset();
+    apertura_->Rilascia();
     Q_EMIT Chiudi();
     if (FinestraPrincipale* principale = FinestraPrincipale::istanza())
         principale->mnuInstall->setEnabled(true);

@@ -11,7 +11,6 @@
 // view names), connects Chiudi and shows it.
 #include "codelist/DisposizioneCliente.h"
 #include "codelist/ListaCodici.h"
-#include "core/CopiaLavoro.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Timer.h"
 #include "transfer/ScritturaMemoria.h"
@@ -21,13 +20,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class DialoghiCodici;
 class GrigliaCodici;
+class InstallazioneAperta;
 class frmImpData;
 class frmPIN;
 class frmPinStrip;
@@ -77,7 +76,6 @@ private:
     void MostraDati();
     void MostraLocazioniLibere();
     void cmdSaveToDb_Click();
-    void RiapriCopiaLavoro();
     void cmdChiudi_Click();
     void AbbandonaCopia();
     void cmdStrip_Click();
@@ -88,8 +86,7 @@ private:
 
     ListaCodici Lista;
     bool& Modificato = Lista.Modificato;
-    std::optional<CopiaLavoro> copia_;  // FileLavoro, FileArchivio, FileOld, FileBackup of ID
-    std::unique_ptr<dao::Recordset> RsInst;
+    std::unique_ptr<InstallazioneAperta> apertura_;  // the working copy and the installation's row
     QString Commenti;
     // The memory write, kept while the editor is open: its PIN window answers to it.
     std::unique_ptr<ScritturaMemoria> scrittura_;

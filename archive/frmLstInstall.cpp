@@ -2,6 +2,7 @@
 
 #include "archive/frmDownLoad.h"
 #include "archive/frmElimInst.h"
+#include "codes/DialoghiCodici.h"
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/FinestraPrincipale.h"
@@ -361,7 +362,7 @@ void frmLstInstall::dbgrdInstall_Clic()
         cmdVisual_Click();
 }
 
-void frmLstInstall::cmdVisual_Click() { ApriVista(IdCorrente()); }
+void frmLstInstall::cmdVisual_Click() { ApriVista(); }
 
 void frmLstInstall::cmdDownLoad_Click()
 {
@@ -416,7 +417,50 @@ void frmLstInstall::objDownLoad_Chiudi()
 
 frmDownLoad* frmLstInstall::editor() const { return objDownLoad && objDownLoad->isLoaded() ? objDownLoad.data() : nullptr; }
 
-void frmLstInstall::ApriVista(int32_t) {}
+ui::ChildWindow* frmLstInstall::vista() const { return objVisual && objVisual->isLoaded() ? objVisual.data() : nullptr; }
+
+void frmLstInstall::ApriVista()
+{
+    if (!ApriVistaInstallazione)
+        return;
+    const dao::Recordset& riga = RigaCorrente();
+    IntestazioneInstallazione installazione;
+    installazione.ID = riga.value(QStringLiteral("ID")).toInt();
+    QString IntestazioneInstallazione::*cliente[] = {
+        &IntestazioneInstallazione::Nome,    &IntestazioneInstallazione::Via,   &IntestazioneInstallazione::Num,
+        &IntestazioneInstallazione::Cap,     &IntestazioneInstallazione::Citta, &IntestazioneInstallazione::Prov,
+        &IntestazioneInstallazione::Persona, &IntestazioneInstallazione::Tel,   &IntestazioneInstallazione::Commenti};
+    const char* campi[] = {"Nome", "Indir", "Num", "Cap", "Citta", "Prov", "Nominativo", "Tel", "Commenti"};
+    for (int i = 0; i < 9; ++i)
+        installazione.*cliente[i] = riga.text(QLatin1String(campi[i]));
+    setFormEnabled(false);
+    try {
+        // The main window's closing may unload the list before the view.
+        objVisual = ApriVistaInstallazione(installazione, [lista = QPointer<frmLstInstall>(this)](int32_t IDInst) {
+            if (lista && lista->isLoaded())
+                lista->objVisual_Chiudi(IDInst);
+        });
+    } catch (...) {  // a failure to show is ignored, as the view reports its own
+    }
+    if (!objVisual)
+        setFormEnabled(true);  // no view came up to give the list back
+}
+
+// The view may have changed the customer data: the list is read again and stands on that installation.
+void frmLstInstall::objVisual_Chiudi(int32_t IDInst)
+{
+    setFormEnabled(true);
+    try {
+        Requery();
+    } catch (const dao::DaoError& e) {
+        ui::MsgBox(e.description());
+        return;
+    }
+    if (!HaRighe())
+        return;
+    rsLista->findFirst(QStringLiteral("ID = ?"), {IDInst});
+    VaiARiga(rsLista->noMatch() ? 0 : rsLista->absolutePosition());
+}
 
 void frmLstInstall::cmdElimina_Click()
 {

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -18,6 +19,14 @@ class QPushButton;
 class QTableView;
 class frmDownLoad;
 class frmElimInst;
+struct IntestazioneInstallazione;
+
+// The installation view as the list opens it: the view stands in a layer above the list and sets
+// this hook when the program starts. It shows a new view of the installation (its ID and customer
+// data), which calls `chiudi` with the installation's number when it unloads, and returns it.
+using AperturaVista =
+    std::function<ui::ChildWindow*(const IntestazioneInstallazione& installazione, std::function<void(int32_t IDInst)> chiudi)>;
+inline AperturaVista ApriVistaInstallazione;
 
 class frmLstInstall : public ui::ChildWindow {
     Q_OBJECT
@@ -40,6 +49,8 @@ public:
     frmElimInst* eliminazione() const;
     // The installation editor opened last (while it is open).
     frmDownLoad* editor() const;
+    // The installation view opened last (while it is open).
+    ui::ChildWindow* vista() const;
 
 protected:
     void Form_Load() override;
@@ -76,8 +87,9 @@ private:
     // The installation editor on the current row (id not 0) or on a new installation (id 0).
     void ApriEditor(int32_t id, int16_t memType);
     void objDownLoad_Chiudi();
-    // The installation view opens here once it exists.
-    void ApriVista(int32_t id);
+    // The installation view on the current row.
+    void ApriVista();
+    void objVisual_Chiudi(int32_t IDInst);
 
     std::unique_ptr<dao::Recordset> rsLista, rsNomi, rsVie, rsCitta;
     std::unique_ptr<dao::RecordsetModel> modello_;
@@ -85,4 +97,5 @@ private:
     bool NuovaInst = false;
     QPointer<frmElimInst> objElimInst;
     QPointer<frmDownLoad> objDownLoad;
+    QPointer<ui::ChildWindow> objVisual;
 };

@@ -118,6 +118,8 @@ void CasellaTastiRx::Mostra(const QString& tastiRx)
 
 void CasellaTastiRx::mouseDoubleClickEvent(QMouseEvent*)
 {
+    if (!Commutabile)
+        return;
     const QString tastiRx = text() == capTastiRxOn ? QStringLiteral("X") : QString();
     Mostra(tastiRx);
     Q_EMIT Commutata(tastiRx);

@@ -1,5 +1,7 @@
 #include "view/FinestraRicerca.h"
 
+#include "view/frmVisRic.h"
+
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Conversioni.h"
@@ -196,6 +198,7 @@ void FinestraRicerca::Cerca()
 {
     const bool conPassword = !PassDb.isEmpty();
     const QString pinCercato = conPassword ? CalcolaPin(ValoreNumerico(txtPin->text())) : QString();
+    PinCercato = pinCercato;
     QList<int32_t> ids;
     QStringList pin, percorsi;
     auto rs = DbInstall->openRecordset(conPassword ? QStringLiteral("SELECT ID, PIN FROM Installazioni")
@@ -241,20 +244,21 @@ void FinestraRicerca::Cerca()
                    ui::Icon::Exclamation);
 }
 
-// Counts a matching installation and lists it unless it has another PIN (a PIN never stored
-// counts as none).
+// Counts a matching installation and lists it unless it has another PIN.
 void FinestraRicerca::Accetta(int32_t id, const QString& pin, const QString& pinCercato, bool conPassword)
 {
     bool elencata = true;
-    if (!conPassword)
+    if (!conPassword) {
         ++NumTrovate;
-    else if (pin.isEmpty())
-        ++NumSenzaPin;
-    else if (pin == pinCercato)
-        ++NumQuestoPin;
-    else {
-        ++NumAltriPin;
-        elencata = false;
+    } else {
+        switch (ClassificaPin(pin, pinCercato)) {
+        case ClassePin::SenzaPin: ++NumSenzaPin; break;
+        case ClassePin::QuestoPin: ++NumQuestoPin; break;
+        case ClassePin::AltroPin:
+            ++NumAltriPin;
+            elencata = false;
+            break;
+        }
     }
     if (elencata)
         DbInstall->execute(QStringLiteral("INSERT INTO RICERCA (ID) VALUES (?)"), {id});
@@ -283,10 +287,19 @@ void FinestraRicerca::MostraRisultati(bool conPassword, bool manutentori)
     }
 }
 
-// VISUALIZZA: the result browser over RICERCA is not built yet. It will receive the mode
-// (modRic_), CodiceCercato and, for the user texts, CampiCercati (the text stays a bound value);
-// this window disables itself while the browser is open and enables itself on its Chiudi.
-void FinestraRicerca::ApriRisultati() {}
+// VISUALIZZA: a new browser over RICERCA with what this window searched; this window stays
+// disabled until the browser closes.
+void FinestraRicerca::ApriRisultati()
+{
+    setFormEnabled(false);
+    objVisRic = new frmVisRic;
+    objVisRic->CodicePos = criterio_.valore;
+    objVisRic->ModRic = int16_t(modRic_);
+    objVisRic->CampiCercati = criterio_.campi;
+    objVisRic->PinCercato = PinCercato;
+    connect(objVisRic, &frmVisRic::Chiudi, this, [this] { setFormEnabled(true); });
+    objVisRic->Show();
+}
 
 // ANNULLA and the close box stop a running scan; the window closes once the scan has stopped.
 bool FinestraRicerca::Form_QueryUnload(ui::CloseReason)

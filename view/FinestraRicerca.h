@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class frmVisRic;
 
 class FinestraRicerca : public ui::ChildWindow {
     Q_OBJECT
@@ -45,11 +46,15 @@ public:
     QPushButton* cmdOk = nullptr;
     QPushButton* cmdAnnulla = nullptr;
     QPushButton* cmdVisualizza = nullptr;
+    QPointer<frmVisRic> objVisRic;  // the browser VISUALIZZA opened last
 
     // The value of the last accepted search (a code as a number without leading zeros, or the
     // text as typed) and, for the user texts, the fields it was looked for in.
     QString CodiceCercato;
     QStringList CampiCercati;
+    // The digest of the PIN the last search listed with ("" when it ran without the database
+    // password).
+    QString PinCercato;
     int NumTrovate = 0, NumSenzaPin = 0, NumQuestoPin = 0, NumAltriPin = 0;
 
 protected:

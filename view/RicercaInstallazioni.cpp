@@ -17,6 +17,25 @@ QStringList CriterioRicerca::CampiConfrontati() const
     }
 }
 
+QString CriterioRicerca::Condizione() const
+{
+    // The field names come from the program's own list; only the value comes from the user.
+    QStringList condizioni;
+    for (const QString& campo : CampiConfrontati())
+        condizioni << campo + QStringLiteral(" = ? COLLATE NOCASE");
+    return condizioni.join(QStringLiteral(" OR "));
+}
+
+QVariantList CriterioRicerca::Valori() const { return QVariantList(CampiConfrontati().size(), valore); }
+
+// A PIN never stored counts as none.
+ClassePin ClassificaPin(const QString& pin, const QString& pinCercato)
+{
+    if (pin.isEmpty())
+        return ClassePin::SenzaPin;
+    return pin == pinCercato ? ClassePin::QuestoPin : ClassePin::AltroPin;
+}
+
 namespace {
 
 bool HaCampoChg(dao::Database& db)
@@ -32,18 +51,11 @@ bool ContieneValore(dao::Database& db, const CriterioRicerca& criterio, bool pro
 {
     if (criterio.modo == 1 && provaCampoChg && !HaCampoChg(db))
         return false;
-    // The field names come from the program's own list; only the value comes from the user.
-    QStringList condizioni;
-    QVariantList valori;
-    for (const QString& campo : criterio.CampiConfrontati()) {
-        condizioni << campo + QStringLiteral(" = ? COLLATE NOCASE");
-        valori << criterio.valore;
-    }
-    if (condizioni.isEmpty())
+    const QString condizione = criterio.Condizione();
+    if (condizione.isEmpty())
         return false;
-    const QString sql = QStringLiteral("SELECT 1 FROM Codici WHERE ") + condizioni.join(QStringLiteral(" OR ")) +
-                        QStringLiteral(" LIMIT 1");
-    return !db.scalar(sql, valori).isNull();
+    const QString sql = QStringLiteral("SELECT 1 FROM Codici WHERE ") + condizione + QStringLiteral(" LIMIT 1");
+    return !db.scalar(sql, criterio.Valori()).isNull();
 }
 
 EsitoFile CercaNelFile(const QString& percorso, const CriterioRicerca& criterio)

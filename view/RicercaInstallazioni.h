@@ -10,6 +10,7 @@
 //       switch (scansione.Esito(i)) { ... }
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -30,7 +31,15 @@ struct CriterioRicerca {
     QStringList campi;
 
     QStringList CampiConfrontati() const;  // the fields the value is compared with
+    // The condition a code row meets when it holds the value: each field compared with a bound
+    // value (one per field, in Valori()); "" when no field is compared.
+    QString Condizione() const;
+    QVariantList Valori() const;
 };
+
+// How the PIN digest of a matching installation stands to the digest of the PIN searched with.
+enum class ClassePin { SenzaPin, QuestoPin, AltroPin };
+ClassePin ClassificaPin(const QString& pin, const QString& pinCercato);
 
 // Whether the code database holds the value. In the replaced-code mode a table Codici without a
 // field named exactly "CodiceCHG" holds nothing (unless `provaCampoChg` is false). Throws a

@@ -35,6 +35,8 @@
 #include "view/frmRicCodSost.h"
 #include "view/frmRicCodice.h"
 #include "view/frmRicGlb.h"
+#include "view/frmVisRic.h"
+#include "view/frmVisual.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -147,6 +149,15 @@ TEST_P(TestiInteri, NoWindowHasAControlOutsideItOrACutText)
         [] { return new frmRicCodice; },
         [] { return new frmRicCodSost; },
         [] { return new frmRicGlb; },
+        [] {
+            AggiornaLstInstall();  // the archive as start-up brings it up to date: RICERCA
+            DbInstall->execute(QStringLiteral("INSERT INTO RICERCA (ID) VALUES (7)"));
+            auto* w = new frmVisRic;
+            w->CodicePos = QStringLiteral("123456789");
+            w->Load();
+            w->tmrLoad.fire();
+            return w;
+        },
         [this] { chiave.plug(sim::VirtualKey::fresh(8, 1, 10)); frmChiaveVirt::ApriDaMenu(); return frmChiaveVirt::Istanza(); },
         [] { auto* w = new frmLabelVirt; w->setPrimo(true); return w; },
         [] { return new frmImpData; },
@@ -173,6 +184,12 @@ TEST_P(TestiInteri, NoWindowHasAControlOutsideItOrACutText)
         visti << guarda(avviso, false);
     frmMessVirt::Chiudi();
     lista->close();
+    memoria->closeBox();  // its working copy goes: the view makes its own
+    auto* vista = new frmVisual;
+    vista->ID = 7;
+    vista->Show();
+    vista->tmrLoad.fire();
+    visti << guarda(vista);
     EXPECT_EQ(visti, QStringList()) << "language " << GetParam();
 }
 

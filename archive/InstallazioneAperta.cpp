@@ -1,0 +1,103 @@
+#include "archive/InstallazioneAperta.h"
+
+#include "codelist/GrigliaCodici.h"
+#include "codelist/ListaCodici.h"
+#include "codes/DialoghiCodici.h"
+#include "core/BasLingua.h"
+#include "core/Globali.h"
+#include "link/frmPIN.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/ChildWindow.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+InstallazioneAperta::InstallazioneAperta(ui::ChildWindow& finestra, ListaCodici& lista, GrigliaCodici& griglia,
+                                         DialoghiCodici& dialoghi)
+    : finestra_(finestra), lista_(lista), griglia_(griglia), dialoghi_(dialoghi)
+{
+}
+
+InstallazioneAperta::~InstallazioneAperta() = default;
+
+bool InstallazioneAperta::Apri(int32_t id)
+{
+    copia_ = CopiaLavoro::Installazione(id);
+    lista_.Modificato = false;
+    if (!copia_->Apri()) {
+        ui::MsgBox(QStringLiteral("'Dati%1.pgm': ").arg(id) + msgFileNonTrovato, ui::Buttons::OK, ui::Icon::Critical);
+        copia_.reset();
+        return false;
+    }
+    lista_.FileLavoro = copia_->Lavoro();
+    lista_.DbLavoro = copia_->Database();
+    lista_.ApriRecordset();
+    RsInst = DbInstall->openRecordset(QStringLiteral("SELECT * FROM Installazioni WHERE ID = ?"), {id});
+    PinInst = RsInst->text(QStringLiteral("PIN"));
+    TastiRxInst = RsInst->text(QStringLiteral("TastiRX")).trimmed();
+    return true;
+}
+
+void InstallazioneAperta::MostraCliente(const CaselleCliente& caselle) const
+{
+    static const char* const campi[] = {"ID", "Nome", "Indir", "Num", "Cap", "Citta", "Prov", "Nominativo", "Tel", "Commenti"};
+    for (size_t i = 0; i < caselle.size(); ++i)
+        caselle[i]->setText(RsInst->text(QLatin1String(campi[i])));
+}
+
+bool InstallazioneAperta::PinRichiesto() const
+{
+    return !PassDb.isEmpty() && !PinInst.isEmpty() && PinInst != PinSessione;
+}
+
+frmPIN* InstallazioneAperta::ChiediPin(const std::function<void(int16_t, int16_t)>& risposta, bool conFuoco)
+{
+    finestra_.setFormEnabled(false);
+    auto* pin = new frmPIN;
+    pin->PINPalm = PinInst;
+    pin->TipoBloc = 1;
+    QObject::connect(pin, &frmPIN::Chiudi, &finestra_, risposta);
+    pin->place(ui::ThirdDown(finestra_.windowRect(), pin->windowSize()) - QPoint(0, ui::TwipsToPx(500)));
+    pin->Show();
+    if (conFuoco)
+        pin->setFocus();
+    return pin;
+}
+
+bool InstallazioneAperta::Salva()
+{
+    dialoghi_.RilasciaLista();
+    lista_.Chiudi();
+    griglia_.Collega();
+    try {
+        copia_->Salva();
+    } catch (const std::exception& e) {
+        ui::MsgBox(QString::fromUtf8(e.what()));
+        // Committed when the copy is gone: only its Backup copy failed.
+        return !QFile::exists(copia_->Lavoro()) || !ui::Protetto([this] { Riapri(); });
+    }
+    return true;
+}
+
+void InstallazioneAperta::Riapri()
+{
+    lista_.DbLavoro = copia_->Database();
+    lista_.ApriRecordset();
+    griglia_.Collega();
+    griglia_.Aggiorna(false);
+}
+
+void InstallazioneAperta::Abbandona()
+{
+    dialoghi_.RilasciaLista();
+    lista_.Chiudi();
+    griglia_.Collega();
+    if (copia_)
+        copia_->Annulla();
+    copia_.reset();
+}
+
+void InstallazioneAperta::Rilascia() { RsInst.reset(); }

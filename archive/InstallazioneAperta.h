@@ -1,0 +1,78 @@
+#pragma once
+// The opening and the commit that the installation editor and the installation view share for one
+// stored installation: its code file copied to the working copy Dati.$$$ (restored from Backup when
+// it is missing), the window's code list opened on the copy, the installation's row of
+// Installazioni with its customer data, PIN and receiver-keys mark, the PIN lock, and at the end
+// the working copy committed over the code file (Old and Backup copies) or dropped.
+//
+//   apertura = std::make_unique<InstallazioneAperta>(*this, Lista, *dbgrdDati, *dialoghi);
+//   if (!apertura->Apri(ID)) { Unload(); return; }          // both files missing: already told
+//   apertura->MostraCliente({txtDati[0], ..., txtDati[11]});
+//   if (apertura->PinRichiesto()) objPIN = apertura->ChiediPin(risposta, ...); else MostraDati();
+//   ...
+//   if (apertura->Salva()) Unload();                        // else the window goes on, on its copy
+#include "codelist/DisposizioneCliente.h"
+#include "core/CopiaLavoro.h"
+
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DialoghiCodici;
+class GrigliaCodici;
+class frmPIN;
+struct ListaCodici;
+namespace dao {
+class Recordset;
+}
+namespace ui {
+class ChildWindow;
+}
+
+class InstallazioneAperta {
+public:
+    InstallazioneAperta(ui::ChildWindow& finestra, ListaCodici& lista, GrigliaCodici& griglia, DialoghiCodici& dialoghi);
+    ~InstallazioneAperta();
+
+    // Makes the working copy of installation `id`, opens the list's recordsets on it and the
+    // installation's row, and reads its PIN and receiver-keys mark; the list is left unmodified.
+    // False when the code file and its backup are both missing: the critical box has been shown
+    // and nothing was made.
+    bool Apri(int32_t id);
+    // The installation's ID, Nome, Indir, Num, Cap, Citta, Prov, Nominativo, Tel and Commenti.
+    void MostraCliente(const CaselleCliente& caselle) const;
+    // The installation's row of Installazioni (open from Apri until Rilascia).
+    dao::Recordset& Riga() const { return *RsInst; }
+
+    // With the database password on, a PIN other than the session's locks the codes.
+    bool PinRichiesto() const;
+    // The PIN window for the installation's PIN over the window, which it disables until the
+    // window's answer `risposta` (connected before it shows).
+    frmPIN* ChiediPin(const std::function<void(int16_t Modo, int16_t Blocco)>& risposta, bool conFuoco);
+
+    // Commits the working copy (the code file to Old, the copy in its place, the new file to
+    // Backup). A failure is shown; the window then goes on showing its working copy, reopened,
+    // with its modified mark. True when the window is done: committed (even when only the Backup
+    // copy failed) or the copy cannot be shown again.
+    bool Salva();
+    // Closes and deletes the working copy; the code file stays as it was.
+    void Abbandona();
+    // The window unloads: the row is let go.
+    void Rilascia();
+
+    QString PinInst;      // the PIN digest ("" none)
+    QString TastiRxInst;  // the receiver-keys mark, trimmed ("X" the receiver's keys disabled)
+
+private:
+    void Riapri();
+
+    ui::ChildWindow& finestra_;
+    ListaCodici& lista_;
+    GrigliaCodici& griglia_;
+    DialoghiCodici& dialoghi_;
+    std::optional<CopiaLavoro> copia_;
+    std::unique_ptr<dao::Recordset> RsInst;
+};
