@@ -1,5 +1,6 @@
 #include "installers/frmLstMan.h"
 
+#include "codelist/ComandiTxLista.h"
 #include "codelist/GrigliaCodici.h"
 #include "codes/DialoghiCodici.h"
 #include "core/Archivi.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/Protetto.h"
 #include "transfer/ScritturaMemoria.h"
-#include "transmitters/ComandiTx.h"
 #include "transmitters/DbChiave.h"
 
 #include <QApplication>
@@ -146,32 +146,9 @@ void frmLstMan::dbgrdDati_CambioRiga()
     cmdSostTx->setEnabled(!virtuale);
 }
 
-// The transmitter commands work on the grid's selected row of the working copy.
 void frmLstMan::CollegaComandiTx()
 {
-    const auto rigaCorrente = [this] {
-        const QModelIndex corrente = dbgrdDati->currentIndex();
-        Lista.RsLocMem->setAbsolutePosition(corrente.isValid() ? corrente.row() : 0);
-        return Lista.RsLocMem.get();
-    };
-    comandiTx_ = std::make_unique<ComandiTx>(OspiteTx{
-        .finestra = this,
-        .vista = false,
-        .rigaCorrente = rigaCorrente,
-        .perCodice = [this] { return Lista.RsCodTrasm.get(); },
-        .copiaLavoro = [this] { return Lista.DbLavoro.get(); },
-        .carryFatto =
-            [this](int16_t modo, int32_t codice) {
-                Lista.Modificato = true;
-                Lista.RsCodTrasm->requery();
-                if (modo == 1)
-                    Lista.RsCodTrasm->findFirst(QStringLiteral("CodTrasm = ?"), {QString::number(codice)});
-                const int riga = dbgrdDati->currentIndex().row();
-                dbgrdDati->Ridisegna();
-                dbgrdDati->setCurrentIndex(dbgrdDati->model()->index(riga, GrigliaCodici::colCodTrasm));
-            },
-        .ridisegna = [this] { dbgrdDati->Ridisegna(); },
-    });
+    comandiTx_ = ComandiTxPerLista(*this, Lista, *dbgrdDati, false);
     connect(cmdSostTx, &QPushButton::clicked, this, [this] { ui::Protetto([this] { comandiTx_->cmdSostTx_Click(); }); });
     connect(cmdAddTx, &QPushButton::clicked, this, [this] { ui::Protetto([this] { comandiTx_->cmdAddTx_Click(); }); });
 }

@@ -5,6 +5,8 @@
 #include "codelist/GrigliaCodici.h"
 #include "installers/frmLstMan.h"
 #include "transmitters/RiportoTx.h"
+#include "archive/frmLstInstall.h"
+#include "view/frmVisual.h"
 
 #include <QPushButton>
 
@@ -265,6 +267,80 @@ TEST_F(ListaTx, ProgrammedVirtualCodeIsClearedEverywhereAndFoundInTheList)
     boxes.expect(ui::Answer::No, msgAnnullaCambiamenti);  // leaving asks about the changed list
     w->cmdChiudi->click();
     EXPECT_TRUE(frmLstMan::Aperta());
+}
+
+// The installation view, opened from the installation list as the user opens it.
+class VistaTx : public RiportoTest {
+protected:
+    void TearDown() override
+    {
+        RiportoTest::TearDown();
+        if (lista)
+            lista->Unload();
+    }
+    frmVisual* visualizza(int32_t id)
+    {
+        frmVisual::Collega();
+        lista = frmLstInstall::Mostra();
+        QTableView* g = lista->dbgrdInstall;
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            if (g->model()->index(r, 0).data().toInt() == id)
+                g->setCurrentIndex(g->model()->index(r, 1));
+        lista->cmdVisual->click();
+        auto* vista = qobject_cast<frmVisual*>(lista->vista());
+        if (vista)
+            vista->tmrLoad.fire();
+        return vista;
+    }
+    QPointer<frmLstInstall> lista;
+};
+
+TEST_F(VistaTx, ReplacementChangesEveryRowOfTheCodeInTheViewTheArchiveAndTheInstallersList)
+{
+    archivioDiProva();
+    ScriviCodici(dati.archivi("DatiMan.pgm"), {{1, "123"}});
+    frmVisual* v = visualizza(1);
+    ASSERT_TRUE(v);
+    v->dbgrdDati->setCurrentIndex(v->dbgrdDati->model()->index(0, GrigliaCodici::colCodTrasm));
+    ASSERT_TRUE(v->cmdSostTx->isEnabled());
+    tx.setUser({.newCode = 4567});
+    boxes.expect(ui::Answer::Yes, "sostituirà il codice 123").expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\nDati6.pgm");
+    v->cmdSostTx->click();
+    auto* dialogo = MemoriaTest::aperta<frmCreaTx>();
+    ASSERT_TRUE(dialogo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
+    dialogo->tmrFine.fire();
+
+    EXPECT_TRUE(v->formEnabled());
+    for (int riga : {0, 1})  // saving the view cannot put the old code back into its own file
+        EXPECT_EQ(v->dbgrdDati->model()->index(riga, GrigliaCodici::colCodTrasm).data().toString().trimmed(), "4567");
+    const auto archivio = LeggiCodici(file(1));
+    EXPECT_EQ(archivio[0].cod, "4567");
+    EXPECT_EQ(archivio[1].cod, "4567");
+    EXPECT_EQ(log("SostLog1.txt"), Riga123 + "\r\n");
+    EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.pgm"))[0].cod, "4567");
+    EXPECT_EQ(log("SostLog_Man.txt"), Riga123 + "\r\n");
+}
+
+// A key that gives no state for the code: its range tells another key from an unreadable one.
+TEST_F(VistaTx, KeyWithoutAStateIsJudgedByItsRange)
+{
+    aggiungiInstallazione(1, "Uno", 2);
+    ScriviCodici(file(1), {{1, "555", "X   ", {}, {}, {}, 0, false, "X"}});
+    frmVisual* v = visualizza(1);
+    ASSERT_TRUE(v);
+    v->dbgrdDati->setCurrentIndex(v->dbgrdDati->model()->index(0, GrigliaCodici::colCodTrasm));
+    ASSERT_TRUE(v->cmdAddTx->isEnabled());
+
+    chiave.plug(sim::VirtualKey::fresh(IdChiave, 1000, 1099));  // another key: the code lies outside
+    boxes.expect(ui::Answer::Yes, "codice VIRTUALE 555").expect(ui::Answer::OK, msgChiaveSenzaCodice);
+    v->cmdAddTx->click();
+
+    const QString altra = QStringLiteral("0D99000000000000") + QStringLiteral("04");
+    chiave.queueReplies("00", {altra, altra, altra});  // the range unreadable: an unreadable key
+    boxes.expect(ui::Answer::Yes, "codice VIRTUALE 555").expect(ui::Answer::OK, msgProblemiChiave);
+    v->cmdAddTx->click();
+    EXPECT_FALSE(MemoriaTest::aperta<frmCreaTx>());
 }
 
 }  // namespace
