@@ -1,5 +1,6 @@
-// Draws the program's pictures beside it: the splash picture, the main window's background and the
-// about box's picture. Simple artwork of our own: a programmer's radio waves over calm gradients.
+// Draws the program's pictures beside it: the splash picture, the main window's background, the
+// about box's picture and the transmitter-programming picture. Simple artwork of our own: a
+// programmer's radio waves over calm gradients.
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -68,15 +69,21 @@ QImage splash()
     return img;
 }
 
+// The calm light gradient behind the pictures, from the top left towards `fine`.
+void fondoChiaro(QPainter& p, const QRect& area, QPointF fine)
+{
+    QLinearGradient fondo(QPointF(0, 0), fine);
+    fondo.setColorAt(0, chiaro);
+    fondo.setColorAt(1, QColor(205, 220, 232));
+    p.fillRect(area, fondo);
+}
+
 QImage sfondo()
 {
     QImage img(1920, 1080, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient fondo(0, 0, 0, 1080);
-    fondo.setColorAt(0, chiaro);
-    fondo.setColorAt(1, QColor(205, 220, 232));
-    p.fillRect(img.rect(), fondo);
+    fondoChiaro(p, img.rect(), QPointF(0, 1080));
     onde(p, QPointF(1500, 900), 160, 110, 6, QColor(18, 52, 96, 40), 18);
     p.setPen(QColor(18, 52, 96, 60));
     p.setFont(QFont(QStringLiteral("Liberation Sans"), 64, QFont::Bold));
@@ -101,6 +108,29 @@ QImage info()
     return img;
 }
 
+// The transmitter-programming picture: a transmitter with its four keys beside the programmer,
+// the waves passing from one to the other.
+QImage tx()
+{
+    QImage img(540, 400, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    fondoChiaro(p, img.rect(), QPointF(540, 400));
+    programmatore(p, QRectF(330, 90, 140, 220));
+    const QRectF telecomando(70, 120, 110, 180);
+    p.setPen(Qt::NoPen);
+    p.setBrush(blu);
+    p.drawRoundedRect(telecomando, 40, 40);
+    p.setBrush(QColor(250, 250, 250));
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            p.drawEllipse(QRectF(telecomando.left() + 20 + 42 * c, telecomando.top() + 70 + 45 * r, 28, 28));
+    p.setBrush(turchese);
+    p.drawEllipse(QRectF(telecomando.center().x() - 6, telecomando.top() + 22, 12, 12));
+    onde(p, QPointF(170, 150), 40, 30, 4, QColor(0, 128, 140, 200), 6);
+    return img;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -115,7 +145,8 @@ int main(int argc, char** argv)
     QDir().mkpath(cartella.path());
     const bool ok = splash().save(cartella.filePath(QStringLiteral("Splash.png"))) &&
                     sfondo().save(cartella.filePath(QStringLiteral("Sfondo.jpg")), "JPG", 90) &&
-                    info().save(cartella.filePath(QStringLiteral("Info.png")));
+                    info().save(cartella.filePath(QStringLiteral("Info.png"))) &&
+                    tx().save(cartella.filePath(QStringLiteral("Tx.jpg")), "JPG", 90);
     if (!ok) {
         std::fprintf(stderr, "quorix-mkartwork: cannot write the pictures in %s\n", argv[1]);
         return 1;

@@ -1,5 +1,6 @@
 #include "installers/frmLstMan.h"
 
+#include "codelist/ComandiTxLista.h"
 #include "codelist/GrigliaCodici.h"
 #include "codes/DialoghiCodici.h"
 #include "core/Archivi.h"
@@ -54,6 +55,7 @@ frmLstMan::frmLstMan()
     // Every refresh after a dialog (added or deleted codes) may empty or fill the list.
     connect(dbgrdDati, &GrigliaCodici::LocazioniLibere, this, [this] { AbilitaPulsantiTx(); });
     connect(dbgrdDati, &GrigliaCodici::CambioRiga, this, &frmLstMan::dbgrdDati_CambioRiga);
+    CollegaComandiTx();
     connect(&tmrLoad, &ui::Timer::tick, this, [this] {
         try {
             tmrLoad_Timer();
@@ -153,6 +155,13 @@ void frmLstMan::dbgrdDati_CambioRiga()
         corrente.sibling(corrente.row(), GrigliaCodici::colCodVirt).data().toString() == QLatin1String("X");
     cmdAddTx->setEnabled(virtuale);
     cmdSostTx->setEnabled(!virtuale);
+}
+
+void frmLstMan::CollegaComandiTx()
+{
+    comandiTx_ = ComandiTxPerLista(*this, Lista, *dbgrdDati, false);
+    connect(cmdSostTx, &QPushButton::clicked, this, [this] { ui::Protetto([this] { comandiTx_->cmdSostTx_Click(); }); });
+    connect(cmdAddTx, &QPushButton::clicked, this, [this] { ui::Protetto([this] { comandiTx_->cmdAddTx_Click(); }); });
 }
 
 void frmLstMan::cmdAddCod_Click()

@@ -18,6 +18,7 @@
 #include <optional>
 
 class QPushButton;
+class ComandiTx;
 class DialoghiCodici;
 class GrigliaCodici;
 
@@ -60,11 +61,13 @@ private:
     // Carrying the committed list into the installations that hold installers' codes.
     void AggiornaInstallazioni();
     void ChiudiCopieLavoro();
+    void CollegaComandiTx();
 
     ListaCodici Lista;
     std::optional<CopiaLavoro> copia_;
     ChiaveLavoro Chiave;
     std::unique_ptr<ChiaveLettura> chiaveLettura_;
+    std::unique_ptr<ComandiTx> comandiTx_;
 
     static QPointer<frmLstMan> aperta_;
 };

@@ -105,6 +105,12 @@ bool ChiaveSim::plugged() const
     return plugged_;
 }
 
+void ChiaveSim::program(uint32_t code)
+{
+    std::lock_guard lock(mutex_);
+    key_.program(code);
+}
+
 void ChiaveSim::refuseReservations(uint32_t code, int times)
 {
     std::lock_guard lock(mutex_);

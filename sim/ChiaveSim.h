@@ -37,6 +37,8 @@ public:
     void unplug();
     VirtualKey key() const;
     bool plugged() const;
+    // The key marks a code programmed (a transmitter was programmed with it).
+    void program(uint32_t code);
 
     // The next n reservations of the code are answered with its state unchanged (refused).
     void refuseReservations(uint32_t code, int times);

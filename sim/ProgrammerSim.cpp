@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -272,17 +273,29 @@ void ProgrammerSim::registerCommand(uint8_t command, CommandHandler handler)
 void ProgrammerSim::serve()
 {
     QByteArray pending;
+    auto lastRead = Clock::now();
     pollfd fds[2] = {{master_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
     for (;;) {
-        const int timeout = pending.isEmpty() ? -1 : static_cast<int>(ResyncGap.count());
+        bool stopped = false;
+        const int untilUnsolicited = deliverUnsolicited(stopped);
+        if (stopped)
+            return;
+        int timeout = pending.isEmpty() ? -1 : static_cast<int>(ResyncGap.count());
+        if (untilUnsolicited >= 0)
+            timeout = timeout < 0 ? untilUnsolicited : std::min(timeout, untilUnsolicited);
         const int ready = ::poll(fds, 2, timeout);
         {
             std::lock_guard lock(mutex_);
             if (stop_)
                 return;
         }
-        if (ready == 0) {
-            pending.clear();
+        if (ready > 0 && (fds[1].revents & POLLIN)) {
+            uint64_t wakes = 0;
+            (void)!::read(wakeFd_, &wakes, sizeof wakes);
+        }
+        if (ready == 0 || (ready > 0 && !(fds[0].revents & (POLLIN | POLLHUP | POLLERR)))) {
+            if (!pending.isEmpty() && Clock::now() - lastRead >= ResyncGap)
+                pending.clear();
             continue;
         }
         if (ready < 0 || !(fds[0].revents & POLLIN)) {
@@ -294,11 +307,56 @@ void ProgrammerSim::serve()
         }
         char buffer[4096];
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n > 0)
+        if (n > 0) {
             pending.append(buffer, n);
+            lastRead = Clock::now();
+        }
         while (pending.size() >= ByteFrame) {
             handle(pending.left(ByteFrame));
             pending.remove(0, ByteFrame);
+        }
+    }
+}
+
+void ProgrammerSim::sendUnsolicited(const QByteArray& bytes, std::chrono::milliseconds delay)
+{
+    {
+        std::lock_guard lock(outboxMutex_);
+        outbox_.emplace_back(Clock::now() + delay, bytes);
+    }
+    const uint64_t one = 1;
+    (void)!::write(wakeFd_, &one, sizeof one);
+}
+
+int ProgrammerSim::deliverUnsolicited(bool& stopped)
+{
+    for (;;) {
+        QByteArray due;
+        int wait = -1;
+        {
+            std::lock_guard lock(outboxMutex_);
+            const auto now = Clock::now();
+            auto first = std::min_element(outbox_.begin(), outbox_.end(),
+                                          [](const auto& a, const auto& b) { return a.first < b.first; });
+            if (first == outbox_.end())
+                return -1;
+            if (first->first > now) {
+                wait = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(first->first - now).count());
+            } else {
+                due = first->second;
+                outbox_.erase(first);
+            }
+        }
+        if (wait >= 0)
+            return wait;
+        bool realRate = false;
+        {
+            std::lock_guard lock(mutex_);
+            realRate = realRate_;
+        }
+        if (!write(due, realRate)) {
+            stopped = true;
+            return -1;
         }
     }
 }

@@ -116,6 +116,10 @@ public:
 
     void registerCommand(uint8_t command, CommandHandler handler);
 
+    // Bytes the programmer sends of its own accord (the user pressed something on it), `delay`
+    // from now. Safe from a command handler: they never overtake the reply being served.
+    void sendUnsolicited(const QByteArray& bytes, std::chrono::milliseconds delay = {});
+
 private:
     void serve();
     void handle(const QByteArray& raw);
@@ -128,6 +132,8 @@ private:
     bool write(const QByteArray& bytes, bool realRate);
     bool writeAll(const QByteArray& bytes);
     bool pauseUntil(std::chrono::steady_clock::time_point due);
+    // Sends what is due of the unsolicited bytes; returns how long until the next is due (-1: none).
+    int deliverUnsolicited(bool& stopped);
     uint8_t memoryByte(int address) const;
     void storeBytes(int address, const QByteArray& bytes);
 
@@ -142,6 +148,8 @@ private:
     std::vector<LogEntry> log_;
     std::function<void(const LogEntry&)> logger_;
     std::map<uint8_t, CommandHandler> handlers_;
+    std::mutex outboxMutex_;  // apart from mutex_: command handlers queue while mutex_ is held
+    std::vector<std::pair<std::chrono::steady_clock::time_point, QByteArray>> outbox_;
 
     int master_ = -1;
     int slave_ = -1;

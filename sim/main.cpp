@@ -3,6 +3,7 @@
 #include "link/Pacchetto.h"
 #include "sim/ChiaveSim.h"
 #include "sim/ProgrammerSim.h"
+#include "sim/TransmitterSim.h"
 
 #include <QFile>
 
@@ -18,7 +19,7 @@ void usage()
     std::fprintf(stderr,
         "usage: quorix-programmer-sim [--image FILE | --sample 16|64] [--codes N] [--installation ID]\n"
         "                             [--no-number] [--pin N] [--no-memory] [--key ID:FIRST-LAST[:LABEL]]\n"
-        "                             [--log] [--real-rate]\n"
+        "                             [--log] [--real-rate] [--tx-code N]\n"
         "  --image FILE      serve a memory image (2048 bytes: 24LC16, 8192 bytes: 24LC64)\n"
         "  --sample 16|64    serve a generated 24LC16 or 24LC64 memory (default: 64)\n"
         "  --codes N         codes in the generated memory (default 40)\n"
@@ -30,7 +31,8 @@ void usage()
         "                    a virtual-code key with that ID and code range, all codes free\n"
         "                    (no LABEL: a key never labelled)\n"
         "  --log             print every request and reply\n"
-        "  --real-rate       pace replies at 4800 baud\n");
+        "  --real-rate       pace replies at 4800 baud\n"
+        "  --tx-code N       the code of the new transmitter the simulated user programs (default 7654321)\n");
 }
 
 // A frame as its packet's digits; anything else as its raw bytes.
@@ -77,6 +79,7 @@ int main(int argc, char** argv)
     bool noNumber = false;
     double pin = -1;
     bool log = false, realRate = false;
+    int32_t txCode = 7654321;
     std::optional<sim::VirtualKey> key;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -101,6 +104,8 @@ int main(int argc, char** argv)
             log = true;
         else if (arg == "--real-rate")
             realRate = true;
+        else if (arg == "--tx-code" && hasValue)
+            txCode = std::atoi(argv[++i]);
         else {
             usage();
             return 2;
@@ -134,6 +139,10 @@ int main(int argc, char** argv)
     sim::ChiaveSim keySocket(programmer);
     if (key)
         keySocket.plug(*key);
+    // A transmitter programming plays itself: the user presses the new transmitter's key, then
+    // attaches the programming key, each a moment after the programmer asks.
+    sim::TransmitterSim transmitter(programmer, &keySocket);
+    transmitter.setUser({.newCode = txCode, .pauseMs = 1500});
     if (log)
         programmer.setLogger(printEntry);
 

@@ -3,6 +3,7 @@
 #include "archive/InstallazioneAperta.h"
 #include "archive/frmDatiInst.h"
 #include "archive/frmLstInstall.h"
+#include "codelist/ComandiTxLista.h"
 #include "codelist/GrigliaCodici.h"
 #include "codelist/frmFileCommenti.h"
 #include "core/BasLingua.h"
@@ -91,6 +92,7 @@ frmVisual::frmVisual()
     connect(cmdToExcel, &QPushButton::clicked, this, &frmVisual::cmdToExcel_Click);
     connect(cmdAddTx, &QPushButton::clicked, this, &frmVisual::cmdAddTx_Click);
     connect(cmdSostTx, &QPushButton::clicked, this, &frmVisual::cmdSostTx_Click);
+    comandiTx_ = ComandiTxPerLista(*this, Lista, *dbgrdDati, true);
 }
 
 frmVisual::~frmVisual() = default;
@@ -343,6 +345,6 @@ void frmVisual::cmdToExcel_Click()
         EsportaInExcel(*this, *Lista.DbLavoro, RigaInstallazione());
 }
 
-void frmVisual::cmdAddTx_Click() {}
+void frmVisual::cmdAddTx_Click() { ui::Protetto([this] { comandiTx_->cmdAddTx_Click(); }); }
 
-void frmVisual::cmdSostTx_Click() {}
+void frmVisual::cmdSostTx_Click() { ui::Protetto([this] { comandiTx_->cmdSostTx_Click(); }); }

@@ -24,6 +24,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ComandiTx;
 class GrigliaCodici;
 class InstallazioneAperta;
 class frmDatiInst;
@@ -101,12 +102,14 @@ private:
     // A step of the opening: an error is shown and the view unloads.
     void Protetto(const std::function<void()>& passo);
 
-    // Filled in by the installation sheet, the workbook export and the transmitter programming.
+    // Filled in by the installation sheet and the workbook export.
     void cmdStampa_Click();
     void cmdToExcel_Click();
+    // The transmitter commands (ComandiTx) on the selected row.
     void cmdAddTx_Click();
     void cmdSostTx_Click();
 
     ListaCodici Lista;
     std::unique_ptr<InstallazioneAperta> apertura_;  // the working copy and the installation's row
+    std::unique_ptr<ComandiTx> comandiTx_;
 };

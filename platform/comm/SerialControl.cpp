@@ -135,4 +135,9 @@ QByteArray SerialControl::collect(qsizetype bytes, int timeoutMs)
     return received;
 }
 
+QMetaObject::Connection SerialControl::onReadyRead(QObject* context, std::function<void()> handler)
+{
+    return QObject::connect(&port_, &QSerialPort::readyRead, context, std::move(handler));
+}
+
 }  // namespace comm

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QSerialPort>
 #include <QString>
+#include <functional>
 
 namespace comm {
 
@@ -34,6 +35,10 @@ public:
     // Reads until at least `bytes` bytes have come or more than timeoutMs has passed (at least one
     // read), and returns all that came.
     QByteArray collect(qsizetype bytes, int timeoutMs);
+    // What has arrived, without waiting. "" on a closed port.
+    QByteArray readAvailable() { return port_.isOpen() ? port_.readAll() : QByteArray(); }
+    // Calls `handler` whenever bytes arrive while the event loop runs (a wait that keeps windows alive).
+    QMetaObject::Connection onReadyRead(QObject* context, std::function<void()> handler);
 
 private:
     QSerialPort port_;

@@ -30,6 +30,7 @@
 #include "transfer/frmImpData.h"
 #include "transmitters/frmChiaveVirt.h"
 #include "transmitters/frmLabelVirt.h"
+#include "transmitters/frmCreaTx.h"
 #include "transmitters/frmMessVirt.h"
 #include "view/frmRicCodSost.h"
 #include "view/frmRicCodice.h"
@@ -39,6 +40,7 @@
 
 #include <QDir>
 #include <QMdiArea>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <functional>
 
@@ -159,6 +161,14 @@ TEST_P(TestiInteri, NoWindowHasAControlOutsideItOrACutText)
         [this] { chiave.plug(sim::VirtualKey::fresh(8, 1, 10)); frmChiaveVirt::ApriDaMenu(); return frmChiaveVirt::Istanza(); },
         [] { auto* w = new frmLabelVirt; w->setPrimo(true); return w; },
         [] { return new frmImpData; },
+        [] {
+            auto* w = new frmCreaTx;  // its longest step text and its hint, the dialogue not started
+            w->Load();
+            w->tmrLoad.setEnabled(false);
+            w->lblmsgProg->setText(msgCollegareChiaveTx);
+            w->lblAnn->setText(msgAnnullaConEsc);
+            return w;
+        },
         [] {
             auto* w = new frmDifferenze;
             w->Load();

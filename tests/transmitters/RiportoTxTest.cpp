@@ -1,0 +1,346 @@
+// Carrying a programmed transmitter into the archive: the code files changed in place, the logs,
+// the installations that could not be changed, and the installers' list driven as a user does.
+#include "tests/transmitters/TxFixture.h"
+
+#include "codelist/GrigliaCodici.h"
+#include "installers/frmLstMan.h"
+#include "transmitters/RiportoTx.h"
+#include "archive/frmLstInstall.h"
+#include "view/frmVisual.h"
+
+#include <QPushButton>
+
+namespace {
+
+const QString Riga123 = QStringLiteral("      123 -->      4567");
+
+class RiportoTest : public TxTest {
+protected:
+    // 1: 24LC64 holding 123 twice (the second row an installers' code) and virtual 555;
+    // 2: 24LC16 holding 123 and virtual 555; 3: 24LC64 without them; 4: 24LC64 without its file;
+    // 6: 24LC64 whose file is damaged.
+    void archivioDiProva()
+    {
+        aggiungiInstallazione(1, "Uno", 2);
+        ScriviCodici(file(1), {{1, "123", "X   ", {}, {}, {}, 7}, {2, "123", " X  ", {}, {}, {}, 3, false, {}, {}, {}, "X"},
+                               {3, "555", "X   ", {}, {}, {}, 0, false, "X"}});
+        aggiungiInstallazione(2, "Due", 1);
+        ScriviCodici(file(2), {{1, "123", "X   ", {}, {}, {}, 2, false, {}, {}, {}, "X"}, {2, "555", "X   ", {}, {}, {}, 0, false, "X"}});
+        aggiungiInstallazione(3, "Tre", 2);
+        ScriviCodici(file(3), {{1, "999"}});
+        aggiungiInstallazione(4, "Quattro", 2);
+        aggiungiInstallazione(6, "Sei", 2);
+        DataFolder::write(file(6), "not a database");
+    }
+    QString file(int32_t id) const { return dati.archivi(NomeDatiInstallazione(id)); }
+    QString log(const QString& nome) const { return QString::fromUtf8(DataFolder::read(dati.archivi(nome))); }
+    bool esiste(const QString& nome) const { return QFile::exists(dati.archivi(nome)); }
+};
+
+TEST_F(RiportoTest, LogLineAlignsBothCodesInNineCharacters)
+{
+    EXPECT_EQ(RigaSostituzione(123, 4567), Riga123);
+    EXPECT_EQ(RigaSostituzione(123456789, 1), "123456789 -->         1");
+    LogSostituzioneMan(4567, 123);
+    LogSostituzioneMan(8, 7);
+    EXPECT_EQ(log("SostLog_Man.txt"), Riga123 + "\r\n        7 -->         8\r\n");
+}
+
+TEST_F(RiportoTest, ReplacementReachesEveryRowOf24LC64FilesGoesPastADamagedOneAndLogsChangedFilesOnly)
+{
+    archivioDiProva();
+    EXPECT_EQ(SostituisciInTutte(4567, 123), NonAggiornate{6});
+
+    const auto uno = LeggiCodici(file(1));
+    for (int i : {0, 1}) {
+        EXPECT_EQ(uno[i].cod, "4567");
+        EXPECT_EQ(uno[i].codiceChg, "123");
+        EXPECT_EQ(uno[i].chg, "+");
+        EXPECT_EQ(uno[i].contatore, 0);
+    }
+    EXPECT_EQ(uno[2].cod, "555");
+    EXPECT_EQ(LeggiCodici(file(2))[0].cod, "123");  // a 24LC16 never changes
+    EXPECT_EQ(log("SostLog1.txt"), Riga123 + "\r\n");
+    for (const char* nessuno : {"SostLog2.txt", "SostLog3.txt", "SostLog4.txt", "SostLog6.txt"})
+        EXPECT_FALSE(esiste(nessuno)) << nessuno;
+    EXPECT_FALSE(QFile::exists(file(4)));
+}
+
+TEST_F(RiportoTest, InstallersReplacementChangesOnlyTheFirstInstallersRow)
+{
+    archivioDiProva();
+    int voci = 0, avanzate = 0;
+    EXPECT_EQ(SostituisciManInTutte(4567, "123", [&](int n) { voci = n; }, [&] { ++avanzate; }), NonAggiornate{6});
+    EXPECT_EQ(voci, 4);
+    EXPECT_EQ(avanzate, 4);
+    const auto uno = LeggiCodici(file(1));
+    EXPECT_EQ(uno[0].cod, "123");
+    EXPECT_EQ(uno[1].cod, "4567");
+    EXPECT_EQ(uno[1].codiceChg, "123");
+    EXPECT_EQ(LeggiCodici(file(2))[0].cod, "123");
+    EXPECT_EQ(log("SostLog1.txt"), Riga123 + "\r\n");
+}
+
+TEST_F(RiportoTest, ProgrammedVirtualCodeLosesItsMarkInEveryInstallation)
+{
+    archivioDiProva();
+    EXPECT_EQ(TogliCodVirt(555), NonAggiornate{6});
+    EXPECT_EQ(LeggiCodici(file(1))[2].virt, " ");
+    EXPECT_EQ(LeggiCodici(file(2))[1].virt, " ");
+    EXPECT_FALSE(esiste("SostLog1.txt"));
+}
+
+TEST_F(RiportoTest, InstallersListFileChangesInPlaceOnlyWhenItHoldsTheCode)
+{
+    EXPECT_FALSE(SostituisciInManutentori(4567, 123, true));  // no list: nothing
+    ScriviCodici(dati.archivi("DatiMan.pgm"), {{1, "123"}, {2, "123"}, {3, "555", "X   ", {}, {}, {}, 0, false, "X"}});
+    EXPECT_TRUE(SostituisciInManutentori(4567, 123, true));
+    EXPECT_FALSE(SostituisciInManutentori(4567, 999, true));
+    TogliCodVirtManutentori(555);
+    const auto righe = LeggiCodici(dati.archivi("DatiMan.pgm"));
+    EXPECT_EQ(righe[0].cod, "4567");
+    EXPECT_EQ(righe[1].cod, "123");
+    EXPECT_EQ(righe[2].virt, " ");
+    EXPECT_EQ(log("SostLog_Man.txt"), Riga123 + "\r\n");
+}
+
+// The installers' list: its two transmitter buttons clicked on a row, the programmer's user doing
+// the rest.
+class ListaTx : public RiportoTest {
+protected:
+    void TearDown() override
+    {
+        if (auto* w = frmLstMan::Aperta())
+            w->Unload();
+        RiportoTest::TearDown();
+    }
+    frmLstMan* apriLista(const std::vector<Riga>& righe)
+    {
+        ScriviCodici(dati.archivi("DatiMan.pgm"), righe);
+        frmLstMan* w = frmLstMan::Mostra();
+        w->tmrLoad.fire();
+        return w;
+    }
+    static void scegli(frmLstMan* w, int riga)
+    {
+        w->dbgrdDati->setCurrentIndex(w->dbgrdDati->model()->index(riga, GrigliaCodici::colCodTrasm));
+    }
+    QString cella(frmLstMan* w, int riga, int colonna)
+    {
+        return w->dbgrdDati->model()->index(riga, colonna).data().toString().trimmed();
+    }
+};
+
+TEST_F(ListaTx, ReplacementReachesTheListItsFileTheInstallationsAndTheLogs)
+{
+    archivioDiProva();
+    frmLstMan* w = apriLista({{1, "777"}, {2, "123", "X   ", {}, {}, {}, 9, false, {}, {}, {}, "X"}});
+    scegli(w, 1);
+    ASSERT_TRUE(w->cmdSostTx->isEnabled());
+    tx.setUser({.newCode = 4567});
+    boxes.expect(ui::Answer::Yes, "Questa funzione sostituirà il codice 123 con il codice del nuovo TX");
+    boxes.expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\nDati6.pgm");
+    w->cmdSostTx->click();
+    auto* dialogo = MemoriaTest::aperta<frmCreaTx>();
+    ASSERT_TRUE(dialogo);
+    finestra = dialogo;
+    EXPECT_FALSE(w->formEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
+    dialogo->tmrFine.fire();
+
+    EXPECT_TRUE(w->formEnabled());
+    EXPECT_EQ(cella(w, 1, GrigliaCodici::colCodTrasm), "4567");
+    EXPECT_EQ(w->dbgrdDati->currentIndex().column(), GrigliaCodici::colCodTrasm);
+    EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.pgm"))[1].cod, "4567");  // ANNULLA keeps it replaced
+    EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.$$$"))[1].codiceChg, "123");
+    const auto uno = LeggiCodici(file(1));
+    EXPECT_EQ(uno[0].cod, "123");
+    EXPECT_EQ(uno[1].cod, "4567");
+    EXPECT_EQ(log("SostLog1.txt"), Riga123 + "\r\n");
+    EXPECT_EQ(log("SostLog_Man.txt"), Riga123 + "\r\n");
+
+    boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);  // the list was changed: leaving asks
+    w->cmdChiudi->click();
+    EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.pgm"))[1].cod, "4567");
+}
+
+TEST_F(ListaTx, FreeRowAndNoAreRefusedWithoutTalkingToTheProgrammer)
+{
+    frmLstMan* w = apriLista({{1, "---------"}, {2, "123"}});
+    scegli(w, 0);
+    boxes.expect(ui::Answer::OK, msgSostCodiceNullo);
+    w->cmdSostTx->click();
+    scegli(w, 1);
+    boxes.expect(ui::Answer::No, "Questa funzione sostituirà il codice 123");
+    w->cmdSostTx->click();
+    EXPECT_FALSE(MemoriaTest::aperta<frmCreaTx>());
+    EXPECT_EQ(richiesteTx(), 0);
+}
+
+// Programmazione TX on a virtual code, as the key reports its state.
+struct StatoChiave {
+    const char* nome;
+    bool inserita;
+    char stato;         // '0' free, '1' reserved, '2' programmed
+    const QString* box;  // the language table is filled after the rows are made
+    bool dialogo;
+};
+
+void PrintTo(const StatoChiave& s, std::ostream* os) { *os << s.nome; }
+
+class StatiChiave : public ListaTx, public ::testing::WithParamInterface<StatoChiave> {};
+
+TEST_P(StatiChiave, DecideWhetherTheDialogOpens)
+{
+    const StatoChiave& s = GetParam();
+    archivioDiProva();
+    frmLstMan* w = apriLista({{1, "555", "X   ", {}, {}, {}, 0, false, "X"}});
+    if (s.inserita) {
+        auto key = sim::VirtualKey::fresh(IdChiave, 500, 599);
+        if (s.stato != '0')
+            key.reserve(555);
+        if (s.stato == '2')
+            key.program(555);
+        chiave.plug(key);
+    } else {
+        chiave.unplug();
+    }
+    scegli(w, 0);
+    ASSERT_TRUE(w->cmdAddTx->isEnabled());
+    if (s.inserita)
+        boxes.expect(ui::Answer::Yes, "codice VIRTUALE 555");
+    if (s.box)
+        boxes.expect(ui::Answer::OK, *s.box);
+    if (s.stato == '2')
+        boxes.expect(ui::Answer::OK, txtInstNonAggiornate);
+    w->cmdAddTx->click();
+    EXPECT_EQ(MemoriaTest::aperta<frmCreaTx>() != nullptr, s.dialogo);
+    if (s.stato == '2') {  // the archive caught up with the key, the list needs no saving
+        EXPECT_EQ(LeggiCodici(file(1))[2].virt, " ");
+        EXPECT_EQ(LeggiCodici(file(2))[1].virt, " ");
+        EXPECT_EQ(cella(w, 0, GrigliaCodici::colCodVirt), "");
+        w->cmdChiudi->click();  // nothing asked on leaving
+        EXPECT_FALSE(frmLstMan::Aperta());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chiave, StatiChiave,
+    ::testing::Values(StatoChiave{"NoKey", false, '0', &msgNessunaChiave, false},
+                      StatoChiave{"NotReserved", true, '0', &msgCodiceNonRiservato, false},
+                      StatoChiave{"AlreadyProgrammed", true, '2', &msgCodiceGiaProgrammato, false},
+                      StatoChiave{"Reserved", true, '1', nullptr, true}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(ListaTx, KeyWithoutTheCodeIsNamedAtOnce)
+{
+    frmLstMan* w = apriLista({{1, "555", "X   ", {}, {}, {}, 0, false, "X"}});
+    chiave.plug(sim::VirtualKey::fresh(IdChiave, 1000, 1099));  // another key: no state for 555
+    scegli(w, 0);
+    boxes.expect(ui::Answer::Yes).expect(ui::Answer::OK, msgChiaveSenzaCodice);
+    w->cmdAddTx->click();
+    EXPECT_FALSE(MemoriaTest::aperta<frmCreaTx>());
+}
+
+TEST_F(ListaTx, ProgrammedVirtualCodeIsClearedEverywhereAndFoundInTheList)
+{
+    archivioDiProva();
+    auto key = sim::VirtualKey::fresh(IdChiave, 500, 599);
+    key.setLabel(QStringLiteral("UFFICIO"));
+    key.reserve(555);
+    chiave.plug(key);
+    frmLstMan* w = apriLista({{1, "555", "X   ", {}, {}, {}, 0, false, "X"}});
+    scegli(w, 0);
+    tx.setUser({});
+    boxes.expect(ui::Answer::Yes, "codice VIRTUALE 555").expect(ui::Answer::OK, txtInstNonAggiornate);
+    w->cmdAddTx->click();
+    auto* dialogo = MemoriaTest::aperta<frmCreaTx>();
+    ASSERT_TRUE(dialogo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
+    EXPECT_EQ(statoNelDb(555), "2");
+    dialogo->tmrFine.fire();
+
+    EXPECT_EQ(cella(w, 0, GrigliaCodici::colCodVirt), "");
+    EXPECT_EQ(LeggiCodici(file(1))[2].virt, " ");
+    EXPECT_EQ(LeggiCodici(file(2))[1].virt, " ");
+    EXPECT_TRUE(w->formEnabled());
+    boxes.expect(ui::Answer::No, msgAnnullaCambiamenti);  // leaving asks about the changed list
+    w->cmdChiudi->click();
+    EXPECT_TRUE(frmLstMan::Aperta());
+}
+
+// The installation view, opened from the installation list as the user opens it.
+class VistaTx : public RiportoTest {
+protected:
+    void TearDown() override
+    {
+        RiportoTest::TearDown();
+        if (lista)
+            lista->Unload();
+    }
+    frmVisual* visualizza(int32_t id)
+    {
+        frmVisual::Collega();
+        lista = frmLstInstall::Mostra();
+        QTableView* g = lista->dbgrdInstall;
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            if (g->model()->index(r, 0).data().toInt() == id)
+                g->setCurrentIndex(g->model()->index(r, 1));
+        lista->cmdVisual->click();
+        auto* vista = qobject_cast<frmVisual*>(lista->vista());
+        if (vista)
+            vista->tmrLoad.fire();
+        return vista;
+    }
+    QPointer<frmLstInstall> lista;
+};
+
+TEST_F(VistaTx, ReplacementChangesEveryRowOfTheCodeInTheViewTheArchiveAndTheInstallersList)
+{
+    archivioDiProva();
+    ScriviCodici(dati.archivi("DatiMan.pgm"), {{1, "123"}});
+    frmVisual* v = visualizza(1);
+    ASSERT_TRUE(v);
+    v->dbgrdDati->setCurrentIndex(v->dbgrdDati->model()->index(0, GrigliaCodici::colCodTrasm));
+    ASSERT_TRUE(v->cmdSostTx->isEnabled());
+    tx.setUser({.newCode = 4567});
+    boxes.expect(ui::Answer::Yes, "sostituirà il codice 123").expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\nDati6.pgm");
+    v->cmdSostTx->click();
+    auto* dialogo = MemoriaTest::aperta<frmCreaTx>();
+    ASSERT_TRUE(dialogo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
+    dialogo->tmrFine.fire();
+
+    EXPECT_TRUE(v->formEnabled());
+    for (int riga : {0, 1})  // saving the view cannot put the old code back into its own file
+        EXPECT_EQ(v->dbgrdDati->model()->index(riga, GrigliaCodici::colCodTrasm).data().toString().trimmed(), "4567");
+    const auto archivio = LeggiCodici(file(1));
+    EXPECT_EQ(archivio[0].cod, "4567");
+    EXPECT_EQ(archivio[1].cod, "4567");
+    EXPECT_EQ(log("SostLog1.txt"), Riga123 + "\r\n");
+    EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.pgm"))[0].cod, "4567");
+    EXPECT_EQ(log("SostLog_Man.txt"), Riga123 + "\r\n");
+}
+
+// A key that gives no state for the code: its range tells another key from an unreadable one.
+TEST_F(VistaTx, KeyWithoutAStateIsJudgedByItsRange)
+{
+    aggiungiInstallazione(1, "Uno", 2);
+    ScriviCodici(file(1), {{1, "555", "X   ", {}, {}, {}, 0, false, "X"}});
+    frmVisual* v = visualizza(1);
+    ASSERT_TRUE(v);
+    v->dbgrdDati->setCurrentIndex(v->dbgrdDati->model()->index(0, GrigliaCodici::colCodTrasm));
+    ASSERT_TRUE(v->cmdAddTx->isEnabled());
+
+    chiave.plug(sim::VirtualKey::fresh(IdChiave, 1000, 1099));  // another key: the code lies outside
+    boxes.expect(ui::Answer::Yes, "codice VIRTUALE 555").expect(ui::Answer::OK, msgChiaveSenzaCodice);
+    v->cmdAddTx->click();
+
+    const QString altra = QStringLiteral("0D99000000000000") + QStringLiteral("04");
+    chiave.queueReplies("00", {altra, altra, altra});  // the range unreadable: an unreadable key
+    boxes.expect(ui::Answer::Yes, "codice VIRTUALE 555").expect(ui::Answer::OK, msgProblemiChiave);
+    v->cmdAddTx->click();
+    EXPECT_FALSE(MemoriaTest::aperta<frmCreaTx>());
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+#include "transmitters/ComandiTx.h"
+
+#include "core/Archivi.h"
+#include "core/BasLingua.h"
+#include "core/Conversioni.h"
+#include "link/SessioneProgresso.h"
+#include "platform/ui/ChildWindow.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
+#include "transmitters/ComandiChiave.h"
+#include "transmitters/RiportoTx.h"
+#include "transmitters/frmCreaTx.h"
+#include "transmitters/frmMessVirt.h"
+
+#include <QCoreApplication>
+#include <optional>
+
+namespace {
+
+// The code of a CodTrasm text: its leading decimal digits, 0 when there are none.
+int32_t CodiceDi(const QString& codTrasm)
+{
+    const double valore = ValoreNumerico(codTrasm);
+    return valore > 0 && valore <= 2147483647.0 ? static_cast<int32_t>(valore) : 0;
+}
+
+// Keeps the window disabled while a result is carried and enables it on every way out.
+class Occupa {
+public:
+    Occupa(ui::ChildWindow* finestra, bool& flag) : finestra_(finestra), flag_(flag)
+    {
+        flag_ = true;
+        if (finestra_)
+            finestra_->setFormEnabled(false);
+    }
+    ~Occupa()
+    {
+        flag_ = false;
+        if (finestra_)
+            finestra_->setFormEnabled(true);
+    }
+    Occupa(const Occupa&) = delete;
+    Occupa& operator=(const Occupa&) = delete;
+
+private:
+    QPointer<ui::ChildWindow> finestra_;
+    bool& flag_;
+};
+
+// The notice over the window while the installations are updated.
+class AvvisoAggiornamento {
+public:
+    explicit AvvisoAggiornamento(ui::ChildWindow* finestra) { frmMessVirt::Mostra(finestra, msgAggiornamentoInCorso); }
+    ~AvvisoAggiornamento() { frmMessVirt::Chiudi(); }
+    AvvisoAggiornamento(const AvvisoAggiornamento&) = delete;
+    AvvisoAggiornamento& operator=(const AvvisoAggiornamento&) = delete;
+};
+
+}  // namespace
+
+ComandiTx::ComandiTx(OspiteTx ospite) : ospite_(std::move(ospite)) {}
+
+ComandiTx::~ComandiTx()
+{
+    if (objCreaTx)
+        objCreaTx->Unload();  // the window goes: its dialog goes with it, reporting nothing
+}
+
+void ComandiTx::cmdAddTx_Click()
+{
+    if (Occupato())
+        return;
+    const int32_t idKey = LeggiIdKey();
+    if (idKey == -1) {
+        ui::MsgBox(msgProblemiCollegamento, ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    if (idKey == 0) {
+        ui::MsgBox(msgNessunaChiave, ui::Buttons::OK, ui::Icon::Critical);
+        return;
+    }
+    const QString testo = ospite_.rigaCorrente()->text(QStringLiteral("CodTrasm"));
+    if (ui::MsgBox(msgProgrammaVirtuale1 + testo + QStringLiteral("\r\n") + msgProgrammaVirtuale2, ui::Buttons::YesNo,
+                   ui::Icon::Exclamation) != ui::Answer::Yes)
+        return;
+    const int32_t codice = CodiceDi(testo);
+    const QString stato = StatoCodKey(codice);
+    if (stato.isEmpty()) {
+        ChiaveSenzaStato(codice);
+    } else if (stato == QLatin1String("0")) {
+        ui::MsgBox(msgCodiceNonRiservato, ui::Buttons::OK, ui::Icon::Exclamation);
+    } else if (stato == QLatin1String("2")) {
+        // The archive catches up with the key; the working copy's cleared marks need no saving.
+        ui::MsgBox(msgCodiceGiaProgrammato, ui::Buttons::OK, ui::Icon::Exclamation);
+        {
+            Occupa occupa(ospite_.finestra, riporto_);
+            CodVirtProgrammato(codice);
+        }
+        ospite_.ridisegna();
+    } else {
+        Apri(1, codice, idKey);
+    }
+}
+
+// No valid state from the key: another key, or a key that cannot be read.
+void ComandiTx::ChiaveSenzaStato(int32_t codice)
+{
+    if (ospite_.vista) {
+        const int32_t inizio = LeggiCodInizioKey();
+        const int32_t fine = LeggiCodFineKey();
+        if (inizio == -1 || fine == -1 || (codice >= inizio && codice <= fine)) {
+            ui::MsgBox(msgProblemiChiave, ui::Buttons::OK, ui::Icon::Critical);
+            return;
+        }
+    }
+    ui::MsgBox(msgChiaveSenzaCodice, ui::Buttons::OK, ui::Icon::Exclamation);
+}
+
+void ComandiTx::cmdSostTx_Click()
+{
+    if (Occupato())
+        return;
+    const QString testo = ospite_.rigaCorrente()->text(QStringLiteral("CodTrasm"));
+    if (testo == CodiceVuoto) {
+        ui::MsgBox(msgSostCodiceNullo, ui::Buttons::OK, ui::Icon::Exclamation);
+        return;
+    }
+    if (ui::MsgBox(msgSostituisciCodice1 + testo + msgSostituisciCodice2, ui::Buttons::YesNo, ui::Icon::Question) !=
+        ui::Answer::Yes)
+        return;
+    codiceSostituito_ = testo;
+    Apri(0, CodiceDi(testo), 0);
+}
+
+void ComandiTx::Apri(int16_t modo, int32_t codice, int32_t idVirt)
+{
+    objCreaTx = new frmCreaTx;
+    objCreaTx->OldTx = codice;
+    objCreaTx->Modo = modo;
+    objCreaTx->IdVirt = idVirt;
+    objCreaTx->Record = ospite_.perCodice();
+    connect(objCreaTx, &frmCreaTx::Chiudi, this,
+            [this](int16_t esito, int16_t modo, int32_t nuovo, int16_t, int16_t, int16_t, int16_t) {
+                ui::Protetto([&] { objCreaTx_Chiudi(esito, modo, nuovo); });
+            });
+    objCreaTx->Load();  // its size is known once it is loaded
+    objCreaTx->place(ui::ThirdDown(ospite_.finestra->windowRect(), objCreaTx->windowSize()));
+    objCreaTx->Show();
+    ospite_.finestra->setFormEnabled(false);
+}
+
+// The window stays disabled until the result is carried: no save, cancel or new programming can
+// reach the files being changed.
+void ComandiTx::objCreaTx_Chiudi(int16_t esito, int16_t modo, int32_t nuovo)
+{
+    objCreaTx = nullptr;
+    Occupa occupa(ospite_.finestra, riporto_);
+    if (esito == 0)
+        return;
+    if (!ospite_.vista)
+        QCoreApplication::processEvents();
+    if (modo == 0 && ospite_.vista)
+        SostituisciCodice(nuovo, CodiceDi(ospite_.rigaCorrente()->text(QStringLiteral("CodTrasm"))));
+    else if (modo == 0)
+        SostituisciDaLista(nuovo);
+    else
+        CodVirtProgrammato(nuovo);
+    ospite_.carryFatto(modo, nuovo);
+}
+
+// From the view: every row of the old code, in the working copy as in every 24LC64 installation,
+// so that saving the view keeps the replacement; then the installers' list in place.
+void ComandiTx::SostituisciCodice(int32_t nuovo, int32_t vecchio)
+{
+    SostituisciRighe(*ospite_.copiaLavoro(), nuovo, QString::number(vecchio));
+    const NonAggiornate falliti = SostituisciInTutte(nuovo, vecchio);
+    ui::Protetto([&] { SostituisciInManutentori(nuovo, vecchio, true); });
+    MostraNonAggiornate(falliti);
+}
+
+// From the installers' list: its selected row, the list's own file in place too (a later ANNULLA
+// of the working copy must not bring the old code back into the installations at the next SALVA),
+// and the installers' rows of every 24LC64 installation.
+void ComandiTx::SostituisciDaLista(int32_t nuovo)
+{
+    dao::Recordset& riga = *ospite_.rigaCorrente();
+    const int32_t vecchio = CodiceDi(riga.text(QStringLiteral("CodTrasm")));
+    SostituisciRigaCorrente(riga, nuovo);
+    LogSostituzioneMan(nuovo, vecchio);
+    ui::Protetto([&] { SostituisciInManutentori(nuovo, CodiceDi(codiceSostituito_), false); });
+    std::optional<SessioneProgresso> sessione;
+    const NonAggiornate falliti = SostituisciManInTutte(
+        nuovo, codiceSostituito_,
+        [&](int voci) {
+            sessione.emplace(ospite_.finestra, capSostituzioneCodiceInst, SessioneProgresso::Opzioni{.fermabile = false});
+            sessione->Inizia(voci);
+        },
+        [&] { sessione->Avanza(); });
+    sessione.reset();
+    MostraNonAggiornate(falliti);
+}
+
+void ComandiTx::CodVirtProgrammato(int32_t codice)
+{
+    NonAggiornate falliti;
+    {
+        AvvisoAggiornamento avviso(ospite_.finestra);
+        TogliMarcaVirtuale(*ospite_.copiaLavoro(), codice);
+        falliti = TogliCodVirt(codice);
+        if (ospite_.vista)
+            ui::Protetto([&] { TogliCodVirtManutentori(codice); });
+    }
+    MostraNonAggiornate(falliti);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The two transmitter commands of a code-list window (the installation view and the installers'
+// list): Programmazione TX on a virtual code and Sostituzione TX of the selected row's
+// transmitter. The component asks, checks the key, opens frmCreaTx over the window, and carries
+// its result into the window's working copy and the archive. While a dialog is open or a result
+// is carried the window is disabled: it takes no other command.
+//
+//   ComandiTx tx(OspiteTx{.finestra = this, .vista = false, .rigaCorrente = ..., ...});
+//   connect(cmdSostTx, &QPushButton::clicked, this, [this] { tx.cmdSostTx_Click(); });
+#include "platform/dao/Dao.h"
+#include "transmitters/frmCreaTx.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+namespace ui {
+class ChildWindow;
+}
+
+// What the window hands over.
+struct OspiteTx {
+    ui::ChildWindow* finestra = nullptr;
+    bool vista = false;  // the installation view; false: the installers' list
+    // The working copy's dynaset in LocMem order, on the row selected in the grid.
+    std::function<dao::Recordset*()> rigaCorrente;
+    // The working copy's snapshot in CodTrasm order.
+    std::function<dao::Recordset*()> perCodice;
+    // The working copy.
+    std::function<dao::Database*()> copiaLavoro;
+    // After a programmed transmitter was carried (Modo, new code): the modified mark set, the
+    // code-ordered list requeried (and placed on the code for a virtual code), the grid redrawn.
+    std::function<void(int16_t modo, int32_t codice)> carryFatto;
+    // After a virtual code found already programmed was cleared: the grid redrawn, no mark.
+    std::function<void()> ridisegna;
+};
+
+class ComandiTx : public QObject {
+    Q_OBJECT
+public:
+    explicit ComandiTx(OspiteTx ospite);
+    ~ComandiTx() override;
+
+    void cmdAddTx_Click();
+    void cmdSostTx_Click();
+    // The virtual mark of a programmed code cleared in the working copy and the archive.
+    void CodVirtProgrammato(int32_t codice);
+    // A dialog is open or its result is being carried.
+    bool Occupato() const { return objCreaTx || riporto_; }
+
+private:
+    void Apri(int16_t modo, int32_t codice, int32_t idVirt);
+    void objCreaTx_Chiudi(int16_t esito, int16_t modo, int32_t nuovo);
+    void SostituisciCodice(int32_t nuovo, int32_t vecchio);
+    void SostituisciDaLista(int32_t nuovo);
+    void ChiaveSenzaStato(int32_t codice);
+
+    OspiteTx ospite_;
+    QPointer<frmCreaTx> objCreaTx;
+    QString codiceSostituito_;  // the installers' list: the CodTrasm text of the row being replaced
+    bool riporto_ = false;
+};

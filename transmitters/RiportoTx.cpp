@@ -1,0 +1,209 @@
+#include "transmitters/RiportoTx.h"
+
+#include "core/Archivi.h"
+#include "core/BasLingua.h"
+#include "core/Globali.h"
+#include "platform/os/Files.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+const QString FileManutentori = QStringLiteral("DatiMan.pgm");
+const QString LogManutentori = QStringLiteral("SostLog_Man.txt");
+
+QString Allineato(int32_t codice) { return QString::number(codice).rightJustified(9, QLatin1Char(' ')).right(9); }
+
+void AccodaRiga(const QString& file, const QString& riga)
+{
+    QFile log(PercorsoArchivi(file));
+    if (!log.open(QIODevice::Append))
+        throw os::FileError(QStringLiteral("'%1': %2").arg(file, log.errorString()));
+    log.write((riga + QStringLiteral("\r\n")).toUtf8());
+}
+
+QList<int32_t> Installazioni(bool solo24LC64)
+{
+    QList<int32_t> ids;
+    auto rs = ArchivioInstallazioni().openRecordset(
+        solo24LC64 ? QStringLiteral("SELECT ID FROM Installazioni WHERE TipoMem = 2 ORDER BY ID")
+                   : QStringLiteral("SELECT ID FROM Installazioni ORDER BY ID"),
+        {}, dao::RecordsetType::Snapshot);
+    for (; !rs->eof(); rs->moveNext())
+        ids << rs->value(QStringLiteral("ID")).toInt();
+    return ids;
+}
+
+// The rows a carrying looks for in a code file: a condition on Codici with its values.
+struct Righe {
+    QString condizione;
+    QVariantList valori;
+};
+
+// Changes each installation's code file that holds `cercate`, in one transaction: `cambia` returns
+// whether it changed rows, and `cambiato` runs once that is on disk. A file is only read when it
+// holds nothing to change. A missing file is passed over; a file that fails is noted, and the
+// loop goes on. Events run after each installation.
+NonAggiornate PerOgniInstallazione(const QList<int32_t>& ids, const Righe& cercate,
+                                   const std::function<bool(dao::Database&)>& cambia,
+                                   const std::function<void(int32_t)>& cambiato, const std::function<void()>& avanza = {})
+{
+    const QString cerca = QStringLiteral("SELECT 1 FROM Codici WHERE ") + cercate.condizione + QStringLiteral(" LIMIT 1");
+    NonAggiornate falliti;
+    for (int32_t id : ids) {
+        const QString file = PercorsoArchivi(NomeDatiInstallazione(id));
+        if (QFileInfo::exists(file)) {
+            try {
+                auto db = dao::Database::open(file);
+                bool modificato = false;
+                if (!db->scalar(cerca, cercate.valori).isNull()) {
+                    dao::Transazione transazione(*db);
+                    modificato = cambia(*db);
+                    transazione.Conferma();
+                }
+                db->close();
+                if (modificato && cambiato)
+                    cambiato(id);
+            } catch (const std::exception&) {
+                falliti << id;
+            }
+        }
+        if (avanza)
+            avanza();
+        QCoreApplication::processEvents();
+    }
+    return falliti;
+}
+
+void ImpostaSostituzione(dao::Recordset& rs, int32_t nuovo, const QString& vecchio)
+{
+    rs.edit();
+    rs.setValue(QStringLiteral("CodiceCHG"), vecchio);
+    rs.setValue(QStringLiteral("CHG"), QStringLiteral("+"));
+    rs.setValue(QStringLiteral("CodTrasm"), QString::number(nuovo));
+    rs.setValue(QStringLiteral("Contatore"), 0);
+    rs.update();
+}
+
+// The first row of a code database matching `criterio`, changed by `cambia`; false when none.
+bool CambiaPrimaRiga(dao::Database& db, const QString& criterio, const QVariantList& valori,
+                     const std::function<void(dao::Recordset&)>& cambia)
+{
+    auto rs = db.openRecordset(QStringLiteral("SELECT * FROM Codici WHERE ") + criterio, valori);
+    if (rs->eof())
+        return false;
+    cambia(*rs);
+    return true;
+}
+
+// DatiMan.pgm in place, in one transaction; false when it is missing or nothing changed.
+bool CambiaManutentori(const std::function<bool(dao::Database&)>& cambia)
+{
+    const QString file = PercorsoArchivi(FileManutentori);
+    if (!QFileInfo::exists(file))
+        return false;
+    auto db = dao::Database::open(file);
+    dao::Transazione transazione(*db);
+    const bool modificato = cambia(*db);
+    transazione.Conferma();
+    return modificato;
+}
+
+}  // namespace
+
+QString RigaSostituzione(int32_t vecchio, int32_t nuovo) { return Allineato(vecchio) + QStringLiteral(" --> ") + Allineato(nuovo); }
+
+void LogSostituzione(int32_t nuovo, int32_t vecchio, int32_t id)
+{
+    AccodaRiga(QStringLiteral("SostLog%1.txt").arg(id), RigaSostituzione(vecchio, nuovo));
+}
+
+void LogSostituzioneMan(int32_t nuovo, int32_t vecchio) { AccodaRiga(LogManutentori, RigaSostituzione(vecchio, nuovo)); }
+
+int SostituisciRighe(dao::Database& db, int32_t nuovo, const QString& vecchio)
+{
+    return db.execute(QStringLiteral("UPDATE Codici SET CodTrasm = ?, CodiceCHG = ?, CHG = '+', Contatore = 0 WHERE CodTrasm = ?"),
+                      {QString::number(nuovo), vecchio, vecchio});
+}
+
+void SostituisciRigaCorrente(dao::Recordset& rs, int32_t nuovo)
+{
+    ImpostaSostituzione(rs, nuovo, rs.text(QStringLiteral("CodTrasm")));
+}
+
+int TogliMarcaVirtuale(dao::Database& db, int32_t codice)
+{
+    return db.execute(QStringLiteral("UPDATE Codici SET CodVirt = ' ' WHERE CodTrasm = ? AND CodVirt = 'X'"),
+                      {QString::number(codice)});
+}
+
+NonAggiornate SostituisciInTutte(int32_t nuovo, int32_t vecchio)
+{
+    const QString testo = QString::number(vecchio);
+    return PerOgniInstallazione(
+        Installazioni(true), {QStringLiteral("CodTrasm = ?"), {testo}},
+        [&](dao::Database& db) { return SostituisciRighe(db, nuovo, testo) > 0; },
+        [&](int32_t id) { LogSostituzione(nuovo, vecchio, id); });
+}
+
+NonAggiornate SostituisciManInTutte(int32_t nuovo, const QString& vecchio, const std::function<void(int)>& inizia,
+                                    const std::function<void()>& avanza)
+{
+    const QList<int32_t> ids = Installazioni(true);
+    if (ids.isEmpty())
+        return {};
+    inizia(int(ids.size()));
+    const Righe cercate{QStringLiteral("U_Man = 'X' AND CodTrasm = ?"), {vecchio}};
+    return PerOgniInstallazione(
+        ids, cercate,
+        [&](dao::Database& db) {
+            return CambiaPrimaRiga(db, cercate.condizione, cercate.valori,
+                                   [&](dao::Recordset& rs) { SostituisciRigaCorrente(rs, nuovo); });
+        },
+        [&](int32_t id) { LogSostituzione(nuovo, vecchio.toInt(), id); }, avanza);
+}
+
+NonAggiornate TogliCodVirt(int32_t codice)
+{
+    return PerOgniInstallazione(
+        Installazioni(false), {QStringLiteral("CodTrasm = ? AND CodVirt = 'X'"), {QString::number(codice)}},
+        [&](dao::Database& db) { return TogliMarcaVirtuale(db, codice) > 0; }, {});
+}
+
+bool SostituisciInManutentori(int32_t nuovo, int32_t vecchio, bool registra)
+{
+    const bool modificato = CambiaManutentori([&](dao::Database& db) {
+        return CambiaPrimaRiga(db, QStringLiteral("CodTrasm = ?"), {QString::number(vecchio)},
+                               [&](dao::Recordset& rs) { SostituisciRigaCorrente(rs, nuovo); });
+    });
+    if (modificato && registra)
+        LogSostituzioneMan(nuovo, vecchio);
+    return modificato;
+}
+
+void TogliCodVirtManutentori(int32_t codice)
+{
+    CambiaManutentori([&](dao::Database& db) {
+        return CambiaPrimaRiga(db, QStringLiteral("CodTrasm = ? AND CodVirt = 'X'"), {QString::number(codice)},
+                               [](dao::Recordset& rs) {
+                                   rs.edit();
+                                   rs.setValue(QStringLiteral("CodVirt"), QStringLiteral(" "));
+                                   rs.update();
+                               });
+    });
+}
+
+void MostraNonAggiornate(const NonAggiornate& ids)
+{
+    if (ids.isEmpty())
+        return;
+    QStringList righe;
+    for (int32_t id : ids)
+        righe << NomeDatiInstallazione(id);
+    ui::MsgBox(txtInstNonAggiornate + QStringLiteral(":\r\n") + righe.join(QStringLiteral("\r\n")), ui::Buttons::OK,
+               ui::Icon::Exclamation);
+}

@@ -1,0 +1,312 @@
+#include "transmitters/frmCreaTx.h"
+
+#include "core/BasLingua.h"
+#include "core/Globali.h"
+#include "link/FormatoMemoria.h"
+#include "link/Pacchetto.h"
+#include "link/frmCom.h"
+#include "platform/os/Folders.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
+#include "transmitters/ComandiChiave.h"
+#include "transmitters/DbChiave.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+namespace {
+
+constexpr int AttesaRispostaMs = 1000;  // the first reply, and each abort request
+constexpr int FineMs = 3000;            // the success shown before the window closes
+
+const QString Zeri16 = QString(16, QLatin1Char('0'));
+const QString Continua = QStringLiteral("04") + QString(15, QLatin1Char('0')) + QStringLiteral("2");
+const QString Rinuncia = QStringLiteral("04") + Zeri16;
+
+QString Pronto(const char* passo) { return QStringLiteral("0C") + QString(14, QLatin1Char('0')) + QLatin1String(passo); }
+
+bool Annullo(const QString& pacchetto)
+{
+    return pacchetto == QStringLiteral("0C") + Zeri16 || pacchetto == QStringLiteral("08") + Zeri16;
+}
+
+int32_t Codice(const QString& parola)
+{
+    int32_t codice = 0;
+    bool a, b, c, d;
+    Hex2CodCanali(parola, codice, a, b, c, d);
+    return codice;
+}
+
+comm::SerialControl* Porta() { return Comunicazione ? &Comunicazione->ComPalm : nullptr; }
+
+}  // namespace
+
+frmCreaTx::frmCreaTx()
+{
+    setSizeTwips(7710, 3720);
+    setFixedBorder(true);
+    setMovable(false);
+    lblmsgProg = ui::AtTwips(new QLabel(this), 120, 240, 3375, 1095);
+    lblmsgProg->setWordWrap(true);
+    QFont grassetto = lblmsgProg->font();
+    grassetto.setPointSizeF(9.75);
+    grassetto.setBold(true);
+    lblmsgProg->setFont(grassetto);
+    imgProg = ui::AtTwips(new QLabel(this), 3540, 120, 4050, 3015);
+    imgProg->setScaledContents(true);
+    imgProg->setFrameShape(QFrame::Box);
+    lblAnn = ui::AtTwips(new QLabel(this), 3510, 3240, 4095, 375);
+    lblAnn->setAlignment(Qt::AlignCenter);
+    lblAnn->setWordWrap(true);
+    limite_.setSingleShot(true);
+    connect(&limite_, &QTimer::timeout, this, [this] { Passo([this] { LimiteScaduto(); }); });
+    connect(&tmrLoad, &ui::Timer::tick, this, [this] {
+        tmrLoad.setEnabled(false);
+        Passo([this] { ProgrammaTx(); });
+    });
+    connect(&tmrFine, &ui::Timer::tick, this, [this] {
+        tmrFine.setEnabled(false);
+        Termina(1);
+    });
+    if (comm::SerialControl* porta = Porta())
+        porta->onReadyRead(this, [this] { Passo([this] { Ricevi(); }); });
+}
+
+// An unexpected error ends the dialogue as a failure, once its text was shown.
+void frmCreaTx::Passo(const std::function<void()>& passo)
+{
+    if (!ui::Protetto(passo))
+        Termina(0);
+}
+
+void frmCreaTx::Form_Load()
+{
+    imgProg->setPixmap(QPixmap(os::programFolder() + QStringLiteral("/Tx.jpg")));  // none: an empty frame
+    CaricaLingua();
+    lblmsgProg->setText(capVerificaInCorso);
+    tmrLoad.setInterval(200);  // the window is drawn before the first request leaves
+    tmrLoad.setEnabled(true);
+}
+
+void frmCreaTx::CaricaLingua()
+{
+    setWindowTitle(Modo == 0 ? capTitoloSostituzioneTx : capTitoloProgrammazioneTx);
+}
+
+void frmCreaTx::ProgrammaTx()
+{
+    lblAnn->setText(msgAnnullaConEsc);
+    fallimenti_ = 0;
+    PrimaRichiesta();
+}
+
+// The start request of the mode: a replacement names the old code as a code word in bytes 1-4,
+// a virtual code its digits, most significant first, in bytes 5-8.
+void frmCreaTx::PrimaRichiesta()
+{
+    const QString richiesta = Modo == 0 ? QStringLiteral("04") + CodCanali2Hex(OldTx, false, false, false, false) + QStringLiteral("00000000")
+                                        : QStringLiteral("0400000000") + Long2Hex8(OldTx);
+    if (comm::SerialControl* porta = Porta())
+        porta->discardInput();
+    ricevuti_.clear();
+    Invia(richiesta);
+    Attendi(Attesa::Pronto, AttesaRispostaMs);
+}
+
+void frmCreaTx::Invia(const QString& pacchetto)
+{
+    if (comm::SerialControl* porta = Porta())
+        porta->write(CodificaPac(pacchetto));  // a closed port answers nothing: the waits tell
+}
+
+void frmCreaTx::Attendi(Attesa attesa, int limiteMs)
+{
+    attesa_ = attesa;
+    if (limiteMs > 0)
+        limite_.start(limiteMs);
+    Ricevi();  // a frame may have come with the previous one
+}
+
+void frmCreaTx::Ricevi()
+{
+    if (attesa_ == Attesa::Nessuna)
+        return;  // not waiting: a key request of this window or another window's exchange reads it
+    if (comm::SerialControl* porta = Porta())
+        ricevuti_ += porta->readAvailable();
+    if (ricevuti_.size() >= ByteFrame)
+        Risposta();
+}
+
+void frmCreaTx::LimiteScaduto()
+{
+    if (attesa_ == Attesa::Pronto)
+        Risposta();
+    else if (attesa_ == Attesa::Rinuncia) {  // unanswered: the programmer is asked again
+        Invia(Rinuncia);
+        limite_.start(AttesaRispostaMs);
+    }
+}
+
+// One reply: its first 18 bytes; what came after them is the next reply's beginning.
+void frmCreaTx::Risposta()
+{
+    const Attesa attesa = attesa_;
+    attesa_ = Attesa::Nessuna;
+    limite_.stop();
+    QString pacchetto;
+    if (ricevuti_.size() >= ByteFrame) {
+        pacchetto = DecodificaPac(ricevuti_.left(ByteFrame));
+        ricevuti_.remove(0, ByteFrame);
+    }
+    switch (attesa) {
+    case Attesa::Pronto: RispostaPronto(pacchetto); break;
+    case Attesa::TastoTx: RispostaTastoTx(pacchetto); break;
+    case Attesa::Rinuncia:
+        Riprova(msgCodiceGiaPresente1 + QString::number(newTx_) + msgCodiceGiaPresente2);
+        break;
+    case Attesa::ChiaveProg:
+        if (pacchetto == Pronto("03")) {
+            lblmsgProg->setText(msgProgrammazioneInCorso);
+            lblAnn->clear();
+            Attendi(Attesa::Risultato, 0);
+        } else {
+            Riprova(msgAnnullataDalPalmare);
+        }
+        break;
+    case Attesa::Risultato: RispostaRisultato(pacchetto); break;
+    case Attesa::Nessuna: break;
+    }
+}
+
+void frmCreaTx::RispostaPronto(const QString& pacchetto)
+{
+    if (Annullo(pacchetto)) {
+        Riprova(msgAnnullataDalPalmare);
+        return;
+    }
+    if (pacchetto != Pronto(Modo == 0 ? "01" : "02")) {
+        // One silent resend; after it, every failure asks (a Retry keeps the count).
+        if (++fallimenti_ < 2)
+            PrimaRichiesta();
+        else
+            Riprova(msgProblemiCollegamento);
+        return;
+    }
+    if (Modo != 0) {
+        ChiaveProgrammazione();
+        return;
+    }
+    fallimenti_ = 0;
+    lblmsgProg->setText(msgPremereTastoTx);
+    Attendi(Attesa::TastoTx, 0);
+}
+
+void frmCreaTx::RispostaTastoTx(const QString& pacchetto)
+{
+    if (pacchetto.isEmpty() || pacchetto == QStringLiteral("0C") + Zeri16) {
+        Riprova(msgAnnullataDalPalmare);
+        return;
+    }
+    newTx_ = Codice(pacchetto.mid(2, 8));
+    bool giaPresente = false;
+    if (Record) {
+        Record->findFirst(QStringLiteral("CodTrasm = ?"), {QString::number(newTx_)});
+        giaPresente = !Record->noMatch();
+    }
+    if (giaPresente) {  // the programmer must leave the programming before the box
+        Invia(Rinuncia);
+        Attendi(Attesa::Rinuncia, AttesaRispostaMs);
+        return;
+    }
+    Invia(Continua);
+    ChiaveProgrammazione();
+}
+
+void frmCreaTx::ChiaveProgrammazione()
+{
+    lblmsgProg->setText(msgCollegareChiaveTx);
+    Attendi(Attesa::ChiaveProg, 0);
+}
+
+void frmCreaTx::RispostaRisultato(const QString& pacchetto)
+{
+    if (Modo == 0) {
+        // A broken frame reads as no code: the programming is not taken for done.
+        const int32_t sostituito = pacchetto.isEmpty() ? 0 : Codice(pacchetto.mid(2, 8));
+        newTx_ = pacchetto.isEmpty() ? 0 : Codice(pacchetto.mid(10, 8));
+        if (!pacchetto.isEmpty() && sostituito == OldTx)
+            Riuscita();
+        else
+            Riprova(msgProgrammazioneFallita);
+        return;
+    }
+    // A virtual code is programmed when the key says so; the code reported is the one it confirmed.
+    if (StatoCodKey(OldTx) != QLatin1String("2")) {
+        ui::MsgBox(msgProblemaChiaveAssistenza, ui::Buttons::OK, ui::Icon::Critical);
+        Termina(0);
+        return;
+    }
+    newTx_ = OldTx;
+    ui::Protetto([this] { CodKeyUsato(IdVirt, OldTx); });
+    Riuscita();
+}
+
+void frmCreaTx::Riuscita()
+{
+    lblmsgProg->setText(msgProgrammazioneRiuscita);
+    esito_ = 1;
+    tmrFine.setInterval(FineMs);
+    tmrFine.setEnabled(true);
+}
+
+void frmCreaTx::Riprova(const QString& testo)
+{
+    const ui::Answer risposta = ui::MsgBox(testo, ui::Buttons::RetryCancel, ui::Icon::Critical);
+    if (segnalato_)
+        return;  // closed meanwhile
+    if (risposta == ui::Answer::Retry)
+        PrimaRichiesta();
+    else
+        Termina(0);
+}
+
+void frmCreaTx::Segnala(int16_t esito)
+{
+    if (segnalato_)
+        return;
+    segnalato_ = true;
+    attesa_ = Attesa::Nessuna;
+    limite_.stop();
+    tmrLoad.setEnabled(false);
+    tmrFine.setEnabled(false);
+    Q_EMIT Chiudi(esito, Modo, esito == 1 ? newTx_ : 0, 0, 0, 0, 0);
+}
+
+void frmCreaTx::Termina(int16_t esito)
+{
+    Segnala(esito);
+    Unload();
+}
+
+// The close box asks first. Once the transmitter is programmed, closing reports it programmed:
+// the caller must still carry the new code.
+bool frmCreaTx::Form_QueryUnload(ui::CloseReason reason)
+{
+    if (reason != ui::CloseReason::CloseBox || segnalato_)
+        return true;
+    if (ui::MsgBox(msgChiusuraInterrompe, ui::Buttons::YesNo, ui::Icon::Critical) != ui::Answer::Yes)
+        return false;
+    ui::MsgBox(msgUscireProgrammazione, ui::Buttons::OK, ui::Icon::Information);
+    Segnala(esito_);
+    return true;
+}
+
+void frmCreaTx::Form_Unload(ui::CloseReason)
+{
+    segnalato_ = true;  // unloaded by the program or the main window: nothing more is raised
+    attesa_ = Attesa::Nessuna;
+    limite_.stop();
+    tmrLoad.setEnabled(false);
+    tmrFine.setEnabled(false);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The programming of one radio transmitter through the programmer: the window tells the user
+// what to press, step by step, while it talks with the programmer (requests 04, replies 0C).
+// Either a replacement (Modo 0: a new transmitter takes the place of OldTx) or a virtual code
+// (Modo 1: a transmitter gets the code OldTx reserved on key IdVirt, which then marks it
+// programmed). It reports once through Chiudi and unloads itself.
+//
+//   auto* tx = new frmCreaTx;
+//   tx->OldTx = 1000; tx->Modo = 0; tx->Record = snapshotByCode;
+//   connect(tx, &frmCreaTx::Chiudi, this, &...);
+//   tx->Show();
+//
+// The waits are a state machine on the port's arrivals and timers: the window and the others
+// stay alive while the programmer waits for its user.
+#include "platform/dao/Dao.h"
+#include "platform/ui/ChildWindow.h"
+#include "platform/ui/Timer.h"
+
+#include <QByteArray>
+#include <QTimer>
+#include <functional>
+
+class QLabel;
+
+class frmCreaTx : public ui::ChildWindow {
+    Q_OBJECT
+public:
+    frmCreaTx();
+
+    // Set by the opener before it shows the window.
+    dao::Recordset* Record = nullptr;  // the caller's codes ordered by CodTrasm: a new code already there is refused
+    int16_t Modo = 0;                  // 0 replacement, 1 virtual code
+    int32_t OldTx = 0;                 // the code replaced, or the virtual code to program
+    int32_t IdVirt = 0;                // the key of the virtual code
+    int32_t NewTx() const { return newTx_; }
+
+    QLabel* lblmsgProg = nullptr;
+    QLabel* lblAnn = nullptr;
+    QLabel* imgProg = nullptr;
+    ui::Timer tmrLoad{this};
+    ui::Timer tmrFine{this};
+
+    void ProgrammaTx();
+
+Q_SIGNALS:
+    // Esito 1: programmed, NewCod is the new transmitter's code; 0: cancelled or failed, NewCod 0.
+    // The channel flags are always 0.
+    void Chiudi(int16_t Esito, int16_t Modo, int32_t NewCod, int16_t ChA, int16_t ChB, int16_t ChC, int16_t ChD);
+
+protected:
+    void Form_Load() override;
+    bool Form_QueryUnload(ui::CloseReason reason) override;
+    void Form_Unload(ui::CloseReason reason) override;
+
+private:
+    // What the window waits for from the programmer.
+    enum class Attesa { Nessuna, Pronto, TastoTx, Rinuncia, ChiaveProg, Risultato };
+
+    void Passo(const std::function<void()>& passo);
+    void CaricaLingua();
+    void PrimaRichiesta();
+    void Invia(const QString& pacchetto);
+    void Attendi(Attesa attesa, int limiteMs);
+    void Ricevi();
+    void LimiteScaduto();
+    void Risposta();
+    void RispostaPronto(const QString& pacchetto);
+    void RispostaTastoTx(const QString& pacchetto);
+    void RispostaRisultato(const QString& pacchetto);
+    void ChiaveProgrammazione();
+    void Riuscita();
+    // A Retry/Cancel box: Retry starts again with the first request, Cancel ends with Esito 0.
+    void Riprova(const QString& testo);
+    // Raises Chiudi, once; Termina also unloads the window.
+    void Segnala(int16_t esito);
+    void Termina(int16_t esito);
+
+    Attesa attesa_ = Attesa::Nessuna;
+    QByteArray ricevuti_;  // what has come and not yet been read as a reply
+    QTimer limite_;        // the 1.0 s of the first reply and of each abort request
+    int fallimenti_ = 0;
+    bool segnalato_ = false;
+    int16_t esito_ = 0;
+    int32_t newTx_ = 0;
+};
