@@ -345,6 +345,15 @@ void frmVisual::cmdToExcel_Click()
         EsportaInExcel(*this, *Lista.DbLavoro, RigaInstallazione());
 }
 
-void frmVisual::cmdAddTx_Click() { ui::Protetto([this] { comandiTx_->cmdAddTx_Click(); }); }
+// The transmitter commands need the opened list (nothing to act on within the first 100 ms).
+void frmVisual::cmdAddTx_Click()
+{
+    if (Lista.RsLocMem)
+        ui::Protetto([this] { comandiTx_->cmdAddTx_Click(); });
+}
 
-void frmVisual::cmdSostTx_Click() { ui::Protetto([this] { comandiTx_->cmdSostTx_Click(); }); }
+void frmVisual::cmdSostTx_Click()
+{
+    if (Lista.RsLocMem)
+        ui::Protetto([this] { comandiTx_->cmdSostTx_Click(); });
+}
