@@ -79,6 +79,7 @@ protected:
             finestra->Show();
         QCoreApplication::processEvents();
         QStringList visti = TestiTagliati(finestra);
+        SalvaFoto(finestra);
         Lingua = GetParam();  // the language window, once shown, sets its own
         ImpostaLingua(Lingua);
         for (QString& t : visti)
@@ -86,6 +87,17 @@ protected:
         if (chiudi)
             finestra->Unload();
         return visti;
+    }
+
+    // With QUORIX_SCREENSHOTS naming a folder, each window's picture goes there for people to look at.
+    void SalvaFoto(QWidget* finestra) const
+    {
+        const QString cartella = qEnvironmentVariable("QUORIX_SCREENSHOTS");
+        if (cartella.isEmpty())
+            return;
+        QDir().mkpath(cartella);
+        const QString nome = QString::fromLatin1(finestra->metaObject()->className());
+        EXPECT_TRUE(finestra->grab().save(cartella + QStringLiteral("/%1-%2.png").arg(nome).arg(GetParam())));
     }
 
     QMdiArea* area = nullptr;
