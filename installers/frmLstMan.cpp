@@ -5,6 +5,8 @@
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/FinestraPrincipale.h"
+#include "installers/AggiornaInstallazioni.h"
+#include "installers/frmMessage.h"
 #include "link/SessioneProgresso.h"
 #include "link/Trasferimento.h"
 #include "platform/dao/Dao.h"
@@ -271,8 +273,30 @@ void frmLstMan::Conferma()
     copia_.reset();
 }
 
-// The carrying into the installations is not built yet: the committed list closes the window.
+// The committed list carried into the installations. All updated: said, and the window closes.
+// Some not updated: the report, whose closing closes this window. An error that stops the carrying
+// is told and the window closes (the list is committed), with no report.
 void frmLstMan::AggiornaInstallazioni()
 {
-    Unload();
+    EsitoAggiornamento esito{};
+    try {
+        esito = ::AggiornaInstallazioni(*this);
+    } catch (const std::exception& e) {
+        ui::MsgBox(QString::fromUtf8(e.what()));
+        setFormEnabled(true);
+        Unload();
+        return;
+    }
+    if (esito == EsitoAggiornamento::Aggiornate) {
+        ui::MsgBox(msgInstAggiornate, ui::Buttons::OK, ui::Icon::Information);
+        Unload();
+        return;
+    }
+    objMessage = new frmMessage;
+    connect(objMessage, &frmMessage::Chiudi, this, [this] {
+        setFormEnabled(true);
+        Unload();
+    });
+    objMessage->Show();
+    objMessage->place(ui::ThirdDown(windowRect(), objMessage->windowSize()));
 }

@@ -20,6 +20,7 @@
 class QPushButton;
 class DialoghiCodici;
 class GrigliaCodici;
+class frmMessage;
 
 class frmLstMan : public ui::ChildWindow {
     Q_OBJECT
@@ -35,6 +36,7 @@ public:
     DialoghiCodici* dialoghi = nullptr;
     QPushButton *cmdChiudi, *cmdSalva, *cmdAddCod, *cmdElimCod, *cmdStampa, *cmdSostTx, *cmdAddTx;
     ui::Timer tmrLoad{this};
+    QPointer<frmMessage> objMessage;  // the not-updated report, while it is open
 
 protected:
     void Form_Load() override;
