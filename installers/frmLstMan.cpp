@@ -115,15 +115,21 @@ void frmLstMan::tmrLoad_Timer()
     if (!copia_->Apri())
         throw os::FileError(QStringLiteral("'DatiMan.pgm': ") + msgFileNonTrovato);
     Lista.FileLavoro = copia_->Lavoro();
-    Lista.DbLavoro = copia_->Database();
     Lista.TipoMem = TipoLista;
     Lista.MaxLoc = Capacita;
     Lista.Modificato = false;
+    ApriLista();
+    QApplication::processEvents();
+    chiaveLettura_->Leggi();
+}
+
+// The working copy in the grid.
+void frmLstMan::ApriLista()
+{
+    Lista.DbLavoro = copia_->Database();
     Lista.ApriRecordset();
     dbgrdDati->Collega();
     AbilitaPulsantiTx();
-    QApplication::processEvents();
-    chiaveLettura_->Leggi();
 }
 
 // Replacement needs a code to replace; a virtual code not yet in a transmitter is programmed instead.
@@ -269,7 +275,13 @@ void frmLstMan::Conferma()
     dialoghi->RilasciaLista();
     Lista.Chiudi();
     dbgrdDati->Collega();
-    copia_->Salva();
+    try {
+        copia_->Salva();
+    } catch (...) {
+        if (QFileInfo::exists(copia_->Lavoro()))
+            ApriLista();  // not committed: the window goes on showing its changes
+        throw;
+    }
     copia_.reset();
 }
 

@@ -47,6 +47,7 @@ private:
     frmLstMan();
     void CaricaLingua();
     void AbilitaMenuPrincipali(bool abilita);
+    void ApriLista();
     void tmrLoad_Timer();
     void cmdAddCod_Click();
     void cmdChiudi_Click();

@@ -310,3 +310,26 @@ TEST_F(ListaManutentori, CtrlVPastesNothingOnceTheRowsChangedSinceTheCopy)
     colonnaConCtrl(w, GrigliaCodici::colChB, Qt::Key_V);
     EXPECT_EQ(codiciCanali(lavoro()), dopoAggiunta);
 }
+
+// A commit that fails (Old cannot take the copy) is told; the window stays open, enabled, with its
+// changes, and nothing is carried.
+TEST_F(ListaManutentori, ACommitThatFailsLeavesTheWindowEnabledWithItsChanges)
+{
+    listaDiDue();
+    QDir(dati.path()).rmdir(QStringLiteral("Old"));
+    DataFolder::write(dati.path(QStringLiteral("Old")), "not a folder");
+    frmLstMan* w = apriLista();
+    doppioClic(w, 0, GrigliaCodici::colChB);
+    boxes.expect(ui::Answer::OK, QStringLiteral("DatiMan.pgm"));
+    w->cmdSalva->click();
+    boxes.verify();
+    ASSERT_TRUE(frmLstMan::Aperta());
+    EXPECT_TRUE(w->formEnabled());
+    EXPECT_FALSE(QFile::exists(PercorsoNoAgg()));
+    EXPECT_EQ(codiciCanali(archivio()).at(0), QStringLiteral("1001:X   "));
+    ASSERT_EQ(righeGriglia(w), 2);
+    EXPECT_EQ(w->dbgrdDati->model()->index(0, GrigliaCodici::colChB).data().toString(), QStringLiteral("X"));
+    boxes.expect(ui::Answer::No, msgAnnullaCambiamenti);  // still marked as changed
+    w->cmdChiudi->click();
+    EXPECT_TRUE(frmLstMan::Aperta());
+}
