@@ -2,11 +2,14 @@
 
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
+#include "link/frmProgress.h"
 #include "link/SessioneProgresso.h"
 #include "platform/os/Files.h"
 #include "platform/ui/ChildWindow.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProgressBar>
 #include <QFileInfo>
 #include <QSet>
 #include <optional>
@@ -153,19 +156,54 @@ private:
     QHash<QString, int> conteggio_;
 };
 
-const QString LetturaCodici = QStringLiteral(
-    "SELECT rowid AS Riga, LocMem, CodTrasm, ChA, ChB, ChC, ChD, NomeUte, CogUte, Note, CodVirt, Contatore, U_Man "
-    "FROM Codici ORDER BY LocMem");
+// What the merge reads of a row: every row's code, channels and mark; the texts, virtual mark and
+// counter of the list's rows and of the installers' rows only (any other row that the merge fills
+// takes them from the list, its counter staying).
+const QString Codici = QStringLiteral("rowid, CodTrasm, ChA, ChB, ChC, ChD, U_Man");
+const QString Testi = QStringLiteral(", NomeUte, CogUte, Note, CodVirt, Contatore");
 
-std::vector<RigaCodice> LeggiRighe(dao::Database& db)
+std::vector<RigaCodice> LeggiRighe(dao::Database& db, const QString& condizione, bool testi)
 {
-    auto rs = db.openRecordset(LetturaCodici, {}, dao::RecordsetType::Snapshot);
+    auto rs = db.openRecordset(QStringLiteral("SELECT ") + Codici + (testi ? Testi : QString())
+                                   + QStringLiteral(" FROM Codici ") + condizione,
+                               {}, dao::RecordsetType::Snapshot);
     std::vector<RigaCodice> righe;
     righe.reserve(size_t(rs->recordCount()));
-    for (; !rs->eof(); rs->moveNext())
-        righe.push_back({rs->value(0).toLongLong(), rs->value(1), rs->value(2),
-                         {rs->value(3), rs->value(4), rs->value(5), rs->value(6)},
-                         rs->value(7), rs->value(8), rs->value(9), rs->value(10), rs->value(11), rs->value(12)});
+    for (; !rs->eof(); rs->moveNext()) {
+        RigaCodice r;
+        r.id = rs->value(0).toLongLong();
+        r.CodTrasm = rs->value(1);
+        for (int c = 0; c < 4; ++c)
+            r.Canali[size_t(c)] = rs->value(2 + c);
+        r.U_Man = rs->value(6);
+        if (testi) {
+            r.NomeUte = rs->value(7);
+            r.CogUte = rs->value(8);
+            r.Note = rs->value(9);
+            r.CodVirt = rs->value(10);
+            r.Contatore = rs->value(11);
+        }
+        righe.push_back(std::move(r));
+    }
+    return righe;
+}
+
+const QString PerLocMem = QStringLiteral("ORDER BY LocMem");
+
+// The installation's rows in LocMem order, its installers' rows whole; none when it has no
+// installers' row.
+std::vector<RigaCodice> LeggiInstallazione(dao::Database& db)
+{
+    const std::vector<RigaCodice> installatori = LeggiRighe(db, QStringLiteral("WHERE U_Man = 'X'"), true);
+    if (installatori.empty())
+        return {};
+    QHash<qint64, const RigaCodice*> perId;
+    for (const RigaCodice& r : installatori)
+        perId.insert(r.id, &r);
+    std::vector<RigaCodice> righe = LeggiRighe(db, PerLocMem, false);
+    for (RigaCodice& r : righe)
+        if (const RigaCodice* intera = perId.value(r.id))
+            r = *intera;
     return righe;
 }
 
@@ -173,7 +211,8 @@ void Scrivi(dao::Database& db, const Unione& unione)
 {
     for (const RigaCodice& r : unione.modificate)
         db.execute(QStringLiteral("UPDATE Codici SET CodTrasm = ?, ChA = ?, ChB = ?, ChC = ?, ChD = ?, NomeUte = ?, "
-                                  "CogUte = ?, Note = ?, CodVirt = ?, Contatore = ?, U_Man = ? WHERE rowid = ?"),
+                                  "CogUte = ?, Note = ?, CodVirt = ?, Contatore = COALESCE(?, Contatore), U_Man = ? "
+                                  "WHERE rowid = ?"),
                    {r.CodTrasm, r.Canali[0], r.Canali[1], r.Canali[2], r.Canali[3], r.NomeUte, r.CogUte, r.Note,
                     r.CodVirt, r.Contatore, r.U_Man, r.id});
     for (const RigaCodice& r : unione.aggiunte)
@@ -191,7 +230,7 @@ ElencoManutentori::ElencoManutentori(const std::vector<RigaCodice>& righe)
         Aggiungi(r);
 }
 
-std::vector<RigaCodice> ElencoManutentori::Leggi(dao::Database& db) { return LeggiRighe(db); }
+std::vector<RigaCodice> ElencoManutentori::Leggi(dao::Database& db) { return LeggiRighe(db, PerLocMem, true); }
 
 void ElencoManutentori::Aggiungi(const RigaCodice& riga)
 {
@@ -223,18 +262,21 @@ int ElencoManutentori::Trova(int16_t tipoMem, const RigaCodice& riga) const
     return (tipoMem == 2 ? perCodice_ : perChiave_).value(chiaveCercata(tipoMem, riga), -1);
 }
 
-Unione AggiornaCodMan(const ElencoManutentori& lista, const std::vector<RigaCodice>& righe, int16_t tipoMem)
+Unione AggiornaCodMan(const ElencoManutentori& lista, std::vector<RigaCodice> correnti, int16_t tipoMem)
 {
     Unione esito;
     std::vector<size_t> installatori;
-    for (size_t i = 0; i < righe.size(); ++i)
-        if (vale(righe[i].U_Man, X))
+    for (size_t i = 0; i < correnti.size(); ++i)
+        if (vale(correnti[i].U_Man, X))
             installatori.push_back(i);
     if (installatori.empty())
         return esito;  // never given installers' codes: left alone
 
-    std::vector<RigaCodice> correnti = righe;
-    std::vector<bool> scritta(righe.size(), false);
+    const bool aggiunge = tipoMem == 1 || tipoMem == 2;
+    const std::optional<CodiciPresenti> prima =
+        aggiunge ? std::optional<CodiciPresenti>(std::in_place, correnti, tipoMem) : std::nullopt;  // before any change
+    const size_t righePrima = correnti.size();
+    std::vector<bool> scritta(correnti.size(), false);
     const std::vector<RigaCodice>& sorgente = lista.Righe(tipoMem);
 
     // Every installers' row in line with its list row, or emptied when its key left the list.
@@ -251,22 +293,21 @@ Unione AggiornaCodMan(const ElencoManutentori& lista, const std::vector<RigaCodi
     }
 
     // The list rows the installation lacks, into its first free row or after its last.
-    if (tipoMem == 1 || tipoMem == 2) {
+    if (aggiunge) {
         const size_t capacita = tipoMem == 1 ? 300 : 1000;
-        const CodiciPresenti prima(righe, tipoMem);
         ChiaviInstallatori chiavi(tipoMem);
-        std::vector<bool> installatore(righe.size(), false);
+        std::vector<bool> installatore(correnti.size(), false);
         for (size_t i : installatori) {
             installatore[i] = true;
             chiavi.Aggiungi(correnti[i]);
         }
-        size_t conteggio = righe.size();
+        size_t conteggio = righePrima;
         size_t libera = 0;  // rows before it hold codes: the merge only fills free rows
         bool piena = false, conflitto = false;
         for (const RigaCodice& l : sorgente) {
             if (chiavi.Contiene(l))
                 continue;
-            if (!prima.CodiceLibero(l)) {
+            if (!prima->CodiceLibero(l)) {
                 conflitto = true;  // there as an ordinary row: never added
                 continue;
             }
@@ -307,20 +348,68 @@ bool AggiornaFileInstallazione(const QString& file, int16_t tipoMem, const Elenc
         return false;  // its backup, brought back, would hold the rows as they were
     try {
         auto db = dao::Database::open(file);
-        if (db->scalar(QStringLiteral("SELECT COUNT(*) FROM Codici WHERE U_Man = 'X'")).toInt() == 0)
-            return true;
-        const Unione unione = AggiornaCodMan(lista, LeggiRighe(*db), tipoMem);
+        std::vector<RigaCodice> righe = LeggiInstallazione(*db);
+        if (righe.empty())
+            return true;  // no installers' row: left alone
+        const Unione unione = AggiornaCodMan(lista, std::move(righe), tipoMem);
         dao::Transazione transazione(*db);
         Scrivi(*db, unione);
         transazione.Conferma();
         db->close();
         return unione.completa;
-    } catch (const platform::Error&) {
+    } catch (const std::exception&) {
         return false;  // damaged, locked, or a value refused: the file is as it was
     }
 }
 
 QString PercorsoNoAgg() { return PercorsoArchivi(QStringLiteral("NoAgg.txt")); }
+
+namespace {
+
+struct Installazione {
+    QString file;
+    int16_t tipoMem;
+    QString riga;  // its line in NoAgg.txt: "<ID> - <Nome>"
+};
+
+std::vector<Installazione> Installazioni()
+{
+    auto rs = ArchivioInstallazioni().openRecordset(QStringLiteral("SELECT ID, Nome, TipoMem FROM Installazioni ORDER BY ID"),
+                                                    {}, dao::RecordsetType::Snapshot);
+    std::vector<Installazione> installazioni;
+    for (; !rs->eof(); rs->moveNext()) {
+        const int32_t id = rs->value(0).toInt();
+        installazioni.push_back({PercorsoArchivi(NomeDatiInstallazione(id)), int16_t(rs->value(2).toInt()),
+                                 QString::number(id) + QStringLiteral(" - ") + rs->text(QStringLiteral("Nome"))});
+    }
+    return installazioni;
+}
+
+// The bar follows the installations; window events run at most every 50 ms, so that drawing the
+// bar does not slow a run of thousands of small files.
+class Avanzamento {
+public:
+    Avanzamento(SessioneProgresso& sessione, int voci) : sessione_(sessione), voci_(voci)
+    {
+        sessione_.Inizia(voci);
+        orologio_.start();
+    }
+    void Fatte(int fatte)
+    {
+        if (fatte < voci_ && !orologio_.hasExpired(50))
+            return;
+        sessione_.Finestra().BarCom->setValue(fatte - 1);
+        sessione_.Avanza();
+        orologio_.restart();
+    }
+
+private:
+    SessioneProgresso& sessione_;
+    int voci_;
+    QElapsedTimer orologio_;
+};
+
+}  // namespace
 
 EsitoAggiornamento AggiornaInstallazioni(ui::ChildWindow& finestra)
 {
@@ -341,20 +430,16 @@ EsitoAggiornamento AggiornaInstallazioni(ui::ChildWindow& finestra)
         sessione.Avanza();
     }
 
-    auto installazioni = ArchivioInstallazioni().openRecordset(
-        QStringLiteral("SELECT ID, Nome, TipoMem FROM Installazioni ORDER BY ID"), {}, dao::RecordsetType::Snapshot);
+    const std::vector<Installazione> installazioni = Installazioni();
     os::writeFileAtomic(PercorsoNoAgg(), {});
     QString nonAggiornate;
-    sessione.Inizia(installazioni->recordCount());
-    for (; !installazioni->eof(); installazioni->moveNext()) {
-        const int32_t id = installazioni->value(0).toInt();
-        const auto tipoMem = int16_t(installazioni->value(2).toInt());
-        if (!AggiornaFileInstallazione(PercorsoArchivi(NomeDatiInstallazione(id)), tipoMem, lista))
-            nonAggiornate += QString::number(id) + QStringLiteral(" - ") + installazioni->text(QStringLiteral("Nome"))
-                             + QStringLiteral("\r\n");
-        sessione.Avanza();
+    Avanzamento avanzamento(sessione, int(installazioni.size()));
+    int fatte = 0;
+    for (const Installazione& installazione : installazioni) {
+        if (!AggiornaFileInstallazione(installazione.file, installazione.tipoMem, lista))
+            nonAggiornate += installazione.riga + QStringLiteral("\r\n");
+        avanzamento.Fatte(++fatte);
     }
-    installazioni.reset();
     os::writeFileAtomic(PercorsoNoAgg(), nonAggiornate.toUtf8());
     sessione.Termina();
     QCoreApplication::processEvents();

@@ -68,7 +68,7 @@ struct Unione {
 };
 
 // The merge of one installation. `righe`: its rows in LocMem order, as stored.
-Unione AggiornaCodMan(const ElencoManutentori& lista, const std::vector<RigaCodice>& righe, int16_t tipoMem);
+Unione AggiornaCodMan(const ElencoManutentori& lista, std::vector<RigaCodice> righe, int16_t tipoMem);
 
 // Carries the list into one installation file: read once, merged and written in one transaction.
 // False when the installation is not fully in line: no room, a list code already there as an
