@@ -283,6 +283,7 @@ void frmLstMan::Conferma()
         throw;
     }
     copia_.reset();
+    Lista.Modificato = false;  // committed: nothing left to drop
 }
 
 // The committed list carried into the installations. All updated: said, and the window closes.

@@ -333,3 +333,18 @@ TEST_F(ListaManutentori, ACommitThatFailsLeavesTheWindowEnabledWithItsChanges)
     w->cmdChiudi->click();
     EXPECT_TRUE(frmLstMan::Aperta());
 }
+
+// With the report open the list is committed: closing the program asks nothing and closes both.
+TEST_F(ListaManutentori, ClosingTheProgramUnderTheReportAsksNothing)
+{
+    listaDiDue();
+    aggiungiInstallazione(7, QStringLiteral("Sette"), 2);
+    ScriviCodici(dati.archivi(QStringLiteral("Dati7.pgm")),
+                 {{1, "1001", "X   ", {}, {}, {}, 0, false, {}, {}, {}, "X"}, {2, "1002", " X  "}});
+    frmLstMan* w = apriLista();
+    doppioClic(w, 0, GrigliaCodici::colChB);
+    w->cmdSalva->click();
+    ASSERT_TRUE(w->objMessage);
+    EXPECT_TRUE(ui::ChildWindow::UnloadAllChildren());
+    EXPECT_FALSE(frmLstMan::Aperta());
+}
