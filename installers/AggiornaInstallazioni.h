@@ -3,11 +3,12 @@
 // imported from it (U_Man "X"): a row whose code left the list is emptied in place, a row whose
 // texts (24LC64: and channels) changed is rewritten, a list code the installation lacks goes into
 // its first free row or after its last, up to its capacity. A 24LC16 installation matches the list
-// per channel (code and four channels: the per-channel copy DatiMan16.$$$, one row per ticked
-// channel). Installations without installers' rows are left alone.
+// per channel (code and four channels: one list row per ticked channel, kept in memory).
+// Installations without installers' rows are left alone.
 //
-// Each installation file is read once and changed in one transaction: it is either as it was or
-// fully merged, whenever the program stops. The installations not brought fully in line (no room,
+// Each installation file is read once (its installers' rows whole, its other rows by code and
+// channels), merged with lookups and changed in one transaction: it is either as it was or fully
+// merged, whenever the program stops. The installations not brought fully in line (no room,
 // a list code already there as an ordinary row, a missing, damaged or locked file) are listed in
 // Archivi/NoAgg.txt, in ID order, as "<ID> - <Nome>" lines.
 //

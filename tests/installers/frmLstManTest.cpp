@@ -131,6 +131,7 @@ TEST_F(ListaManutentori, AddedCodesChannelsAndTextsAreCommittedWithOldAndBackupC
 
     boxes.expect(ui::Answer::OK, msgInstAggiornate);  // no installation holds installers' codes
     w->cmdSalva->click();                              // no key, nothing to ask
+    EXPECT_EQ(boxes.shown().back().icon, ui::Icon::Information);
     EXPECT_FALSE(frmLstMan::Aperta());
     EXPECT_FALSE(QFile::exists(lavoro()));
     const QStringList attesi{"1001:X XX", "1002: X X", "5000:" + LeggiCodici(archivio()).at(2).canali};
