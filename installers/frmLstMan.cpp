@@ -6,6 +6,8 @@
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/FinestraPrincipale.h"
+#include "installers/AggiornaInstallazioni.h"
+#include "installers/frmMessage.h"
 #include "link/SessioneProgresso.h"
 #include "link/Trasferimento.h"
 #include "platform/dao/Dao.h"
@@ -119,15 +121,21 @@ void frmLstMan::tmrLoad_Timer()
     if (!copia_->Apri())
         throw os::FileError(QStringLiteral("'DatiMan.pgm': ") + msgFileNonTrovato);
     Lista.FileLavoro = copia_->Lavoro();
-    Lista.DbLavoro = copia_->Database();
     Lista.TipoMem = TipoLista;
     Lista.MaxLoc = Capacita;
     Lista.Modificato = false;
+    ApriLista();
+    QApplication::processEvents();
+    chiaveLettura_->Leggi();
+}
+
+// The working copy in the grid.
+void frmLstMan::ApriLista()
+{
+    Lista.DbLavoro = copia_->Database();
     Lista.ApriRecordset();
     dbgrdDati->Collega();
     AbilitaPulsantiTx();
-    QApplication::processEvents();
-    chiaveLettura_->Leggi();
 }
 
 // Prints the list (once it is read); the grid then stands on its first row.
@@ -287,12 +295,41 @@ void frmLstMan::Conferma()
     dialoghi->RilasciaLista();
     Lista.Chiudi();
     dbgrdDati->Collega();
-    copia_->Salva();
+    try {
+        copia_->Salva();
+    } catch (...) {
+        if (QFileInfo::exists(copia_->Lavoro()))
+            ApriLista();  // not committed: the window goes on showing its changes
+        throw;
+    }
     copia_.reset();
+    Lista.Modificato = false;  // committed: nothing left to drop
 }
 
-// The carrying into the installations is not built yet: the committed list closes the window.
+// The committed list carried into the installations. All updated: said, and the window closes.
+// Some not updated: the report, whose closing closes this window. An error that stops the carrying
+// is told and the window closes (the list is committed), with no report.
 void frmLstMan::AggiornaInstallazioni()
 {
-    Unload();
+    EsitoAggiornamento esito{};
+    try {
+        esito = ::AggiornaInstallazioni(*this);
+    } catch (const std::exception& e) {
+        ui::MsgBox(QString::fromUtf8(e.what()));
+        setFormEnabled(true);
+        Unload();
+        return;
+    }
+    if (esito == EsitoAggiornamento::Aggiornate) {
+        ui::MsgBox(msgInstAggiornate, ui::Buttons::OK, ui::Icon::Information);
+        Unload();
+        return;
+    }
+    objMessage = new frmMessage;
+    connect(objMessage, &frmMessage::Chiudi, this, [this] {
+        setFormEnabled(true);
+        Unload();
+    });
+    objMessage->Show();
+    objMessage->place(ui::ThirdDown(windowRect(), objMessage->windowSize()));
 }

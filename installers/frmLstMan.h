@@ -21,6 +21,7 @@ class QPushButton;
 class ComandiTx;
 class DialoghiCodici;
 class GrigliaCodici;
+class frmMessage;
 
 class frmLstMan : public ui::ChildWindow {
     Q_OBJECT
@@ -37,6 +38,7 @@ public:
     QPushButton *cmdChiudi, *cmdSalva, *cmdAddCod, *cmdElimCod, *cmdStampa, *cmdSostTx, *cmdAddTx;
     ui::Timer tmrLoad{this};
     ui::Timer tmrStampa{this};
+    QPointer<frmMessage> objMessage;  // the not-updated report, while it is open
 
 protected:
     void Form_Load() override;
@@ -47,6 +49,7 @@ private:
     frmLstMan();
     void CaricaLingua();
     void AbilitaMenuPrincipali(bool abilita);
+    void ApriLista();
     void tmrLoad_Timer();
     void cmdAddCod_Click();
     void cmdChiudi_Click();

@@ -2,7 +2,9 @@
 // added, channels and texts changed, SALVA with its Old and Backup copies, ANNULLA, and the
 // virtual-code key attached at loading and used at SALVA.
 #include "codes/frmAddCod.h"
+#include "installers/AggiornaInstallazioni.h"
 #include "installers/frmLstMan.h"
+#include "installers/frmMessage.h"
 #include "tests/transfer/CodiciFixture.h"
 #include "tests/transfer/MemoriaFixture.h"
 #include "transmitters/DbChiave.h"
@@ -10,6 +12,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {
@@ -126,7 +129,9 @@ TEST_F(ListaManutentori, AddedCodesChannelsAndTextsAreCommittedWithOldAndBackupC
     colonnaConCtrl(w, GrigliaCodici::colChD, Qt::Key_Insert);
     digita(w, 1, GrigliaCodici::colCogUte, QStringLiteral("Bianchi"));
 
-    w->cmdSalva->click();  // no key, nothing to ask
+    boxes.expect(ui::Answer::OK, msgInstAggiornate);  // no installation holds installers' codes
+    w->cmdSalva->click();                              // no key, nothing to ask
+    EXPECT_EQ(boxes.shown().back().icon, ui::Icon::Information);
     EXPECT_FALSE(frmLstMan::Aperta());
     EXPECT_FALSE(QFile::exists(lavoro()));
     const QStringList attesi{"1001:X XX", "1002: X X", "5000:" + LeggiCodici(archivio()).at(2).canali};
@@ -173,7 +178,7 @@ TEST_F(ListaManutentori, ARefusedKeyCodeIsEmptiedAndACodeProgrammedMeanwhileKeep
     chiave.refuseReservations(rifiutato.toUInt(), 100);
     CodKeyUsato(22, 400040);  // a transmitter programmed from the list while it is open
 
-    boxes.expect(ui::Answer::OK, msgCodiciNonPrenotati);
+    boxes.expect(ui::Answer::OK, msgCodiciNonPrenotati).expect(ui::Answer::OK, msgInstAggiornate);
     w->cmdSalva->click();
     EXPECT_FALSE(frmLstMan::Aperta());
     EXPECT_EQ(chiave.key().state(preso.toUInt()), '1');
@@ -227,4 +232,120 @@ TEST_F(ListaManutentori, ClosingTheProgramWithAChangedListAsksAndNoKeepsItRunnin
     EXPECT_FALSE(frmLstMan::Aperta());
     EXPECT_FALSE(QFile::exists(lavoro()));
     EXPECT_EQ(codiciCanali(archivio()), (QStringList{"1001:X   ", "1002: X  "}));
+}
+
+// SALVA carries the list into the installations holding installers' codes; one that cannot take
+// a code (held there as an ordinary row) opens the report, whose OK closes both windows.
+TEST_F(ListaManutentori, SalvaCarriesTheListAndReportsTheInstallationsNotUpdated)
+{
+    listaDiDue();
+    aggiungiInstallazione(4, QStringLiteral("Quattro"), 2);
+    ScriviCodici(dati.archivi(QStringLiteral("Dati4.pgm")), {{1, "1001", "X   ", "Rossi", {}, {}, 0, false, {}, {}, {}, "X"}});
+    aggiungiInstallazione(7, QStringLiteral("<b>Bar</b> Sole"), 2);  // 1002 there as an ordinary row
+    ScriviCodici(dati.archivi(QStringLiteral("Dati7.pgm")),
+                 {{1, "1001", "X   ", {}, {}, {}, 0, false, {}, {}, {}, "X"}, {2, "1002", " X  "}});
+    frmLstMan* w = apriLista();
+    digita(w, 0, GrigliaCodici::colCogUte, QStringLiteral("Bianchi"));
+
+    w->cmdSalva->click();
+    QPointer<frmMessage> report = w->objMessage;
+    ASSERT_TRUE(report);
+    EXPECT_FALSE(w->formEnabled());
+    const auto righe4 = LeggiCodici(dati.archivi(QStringLiteral("Dati4.pgm")));
+    ASSERT_EQ(righe4.size(), 2u);
+    EXPECT_EQ(righe4[0].cog, QStringLiteral("Bianchi"));
+    EXPECT_EQ(righe4[1].cod, QStringLiteral("1002"));
+    EXPECT_EQ(LeggiCodici(dati.archivi(QStringLiteral("Dati7.pgm")))[0].cog, QStringLiteral("Bianchi"));
+
+    report->cmdDettagli->click();
+    EXPECT_EQ(report->rtbDettagli->toPlainText(), QStringLiteral("7 - <b>Bar</b> Sole"));
+    report->cmdOk->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(report);
+    EXPECT_FALSE(frmLstMan::Aperta());
+}
+
+// An error that stops the carrying (here NoAgg.txt cannot be written) is told; the list is
+// committed, the window closes and no report opens over it.
+TEST_F(ListaManutentori, AnErrorInTheCarryingEndsSalvaAfterItsBox)
+{
+    listaDiDue();
+    QDir().mkpath(dati.archivi(QStringLiteral("NoAgg.txt")));
+    frmLstMan* w = apriLista();
+    doppioClic(w, 0, GrigliaCodici::colChB);
+    boxes.expect(ui::Answer::OK, QStringLiteral("NoAgg.txt"));
+    w->cmdSalva->click();
+    boxes.verify();
+    EXPECT_FALSE(frmLstMan::Aperta());
+    EXPECT_EQ(codiciCanali(archivio()).at(0), QStringLiteral("1001:XX  "));
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmMessage*>(top));
+}
+
+TEST_F(ListaManutentori, TheNumberColumnTakesNoTyping)
+{
+    listaDiDue();
+    frmLstMan* w = apriLista();
+    w->dbgrdDati->setFocus();
+    w->dbgrdDati->setCurrentIndex(w->dbgrdDati->model()->index(0, GrigliaCodici::colLocMem));
+    QTest::keyClick(w->dbgrdDati, Qt::Key_F2);
+    QTest::keyClicks(w->dbgrdDati, QStringLiteral("9"));
+    EXPECT_FALSE(w->dbgrdDati->viewport()->findChild<QLineEdit*>());
+    EXPECT_EQ(LeggiCodici(lavoro()).at(0).loc, 1);
+    EXPECT_FALSE(w->dbgrdDati->model()->flags(w->dbgrdDati->model()->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+// A column copied before codes were added is not pasted over a list whose rows have changed.
+TEST_F(ListaManutentori, CtrlVPastesNothingOnceTheRowsChangedSinceTheCopy)
+{
+    listaDiDue();
+    frmLstMan* w = apriLista();
+    colonnaConCtrl(w, GrigliaCodici::colChA, Qt::Key_C);
+    frmAddCod* dlg = aggiungi(w);
+    ASSERT_TRUE(dlg);
+    QTest::keyClicks(dlg->txtNumTrasm, QStringLiteral("1"));
+    QTest::keyClicks(dlg->txtCodPart, QStringLiteral("5000"));
+    dlg->cmdOK->click();
+    const QStringList dopoAggiunta = codiciCanali(lavoro());
+    ASSERT_EQ(dopoAggiunta.size(), 3);
+    colonnaConCtrl(w, GrigliaCodici::colChB, Qt::Key_V);
+    EXPECT_EQ(codiciCanali(lavoro()), dopoAggiunta);
+}
+
+// A commit that fails (Old cannot take the copy) is told; the window stays open, enabled, with its
+// changes, and nothing is carried.
+TEST_F(ListaManutentori, ACommitThatFailsLeavesTheWindowEnabledWithItsChanges)
+{
+    listaDiDue();
+    QDir(dati.path()).rmdir(QStringLiteral("Old"));
+    DataFolder::write(dati.path(QStringLiteral("Old")), "not a folder");
+    frmLstMan* w = apriLista();
+    doppioClic(w, 0, GrigliaCodici::colChB);
+    boxes.expect(ui::Answer::OK, QStringLiteral("DatiMan.pgm"));
+    w->cmdSalva->click();
+    boxes.verify();
+    ASSERT_TRUE(frmLstMan::Aperta());
+    EXPECT_TRUE(w->formEnabled());
+    EXPECT_FALSE(QFile::exists(PercorsoNoAgg()));
+    EXPECT_EQ(codiciCanali(archivio()).at(0), QStringLiteral("1001:X   "));
+    ASSERT_EQ(righeGriglia(w), 2);
+    EXPECT_EQ(w->dbgrdDati->model()->index(0, GrigliaCodici::colChB).data().toString(), QStringLiteral("X"));
+    boxes.expect(ui::Answer::No, msgAnnullaCambiamenti);  // still marked as changed
+    w->cmdChiudi->click();
+    EXPECT_TRUE(frmLstMan::Aperta());
+}
+
+// With the report open the list is committed: closing the program asks nothing and closes both.
+TEST_F(ListaManutentori, ClosingTheProgramUnderTheReportAsksNothing)
+{
+    listaDiDue();
+    aggiungiInstallazione(7, QStringLiteral("Sette"), 2);
+    ScriviCodici(dati.archivi(QStringLiteral("Dati7.pgm")),
+                 {{1, "1001", "X   ", {}, {}, {}, 0, false, {}, {}, {}, "X"}, {2, "1002", " X  "}});
+    frmLstMan* w = apriLista();
+    doppioClic(w, 0, GrigliaCodici::colChB);
+    w->cmdSalva->click();
+    ASSERT_TRUE(w->objMessage);
+    EXPECT_TRUE(ui::ChildWindow::UnloadAllChildren());
+    EXPECT_FALSE(frmLstMan::Aperta());
 }

@@ -17,6 +17,7 @@
 #include "core/frmLingua.h"
 #include "core/frmPassProg.h"
 #include "installers/frmLstMan.h"
+#include "installers/frmMessage.h"
 #include "installers/frmManutenzione.h"
 #include "link/frmImpCom.h"
 #include "link/frmPIN.h"
@@ -158,6 +159,7 @@ TEST_P(TestiInteri, NoWindowHasAControlOutsideItOrACutText)
         },
         [] { frmManutenzione::Mostra(); return frmManutenzione::Aperta(); },
         [] { frmLstMan* w = frmLstMan::Mostra(); w->tmrLoad.fire(); return w; },
+        [] { auto* w = new frmMessage; w->Show(); w->cmdDettagli->click(); return w; },
         [] { return new frmRicCodice; },
         [] { return new frmRicCodSost; },
         [] { return new frmRicGlb; },
