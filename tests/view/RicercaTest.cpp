@@ -234,7 +234,8 @@ TEST_F(Ricerca, WhileAScanRunsNoOtherSearchStartsAndAnnullaStopsIt)
 }
 
 // The files are read by helper processes beside the program; without the helper the workers read
-// them themselves. Either way each file gets its own answer, in the order of the files.
+// them themselves, and a helper that ends leaves the file it was reading unread. Either way each
+// file gets its own answer, in the order of the files.
 TEST_F(Ricerca, TheScanAnswersEveryFileInOrderWithOrWithoutItsHelperProcesses)
 {
     installazione(1, {Codice(1, "55")});
@@ -248,15 +249,21 @@ TEST_F(Ricerca, TheScanAnswersEveryFileInOrderWithOrWithoutItsHelperProcesses)
                                      EsitoFile::Illeggibile, EsitoFile::Trovato, EsitoFile::Assente,
                                      EsitoFile::Trovato};
     ASSERT_TRUE(QFile::exists(QCoreApplication::applicationDirPath() + "/quorix-cercacodici"));
-    QTemporaryDir senzaHelper;
+    QTemporaryDir senzaHelper, helperCheFinisce;
+    DataFolder::write(helperCheFinisce.filePath("quorix-cercacodici"), "#!/bin/sh\nexit 0\n");
+    QFile(helperCheFinisce.filePath("quorix-cercacodici")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    QList<EsitoFile> primoNonLetto = attesi;
+    primoNonLetto[0] = EsitoFile::Illeggibile;
     const struct {
         const char* come;
         QString cartellaProgramma;
         int lavoratori;
+        QList<EsitoFile> esiti;
     } casi[] = {
-        {"one helper", {}, 1},
-        {"one helper per core", {}, 0},
-        {"no helper beside the program", senzaHelper.path(), 3},
+        {"one helper", {}, 1, attesi},
+        {"one helper per core", {}, 0, attesi},
+        {"no helper beside the program", senzaHelper.path(), 3, attesi},
+        {"a helper that ends at once", helperCheFinisce.path(), 1, primoNonLetto},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.come);
@@ -265,7 +272,7 @@ TEST_F(Ricerca, TheScanAnswersEveryFileInOrderWithOrWithoutItsHelperProcesses)
         QList<EsitoFile> esiti;
         for (int i = 0; i < percorsi.size(); ++i)
             esiti << scansione.Esito(i);
-        EXPECT_EQ(esiti, attesi);
+        EXPECT_EQ(esiti, caso.esiti);
     }
     os::setProgramFolder({});
     EXPECT_FALSE(QFile::exists(dati.archivi(NomeDatiInstallazione(4))));  // nothing created
