@@ -125,18 +125,26 @@ QUORIX_BENCH(CodeSearch)
     });
     bench::report(QStringLiteral("code search over 5,000 installations of 1,000 codes, OK to counts"), nostra * 1000,
                   semplice * 1000, QStringLiteral("ms"), QStringLiteral("plain SQLite, one thread"));
-    // The same reading of the encrypted files without the window, on one worker and on one per core.
+    // The same reading of the encrypted files without the window: in this process on one thread,
+    // then by one helper process and by one per core.
     QStringList percorsi;
     for (int id = 1; id <= Installazioni; ++id)
         percorsi << PercorsoArchivi(NomeDatiInstallazione(id));
+    const CriterioRicerca criterio{0, Cercato, {}};
+    const double unThread = bench::median(1, [&] {
+        for (const QString& percorso : percorsi)
+            CercaNelFile(percorso, criterio);
+    });
+    bench::report(QStringLiteral("the encrypted files read in this process, one thread"), unThread * 1000,
+                  QStringLiteral("ms"));
     for (const int lavoratori : {1, 0}) {
         const double lettura = bench::median(1, [&] {
-            ScansioneCodici scansione(percorsi, {0, Cercato, {}}, lavoratori);
+            ScansioneCodici scansione(percorsi, criterio, lavoratori);
             for (int i = 0; i < percorsi.size(); ++i)
                 scansione.Esito(i);
         });
-        bench::report(lavoratori == 1 ? QStringLiteral("the encrypted files read on one worker thread")
-                                      : QStringLiteral("the encrypted files read on one worker per core"),
+        bench::report(lavoratori == 1 ? QStringLiteral("the encrypted files read by one helper process")
+                                      : QStringLiteral("the encrypted files read by one helper per core"),
                       lettura * 1000, QStringLiteral("ms"));
     }
     finestra->Unload();

@@ -1,9 +1,10 @@
 #pragma once
 // The scan behind the three searches across installations: whether a code database holds a
 // transmitter code, a replaced code or a user's text, asked of every installation's code file.
-// The files are read side by side on worker threads, one query each; the caller takes the answers
-// one by one in the order of the installations, so what it lists and counts keeps the archive's
-// order whatever thread finished first.
+// The files are read side by side by helper processes (quorix-cercacodici, beside the program),
+// one per worker thread, one query each: threads of one process would wait on each other in the
+// engine's encryption. The caller takes the answers one by one in the order of the installations,
+// so what it lists and counts keeps the archive's order whatever worker finished first.
 //
 //   ScansioneCodici scansione(percorsi, criterio);
 //   for (int i = 0; i < percorsi.size() && !fermata; ++i)
@@ -13,10 +14,12 @@
 #include <QVariantList>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+class QThread;
 
 namespace dao {
 class Database;
@@ -52,10 +55,16 @@ enum class EsitoFile { Trovato, Assente, Illeggibile };
 // or read is Illeggibile.
 EsitoFile CercaNelFile(const QString& percorso, const CriterioRicerca& criterio);
 
+// The helper process's side: reads the criterion and then one file path after the other from
+// `in`, and answers each at once on `out` with one character, until `in` ends.
+void ServiRicerche(std::FILE* in, std::FILE* out);
+
 class ScansioneCodici {
 public:
-    // Starts reading `percorsi` at once on up to `thread` workers (0: one per core).
-    ScansioneCodici(QStringList percorsi, CriterioRicerca criterio, int thread = 0);
+    // Starts reading `percorsi` at once on up to `lavoratori` workers (0: one per core). A worker
+    // whose helper cannot be started reads the files itself; one whose helper ends counts the file
+    // being read as not read and reads the further ones itself.
+    ScansioneCodici(QStringList percorsi, CriterioRicerca criterio, int lavoratori = 0);
     ~ScansioneCodici();  // stops the workers and waits for them
     ScansioneCodici(const ScansioneCodici&) = delete;
     ScansioneCodici& operator=(const ScansioneCodici&) = delete;
@@ -75,5 +84,5 @@ private:
     std::atomic<bool> fermata_{false};
     std::mutex mutex_;
     std::condition_variable pronto_;
-    std::vector<std::thread> lavoratori_;
+    std::vector<std::unique_ptr<QThread>> lavoratori_;
 };

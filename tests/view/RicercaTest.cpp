@@ -1,5 +1,6 @@
 #include "core/Password.h"
 #include "link/PinDigest.h"
+#include "platform/os/Folders.h"
 #include "tests/support/TestiInteri.h"
 #include "tests/view/RicercaFixture.h"
 #include "view/frmRicCodSost.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 TEST_F(Ricerca, ACodeIsListedInTheArchivesOrderAndCountedOncePerInstallation)
@@ -229,4 +231,49 @@ TEST_F(Ricerca, WhileAScanRunsNoOtherSearchStartsAndAnnullaStopsIt)
     EXPECT_TRUE(sostituito->cmdOk->isEnabled());
     testi->Unload();
     sostituito->Unload();
+}
+
+// The files are read by helper processes beside the program; without the helper the workers read
+// them themselves, and a helper that ends leaves the file it was reading unread. Either way each
+// file gets its own answer, in the order of the files.
+TEST_F(Ricerca, TheScanAnswersEveryFileInOrderWithOrWithoutItsHelperProcesses)
+{
+    installazione(1, {Codice(1, "55")});
+    installazione(2, {Codice(1, "56")});
+    DataFolder::write(dati.archivi(NomeDatiInstallazione(3)), "non un database");
+    installazione(5, {Codice(1, "55"), Codice(2, "55")});
+    QStringList percorsi;
+    for (const int32_t id : {1, 2, 3, 4, 5, 2, 1})
+        percorsi << dati.archivi(NomeDatiInstallazione(id));
+    const QList<EsitoFile> attesi = {EsitoFile::Trovato,     EsitoFile::Assente, EsitoFile::Illeggibile,
+                                     EsitoFile::Illeggibile, EsitoFile::Trovato, EsitoFile::Assente,
+                                     EsitoFile::Trovato};
+    ASSERT_TRUE(QFile::exists(QCoreApplication::applicationDirPath() + "/quorix-cercacodici"));
+    QTemporaryDir senzaHelper, helperCheFinisce;
+    DataFolder::write(helperCheFinisce.filePath("quorix-cercacodici"), "#!/bin/sh\nexit 0\n");
+    QFile(helperCheFinisce.filePath("quorix-cercacodici")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    QList<EsitoFile> primoNonLetto = attesi;
+    primoNonLetto[0] = EsitoFile::Illeggibile;
+    const struct {
+        const char* come;
+        QString cartellaProgramma;
+        int lavoratori;
+        QList<EsitoFile> esiti;
+    } casi[] = {
+        {"one helper", {}, 1, attesi},
+        {"one helper per core", {}, 0, attesi},
+        {"no helper beside the program", senzaHelper.path(), 3, attesi},
+        {"a helper that ends at once", helperCheFinisce.path(), 1, primoNonLetto},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.come);
+        os::setProgramFolder(caso.cartellaProgramma);
+        ScansioneCodici scansione(percorsi, {0, "55", {}}, caso.lavoratori);
+        QList<EsitoFile> esiti;
+        for (int i = 0; i < percorsi.size(); ++i)
+            esiti << scansione.Esito(i);
+        EXPECT_EQ(esiti, caso.esiti);
+    }
+    os::setProgramFolder({});
+    EXPECT_FALSE(QFile::exists(dati.archivi(NomeDatiInstallazione(4))));  // nothing created
 }
