@@ -3,6 +3,7 @@
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
+#include "core/RicercaInstallazioni.h"
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
 
@@ -38,38 +39,35 @@ QList<int32_t> Installazioni(bool solo24LC64)
     return ids;
 }
 
-// The rows a carrying looks for in a code file: a condition on Codici with its values.
-struct Righe {
-    QString condizione;
-    QVariantList valori;
-};
-
-// Changes each installation's code file that holds `cercate`, in one transaction: `cambia` returns
-// whether it changed rows, and `cambiato` runs once that is on disk. A file is only read when it
-// holds nothing to change. A missing file is passed over; a file that fails is noted, and the
-// loop goes on. Events run after each installation.
-NonAggiornate PerOgniInstallazione(const QList<int32_t>& ids, const Righe& cercate,
+// Changes each installation's code file that holds `codice`, in one transaction: `cambia` changes
+// the rows it is after and returns whether it changed any, and `cambiato` runs once that is on
+// disk. The files are first asked side by side whether they hold the code at all (the scan of the
+// searches), so only those few are opened here. A missing file is passed over; a file that cannot
+// be read or changed is noted, and the loop goes on. Events run after each installation.
+NonAggiornate PerOgniInstallazione(const QList<int32_t>& ids, const QString& codice,
                                    const std::function<bool(dao::Database&)>& cambia,
                                    const std::function<void(int32_t)>& cambiato, const std::function<void()>& avanza = {})
 {
-    const QString cerca = QStringLiteral("SELECT 1 FROM Codici WHERE ") + cercate.condizione + QStringLiteral(" LIMIT 1");
+    QStringList file;
+    for (int32_t id : ids)
+        file << PercorsoArchivi(NomeDatiInstallazione(id));
+    ScansioneCodici scansione(file, CriterioRicerca{.modo = 0, .valore = codice, .campi = {}});
     NonAggiornate falliti;
-    for (int32_t id : ids) {
-        const QString file = PercorsoArchivi(NomeDatiInstallazione(id));
-        if (QFileInfo::exists(file)) {
+    for (int i = 0; i < ids.size(); ++i) {
+        const EsitoFile esito = scansione.Esito(i);
+        if (esito == EsitoFile::Illeggibile && QFileInfo::exists(file.at(i)))
+            falliti << ids.at(i);
+        if (esito == EsitoFile::Trovato) {
             try {
-                auto db = dao::Database::open(file);
-                bool modificato = false;
-                if (!db->scalar(cerca, cercate.valori).isNull()) {
-                    dao::Transazione transazione(*db);
-                    modificato = cambia(*db);
-                    transazione.Conferma();
-                }
+                auto db = dao::Database::open(file.at(i));
+                dao::Transazione transazione(*db);
+                const bool modificato = cambia(*db);
+                transazione.Conferma();
                 db->close();
                 if (modificato && cambiato)
-                    cambiato(id);
+                    cambiato(ids.at(i));
             } catch (const std::exception&) {
-                falliti << id;
+                falliti << ids.at(i);
             }
         }
         if (avanza)
@@ -145,7 +143,7 @@ NonAggiornate SostituisciInTutte(int32_t nuovo, int32_t vecchio)
 {
     const QString testo = QString::number(vecchio);
     return PerOgniInstallazione(
-        Installazioni(true), {QStringLiteral("CodTrasm = ?"), {testo}},
+        Installazioni(true), testo,
         [&](dao::Database& db) { return SostituisciRighe(db, nuovo, testo) > 0; },
         [&](int32_t id) { LogSostituzione(nuovo, vecchio, id); });
 }
@@ -157,11 +155,10 @@ NonAggiornate SostituisciManInTutte(int32_t nuovo, const QString& vecchio, const
     if (ids.isEmpty())
         return {};
     inizia(int(ids.size()));
-    const Righe cercate{QStringLiteral("U_Man = 'X' AND CodTrasm = ?"), {vecchio}};
     return PerOgniInstallazione(
-        ids, cercate,
+        ids, vecchio,
         [&](dao::Database& db) {
-            return CambiaPrimaRiga(db, cercate.condizione, cercate.valori,
+            return CambiaPrimaRiga(db, QStringLiteral("U_Man = 'X' AND CodTrasm = ?"), {vecchio},
                                    [&](dao::Recordset& rs) { SostituisciRigaCorrente(rs, nuovo); });
         },
         [&](int32_t id) { LogSostituzione(nuovo, vecchio.toInt(), id); }, avanza);
@@ -170,7 +167,7 @@ NonAggiornate SostituisciManInTutte(int32_t nuovo, const QString& vecchio, const
 NonAggiornate TogliCodVirt(int32_t codice)
 {
     return PerOgniInstallazione(
-        Installazioni(false), {QStringLiteral("CodTrasm = ? AND CodVirt = 'X'"), {QString::number(codice)}},
+        Installazioni(false), QString::number(codice),
         [&](dao::Database& db) { return TogliMarcaVirtuale(db, codice) > 0; }, {});
 }
 

@@ -10,7 +10,7 @@
 // is missing or cannot be read counts as not matching; the scan goes on and names those
 // installations at its end.
 #include "platform/ui/ChildWindow.h"
-#include "view/RicercaInstallazioni.h"
+#include "core/RicercaInstallazioni.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -18,7 +18,7 @@
 #include "codelist/DisposizioneCliente.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Timer.h"
-#include "view/RicercaInstallazioni.h"
+#include "core/RicercaInstallazioni.h"
 
 #include <QTemporaryDir>
 #include <QTimer>

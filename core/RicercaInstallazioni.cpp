@@ -1,4 +1,4 @@
-#include "view/RicercaInstallazioni.h"
+#include "core/RicercaInstallazioni.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/os/Folders.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The scan behind the three searches across installations: whether a code database holds a
-// transmitter code, a replaced code or a user's text, asked of every installation's code file.
+// The scan behind the three searches across installations and the carrying of a transmitter
+// across the archive: whether a code database holds a transmitter code, a replaced code or a
+// user's text, asked of every installation's code file.
 // The files are read side by side by helper processes (quorix-cercacodici, beside the program),
 // one per worker thread, one query each: threads of one process would wait on each other in the
 // engine's encryption. The caller takes the answers one by one in the order of the installations,
