@@ -4,6 +4,8 @@
 #include "core/Globali.h"
 #include "platform/os/Files.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -79,9 +81,26 @@ bool CopiaLavoro::Apri()
     }
     chiudi();
     os::copyFile(archivio_, lavoro_);
+    ApriCopia();
     if (codici_)
         AggiornaCampiCHG(*Database());
     return true;
+}
+
+// A damaged archive file shows when its copy is opened: the error names the archive file the
+// user knows, not the working copy, and the useless copy goes.
+void CopiaLavoro::ApriCopia()
+{
+    try {
+        Database();
+    } catch (const dao::DaoError& e) {
+        if (e.number() != dao::ErrUnrecognizedFormat)
+            throw;
+        chiudi();
+        QFile::remove(lavoro_);
+        throw dao::DaoError(e.number(), QString(e.description())
+                                            .replace(QDir::toNativeSeparators(lavoro_), QDir::toNativeSeparators(archivio_)));
+    }
 }
 
 std::shared_ptr<dao::Database> CopiaLavoro::Database()

@@ -49,6 +49,7 @@ public:
 private:
     CopiaLavoro(QString archivio, QString old, QString backup, QString lavoro, QString modello, bool codici);
     void chiudi();
+    void ApriCopia();
 
     QString archivio_, old_, backup_, lavoro_;
     QString modello_;  // made into the archive file when it and its backup are missing ("" = never)

@@ -291,6 +291,24 @@ TEST_F(WorkingCopy, ADamagedBackupIsNeverRestored)
     EXPECT_EQ(DataFolder::read(data.path("Backup/Dati7.pgm")), whole.left(whole.size() / 2));
 }
 
+// The user knows the archive file, not the working copy: a damaged one is named, left as it is,
+// and no copy stays behind.
+TEST_F(WorkingCopy, ADamagedArchiveFileIsNamedAndLeftAsItIs)
+{
+    const QByteArray danneggiato(4096, 'x');
+    DataFolder::write(data.archivi("Dati7.pgm"), danneggiato);
+    auto copia = CopiaLavoro::Installazione(7);
+    try {
+        copia.Apri();
+        ADD_FAILURE() << "a damaged archive file opened";
+    } catch (const dao::DaoError& e) {
+        EXPECT_TRUE(e.description().contains("Dati7.pgm")) << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains("Dati.$$$")) << e.description().toStdString();
+    }
+    EXPECT_EQ(DataFolder::read(data.archivi("Dati7.pgm")), danneggiato);
+    EXPECT_FALSE(QFileInfo::exists(data.archivi("Dati.$$$")));
+}
+
 TEST_F(WorkingCopy, FailedCommitLeavesArchiveAndCopyAsTheyWere)
 {
     auto copia = CopiaLavoro::Installazione(7);
