@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev
           qt6-serialport-dev libsqlcipher-dev sqlcipher libssl-dev libxlsxwriter-dev
-          fonts-liberation poppler-utils xvfb xauth qt6-translations-l10n unzip)
+          fonts-liberation poppler-utils xvfb xauth qt6-translations-l10n python3-openpyxl)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

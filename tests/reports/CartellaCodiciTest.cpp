@@ -44,6 +44,21 @@ protected:
     int scritte = 0;
 };
 
+// Each column's width and the alignment of its heading, its cells and the whole column.
+struct ColonnaAttesa {
+    char colonna;
+    double larghezza;
+    bool allineataColonna, aCapo, centrataInAltezza;
+};
+constexpr ColonnaAttesa colonneAttese[] = {
+    {'A', 11.14, false, true, false}, {'B', 4.14, true, true, true},   {'C', 4.14, true, true, true},
+    {'D', 4.14, true, true, true},    {'E', 4.14, true, true, true},   {'F', 13.71, false, true, true},
+    {'G', 2, true, false, true},      {'H', 2, true, false, true},     {'I', 14.29, false, true, true},
+    {'J', 14.29, false, true, true},  {'K', 14.29, false, true, false},
+};
+
+QString riferimento(char colonna, int riga) { return QStringLiteral("%1%2").arg(QChar(colonna)).arg(riga); }
+
 struct Lingua {
     int16_t lingua;
     QString foglio;
@@ -55,7 +70,10 @@ class CartellaPerLingua : public CartellaCodiciTest, public ::testing::WithParam
 TEST_P(CartellaPerLingua, TheSheetIsLaidOutWithTheHeadingsOfTheLanguage)
 {
     ScegliLingua(GetParam().lingua);
-    esporta(RigheSemplici(1), file());
+    esportaDopo({{2, "200", "X X ", "=1+1", "Ada"},
+                 {1, "100", " X  ", "D'Amico", "Bea", "box 1", 0, false, "X", "X"},
+                 {3, "---------"}},
+                "UPDATE Codici SET Note = NULL WHERE LocMem = 2", {});
 
     const CartellaXlsx x(file());
     EXPECT_EQ(x.fogli(), QStringList{GetParam().foglio});
@@ -65,10 +83,21 @@ TEST_P(CartellaPerLingua, TheSheetIsLaidOutWithTheHeadingsOfTheLanguage)
     EXPECT_EQ(x.riga(3).first(), "20100 Milano MI");
     EXPECT_EQ(x.riga(4), QStringList(11, QString()));
     EXPECT_EQ(x.riga(5), GetParam().intestazioni);
-    for (char c = 'A'; c <= 'K'; ++c) {
-        EXPECT_TRUE(x.cella(QStringLiteral("%1%2").arg(QChar(c)).arg(5)).grassetto) << c;
-        EXPECT_FALSE(x.cella(QStringLiteral("%1%2").arg(QChar(c)).arg(6)).grassetto) << c;
+    for (const ColonnaAttesa& c : colonneAttese) {
+        SCOPED_TRACE(std::string(1, c.colonna));
+        EXPECT_DOUBLE_EQ(x.larghezza(c.colonna), c.larghezza);
+        EXPECT_TRUE(x.cella(riferimento(c.colonna, 5)).grassetto);
+        EXPECT_FALSE(x.cella(riferimento(c.colonna, 6)).grassetto);
     }
+    EXPECT_EQ(x.riga(6), (QStringList{"1", " ", "X", " ", " ", "100", "X", "X", "D'Amico", "Bea", "box 1"}));
+    EXPECT_EQ(x.riga(7), (QStringList{"2", "X", " ", "X", " ", "200", "", "", "=1+1", "Ada", ""}));
+    EXPECT_EQ(x.riga(8), (QStringList{"3", " ", " ", " ", " ", "---------", "", "", "", "", ""}));
+    EXPECT_EQ(x.ultimaRiga(), 8);
+    for (int riga = 6; riga <= 8; ++riga)
+        EXPECT_EQ(x.cella(riferimento('A', riga)).tipo, CellaXlsx::Numero) << riga;
+    EXPECT_EQ(x.cella("I6").tipo, CellaXlsx::Testo);
+    EXPECT_EQ(x.cella("I7").tipo, CellaXlsx::Testo);
+    EXPECT_EQ(x.cella("K7").tipo, CellaXlsx::Vuota);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,27 +117,16 @@ TEST_F(CartellaCodiciTest, ColumnsHaveTheirWidthsAndTheHeadingsTheirAlignment)
     esporta(RigheSemplici(1), file());
     const CartellaXlsx x(file());
 
-    struct Atteso {
-        char colonna;
-        double larghezza;
-        bool allineataColonna, aCapo, centrataInAltezza;
-    };
-    const Atteso attesi[] = {
-        {'A', 11.14, false, true, false}, {'B', 4.14, true, true, true},   {'C', 4.14, true, true, true},
-        {'D', 4.14, true, true, true},    {'E', 4.14, true, true, true},   {'F', 13.71, false, true, true},
-        {'G', 2, true, false, true},      {'H', 2, true, false, true},     {'I', 14.29, false, true, true},
-        {'J', 14.29, false, true, true},  {'K', 14.29, false, true, false},
-    };
-    for (const Atteso& a : attesi) {
+    for (const ColonnaAttesa& a : colonneAttese) {
         SCOPED_TRACE(std::string(1, a.colonna));
         const QString allineamento = a.allineataColonna ? "left" : "";
         EXPECT_DOUBLE_EQ(x.larghezza(a.colonna), a.larghezza);
         EXPECT_EQ(x.formatoColonna(a.colonna).orizzontale, allineamento);
-        const CellaXlsx intestazione = x.cella(QStringLiteral("%1%2").arg(QChar(a.colonna)).arg(5));
+        const CellaXlsx intestazione = x.cella(riferimento(a.colonna, 5));
         EXPECT_EQ(intestazione.aCapo, a.aCapo);
         EXPECT_EQ(intestazione.verticale, a.centrataInAltezza ? "center" : "");
         EXPECT_EQ(intestazione.orizzontale, allineamento);
-        EXPECT_EQ(x.cella(QStringLiteral("%1%2").arg(QChar(a.colonna)).arg(6)).orizzontale, allineamento);
+        EXPECT_EQ(x.cella(riferimento(a.colonna, 6)).orizzontale, allineamento);
     }
 }
 
@@ -145,7 +163,7 @@ TEST_P(ValoriEsportati, EachValueKeepsItsKind)
     const Valore& v = GetParam();
     esportaDopo({{1, "100", "X   "}}, "UPDATE Codici SET " + v.campo + " = ?", {v.scritto});
 
-    const CellaXlsx cella = CartellaXlsx(file()).cella(QStringLiteral("%1%2").arg(QChar(v.colonna)).arg(6));
+    const CellaXlsx cella = CartellaXlsx(file()).cella(riferimento(v.colonna, 6));
     EXPECT_EQ(cella.tipo, v.tipo);
     EXPECT_EQ(cella.valore, v.letto);
 }

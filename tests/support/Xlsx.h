@@ -1,7 +1,7 @@
 #pragma once
-// Reads back a spreadsheet workbook (.xlsx: a zip of XML parts, unpacked with `unzip -p`) as a
-// spreadsheet program sees its first sheet: the sheet names, the merged ranges, the column
-// widths, and each cell's kind, value and format.
+// Reads back a spreadsheet workbook (.xlsx) with a real reader of the format (openpyxl, through
+// tests/support/leggi_xlsx.py) as a spreadsheet program sees its first sheet: the sheet names,
+// the merged ranges, the column widths, and each cell's kind, value and format.
 //
 //   CartellaXlsx x(path);
 //   EXPECT_EQ(x.fogli(), QStringList{"Codici"});
@@ -13,7 +13,7 @@
 struct CellaXlsx {
     enum Tipo { Vuota, Testo, Numero, Formula };
     Tipo tipo = Vuota;
-    QString valore;       // the text, or the number as the file writes it
+    QString valore;       // the text, or the number as the reader gives it ("7", "7.5")
     bool grassetto = false;
     bool aCapo = false;
     QString orizzontale;  // "left", "center", ... ; "" for the default
@@ -29,30 +29,21 @@ public:
     // A column's width in digits of the standard font, as a spreadsheet program shows it (0: not set).
     double larghezza(char colonna) const;
     // The format of a whole column (the cells written into it keep their own).
-    CellaXlsx formatoColonna(char colonna) const;
-    CellaXlsx cella(const QString& riferimento) const;  // "A1"
-    int ultimaRiga() const { return ultimaRiga_; }      // 1-based; 0 for an empty sheet
+    CellaXlsx formatoColonna(char colonna) const { return colonne_.value(QString(QChar(colonna))).formato; }
+    CellaXlsx cella(const QString& riferimento) const { return celle_.value(riferimento); }  // "A1"
+    int ultimaRiga() const { return ultimaRiga_; }  // 1-based, of the last cell holding a value; 0 for none
     // The values of one row from column A to K (an empty cell gives "").
     QStringList riga(int numero) const;
 
 private:
-    struct Stile {
-        bool grassetto = false, aCapo = false;
-        QString orizzontale, verticale;
-    };
     struct Colonna {
-        double larghezza = 0;
-        int stile = 0;
+        double larghezza = 0;  // as the file holds it
+        CellaXlsx formato;
     };
-    CellaXlsx conStile(CellaXlsx cella, int stile) const;
 
     QStringList fogli_;
     QStringList uniti_;
-    QMap<char, Colonna> colonne_;
-    QMap<QString, std::pair<CellaXlsx, int>> celle_;  // reference → cell and its style
-    QList<Stile> stili_;
+    QMap<QString, Colonna> colonne_;  // "A" → column
+    QMap<QString, CellaXlsx> celle_;  // reference → cell
     int ultimaRiga_ = 0;
 };
-
-// The XML of one part of a zip file ("" when it is missing).
-QByteArray ParteZip(const QString& zip, const QString& parte);
