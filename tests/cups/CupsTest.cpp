@@ -1,0 +1,254 @@
+// Printing end to end through a real CUPS scheduler that the test starts itself: the program
+// finds the scheduler's queue among the system's printers, prints the installation list on it,
+// and the PDF that the queue's device writes is read back.
+//
+// This folder is an executable of its own: the CUPS library keeps the first server it was asked
+// about for the whole process, so no other test may ask before CUPS_SERVER points here.
+#include "tests/archive/ArchivioInstallazioni.h"
+
+#include "archive/frmLstInstall.h"
+#include "core/Setup.h"
+#include "platform/printer/Printers.h"
+#include "tests/support/Pdf.h"
+#include "tests/support/QtPrint.h"
+#include "tests/support/TempDir.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+
+// The one queue: a PPD whose only filter hands the PDF on unchanged to a device that is a file.
+const char* const Coda = "Quorix";
+const char* const PpdCoda = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "QUORIX.PPD"
+*Manufacturer: "Quorix"
+*Product: "(Quorix)"
+*ModelName: "Quorix PDF"
+*ShortNickName: "Quorix PDF"
+*NickName: "Quorix PDF"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter: "application/pdf 0 gziptoany"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "0 0 595 842"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+)ppd";
+
+// A scheduler with its configuration, spool, cache, state and logs in a temporary folder,
+// listening only on a socket there. avvia() returns "" once it answers, or what went wrong.
+class SchedulerDiProva {
+public:
+    ~SchedulerDiProva() { ferma(); }
+
+    QString avvia()
+    {
+        const QString cupsd = QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/sbin"});
+        if (cupsd.isEmpty() || QStandardPaths::findExecutable("lpstat").isEmpty())
+            return "cupsd or lpstat is not installed: scripts/setup.sh installs cups-daemon, cups-client and "
+                   "cups-core-drivers";
+        scriviConfigurazione();
+        processo_.setProcessChannelMode(QProcess::MergedChannels);
+        processo_.start(cupsd, {"-f", "-c", file("cupsd.conf"), "-s", file("cups-files.conf")});
+        if (!processo_.waitForStarted(5000))
+            return "cupsd does not start: " + processo_.errorString();
+        const QDeadlineTimer scadenza(15000);
+        while (lpstat({"-p", Coda}).isEmpty()) {  // the queue is known once the scheduler has loaded it
+            if (processo_.state() == QProcess::NotRunning)
+                return "cupsd ended at once:\n" + QString::fromLocal8Bit(processo_.readAll()) + registro();
+            if (scadenza.hasExpired())
+                return "cupsd does not answer on " + socket() + registro();
+            QThread::msleep(20);
+        }
+        return {};
+    }
+
+    // Waits until the scheduler has finished every job it was given (none left pending and one
+    // completed, the one the program sent before this call); false at the deadline.
+    bool attendiLavori(int millisecondi)
+    {
+        const QDeadlineTimer scadenza(millisecondi);
+        while (!lpstat({"-o", Coda}).isEmpty() || lpstat({"-W", "completed", "-o", Coda}).isEmpty()) {
+            if (scadenza.hasExpired())
+                return false;
+            QThread::msleep(20);
+        }
+        return true;
+    }
+
+    QString socket() const { return file("cups.sock"); }
+    QString uscita() const { return file("uscita.pdf"); }  // what the queue's device writes
+    // The scheduler's error log, for a failure's message.
+    QString registro() const
+    {
+        QFile log(file("log/error_log"));
+        return log.open(QIODevice::ReadOnly) ? "\nerror_log:\n" + QString::fromLocal8Bit(log.readAll()) : QString();
+    }
+
+private:
+    QString file(const QString& nome) const { return cartella_.file(nome); }
+
+    void scriviConfigurazione()
+    {
+        for (const char* sotto : {"spool", "cache", "state", "log", "tmp", "ppd"})
+            QDir(cartella_.path()).mkpath(sotto);
+        scrivi("cupsd.conf", QStringLiteral("Listen %1\n"
+                                            "Browsing No\n"
+                                            "WebInterface No\n"
+                                            "LogLevel info\n"
+                                            "<Policy default>\n<Limit All>\nOrder allow,deny\nAllow all\n</Limit>\n"
+                                            "</Policy>\n")
+                                 .arg(socket()));
+        scrivi("cups-files.conf", QStringLiteral("FileDevice Yes\n"
+                                                 "ServerRoot %1\n"
+                                                 "RequestRoot %2\n"
+                                                 "CacheDir %3\n"
+                                                 "StateDir %4\n"
+                                                 "TempDir %5\n"
+                                                 "ErrorLog %6/error_log\n"
+                                                 "AccessLog %6/access_log\n"
+                                                 "PageLog %6/page_log\n"
+                                                 "Printcap %7\n")
+                                      .arg(cartella_.path(), file("spool"), file("cache"), file("state"), file("tmp"),
+                                           file("log"), file("printcap")));
+        scrivi("printers.conf", QStringLiteral("<DefaultPrinter %1>\n"
+                                               "DeviceURI file://%2\n"
+                                               "State Idle\n"
+                                               "Accepting Yes\n"
+                                               "Shared No\n"
+                                               "</DefaultPrinter>\n")
+                                    .arg(Coda, uscita()));
+        scrivi(QStringLiteral("ppd/%1.ppd").arg(Coda), PpdCoda);
+    }
+
+    void scrivi(const QString& nome, const QString& testo) const
+    {
+        QFile f(file(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << nome.toStdString();
+        f.write(testo.toUtf8());
+    }
+
+    // lpstat's answer from this scheduler; "" when it fails or says nothing.
+    QString lpstat(QStringList argomenti) const
+    {
+        QProcess p;
+        p.start("lpstat", QStringList{"-h", socket()} + argomenti);
+        if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return {};
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    }
+
+    void ferma()
+    {
+        if (processo_.state() == QProcess::NotRunning)
+            return;
+        processo_.terminate();
+        if (!processo_.waitForFinished(5000)) {
+            processo_.kill();
+            processo_.waitForFinished(5000);
+        }
+    }
+
+    TempDir cartella_;
+    QProcess processo_;
+};
+
+// pdfinfo's fields of a document ("Pages", "Page size", ...).
+QMap<QString, QString> PdfInfo(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    p.waitForFinished(10000);
+    QMap<QString, QString> campi;
+    for (const QString& riga : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (const qsizetype due = riga.indexOf(':'); due > 0)
+            campi.insert(riga.left(due), riga.mid(due + 1).trimmed());
+    return campi;
+}
+
+class StampaSuCups : public InstallazioniTest {
+protected:
+    StampaSuCups() : serverPrima_(qgetenv("CUPS_SERVER"))
+    {
+        qputenv("CUPS_SERVER", scheduler.socket().toLocal8Bit());
+    }
+    ~StampaSuCups() override
+    {
+        if (lista)
+            lista->Unload();
+        if (serverPrima_.isNull())
+            qunsetenv("CUPS_SERVER");
+        else
+            qputenv("CUPS_SERVER", serverPrima_);
+    }
+
+    SchedulerDiProva scheduler;
+    QPointer<frmLstInstall> lista;
+
+private:
+    QByteArray serverPrima_;
+};
+
+}  // namespace
+
+TEST_F(StampaSuCups, TheInstallationListArrivesAsALandscapePdfFromTheQueuesDevice)
+{
+    const QString avvio = scheduler.avvia();
+    ASSERT_EQ(avvio, "") << "the printing test needs its own CUPS scheduler";
+    ASSERT_EQ(printer::catalogue().deviceNames(), QStringList{Coda}) << "only the test's scheduler is asked";
+    EXPECT_EQ(printer::catalogue().defaultDeviceName(), Coda);
+
+    aggiungi({3, "Caffè dell'Orso", "L'Aquila", "Via dell'Àncora"});
+    aggiungi({8, "Condominio Sant'Agostino", "Roma", "Via Roma"});
+    CreaSetup();
+    VerificaStampante();  // as at start-up: the default printer becomes the current one
+    ASSERT_EQ(Stampante, 0);
+    lista = frmLstInstall::Mostra();
+    lista->cmdStampa->click();
+    EXPECT_TRUE(lista->tmrStampa.fire());
+
+    ASSERT_TRUE(scheduler.attendiLavori(20000)) << "the job did not end" << scheduler.registro().toStdString();
+    const QString pdf = scheduler.uscita();
+    ASSERT_TRUE(QFile::exists(pdf)) << scheduler.registro().toStdString();
+    const QMap<QString, QString> info = PdfInfo(pdf);
+    EXPECT_EQ(info.value("Pages"), "1");
+    const QRegularExpressionMatch misure = QRegularExpression(R"(([\d.]+) x ([\d.]+) pts)").match(info.value("Page size"));
+    ASSERT_TRUE(misure.hasMatch()) << info.value("Page size").toStdString();
+    const bool ruotata = info.value("Page rot").toInt() % 180 == 90;
+    EXPECT_NE(misure.captured(1).toDouble() > misure.captured(2).toDouble(), ruotata) << "landscape";
+
+    const QList<QStringList> pagine = PdfRighePagine(pdf);
+    ASSERT_EQ(pagine.size(), 1);
+    EXPECT_EQ(pagine[0].value(0), "LISTA INSTALLAZIONI");
+    EXPECT_EQ(pagine[0].value(1), "ID INSTALLAZIONE INDIRIZZO N° CAP CITTÀ PV PERSONA TEL. COMMENTI MAN.");
+    EXPECT_EQ(pagine[0].value(2), "3 Caffè dell'Orso Via dell'Àncora 1 00100 L'Aquila RM Sig. X 06 1234");
+    EXPECT_EQ(pagine[0].constLast(), "Pagina 1");
+}
