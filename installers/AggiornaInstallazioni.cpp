@@ -1,5 +1,6 @@
 #include "installers/AggiornaInstallazioni.h"
 
+#include "core/Aiutanti.h"
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "link/frmProgress.h"
@@ -362,6 +363,24 @@ bool AggiornaFileInstallazione(const QString& file, int16_t tipoMem, const Elenc
     }
 }
 
+void ServiAggiornamenti(std::FILE* in, std::FILE* out)
+{
+    QString percorsoLista;
+    if (!aiutanti::LeggiTesto(in, percorsoLista) || !QFileInfo::exists(percorsoLista))
+        return;
+    ElencoManutentori lista;
+    try {
+        auto db = dao::Database::open(percorsoLista);
+        lista = ElencoManutentori(ElencoManutentori::Leggi(*db));
+        db->close();
+    } catch (const std::exception&) {
+        return;
+    }
+    aiutanti::Rispondi(in, out, 2, [&](const QStringList& richiesta) {
+        return AggiornaFileInstallazione(richiesta.at(0), int16_t(richiesta.at(1).toInt()), lista) ? 1 : 0;
+    });
+}
+
 QString PercorsoNoAgg() { return PercorsoArchivi(QStringLiteral("NoAgg.txt")); }
 
 namespace {
@@ -384,6 +403,36 @@ std::vector<Installazione> Installazioni()
     }
     return installazioni;
 }
+
+// The helpers' job: the list's path, then per installation its file and memory type, answered
+// "1" when it is fully in line.
+class LavoroAggiornamento : public LavoroAiutanti {
+public:
+    LavoroAggiornamento(const std::vector<Installazione>& installazioni, const ElencoManutentori& lista)
+        : installazioni_(installazioni), lista_(lista)
+    {
+    }
+    QByteArray Intestazione() const override
+    {
+        return aiutanti::Testo(LavoroManutentori) + aiutanti::Testo(PercorsoArchivi(QStringLiteral("DatiMan.pgm")));
+    }
+    QByteArray Richiesta(int i) const override
+    {
+        const Installazione& installazione = installazioni_.at(size_t(i));
+        return aiutanti::Testo(installazione.file) + aiutanti::Testo(QString::number(installazione.tipoMem));
+    }
+    int Esegui(int i) const override
+    {
+        const Installazione& installazione = installazioni_.at(size_t(i));
+        return AggiornaFileInstallazione(installazione.file, installazione.tipoMem, lista_) ? 1 : 0;
+    }
+    int Risposte() const override { return 2; }
+    int NonFatto() const override { return 0; }  // as it was or fully updated: either way reported
+
+private:
+    const std::vector<Installazione>& installazioni_;
+    const ElencoManutentori& lista_;
+};
 
 // The bar follows the installations; window events run at most every 50 ms, so that drawing the
 // bar does not slow a run of thousands of small files.
@@ -434,11 +483,11 @@ EsitoAggiornamento AggiornaInstallazioni(ui::ChildWindow& finestra)
     os::writeFileAtomic(PercorsoNoAgg(), {});
     QString nonAggiornate;
     Avanzamento avanzamento(sessione, int(installazioni.size()));
-    int fatte = 0;
-    for (const Installazione& installazione : installazioni) {
-        if (!AggiornaFileInstallazione(installazione.file, installazione.tipoMem, lista))
-            nonAggiornate += installazione.riga + QStringLiteral("\r\n");
-        avanzamento.Fatte(++fatte);
+    PoolAiutanti pool(std::make_unique<LavoroAggiornamento>(installazioni, lista), int(installazioni.size()));
+    for (int i = 0; i < int(installazioni.size()); ++i) {
+        if (pool.Esito(i) == 0)
+            nonAggiornate += installazioni.at(size_t(i)).riga + QStringLiteral("\r\n");
+        avanzamento.Fatte(i + 1);
     }
     os::writeFileAtomic(PercorsoNoAgg(), nonAggiornate.toUtf8());
     sessione.Termina();

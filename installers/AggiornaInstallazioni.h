@@ -16,6 +16,7 @@
 #include "platform/dao/Dao.h"
 
 #include <QHash>
+#include <cstdio>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -76,12 +77,23 @@ Unione AggiornaCodMan(const ElencoManutentori& lista, std::vector<RigaCodice> ri
 // ordinary row, or a file missing, damaged or locked (nothing of it is then changed).
 bool AggiornaFileInstallazione(const QString& file, int16_t tipoMem, const ElencoManutentori& lista);
 
+// The helpers' job kind of the carrying.
+inline const QString LavoroManutentori = QStringLiteral("manutentori");
+
+// The helper process's side, after the job kind: reads the path of the installers' list and builds
+// its lookup once, then answers each installation (file path and memory type) on `out` with "1"
+// when AggiornaFileInstallazione brought it fully in line, else "0", until `in` ends. A list it
+// cannot read ends it at once (the program then counts the file in hand as not updated and does
+// the further ones itself).
+void ServiAggiornamenti(std::FILE* in, std::FILE* out);
+
 enum class EsitoAggiornamento {
     Aggiornate,     // every installation is in line; NoAgg.txt is empty
     NonAggiornate,  // NoAgg.txt lists the installations not fully updated
 };
 
-// The whole run over the installations in ID order, in the progress window over `finestra` (which
+// The whole run over the installations in ID order, the files changed side by side by the helper
+// processes (core/Aiutanti), in the progress window over `finestra` (which
 // stays disabled afterwards: the caller decides what follows). An error that stops the run (the
 // list or the archive unreadable, NoAgg.txt not writable) is thrown; the installations merged
 // before it stay merged.
