@@ -1,11 +1,8 @@
 #include "core/RicercaInstallazioni.h"
 
 #include "platform/dao/Dao.h"
-#include "platform/os/Folders.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QThread>
 #include <algorithm>
 
 QStringList CriterioRicerca::CampiConfrontati() const
@@ -75,147 +72,51 @@ EsitoFile CercaNelFile(const QString& percorso, const CriterioRicerca& criterio)
     }
 }
 
-// ---- The helper processes. Over their pipes every text goes as "<bytes>:<UTF-8>"; the criterion
-// first (mode, value, fields joined by commas), then one path per file, each answered by one
-// digit, the EsitoFile.
+// ---- The helpers' job: the criterion (mode, value, fields joined by commas), then one path per
+// file, each answered by the EsitoFile.
 
 namespace {
 
-QByteArray Testo(const QString& testo)
-{
-    const QByteArray utf8 = testo.toUtf8();
-    return QByteArray::number(utf8.size()) + ':' + utf8;
-}
-
-bool LeggiTesto(std::FILE* in, QString& testo)
-{
-    unsigned long lunghezza = 0;
-    if (std::fscanf(in, "%lu:", &lunghezza) != 1 || lunghezza > 1u << 20)
-        return false;
-    QByteArray utf8(static_cast<qsizetype>(lunghezza), Qt::Uninitialized);
-    if (std::fread(utf8.data(), 1, lunghezza, in) != lunghezza)
-        return false;
-    testo = QString::fromUtf8(utf8);
-    return true;
-}
-
-QString Programma() { return os::programFolder() + QStringLiteral("/quorix-cercacodici"); }
-
-// One worker's reader: its helper process while it runs, else the worker itself. The worker
-// asks for a few files at once, so the helper always has the next one at hand, and takes the
-// answers in the same order.
-class Lettore {
+class LavoroScansione : public LavoroAiutanti {
 public:
-    explicit Lettore(const CriterioRicerca& criterio) : criterio_(criterio)
+    LavoroScansione(QStringList percorsi, CriterioRicerca criterio)
+        : percorsi_(std::move(percorsi)), criterio_(std::move(criterio))
     {
-        helper_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        helper_.start(Programma(), {});
-        aiutato_ = helper_.waitForStarted();
-        if (aiutato_)
-            helper_.write(Testo(QString::number(criterio.modo)) + Testo(criterio.valore) +
-                          Testo(criterio.campi.join(u',')));
     }
-    ~Lettore()
+    QByteArray Intestazione() const override
     {
-        helper_.closeWriteChannel();  // the helper ends at the end of its input
-        if (!helper_.waitForFinished())
-            helper_.kill();
+        using aiutanti::Testo;
+        return Testo(LavoroRicerca) + Testo(QString::number(criterio_.modo)) + Testo(criterio_.valore) +
+               Testo(criterio_.campi.join(u','));
     }
-    Lettore(const Lettore&) = delete;
-    Lettore& operator=(const Lettore&) = delete;
-
-    void Chiedi(const QString& percorso)
-    {
-        if (aiutato_)
-            helper_.write(Testo(percorso));
-    }
-    // The answer for the next file asked. The file the helper was reading when it ended counts as
-    // not read; the files after it are read here.
-    EsitoFile Risposta(const QString& percorso)
-    {
-        if (!aiutato_)
-            return CercaNelFile(percorso, criterio_);
-        char risposta = 0;
-        if ((helper_.bytesAvailable() > 0 || helper_.waitForReadyRead(-1)) && helper_.getChar(&risposta)) {
-            const int esito = risposta - '0';
-            if (esito >= 0 && esito <= static_cast<int>(EsitoFile::Illeggibile))
-                return static_cast<EsitoFile>(esito);
-        }
-        aiutato_ = false;
-        helper_.kill();
-        return EsitoFile::Illeggibile;
-    }
+    QByteArray Richiesta(int i) const override { return aiutanti::Testo(percorsi_.at(i)); }
+    int Esegui(int i) const override { return static_cast<int>(CercaNelFile(percorsi_.at(i), criterio_)); }
+    int Risposte() const override { return static_cast<int>(EsitoFile::Illeggibile) + 1; }
+    int NonFatto() const override { return static_cast<int>(EsitoFile::Illeggibile); }
 
 private:
-    const CriterioRicerca& criterio_;
-    QProcess helper_;
-    bool aiutato_ = false;  // the helper answers
+    const QStringList percorsi_;
+    const CriterioRicerca criterio_;
 };
 
 }  // namespace
 
 void ServiRicerche(std::FILE* in, std::FILE* out)
 {
-    QString modo, valore, campi, percorso;
-    if (!LeggiTesto(in, modo) || !LeggiTesto(in, valore) || !LeggiTesto(in, campi))
+    QString modo, valore, campi;
+    if (!aiutanti::LeggiTesto(in, modo) || !aiutanti::LeggiTesto(in, valore) || !aiutanti::LeggiTesto(in, campi))
         return;
     const CriterioRicerca criterio{modo.toInt(), valore, campi.split(u',', Qt::SkipEmptyParts)};
-    while (LeggiTesto(in, percorso)) {
-        std::fputc('0' + static_cast<int>(CercaNelFile(percorso, criterio)), out);
-        std::fflush(out);
-    }
+    aiutanti::Rispondi(in, out, 1, [&](const QStringList& percorso) {
+        return static_cast<int>(CercaNelFile(percorso.at(0), criterio));
+    });
 }
 
 ScansioneCodici::ScansioneCodici(QStringList percorsi, CriterioRicerca criterio, int lavoratori)
-    : percorsi_(std::move(percorsi)), criterio_(std::move(criterio)),
-      esiti_(std::make_unique<std::atomic<int>[]>(static_cast<size_t>(percorsi_.size())))
+    : pool_(std::make_unique<LavoroScansione>(percorsi, std::move(criterio)), int(percorsi.size()), lavoratori)
 {
-    for (int i = 0; i < percorsi_.size(); ++i)
-        esiti_[i] = -1;
-    if (lavoratori <= 0)
-        lavoratori = std::max(1, QThread::idealThreadCount());
-    lavoratori = std::min<int>(lavoratori, std::max<qsizetype>(1, percorsi_.size()));
-    // QThreads: a QProcess needs the event dispatcher they bring.
-    for (int t = 0; t < lavoratori; ++t) {
-        lavoratori_.emplace_back(QThread::create([this] { Lavora(); }));
-        lavoratori_.back()->start();
-    }
 }
 
-ScansioneCodici::~ScansioneCodici()
-{
-    Ferma();
-    for (const auto& t : lavoratori_)
-        t->wait();
-}
+EsitoFile ScansioneCodici::Esito(int i) { return static_cast<EsitoFile>(pool_.Esito(i)); }
 
-void ScansioneCodici::Ferma() { fermata_ = true; }
-
-void ScansioneCodici::Lavora()
-{
-    constexpr int InVolo = 4;  // files a worker asks for at once
-    Lettore lettore(criterio_);
-    while (!fermata_) {
-        const int primo = prossimo_.fetch_add(InVolo);
-        const int fine = std::min<int>(primo + InVolo, percorsi_.size());
-        if (primo >= fine)
-            return;
-        for (int i = primo; i < fine; ++i)
-            lettore.Chiedi(percorsi_.at(i));
-        for (int i = primo; i < fine; ++i) {
-            const EsitoFile esito = lettore.Risposta(percorsi_.at(i));
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                esiti_[i] = static_cast<int>(esito);
-            }
-            pronto_.notify_all();
-        }
-    }
-}
-
-EsitoFile ScansioneCodici::Esito(int i)
-{
-    std::unique_lock<std::mutex> lock(mutex_);
-    pronto_.wait(lock, [&] { return esiti_[i] >= 0; });
-    return static_cast<EsitoFile>(esiti_[i].load());
-}
+void ScansioneCodici::Ferma() { pool_.Ferma(); }

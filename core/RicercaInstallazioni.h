@@ -2,25 +2,19 @@
 // The scan behind the three searches across installations and the carrying of a transmitter
 // across the archive: whether a code database holds a transmitter code, a replaced code or a
 // user's text, asked of every installation's code file.
-// The files are read side by side by helper processes (quorix-cercacodici, beside the program),
-// one per worker thread, one query each: threads of one process would wait on each other in the
-// engine's encryption. The caller takes the answers one by one in the order of the installations,
-// so what it lists and counts keeps the archive's order whatever worker finished first.
+// The files are read side by side by the helper processes (core/Aiutanti), one query each. The
+// caller takes the answers one by one in the order of the installations, so what it lists and
+// counts keeps the archive's order whatever worker finished first.
 //
 //   ScansioneCodici scansione(percorsi, criterio);
 //   for (int i = 0; i < percorsi.size() && !fermata; ++i)
 //       switch (scansione.Esito(i)) { ... }
+#include "core/Aiutanti.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <atomic>
-#include <condition_variable>
 #include <cstdio>
-#include <memory>
-#include <mutex>
-#include <vector>
-
-class QThread;
 
 namespace dao {
 class Database;
@@ -56,8 +50,11 @@ enum class EsitoFile { Trovato, Assente, Illeggibile };
 // or read is Illeggibile.
 EsitoFile CercaNelFile(const QString& percorso, const CriterioRicerca& criterio);
 
-// The helper process's side: reads the criterion and then one file path after the other from
-// `in`, and answers each at once on `out` with one character, until `in` ends.
+// The helpers' job kind of the scan.
+inline const QString LavoroRicerca = QStringLiteral("ricerca");
+
+// The helper process's side, after the job kind: reads the criterion and then one file path after
+// the other from `in`, and answers each at once on `out` with one digit, until `in` ends.
 void ServiRicerche(std::FILE* in, std::FILE* out);
 
 class ScansioneCodici {
@@ -66,7 +63,7 @@ public:
     // whose helper cannot be started reads the files itself; one whose helper ends counts the file
     // being read as not read and reads the further ones itself.
     ScansioneCodici(QStringList percorsi, CriterioRicerca criterio, int lavoratori = 0);
-    ~ScansioneCodici();  // stops the workers and waits for them
+    // Going out of scope stops the workers and waits for them.
     ScansioneCodici(const ScansioneCodici&) = delete;
     ScansioneCodici& operator=(const ScansioneCodici&) = delete;
 
@@ -76,14 +73,5 @@ public:
     void Ferma();
 
 private:
-    void Lavora();
-
-    const QStringList percorsi_;
-    const CriterioRicerca criterio_;
-    std::unique_ptr<std::atomic<int>[]> esiti_;  // -1 until read, then an EsitoFile
-    std::atomic<int> prossimo_{0};
-    std::atomic<bool> fermata_{false};
-    std::mutex mutex_;
-    std::condition_variable pronto_;
-    std::vector<std::unique_ptr<QThread>> lavoratori_;
+    PoolAiutanti pool_;
 };

@@ -4,8 +4,13 @@
 #include "installers/AggiornaInstallazioni.h"
 #include "tests/transfer/ArchivioFixture.h"
 #include "tests/transfer/CodiciFixture.h"
+#include "core/Aiutanti.h"
+#include "platform/os/Folders.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <map>
 
 namespace {
 
@@ -248,4 +253,124 @@ TEST_F(Carrying, ARunThatUpdatesEveryInstallationLeavesAnEmptyReport)
     EXPECT_EQ(AggiornaInstallazioni(finestra), EsitoAggiornamento::Aggiornate);
     EXPECT_TRUE(QFileInfo::exists(dati.archivi(QStringLiteral("NoAgg.txt"))));
     EXPECT_EQ(noAgg(), QString());
+}
+
+namespace {
+
+// Forty installations, enough to keep every worker busy: the carryable ones around a conflict (7),
+// a missing file (8) and a damaged file (9), a 24LC16 one (11).
+class CarryingThroughHelpers : public Carrying {
+protected:
+    static constexpr int Ultima = 40;
+    const std::vector<Riga> prima{man(1, "1001", "X   ", "Rossi")};
+
+    CarryingThroughHelpers()
+    {
+        for (int32_t id = 1; id <= Ultima; ++id)
+            aggiungiInstallazione(id, QStringLiteral("I%1").arg(id), id == 11 ? 1 : 2);
+    }
+    QString file(int32_t id) const { return dati.archivi(NomeDatiInstallazione(id)); }
+    void prepara()
+    {
+        ScriviCodici(dati.archivi(QStringLiteral("DatiMan.pgm")),
+                     {lista(1, "1001", "X   ", "Bianchi"), lista(2, "1005", "X   ")});
+        for (int32_t id = 1; id <= Ultima; ++id)
+            ScriviCodici(file(id), id == 7 ? std::vector<Riga>{man(1, "1001", "X   "), ordinaria(2, "1005")} : prima);
+        os::removeIfPresent(file(8));
+        DataFolder::write(file(9), QByteArray(4096, 'x'));
+    }
+    // Every file as it stands (the damaged one as its bytes), and the ids named in NoAgg.txt.
+    std::map<int32_t, std::vector<Riga>> leggi() const
+    {
+        std::map<int32_t, std::vector<Riga>> righe;
+        for (int32_t id = 1; id <= Ultima; ++id)
+            if (id != 8 && id != 9)
+                righe[id] = LeggiCodici(file(id));
+        return righe;
+    }
+    std::vector<int32_t> nominate() const
+    {
+        std::vector<int32_t> ids;
+        for (const QString& riga : noAgg().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            ids.push_back(riga.section(QStringLiteral(" - "), 0, 0).toInt());
+            EXPECT_EQ(riga, QStringLiteral("%1 - I%1").arg(ids.back()));
+        }
+        return ids;
+    }
+    // A helper that takes the job and one installation, then finds its input ended in the middle of
+    // the next request, as if it had died there.
+    QString helperCheFinisce(const QTemporaryDir& cartella) const
+    {
+        const qsizetype taglio = aiutanti::Testo(LavoroManutentori).size()
+                                 + aiutanti::Testo(dati.archivi(QStringLiteral("DatiMan.pgm"))).size()
+                                 + aiutanti::Testo(file(Ultima)).size() + aiutanti::Testo(QStringLiteral("2")).size() + 10;
+        const QString script = cartella.filePath(QStringLiteral("quorix-aiutante"));
+        DataFolder::write(script, QStringLiteral("#!/bin/sh\nhead -c %1 | '%2/quorix-aiutante'\n")
+                                      .arg(taglio)
+                                      .arg(QCoreApplication::applicationDirPath())
+                                      .toUtf8());
+        QFile(script).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        return cartella.path();
+    }
+};
+
+struct CartellaProgramma {
+    explicit CartellaProgramma(const QString& cartella) { os::setProgramFolder(cartella); }
+    ~CartellaProgramma() { os::setProgramFolder({}); }
+};
+
+}  // namespace
+
+// The helpers change the files as the program itself would, and the report lists the same lines.
+TEST_F(CarryingThroughHelpers, CarryTheSameFilesAndReportTheSameLinesAsTheProgramItself)
+{
+    ASSERT_TRUE(QFile::exists(QCoreApplication::applicationDirPath() + "/quorix-aiutante"));
+    QTemporaryDir senzaHelper;
+    prepara();
+    {
+        CartellaProgramma programma(senzaHelper.path());
+        EXPECT_EQ(AggiornaInstallazioni(finestra), EsitoAggiornamento::NonAggiornate);
+    }
+    const auto nelProgramma = leggi();
+    EXPECT_EQ(nominate(), (std::vector<int32_t>{7, 8, 9}));
+    EXPECT_EQ(nelProgramma.at(11), (std::vector<Riga>{posta(1, "1001", "X   ", "Bianchi", 3), posta(2, "1005", "X   ")}));
+
+    prepara();
+    EXPECT_EQ(AggiornaInstallazioni(finestra), EsitoAggiornamento::NonAggiornate);
+    EXPECT_EQ(nominate(), (std::vector<int32_t>{7, 8, 9}));
+    EXPECT_EQ(leggi(), nelProgramma);
+    EXPECT_FALSE(QFileInfo::exists(file(8)));
+    EXPECT_EQ(DataFolder::read(file(9)), QByteArray(4096, 'x'));
+}
+
+// A helper that ends in the middle of the run: the installation it was given is left as it was (or
+// fully carried) and named in the report, and the run goes on without it.
+TEST_F(CarryingThroughHelpers, AHelperThatEndsMidRunLeavesItsInstallationWholeAndNamed)
+{
+    QTemporaryDir senzaHelper, cartella;
+    prepara();
+    {
+        CartellaProgramma programma(senzaHelper.path());
+        AggiornaInstallazioni(finestra);
+    }
+    const auto nelProgramma = leggi();
+
+    prepara();
+    {
+        CartellaProgramma programma(helperCheFinisce(cartella));
+        EXPECT_EQ(AggiornaInstallazioni(finestra), EsitoAggiornamento::NonAggiornate);
+    }
+    const std::vector<int32_t> nominati = nominate();
+    EXPECT_TRUE(std::is_sorted(nominati.begin(), nominati.end()));
+    for (int32_t id : {7, 8, 9})
+        EXPECT_NE(std::find(nominati.begin(), nominati.end(), id), nominati.end()) << id;
+    EXPECT_GT(nominati.size(), 3u) << "no helper ended mid-run";
+    for (const auto& [id, righe] : leggi()) {
+        const bool nominata = std::find(nominati.begin(), nominati.end(), id) != nominati.end();
+        if (nominata && id != 7)
+            EXPECT_TRUE(righe == prima || righe == nelProgramma.at(id)) << id;
+        else
+            EXPECT_EQ(righe, nelProgramma.at(id)) << id;
+    }
+    EXPECT_EQ(DataFolder::read(file(9)), QByteArray(4096, 'x'));
 }

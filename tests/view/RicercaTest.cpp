@@ -248,10 +248,10 @@ TEST_F(Ricerca, TheScanAnswersEveryFileInOrderWithOrWithoutItsHelperProcesses)
     const QList<EsitoFile> attesi = {EsitoFile::Trovato,     EsitoFile::Assente, EsitoFile::Illeggibile,
                                      EsitoFile::Illeggibile, EsitoFile::Trovato, EsitoFile::Assente,
                                      EsitoFile::Trovato};
-    ASSERT_TRUE(QFile::exists(QCoreApplication::applicationDirPath() + "/quorix-cercacodici"));
+    ASSERT_TRUE(QFile::exists(QCoreApplication::applicationDirPath() + "/quorix-aiutante"));
     QTemporaryDir senzaHelper, helperCheFinisce;
-    DataFolder::write(helperCheFinisce.filePath("quorix-cercacodici"), "#!/bin/sh\nexit 0\n");
-    QFile(helperCheFinisce.filePath("quorix-cercacodici")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    DataFolder::write(helperCheFinisce.filePath("quorix-aiutante"), "#!/bin/sh\nexit 0\n");
+    QFile(helperCheFinisce.filePath("quorix-aiutante")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
     QList<EsitoFile> primoNonLetto = attesi;
     primoNonLetto[0] = EsitoFile::Illeggibile;
     const struct {
