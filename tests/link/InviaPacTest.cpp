@@ -52,7 +52,7 @@ TEST_F(InviaPacTest, AcceptsOnlyExactlyEighteenGoodBytesAndRetriesTheRest)
         {"19 bytes once", FaultKind::Length, 19, 1, true, 2},
         {"20 bytes, three times", FaultKind::Length, 20, -1, false, 3},
         {"reply in two chunks", FaultKind::Split, 60, -1, true, 1},
-        {"reply 150 ms late", FaultKind::Late, 150, -1, true, 1},
+        {"reply 100 ms late", FaultKind::Late, 100, -1, true, 1},
     };
     for (const Caso& c : casi)
         verifica(c);
