@@ -85,11 +85,8 @@ void frmDownLoad::CaricaLingua()
 {
     setWindowTitle(capTitoloModifica);
     DidascalieCliente({lblID, lblNome, lblVia, lblNum, lblCap, lblCitta, lblProv, lblPersona, lblTel, lblCommenti},
-                      {txtDati[0], txtDati[1], txtDati[2], txtDati[3], txtDati[4], txtDati[5], txtDati[6], txtDati[7],
-                       txtDati[8], txtDati[11]});
-    lblLocDisp->setText(capLocazioniDisponibili + QLatin1Char(':'));
-    lblTipoMem->setText(capTipoMemoria + QLatin1Char(':'));
-    lblTastiRx->setText(capTastiRx);
+                      CaselleDiCliente(txtDati));
+    DidascalieRigaMemoria(lblLocDisp, lblTipoMem, lblTastiRx);
     const std::pair<QPushButton*, const QString*> pulsanti[] = {
         {cmdChiudi, &capAnnulla},          {cmdSalva, &capSalvaSuPalmare},   {cmdSaveToDb, &capSalvaSuDatabase},
         {cmdAddCod, &capAggiungiCodici},   {cmdElimCod, &capEliminaCodici},  {cmdStrip, &capSetupStrip},
@@ -151,8 +148,7 @@ void frmDownLoad::ApriInstallazione()
         Unload();
         return;
     }
-    apertura_->MostraCliente({txtDati[0], txtDati[1], txtDati[2], txtDati[3], txtDati[4], txtDati[5], txtDati[6],
-                              txtDati[7], txtDati[8], txtDati[11]});
+    apertura_->MostraCliente(CaselleDiCliente(txtDati));
     Commenti = txtDati[11]->text();
     PinInst = apertura_->PinInst;
     TastiRxInst = apertura_->TastiRxInst;

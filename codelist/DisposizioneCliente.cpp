@@ -157,6 +157,13 @@ void CreaCampiCliente(QWidget* finestra, const std::array<QLabel**, 10>& etichet
     (*caselle[0])->setAlignment(Qt::AlignRight);
 }
 
+void DidascalieRigaMemoria(QLabel* locDisp, QLabel* tipoMem, QLabel* tastiRx)
+{
+    locDisp->setText(capLocazioniDisponibili + QLatin1Char(':'));
+    tipoMem->setText(capTipoMemoria + QLatin1Char(':'));
+    tastiRx->setText(capTastiRx);
+}
+
 void DidascalieCliente(const EtichetteCliente& etichette, const CaselleCliente& caselle)
 {
     enum { ID, Nome, Via, Num, Cap, Citta, Prov, Persona, Tel, Commenti };

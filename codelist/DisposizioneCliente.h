@@ -64,6 +64,16 @@ protected:
 };
 // Their captions in the current language, and the layout of Lingua.
 void DidascalieCliente(const EtichetteCliente& etichette, const CaselleCliente& caselle);
+// The customer boxes among a code-list window's txtDati: 0 to 8, then 11 (the comment line).
+template <size_t N>
+CaselleCliente CaselleDiCliente(const std::array<QLineEdit*, N>& txtDati)
+{
+    static_assert(N >= 12);
+    return {txtDati[0], txtDati[1], txtDati[2], txtDati[3], txtDati[4], txtDati[5],
+            txtDati[6], txtDati[7], txtDati[8], txtDati[11]};
+}
+// The captions of the memory row: free locations, memory type, receiver keys.
+void DidascalieRigaMemoria(QLabel* locDisp, QLabel* tipoMem, QLabel* tastiRx);
 
 // The nine boxes of a dialog that edits the customer data, in the order of the flags CampiObbl:
 // Nome, Via (Indir), Num, Cap, Citta, Prov, Persona (Nominativo), Tel, Commenti.

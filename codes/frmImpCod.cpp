@@ -163,8 +163,7 @@ void frmImpCod::CaricaLingua()
                    (TipoMem == 1 ? QStringLiteral(" - 300 ") + capParolaCodici + QStringLiteral("(24LC16)")
                                  : QStringLiteral(" - 1000 ") + capParolaCodici + QStringLiteral("(24LC64)")));
     DidascalieCliente({lblID, lblNome, lblVia, lblNum, lblCap, lblCitta, lblProv, lblPersona, lblTel, lblCommenti},
-                      {txtDati[0], txtDati[1], txtDati[2], txtDati[3], txtDati[4], txtDati[5], txtDati[6], txtDati[7],
-                       txtDati[8], txtDati[11]});
+                      CaselleDiCliente(txtDati));
     cmdChiudi->setText(capChiudi);
     cmdSelAll->setText(capImportaTutto);
     cmdImporta->setText(capImportaSelezione);

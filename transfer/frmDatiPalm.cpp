@@ -137,11 +137,8 @@ void frmDatiPalm::CaricaLingua()
 {
     setWindowTitle(capDatiPalmare);
     DidascalieCliente({lblID, lblNome, lblVia, lblNum, lblCap, lblCitta, lblProv, lblPersona, lblTel, lblCommenti},
-                      {txtDati[0], txtDati[1], txtDati[2], txtDati[3], txtDati[4], txtDati[5], txtDati[6], txtDati[7],
-                       txtDati[8], txtDati[11]});
-    lblLocDisp->setText(capLocazioniDisponibili + QLatin1Char(':'));
-    lblTipoMem->setText(capTipoMemoria + QLatin1Char(':'));
-    lblTastiRx->setText(capTastiRx);
+                      CaselleDiCliente(txtDati));
+    DidascalieRigaMemoria(lblLocDisp, lblTipoMem, lblTastiRx);
     const std::pair<QPushButton*, const QString*> pulsanti[] = {
         {cmdChiudi, &capAnnulla},         {cmdSalva, &capSalva},           {cmdAddCod, &capAggiungiCodici},
         {cmdElimCod, &capEliminaCodici},  {cmdStrip, &capSetupStrip},      {cmdVisualComp, &capVisualizzaCompatto},

@@ -112,12 +112,9 @@ void frmVisRic::CaricaLingua()
 {
     setWindowTitle(capVisualizzazioneRicerca);
     DidascalieCliente({lblID, lblNome, lblVia, lblNum, lblCap, lblCitta, lblProv, lblPersona, lblTel, lblCommenti},
-                      {txtDati[0], txtDati[1], txtDati[2], txtDati[3], txtDati[4], txtDati[5], txtDati[6], txtDati[7],
-                       txtDati[8], txtDati[11]});
-    lblLocDisp->setText(capLocazioniDisponibili + QLatin1Char(':'));
-    lblTipoMem->setText(capTipoMemoria + QLatin1Char(':'));
+                      CaselleDiCliente(txtDati));
+    DidascalieRigaMemoria(lblLocDisp, lblTipoMem, lblTastiRx);
     lblData->setText(capDataAggiornamento + QLatin1Char(':'));
-    lblTastiRx->setText(capTastiRx);
     cmdChiudi->setText(capChiudi);
     cmdPrec->setText(capPrecedente);
     cmdSucc->setText(capSuccessivo);

@@ -112,11 +112,9 @@ void frmVisual::CaricaLingua()
 {
     setWindowTitle(capVisualizzazioneDati);
     DidascalieCliente({lblID, lblNome, lblVia, lblNum, lblCap, lblCitta, lblProv, lblPersona, lblTel, lblCommenti},
-                      CaselleInstallazione());
+                      CaselleDiCliente(txtDati));
     lblData->setText(capDataAggiornamento + QLatin1Char(':'));
-    lblLocDisp->setText(capLocazioniDisponibili + QLatin1Char(':'));
-    lblTipoMem->setText(capTipoMemoria + QLatin1Char(':'));
-    lblTastiRx->setText(capTastiRx);
+    DidascalieRigaMemoria(lblLocDisp, lblTipoMem, lblTastiRx);
     const std::pair<QPushButton*, const QString*> pulsanti[] = {
         {cmdChiudi, &capAnnulla},           {cmdSalva, &capSalva},
         {cmdDatiInst, &capModificaDatiInst}, {cmdStampa, &capStampa},
@@ -126,11 +124,6 @@ void frmVisual::CaricaLingua()
     for (const auto& [button, testo] : pulsanti)
         button->setText(*testo);
     dbgrdDati->Intestazioni();
-}
-
-CaselleCliente frmVisual::CaselleInstallazione() const
-{
-    return {txtDati[0], txtDati[1], txtDati[2], txtDati[3], txtDati[4], txtDati[5], txtDati[6], txtDati[7], txtDati[8], txtDati[11]};
 }
 
 void frmVisual::Protetto(const std::function<void()>& passo)
@@ -149,7 +142,7 @@ void frmVisual::tmrLoad_Timer()
         Unload();
         return;
     }
-    apertura_->MostraCliente(CaselleInstallazione());
+    apertura_->MostraCliente(CaselleDiCliente(txtDati));
     MostraMemoria();
     if (!apertura_->PinRichiesto()) {
         VisualizzaCodici();
@@ -255,7 +248,7 @@ void frmVisual::objDatiInst_Chiudi(int16_t Modal)
         riga.cancelUpdate();
         throw;
     }
-    apertura_->MostraCliente(CaselleInstallazione());
+    apertura_->MostraCliente(CaselleDiCliente(txtDati));
 }
 
 void frmVisual::cmdFileCommenti_Click()

@@ -98,7 +98,6 @@ private:
     void cmdVisualComp_Click();
     void cmdSalva_Click();
     void cmdChiudi_Click();
-    CaselleCliente CaselleInstallazione() const;
     // A step of the opening: an error is shown and the view unloads.
     void Protetto(const std::function<void()>& passo);
 
