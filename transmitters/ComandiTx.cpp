@@ -93,11 +93,8 @@ void ComandiTx::cmdAddTx_Click()
     } else if (stato == QLatin1String("2")) {
         // The archive catches up with the key; the working copy's cleared marks need no saving.
         ui::MsgBox(msgCodiceGiaProgrammato, ui::Buttons::OK, ui::Icon::Exclamation);
-        {
-            Occupa occupa(ospite_.finestra, riporto_);
-            CodVirtProgrammato(codice);
-        }
-        ospite_.ridisegna();
+        Occupa occupa(ospite_.finestra, riporto_);
+        CodVirtProgrammato(codice);
     } else {
         Apri(1, codice, idKey);
     }
@@ -174,19 +171,21 @@ void ComandiTx::objCreaTx_Chiudi(int16_t esito, int16_t modo, int32_t nuovo)
 void ComandiTx::SostituisciCodice(int32_t nuovo, int32_t vecchio)
 {
     SostituisciRighe(*ospite_.copiaLavoro(), nuovo, QString::number(vecchio));
+    ospite_.aggiorna();
     const NonAggiornate falliti = SostituisciInTutte(nuovo, vecchio);
     ui::Protetto([&] { SostituisciInManutentori(nuovo, vecchio, true); });
     MostraNonAggiornate(falliti);
 }
 
-// From the installers' list: its selected row, the list's own file in place too (a later ANNULLA
-// of the working copy must not bring the old code back into the installations at the next SALVA),
-// and the installers' rows of every 24LC64 installation.
+// From the installers' list: its selected row, shown at once; the list's own file in place too
+// (a later ANNULLA of the working copy must not bring the old code back into the installations at
+// the next SALVA), and the installers' rows of every 24LC64 installation.
 void ComandiTx::SostituisciDaLista(int32_t nuovo)
 {
     dao::Recordset& riga = *ospite_.rigaCorrente();
     const int32_t vecchio = CodiceDi(riga.text(QStringLiteral("CodTrasm")));
     SostituisciRigaCorrente(riga, nuovo);
+    ospite_.aggiorna();
     LogSostituzioneMan(nuovo, vecchio);
     ui::Protetto([&] { SostituisciInManutentori(nuovo, CodiceDi(codiceSostituito_), false); });
     std::optional<SessioneProgresso> sessione;
@@ -207,6 +206,7 @@ void ComandiTx::CodVirtProgrammato(int32_t codice)
     {
         AvvisoAggiornamento avviso(ospite_.finestra);
         TogliMarcaVirtuale(*ospite_.copiaLavoro(), codice);
+        ospite_.aggiorna();
         falliti = TogliCodVirt(codice);
         if (ospite_.vista)
             ui::Protetto([&] { TogliCodVirtManutentori(codice); });

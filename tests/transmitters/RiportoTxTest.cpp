@@ -2,10 +2,13 @@
 // the installations that could not be changed, and the installers' list driven as a user does.
 #include "tests/transmitters/TxFixture.h"
 
-#include "codelist/GrigliaCodici.h"
-#include "installers/frmLstMan.h"
-#include "transmitters/RiportoTx.h"
 #include "archive/frmLstInstall.h"
+#include "codelist/GrigliaCodici.h"
+#include "codes/frmOldTx.h"
+#include "installers/frmLstMan.h"
+#include "platform/printer/Printers.h"
+#include "tests/support/Pdf.h"
+#include "transmitters/RiportoTx.h"
 #include "view/frmVisual.h"
 
 #include <QPushButton>
@@ -35,6 +38,15 @@ protected:
     QString file(int32_t id) const { return dati.archivi(NomeDatiInstallazione(id)); }
     QString log(const QString& nome) const { return QString::fromUtf8(DataFolder::read(dati.archivi(nome))); }
     bool esiste(const QString& nome) const { return QFile::exists(dati.archivi(nome)); }
+    // The programming dialog the click opened, run by the programmer's user to its success.
+    void programma()
+    {
+        auto* dialogo = MemoriaTest::aperta<frmCreaTx>();
+        ASSERT_TRUE(dialogo);
+        finestra = dialogo;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
+        dialogo->tmrFine.fire();
+    }
 };
 
 TEST_F(RiportoTest, LogLineAlignsBothCodesInNineCharacters)
@@ -219,6 +231,8 @@ TEST_P(StatiChiave, DecideWhetherTheDialogOpens)
         EXPECT_EQ(LeggiCodici(file(1))[2].virt, " ");
         EXPECT_EQ(LeggiCodici(file(2))[1].virt, " ");
         EXPECT_EQ(cella(w, 0, GrigliaCodici::colCodVirt), "");
+        EXPECT_FALSE(w->cmdAddTx->isEnabled());  // the row's commands follow at once
+        EXPECT_TRUE(w->cmdSostTx->isEnabled());
         w->cmdChiudi->click();  // nothing asked on leaving
         EXPECT_FALSE(frmLstMan::Aperta());
     }
@@ -292,6 +306,13 @@ protected:
             vista->tmrLoad.fire();
         return vista;
     }
+    void doppioClic(frmVisual* v, int riga, int colonna)
+    {
+        QTableView* g = v->dbgrdDati;
+        const QRect cella = g->visualRect(g->model()->index(riga, colonna));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cella.center());
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cella.center());
+    }
     QPointer<frmLstInstall> lista;
 };
 
@@ -306,10 +327,7 @@ TEST_F(VistaTx, ReplacementChangesEveryRowOfTheCodeInTheViewTheArchiveAndTheInst
     tx.setUser({.newCode = 4567});
     boxes.expect(ui::Answer::Yes, "sostituirà il codice 123").expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\nDati6.pgm");
     v->cmdSostTx->click();
-    auto* dialogo = MemoriaTest::aperta<frmCreaTx>();
-    ASSERT_TRUE(dialogo);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
-    dialogo->tmrFine.fire();
+    programma();
 
     EXPECT_TRUE(v->formEnabled());
     for (int riga : {0, 1})  // saving the view cannot put the old code back into its own file
@@ -320,6 +338,63 @@ TEST_F(VistaTx, ReplacementChangesEveryRowOfTheCodeInTheViewTheArchiveAndTheInst
     EXPECT_EQ(log("SostLog1.txt"), Riga123 + "\r\n");
     EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.pgm"))[0].cod, "4567");
     EXPECT_EQ(log("SostLog_Man.txt"), Riga123 + "\r\n");
+}
+
+// After a replacement the view's commands see the row as the grid shows it: the next replacement
+// offers the new code, the printout lists it, and a double click on it shows the replaced code.
+TEST_F(VistaTx, AReplacedRowIsSeenAsReplacedByEveryCommandOfTheView)
+{
+    archivioDiProva();
+    frmVisual* v = visualizza(1);
+    ASSERT_TRUE(v);
+    v->dbgrdDati->setCurrentIndex(v->dbgrdDati->model()->index(0, GrigliaCodici::colCodTrasm));
+    tx.setUser({.newCode = 4567});
+    boxes.expect(ui::Answer::Yes, "sostituirà il codice 123").expect(ui::Answer::OK, txtInstNonAggiornate);
+    v->cmdSostTx->click();
+    programma();
+
+    boxes.expect(ui::Answer::No, "sostituirà il codice 4567 con");
+    v->cmdSostTx->click();
+
+    printer::TestCatalogue stampanti{{"Laser"}, 0};
+    Stampante = 0;
+    v->cmdStampa->click();
+    EXPECT_TRUE(v->tmrStampa.fire());
+    ASSERT_EQ(stampanti.documents().size(), 1);
+    const QStringList righe = PdfRighePagine(stampanti.documents()[0]).value(0);
+    EXPECT_TRUE(righe.contains("1 X 4567")) << righe.join('|').toStdString();
+    EXPECT_FALSE(righe.join('|').contains("123")) << righe.join('|').toStdString();
+
+    doppioClic(v, 0, GrigliaCodici::colCodTrasm);
+    auto* vecchio = MemoriaTest::aperta<frmOldTx>();
+    ASSERT_TRUE(vecchio);
+    EXPECT_EQ(vecchio->lblOldTx->text(), "123");
+    vecchio->closeBox();
+    boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    v->cmdChiudi->click();
+}
+
+// A programmed virtual code turns its row's commands at once: Sostituzione TX, no more Programmazione TX.
+TEST_F(VistaTx, AProgrammedVirtualCodeTurnsTheTransmitterButtonsAtOnce)
+{
+    archivioDiProva();
+    auto key = sim::VirtualKey::fresh(IdChiave, 500, 599);
+    key.reserve(555);
+    chiave.plug(key);
+    frmVisual* v = visualizza(1);
+    ASSERT_TRUE(v);
+    v->dbgrdDati->setCurrentIndex(v->dbgrdDati->model()->index(2, GrigliaCodici::colCodTrasm));
+    ASSERT_TRUE(v->cmdAddTx->isEnabled());
+    tx.setUser({});
+    boxes.expect(ui::Answer::Yes, "codice VIRTUALE 555").expect(ui::Answer::OK, txtInstNonAggiornate);
+    v->cmdAddTx->click();
+    programma();
+
+    EXPECT_EQ(v->dbgrdDati->model()->index(2, GrigliaCodici::colCodVirt).data().toString().trimmed(), "");
+    EXPECT_FALSE(v->cmdAddTx->isEnabled());
+    EXPECT_TRUE(v->cmdSostTx->isEnabled());
+    boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    v->cmdChiudi->click();
 }
 
 // A key that gives no state for the code: its range tells another key from an unreadable one.
