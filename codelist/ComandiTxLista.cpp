@@ -16,6 +16,7 @@ std::unique_ptr<ComandiTx> ComandiTxPerLista(ui::ChildWindow& finestra, ListaCod
             },
         .perCodice = [&lista] { return lista.RsCodTrasm.get(); },
         .copiaLavoro = [&lista] { return lista.DbLavoro.get(); },
+        .segnaModificato = [&lista] { lista.Modificato = true; },
         // A carrying changes the working copy behind the recordsets: the row they hold would keep
         // its old values for the window's next command (a replacement, the printout, a click).
         .aggiorna =
@@ -25,7 +26,6 @@ std::unique_ptr<ComandiTx> ComandiTxPerLista(ui::ChildWindow& finestra, ListaCod
             },
         .carryFatto =
             [&lista, &griglia](int16_t modo, int32_t codice) {
-                lista.Modificato = true;
                 if (modo == 1)
                     lista.RsCodTrasm->findFirst(QStringLiteral("CodTrasm = ?"), {QString::number(codice)});
                 griglia.setCurrentIndex(griglia.model()->index(griglia.currentIndex().row(), GrigliaCodici::colCodTrasm));

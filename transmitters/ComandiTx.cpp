@@ -155,6 +155,7 @@ void ComandiTx::objCreaTx_Chiudi(int16_t esito, int16_t modo, int32_t nuovo)
     Occupa occupa(ospite_.finestra, riporto_);
     if (esito == 0)
         return;
+    ospite_.segnaModificato();  // first: whatever stops the carrying, leaving the window asks
     if (!ospite_.vista)
         QCoreApplication::processEvents();
     if (modo == 0 && ospite_.vista)
@@ -179,15 +180,17 @@ void ComandiTx::SostituisciCodice(int32_t nuovo, int32_t vecchio)
 
 // From the installers' list: its selected row, shown at once; the list's own file in place too
 // (a later ANNULLA of the working copy must not bring the old code back into the installations at
-// the next SALVA), and the installers' rows of every 24LC64 installation.
+// the next SALVA), and the installers' rows of every 24LC64 installation. The line in
+// SostLog_Man.txt follows the change of the list's file; a step that fails is told, the next
+// still runs.
 void ComandiTx::SostituisciDaLista(int32_t nuovo)
 {
     dao::Recordset& riga = *ospite_.rigaCorrente();
     const int32_t vecchio = CodiceDi(riga.text(QStringLiteral("CodTrasm")));
     SostituisciRigaCorrente(riga, nuovo);
     ospite_.aggiorna();
-    LogSostituzioneMan(nuovo, vecchio);
-    ui::Protetto([&] { SostituisciInManutentori(nuovo, CodiceDi(codiceSostituito_), false); });
+    if (ui::Protetto([&] { SostituisciInManutentori(nuovo, CodiceDi(codiceSostituito_), false); }))
+        ui::Protetto([&] { LogSostituzioneMan(nuovo, vecchio); });
     std::optional<SessioneProgresso> sessione;
     const NonAggiornate falliti = SostituisciManInTutte(
         nuovo, codiceSostituito_,

@@ -11,6 +11,7 @@
 #include "transmitters/RiportoTx.h"
 #include "view/frmVisual.h"
 
+#include <QDir>
 #include <QPushButton>
 
 namespace {
@@ -141,6 +142,14 @@ protected:
     {
         return w->dbgrdDati->model()->index(riga, colonna).data().toString().trimmed();
     }
+    // SOSTITUZIONE TX on the row, answered Yes: the dialog opens for the user to program `nuovo`.
+    void chiediSostituzione(frmLstMan* w, int riga, int32_t nuovo)
+    {
+        scegli(w, riga);
+        tx.setUser({.newCode = nuovo});
+        boxes.expect(ui::Answer::Yes, msgSostituisciCodice1);
+        w->cmdSostTx->click();
+    }
 };
 
 TEST_F(ListaTx, ReplacementReachesTheListItsFileTheInstallationsAndTheLogs)
@@ -174,6 +183,49 @@ TEST_F(ListaTx, ReplacementReachesTheListItsFileTheInstallationsAndTheLogs)
     boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);  // the list was changed: leaving asks
     w->cmdChiudi->click();
     EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.pgm"))[1].cod, "4567");
+}
+
+// The line in SostLog_Man.txt cannot be written: told, and the programmed transmitter still
+// reaches the list, its file and the installations; the changed list asks before ANNULLA drops it.
+TEST_F(ListaTx, AnUnwritableLogIsToldAndTheReplacementIsStillCarried)
+{
+    archivioDiProva();
+    ASSERT_TRUE(QDir().mkpath(dati.archivi("SostLog_Man.txt")));  // a folder: no line can be appended
+    frmLstMan* w = apriLista({{1, "777"}, {2, "123", "X   ", {}, {}, {}, 9, false, {}, {}, {}, "X"}});
+    chiediSostituzione(w, 1, 4567);
+    boxes.expect(ui::Answer::OK, "'SostLog_Man.txt'").expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\nDati6.pgm");
+    programma();
+
+    EXPECT_TRUE(w->formEnabled());
+    EXPECT_EQ(cella(w, 1, GrigliaCodici::colCodTrasm), "4567");
+    EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.$$$"))[1].cod, "4567");
+    EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.pgm"))[1].cod, "4567");
+    EXPECT_EQ(LeggiCodici(file(1))[1].cod, "4567");
+    EXPECT_EQ(log("SostLog1.txt"), Riga123 + "\r\n");
+    boxes.expect(ui::Answer::No, msgAnnullaCambiamenti);
+    w->cmdChiudi->click();
+    EXPECT_TRUE(frmLstMan::Aperta());
+}
+
+// The list's file refuses the change: told, no line in SostLog_Man.txt claims it, and the
+// installations are still carried (their own log lines follow their changes).
+TEST_F(ListaTx, AReplacementTheListsFileRefusesIsToldAndNotLoggedAsDone)
+{
+    archivioDiProva();
+    frmLstMan* w = apriLista({{1, "777"}, {2, "123", "X   ", {}, {}, {}, 9, false, {}, {}, {}, "X"}});
+    {
+        auto db = dao::Database::open(dati.archivi("DatiMan.pgm"));
+        db->execute("CREATE TRIGGER Rifiuta BEFORE UPDATE ON Codici BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
+    }
+    chiediSostituzione(w, 1, 4567);
+    boxes.expect(ui::Answer::OK, "rifiutato").expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\nDati6.pgm");
+    programma();
+
+    EXPECT_EQ(cella(w, 1, GrigliaCodici::colCodTrasm), "4567");
+    EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.pgm"))[1].cod, "123");
+    EXPECT_FALSE(esiste("SostLog_Man.txt"));
+    EXPECT_EQ(LeggiCodici(file(1))[1].cod, "4567");
+    EXPECT_EQ(log("SostLog1.txt"), Riga123 + "\r\n");
 }
 
 TEST_F(ListaTx, FreeRowAndNoAreRefusedWithoutTalkingToTheProgrammer)
