@@ -211,8 +211,9 @@ void ComandiTx::CodVirtProgrammato(int32_t codice)
         TogliMarcaVirtuale(*ospite_.copiaLavoro(), codice);
         ospite_.aggiorna();
         falliti = TogliCodVirt(codice);
-        if (ospite_.vista)
-            ui::Protetto([&] { TogliCodVirtManutentori(codice); });
+        // DatiMan.pgm from either window, as a replacement reaches it: the installers' list's
+        // ANNULLA must not leave its file holding a replaced code still marked virtual.
+        ui::Protetto([&] { TogliCodVirtManutentori(codice); });
     }
     MostraNonAggiornate(falliti);
 }

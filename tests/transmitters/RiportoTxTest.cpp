@@ -308,7 +308,8 @@ TEST_F(ListaTx, KeyWithoutTheCodeIsNamedAtOnce)
     EXPECT_FALSE(MemoriaTest::aperta<frmCreaTx>());
 }
 
-TEST_F(ListaTx, ProgrammedVirtualCodeIsClearedEverywhereAndFoundInTheList)
+// Then replaced and the list dropped: the list's file holds the new code as a programmed one.
+TEST_F(ListaTx, ProgrammedVirtualCodeIsClearedEverywhereTheListsFileIncludedAndStaysSoThroughAReplacement)
 {
     archivioDiProva();
     auto key = sim::VirtualKey::fresh(IdChiave, 500, 599);
@@ -329,10 +330,22 @@ TEST_F(ListaTx, ProgrammedVirtualCodeIsClearedEverywhereAndFoundInTheList)
     EXPECT_EQ(cella(w, 0, GrigliaCodici::colCodVirt), "");
     EXPECT_EQ(LeggiCodici(file(1))[2].virt, " ");
     EXPECT_EQ(LeggiCodici(file(2))[1].virt, " ");
+    EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.pgm"))[0].virt, " ");
     EXPECT_TRUE(w->formEnabled());
     boxes.expect(ui::Answer::No, msgAnnullaCambiamenti);  // leaving asks about the changed list
     w->cmdChiudi->click();
     EXPECT_TRUE(frmLstMan::Aperta());
+
+    chiediSostituzione(w, 0, 4567);
+    boxes.expect(ui::Answer::OK, txtInstNonAggiornate);
+    programma();
+    boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    w->cmdChiudi->click();
+    ASSERT_FALSE(frmLstMan::Aperta());
+    const Riga riga = LeggiCodici(dati.archivi("DatiMan.pgm"))[0];
+    EXPECT_EQ(riga.cod, "4567");
+    EXPECT_EQ(riga.codiceChg, "555");
+    EXPECT_EQ(riga.virt, " ");
 }
 
 // The installation view, opened from the installation list as the user opens it.
