@@ -16,16 +16,19 @@ std::unique_ptr<ComandiTx> ComandiTxPerLista(ui::ChildWindow& finestra, ListaCod
             },
         .perCodice = [&lista] { return lista.RsCodTrasm.get(); },
         .copiaLavoro = [&lista] { return lista.DbLavoro.get(); },
+        .segnaModificato = [&lista] { lista.Modificato = true; },
+        // A carrying changes the working copy behind the recordsets: the row they hold would keep
+        // its old values for the window's next command (a replacement, the printout, a click).
+        .aggiorna =
+            [&griglia] {
+                griglia.Aggiorna(false);
+                griglia.dbgrdDati_CambioRiga();
+            },
         .carryFatto =
             [&lista, &griglia](int16_t modo, int32_t codice) {
-                lista.Modificato = true;
-                lista.RsCodTrasm->requery();
                 if (modo == 1)
                     lista.RsCodTrasm->findFirst(QStringLiteral("CodTrasm = ?"), {QString::number(codice)});
-                const int riga = griglia.currentIndex().row();
-                griglia.Ridisegna();
-                griglia.setCurrentIndex(griglia.model()->index(riga, GrigliaCodici::colCodTrasm));
+                griglia.setCurrentIndex(griglia.model()->index(griglia.currentIndex().row(), GrigliaCodici::colCodTrasm));
             },
-        .ridisegna = [&griglia] { griglia.Ridisegna(); },
     });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The transmitter commands over a code-list window's list and grid: the grid's selected row of the
-// working copy, and after a programmed transmitter the modified mark, the code-ordered list
-// requeried (on the programmed code for a virtual code), the grid redrawn on the code column.
+// working copy; after each change of the working copy both recordsets requeried, the grid redrawn
+// and the window's transmitter buttons set for the row; after a programmed transmitter the modified
+// mark, the grid on the code column and the code-ordered list on the programmed virtual code.
 #include "transmitters/ComandiTx.h"
 
 #include <memory>

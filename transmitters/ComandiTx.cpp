@@ -93,11 +93,8 @@ void ComandiTx::cmdAddTx_Click()
     } else if (stato == QLatin1String("2")) {
         // The archive catches up with the key; the working copy's cleared marks need no saving.
         ui::MsgBox(msgCodiceGiaProgrammato, ui::Buttons::OK, ui::Icon::Exclamation);
-        {
-            Occupa occupa(ospite_.finestra, riporto_);
-            CodVirtProgrammato(codice);
-        }
-        ospite_.ridisegna();
+        Occupa occupa(ospite_.finestra, riporto_);
+        CodVirtProgrammato(codice);
     } else {
         Apri(1, codice, idKey);
     }
@@ -158,6 +155,7 @@ void ComandiTx::objCreaTx_Chiudi(int16_t esito, int16_t modo, int32_t nuovo)
     Occupa occupa(ospite_.finestra, riporto_);
     if (esito == 0)
         return;
+    ospite_.segnaModificato();  // first: whatever stops the carrying, leaving the window asks
     if (!ospite_.vista)
         QCoreApplication::processEvents();
     if (modo == 0 && ospite_.vista)
@@ -174,21 +172,25 @@ void ComandiTx::objCreaTx_Chiudi(int16_t esito, int16_t modo, int32_t nuovo)
 void ComandiTx::SostituisciCodice(int32_t nuovo, int32_t vecchio)
 {
     SostituisciRighe(*ospite_.copiaLavoro(), nuovo, QString::number(vecchio));
+    ospite_.aggiorna();
     const NonAggiornate falliti = SostituisciInTutte(nuovo, vecchio);
     ui::Protetto([&] { SostituisciInManutentori(nuovo, vecchio, true); });
     MostraNonAggiornate(falliti);
 }
 
-// From the installers' list: its selected row, the list's own file in place too (a later ANNULLA
-// of the working copy must not bring the old code back into the installations at the next SALVA),
-// and the installers' rows of every 24LC64 installation.
+// From the installers' list: its selected row, shown at once; the list's own file in place too
+// (a later ANNULLA of the working copy must not bring the old code back into the installations at
+// the next SALVA), and the installers' rows of every 24LC64 installation. The line in
+// SostLog_Man.txt follows the change of the list's file; a step that fails is told, the next
+// still runs.
 void ComandiTx::SostituisciDaLista(int32_t nuovo)
 {
     dao::Recordset& riga = *ospite_.rigaCorrente();
     const int32_t vecchio = CodiceDi(riga.text(QStringLiteral("CodTrasm")));
     SostituisciRigaCorrente(riga, nuovo);
-    LogSostituzioneMan(nuovo, vecchio);
-    ui::Protetto([&] { SostituisciInManutentori(nuovo, CodiceDi(codiceSostituito_), false); });
+    ospite_.aggiorna();
+    if (ui::Protetto([&] { SostituisciInManutentori(nuovo, CodiceDi(codiceSostituito_), false); }))
+        ui::Protetto([&] { LogSostituzioneMan(nuovo, vecchio); });
     std::optional<SessioneProgresso> sessione;
     const NonAggiornate falliti = SostituisciManInTutte(
         nuovo, codiceSostituito_,
@@ -207,9 +209,11 @@ void ComandiTx::CodVirtProgrammato(int32_t codice)
     {
         AvvisoAggiornamento avviso(ospite_.finestra);
         TogliMarcaVirtuale(*ospite_.copiaLavoro(), codice);
+        ospite_.aggiorna();
         falliti = TogliCodVirt(codice);
-        if (ospite_.vista)
-            ui::Protetto([&] { TogliCodVirtManutentori(codice); });
+        // DatiMan.pgm from either window, as a replacement reaches it: the installers' list's
+        // ANNULLA must not leave its file holding a replaced code still marked virtual.
+        ui::Protetto([&] { TogliCodVirtManutentori(codice); });
     }
     MostraNonAggiornate(falliti);
 }

@@ -28,11 +28,14 @@ struct OspiteTx {
     std::function<dao::Recordset*()> perCodice;
     // The working copy.
     std::function<dao::Database*()> copiaLavoro;
-    // After a programmed transmitter was carried (Modo, new code): the modified mark set, the
-    // code-ordered list requeried (and placed on the code for a virtual code), the grid redrawn.
+    // The modified mark, set before a programmed transmitter is carried.
+    std::function<void()> segnaModificato;
+    // After the working copy changed: both recordsets requeried, the grid redrawn on its cell and
+    // the transmitter buttons set for the current row's new state (no mark).
+    std::function<void()> aggiorna;
+    // After a programmed transmitter was carried (Modo, new code): the grid on the code column, the
+    // code-ordered list placed on the code for a virtual code.
     std::function<void(int16_t modo, int32_t codice)> carryFatto;
-    // After a virtual code found already programmed was cleared: the grid redrawn, no mark.
-    std::function<void()> ridisegna;
 };
 
 class ComandiTx : public QObject {

@@ -2,12 +2,16 @@
 // the installations that could not be changed, and the installers' list driven as a user does.
 #include "tests/transmitters/TxFixture.h"
 
-#include "codelist/GrigliaCodici.h"
-#include "installers/frmLstMan.h"
-#include "transmitters/RiportoTx.h"
 #include "archive/frmLstInstall.h"
+#include "codelist/GrigliaCodici.h"
+#include "codes/frmOldTx.h"
+#include "installers/frmLstMan.h"
+#include "platform/printer/Printers.h"
+#include "tests/support/Pdf.h"
+#include "transmitters/RiportoTx.h"
 #include "view/frmVisual.h"
 
+#include <QDir>
 #include <QPushButton>
 
 namespace {
@@ -35,6 +39,15 @@ protected:
     QString file(int32_t id) const { return dati.archivi(NomeDatiInstallazione(id)); }
     QString log(const QString& nome) const { return QString::fromUtf8(DataFolder::read(dati.archivi(nome))); }
     bool esiste(const QString& nome) const { return QFile::exists(dati.archivi(nome)); }
+    // The programming dialog the click opened, run by the programmer's user to its success.
+    void programma()
+    {
+        auto* dialogo = MemoriaTest::aperta<frmCreaTx>();
+        ASSERT_TRUE(dialogo);
+        finestra = dialogo;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
+        dialogo->tmrFine.fire();
+    }
 };
 
 TEST_F(RiportoTest, LogLineAlignsBothCodesInNineCharacters)
@@ -129,6 +142,14 @@ protected:
     {
         return w->dbgrdDati->model()->index(riga, colonna).data().toString().trimmed();
     }
+    // SOSTITUZIONE TX on the row, answered Yes: the dialog opens for the user to program `nuovo`.
+    void chiediSostituzione(frmLstMan* w, int riga, int32_t nuovo)
+    {
+        scegli(w, riga);
+        tx.setUser({.newCode = nuovo});
+        boxes.expect(ui::Answer::Yes, msgSostituisciCodice1);
+        w->cmdSostTx->click();
+    }
 };
 
 TEST_F(ListaTx, ReplacementReachesTheListItsFileTheInstallationsAndTheLogs)
@@ -162,6 +183,49 @@ TEST_F(ListaTx, ReplacementReachesTheListItsFileTheInstallationsAndTheLogs)
     boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);  // the list was changed: leaving asks
     w->cmdChiudi->click();
     EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.pgm"))[1].cod, "4567");
+}
+
+// The line in SostLog_Man.txt cannot be written: told, and the programmed transmitter still
+// reaches the list, its file and the installations; the changed list asks before ANNULLA drops it.
+TEST_F(ListaTx, AnUnwritableLogIsToldAndTheReplacementIsStillCarried)
+{
+    archivioDiProva();
+    ASSERT_TRUE(QDir().mkpath(dati.archivi("SostLog_Man.txt")));  // a folder: no line can be appended
+    frmLstMan* w = apriLista({{1, "777"}, {2, "123", "X   ", {}, {}, {}, 9, false, {}, {}, {}, "X"}});
+    chiediSostituzione(w, 1, 4567);
+    boxes.expect(ui::Answer::OK, "'SostLog_Man.txt'").expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\nDati6.pgm");
+    programma();
+
+    EXPECT_TRUE(w->formEnabled());
+    EXPECT_EQ(cella(w, 1, GrigliaCodici::colCodTrasm), "4567");
+    EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.$$$"))[1].cod, "4567");
+    EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.pgm"))[1].cod, "4567");
+    EXPECT_EQ(LeggiCodici(file(1))[1].cod, "4567");
+    EXPECT_EQ(log("SostLog1.txt"), Riga123 + "\r\n");
+    boxes.expect(ui::Answer::No, msgAnnullaCambiamenti);
+    w->cmdChiudi->click();
+    EXPECT_TRUE(frmLstMan::Aperta());
+}
+
+// The list's file refuses the change: told, no line in SostLog_Man.txt claims it, and the
+// installations are still carried (their own log lines follow their changes).
+TEST_F(ListaTx, AReplacementTheListsFileRefusesIsToldAndNotLoggedAsDone)
+{
+    archivioDiProva();
+    frmLstMan* w = apriLista({{1, "777"}, {2, "123", "X   ", {}, {}, {}, 9, false, {}, {}, {}, "X"}});
+    {
+        auto db = dao::Database::open(dati.archivi("DatiMan.pgm"));
+        db->execute("CREATE TRIGGER Rifiuta BEFORE UPDATE ON Codici BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
+    }
+    chiediSostituzione(w, 1, 4567);
+    boxes.expect(ui::Answer::OK, "rifiutato").expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\nDati6.pgm");
+    programma();
+
+    EXPECT_EQ(cella(w, 1, GrigliaCodici::colCodTrasm), "4567");
+    EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.pgm"))[1].cod, "123");
+    EXPECT_FALSE(esiste("SostLog_Man.txt"));
+    EXPECT_EQ(LeggiCodici(file(1))[1].cod, "4567");
+    EXPECT_EQ(log("SostLog1.txt"), Riga123 + "\r\n");
 }
 
 TEST_F(ListaTx, FreeRowAndNoAreRefusedWithoutTalkingToTheProgrammer)
@@ -219,6 +283,8 @@ TEST_P(StatiChiave, DecideWhetherTheDialogOpens)
         EXPECT_EQ(LeggiCodici(file(1))[2].virt, " ");
         EXPECT_EQ(LeggiCodici(file(2))[1].virt, " ");
         EXPECT_EQ(cella(w, 0, GrigliaCodici::colCodVirt), "");
+        EXPECT_FALSE(w->cmdAddTx->isEnabled());  // the row's commands follow at once
+        EXPECT_TRUE(w->cmdSostTx->isEnabled());
         w->cmdChiudi->click();  // nothing asked on leaving
         EXPECT_FALSE(frmLstMan::Aperta());
     }
@@ -242,7 +308,8 @@ TEST_F(ListaTx, KeyWithoutTheCodeIsNamedAtOnce)
     EXPECT_FALSE(MemoriaTest::aperta<frmCreaTx>());
 }
 
-TEST_F(ListaTx, ProgrammedVirtualCodeIsClearedEverywhereAndFoundInTheList)
+// Then replaced and the list dropped: the list's file holds the new code as a programmed one.
+TEST_F(ListaTx, ProgrammedVirtualCodeIsClearedEverywhereTheListsFileIncludedAndStaysSoThroughAReplacement)
 {
     archivioDiProva();
     auto key = sim::VirtualKey::fresh(IdChiave, 500, 599);
@@ -263,10 +330,22 @@ TEST_F(ListaTx, ProgrammedVirtualCodeIsClearedEverywhereAndFoundInTheList)
     EXPECT_EQ(cella(w, 0, GrigliaCodici::colCodVirt), "");
     EXPECT_EQ(LeggiCodici(file(1))[2].virt, " ");
     EXPECT_EQ(LeggiCodici(file(2))[1].virt, " ");
+    EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.pgm"))[0].virt, " ");
     EXPECT_TRUE(w->formEnabled());
     boxes.expect(ui::Answer::No, msgAnnullaCambiamenti);  // leaving asks about the changed list
     w->cmdChiudi->click();
     EXPECT_TRUE(frmLstMan::Aperta());
+
+    chiediSostituzione(w, 0, 4567);
+    boxes.expect(ui::Answer::OK, txtInstNonAggiornate);
+    programma();
+    boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    w->cmdChiudi->click();
+    ASSERT_FALSE(frmLstMan::Aperta());
+    const Riga riga = LeggiCodici(dati.archivi("DatiMan.pgm"))[0];
+    EXPECT_EQ(riga.cod, "4567");
+    EXPECT_EQ(riga.codiceChg, "555");
+    EXPECT_EQ(riga.virt, " ");
 }
 
 // The installation view, opened from the installation list as the user opens it.
@@ -292,6 +371,13 @@ protected:
             vista->tmrLoad.fire();
         return vista;
     }
+    void doppioClic(frmVisual* v, int riga, int colonna)
+    {
+        QTableView* g = v->dbgrdDati;
+        const QRect cella = g->visualRect(g->model()->index(riga, colonna));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cella.center());
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cella.center());
+    }
     QPointer<frmLstInstall> lista;
 };
 
@@ -306,10 +392,7 @@ TEST_F(VistaTx, ReplacementChangesEveryRowOfTheCodeInTheViewTheArchiveAndTheInst
     tx.setUser({.newCode = 4567});
     boxes.expect(ui::Answer::Yes, "sostituirà il codice 123").expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\nDati6.pgm");
     v->cmdSostTx->click();
-    auto* dialogo = MemoriaTest::aperta<frmCreaTx>();
-    ASSERT_TRUE(dialogo);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
-    dialogo->tmrFine.fire();
+    programma();
 
     EXPECT_TRUE(v->formEnabled());
     for (int riga : {0, 1})  // saving the view cannot put the old code back into its own file
@@ -320,6 +403,63 @@ TEST_F(VistaTx, ReplacementChangesEveryRowOfTheCodeInTheViewTheArchiveAndTheInst
     EXPECT_EQ(log("SostLog1.txt"), Riga123 + "\r\n");
     EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.pgm"))[0].cod, "4567");
     EXPECT_EQ(log("SostLog_Man.txt"), Riga123 + "\r\n");
+}
+
+// After a replacement the view's commands see the row as the grid shows it: the next replacement
+// offers the new code, the printout lists it, and a double click on it shows the replaced code.
+TEST_F(VistaTx, AReplacedRowIsSeenAsReplacedByEveryCommandOfTheView)
+{
+    archivioDiProva();
+    frmVisual* v = visualizza(1);
+    ASSERT_TRUE(v);
+    v->dbgrdDati->setCurrentIndex(v->dbgrdDati->model()->index(0, GrigliaCodici::colCodTrasm));
+    tx.setUser({.newCode = 4567});
+    boxes.expect(ui::Answer::Yes, "sostituirà il codice 123").expect(ui::Answer::OK, txtInstNonAggiornate);
+    v->cmdSostTx->click();
+    programma();
+
+    boxes.expect(ui::Answer::No, "sostituirà il codice 4567 con");
+    v->cmdSostTx->click();
+
+    printer::TestCatalogue stampanti{{"Laser"}, 0};
+    Stampante = 0;
+    v->cmdStampa->click();
+    EXPECT_TRUE(v->tmrStampa.fire());
+    ASSERT_EQ(stampanti.documents().size(), 1);
+    const QStringList righe = PdfRighePagine(stampanti.documents()[0]).value(0);
+    EXPECT_TRUE(righe.contains("1 X 4567")) << righe.join('|').toStdString();
+    EXPECT_FALSE(righe.join('|').contains("123")) << righe.join('|').toStdString();
+
+    doppioClic(v, 0, GrigliaCodici::colCodTrasm);
+    auto* vecchio = MemoriaTest::aperta<frmOldTx>();
+    ASSERT_TRUE(vecchio);
+    EXPECT_EQ(vecchio->lblOldTx->text(), "123");
+    vecchio->closeBox();
+    boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    v->cmdChiudi->click();
+}
+
+// A programmed virtual code turns its row's commands at once: Sostituzione TX, no more Programmazione TX.
+TEST_F(VistaTx, AProgrammedVirtualCodeTurnsTheTransmitterButtonsAtOnce)
+{
+    archivioDiProva();
+    auto key = sim::VirtualKey::fresh(IdChiave, 500, 599);
+    key.reserve(555);
+    chiave.plug(key);
+    frmVisual* v = visualizza(1);
+    ASSERT_TRUE(v);
+    v->dbgrdDati->setCurrentIndex(v->dbgrdDati->model()->index(2, GrigliaCodici::colCodTrasm));
+    ASSERT_TRUE(v->cmdAddTx->isEnabled());
+    tx.setUser({});
+    boxes.expect(ui::Answer::Yes, "codice VIRTUALE 555").expect(ui::Answer::OK, txtInstNonAggiornate);
+    v->cmdAddTx->click();
+    programma();
+
+    EXPECT_EQ(v->dbgrdDati->model()->index(2, GrigliaCodici::colCodVirt).data().toString().trimmed(), "");
+    EXPECT_FALSE(v->cmdAddTx->isEnabled());
+    EXPECT_TRUE(v->cmdSostTx->isEnabled());
+    boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    v->cmdChiudi->click();
 }
 
 // A key that gives no state for the code: its range tells another key from an unreadable one.
