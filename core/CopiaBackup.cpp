@@ -3,15 +3,13 @@
 #include "core/Globali.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
+#include "platform/os/Folders.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -27,18 +25,13 @@ bool dentro(const QString& cartella, const QString& contenitore)
     return cartella == contenitore || cartella.startsWith(contenitore + QLatin1Char('/'));
 }
 
-[[noreturn]] void cartellaNonCreata(const QString& cartella)
-{
-    throw os::FileError(QStringLiteral("'%1': the folder cannot be made (%2).")
-                            .arg(QDir::toNativeSeparators(cartella), QString::fromLocal8Bit(std::strerror(errno))));
-}
-
-// A folder of the copy, made or taken over for its owner only before anything is copied into it.
+// A folder of the copy, made or taken over (an earlier copy's) for its owner only before anything
+// is copied into it.
 void cartellaPrivata(const QString& cartella)
 {
-    const QByteArray nome = QFile::encodeName(cartella);
-    if ((::mkdir(nome.constData(), 0700) != 0 && errno != EEXIST) || ::chmod(nome.constData(), 0700) != 0)
-        cartellaNonCreata(cartella);
+    os::createPrivateFolder(cartella);
+    if (!QFile::setPermissions(cartella, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        throw os::FileError(QStringLiteral("'%1': the folder cannot be made private").arg(QDir::toNativeSeparators(cartella)));
 }
 
 }  // namespace
@@ -51,11 +44,7 @@ void CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzame
         throw os::FileError(QStringLiteral("'%1': the backup folder lies inside the data folder '%2' and "
                                            "cannot hold a copy of it. Choose a folder outside it.")
                                 .arg(QDir::toNativeSeparators(destinazione), QDir::toNativeSeparators(dati)));
-    if (!QFileInfo(meta).isDir()) {  // an existing folder is the user's choice and keeps its permissions
-        if (!QDir().mkpath(meta))
-            cartellaNonCreata(meta);
-        cartellaPrivata(meta);
-    }
+    os::createPrivateFolder(meta);  // an existing folder is the user's choice and keeps its permissions
     const QDir origine(dati);
     QList<QFileInfo> voci;
     QDirIterator it(dati, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
