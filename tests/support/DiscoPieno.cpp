@@ -22,6 +22,17 @@ void scriviTutto(int fd, const QByteArray& testo)
     }
 }
 
+// Files cannot grow past `byte` (the caller ignores SIGXFSZ: a write is then refused, not killed).
+void limita(rlim_t byte, rlimit* prima)
+{
+    rlimit limite{};
+    getrlimit(RLIMIT_FSIZE, &limite);
+    if (prima)
+        *prima = limite;
+    limite.rlim_cur = byte;
+    setrlimit(RLIMIT_FSIZE, &limite);
+}
+
 }  // namespace
 
 EsitoFiglio InFiglioConLimite(rlim_t byte, const std::function<void()>& operazione)
@@ -33,10 +44,7 @@ EsitoFiglio InFiglioConLimite(rlim_t byte, const std::function<void()>& operazio
     if (pid == 0) {
         close(tubo[0]);
         std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limite{};
-        getrlimit(RLIMIT_FSIZE, &limite);
-        limite.rlim_cur = byte;
-        setrlimit(RLIMIT_FSIZE, &limite);
+        limita(byte, nullptr);
         QByteArray esito = "+";
         try {
             operazione();
@@ -60,6 +68,17 @@ EsitoFiglio InFiglioConLimite(rlim_t byte, const std::function<void()>& operazio
     esito.riuscito = letto.startsWith('+');
     esito.errore = QString::fromUtf8(letto.mid(1));
     return esito;
+}
+
+LimiteDimensioneFile::LimiteDimensioneFile(rlim_t byte) : segnale_(std::signal(SIGXFSZ, SIG_IGN))
+{
+    limita(byte, &prima_);
+}
+
+LimiteDimensioneFile::~LimiteDimensioneFile()
+{
+    setrlimit(RLIMIT_FSIZE, &prima_);
+    std::signal(SIGXFSZ, segnale_);
 }
 
 QString FileTroppoGrande() { return QString::fromLocal8Bit(std::strerror(EFBIG)); }

@@ -17,5 +17,19 @@ struct EsitoFiglio {
 
 EsitoFiglio InFiglioConLimite(rlim_t byte, const std::function<void()>& operazione);
 
+// The same limit on this process while the object lives, for a test that drives windows (which a
+// child process cannot show): the limit applies to every file the test writes meanwhile.
+class LimiteDimensioneFile {
+public:
+    explicit LimiteDimensioneFile(rlim_t byte);
+    ~LimiteDimensioneFile();
+    LimiteDimensioneFile(const LimiteDimensioneFile&) = delete;
+    LimiteDimensioneFile& operator=(const LimiteDimensioneFile&) = delete;
+
+private:
+    rlimit prima_{};
+    void (*segnale_)(int) = nullptr;
+};
+
 // The system's words for a file that outgrew the limit.
 QString FileTroppoGrande();
