@@ -4,6 +4,7 @@
 #include "bench/ArchivioBench.h"
 #include "bench/Bench.h"
 #include "core/CopiaBackup.h"
+#include "link/SessioneProgresso.h"
 #include "platform/os/Files.h"
 
 #include <QDir>
@@ -53,7 +54,21 @@ QUORIX_BENCH(BackupCopyOfTheDataFolder)
             ::sync();
         },
         svuota);
+    const double conProgresso = bench::median(
+        Giri,
+        [&] {
+            SessioneProgresso sessione(nullptr, capMenuBackup, {.fermabile = false, .propria = true});
+            CopiaDiBackup(destinazione(), [&](int fatti, int totale) {
+                if (fatti == 0)
+                    sessione.Inizia(totale);
+                else
+                    sessione.Avanza();
+            });
+        },
+        svuota);
     bench::report(QStringLiteral("backup copy, %1 installations").arg(Installazioni), nostra, semplice, QStringLiteral("s"),
+                  QStringLiteral("plain copy and one sync"));
+    bench::report(QStringLiteral("  with its progress window"), conProgresso, semplice, QStringLiteral("s"),
                   QStringLiteral("plain copy and one sync"));
     DbInstall->close();
     DbInstall.reset();
