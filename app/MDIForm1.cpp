@@ -19,6 +19,7 @@
 #include "installers/frmLstMan.h"
 #include "installers/frmManInstall.h"
 #include "installers/frmManutenzione.h"
+#include "link/SessioneProgresso.h"
 #include "link/Trasferimento.h"
 #include "link/frmImpCom.h"
 #include "platform/dao/Dao.h"
@@ -46,6 +47,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -367,8 +369,21 @@ void MDIForm1::mnuBackup_Click()
                                               QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
     if (cartella.isEmpty())
         return;
+    // A large data folder takes a while: the program stays alive meanwhile, in a progress window of
+    // its own (the windows already open stay usable), the main window's close asks, and the command
+    // cannot start a second copy inside the first.
+    mnuBackup->setEnabled(false);
+    const auto riabilita = qScopeGuard([this] { mnuBackup->setEnabled(true); });
     ui::Protetto([&] {
-        CopiaDiBackup(cartella);
+        {
+            SessioneProgresso sessione(nullptr, capMenuBackup, {.fermabile = false, .propria = true});
+            CopiaDiBackup(cartella, [&](int fatti, int totale) {
+                if (fatti == 0)
+                    sessione.Inizia(totale);
+                else
+                    sessione.Avanza();
+            });
+        }
         ui::MsgBox(msgBackupEseguito, ui::Buttons::OK, ui::Icon::Information);
     });
 }

@@ -1,4 +1,5 @@
 #include "reports/CartellaCodici.h"
+#include "reports/CartellaIntera.h"
 
 #include "core/BasLingua.h"
 #include "platform/dao/Dao.h"
@@ -220,6 +221,7 @@ void ScriviCartellaCodici(const QString& percorso, const ClienteEsportato& clien
         scriviCodici(cartella, ws, formati, righe, rigaScritta);
         cartella.chiudi();
     }
+    VerificaCartellaIntera(scritto, percorso);
     QFile file(scritto);
     if (!file.open(QIODevice::ReadOnly))
         throw os::FileError(QStringLiteral("'%1': %2").arg(percorso, file.errorString()));

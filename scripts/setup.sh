@@ -6,7 +6,7 @@
 set -euo pipefail
 
 PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev
-          qt6-serialport-dev libsqlcipher-dev sqlcipher libssl-dev libxlsxwriter-dev
+          qt6-serialport-dev libsqlcipher-dev sqlcipher libssl-dev libxlsxwriter-dev zlib1g-dev
           fonts-liberation poppler-utils xvfb xauth qt6-translations-l10n python3-openpyxl
           cups-daemon cups-client cups-core-drivers)
 

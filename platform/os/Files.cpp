@@ -4,8 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <system_error>
 
 namespace os {
@@ -50,18 +56,108 @@ void removeCompanions(const QString& path)
         removeOne(companion);
 }
 
+[[noreturn]] void failWithSystemError(const QString& path, int error)
+{
+    fail(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// A file being replaced: written into a temporary file beside it, which takes its place only once
+// every byte is written and (unless deferred) synced, and is removed on every other way out.
+class Replacement {
+public:
+    Replacement(const QString& path, const CopyOptions& options) : target_(resolved(path)), options_(options)
+    {
+        struct stat existing {};
+        const bool replacing = ::stat(QFile::encodeName(target_).constData(), &existing) == 0;
+        fd_ = createTemporary(replacing || options_.ownerOnly ? 0600 : 0666);
+        if (replacing && !options_.ownerOnly)
+            ::fchmod(fd_, existing.st_mode & 07777);
+    }
+    ~Replacement()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (!placed_)
+            ::unlink(QFile::encodeName(temporary_).constData());
+    }
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    // Every byte or an error: a write that comes up short (a full disk, a file size limit) goes on
+    // with the rest, and the next write reports why the system refused it.
+    void write(const char* data, qint64 size)
+    {
+        while (size > 0) {
+            const ssize_t written = ::write(fd_, data, size_t(std::min<qint64>(size, 1 << 30)));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                failWithSystemError(target_, written < 0 ? errno : ENOSPC);
+            data += written;
+            size -= written;
+        }
+    }
+
+    // A file system may report a write it could not put on disk only when the file is synced or closed.
+    void finish()
+    {
+        if (!options_.deferSync && ::fsync(fd_) != 0 && errno != EINVAL)  // EINVAL: nothing to sync there
+            failWithSystemError(target_, errno);
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        if (closed != 0)
+            failWithSystemError(target_, errno);
+    }
+
+    void putInPlace()
+    {
+        if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0)
+            failWithSystemError(target_, errno);
+        placed_ = true;
+    }
+
+private:
+    // A link is followed: the file it points to is replaced, the link stays.
+    static QString resolved(const QString& path)
+    {
+        const QFileInfo info(path);
+        return info.isSymLink() && info.exists() ? info.symLinkTarget() : path;
+    }
+
+    // <target>.<six letters>: the name removeUnfinishedReplacements knows.
+    int createTemporary(mode_t mode)
+    {
+        static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QString name = target_ + QLatin1Char('.');
+            for (int i = 0; i < 6; ++i)
+                name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+            const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd >= 0) {
+                temporary_ = name;
+                return fd;
+            }
+            if (errno != EEXIST)
+                failWithSystemError(target_, errno);
+        }
+        failWithSystemError(target_, EEXIST);
+    }
+
+    QString target_, temporary_;
+    CopyOptions options_;
+    int fd_ = -1;
+    bool placed_ = false;
+};
+
 // Writes through a temporary file beside the target and renames it over the target.
 template <typename Writer>
-void replaceAtomically(const QString& path, Writer write)
+void replaceAtomically(const QString& path, const CopyOptions& options, Writer write)
 {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(path, file.errorString());
+    Replacement file(path, options);
     write(file);
+    file.finish();
     removeCompanions(path);
-    if (!file.commit())
-        fail(path, file.errorString());
+    file.putInPlace();
 }
 
 }  // namespace
@@ -71,20 +167,18 @@ QStringList companionsOf(const QString& path)
     return {path + QStringLiteral("-journal"), path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
 }
 
-void copyFile(const QString& from, const QString& to)
+void copyFile(const QString& from, const QString& to, CopyOptions options)
 {
     guard(from);
     guard(to);
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         fail(from, source.errorString());
-    replaceAtomically(to, [&](QSaveFile& target) {
+    replaceAtomically(to, options, [&](Replacement& target) {
         char buffer[64 * 1024];
         qint64 n;
-        while ((n = source.read(buffer, sizeof buffer)) > 0) {
-            if (target.write(buffer, n) != n)
-                break;  // commit() reports the write error
-        }
+        while ((n = source.read(buffer, sizeof buffer)) > 0)
+            target.write(buffer, n);
         if (n < 0)
             fail(from, source.errorString());  // the unfinished temporary file is discarded
     });
@@ -93,7 +187,22 @@ void copyFile(const QString& from, const QString& to)
 void writeFileAtomic(const QString& path, const QByteArray& contents)
 {
     guard(path);
-    replaceAtomically(path, [&](QSaveFile& file) { file.write(contents); });
+    replaceAtomically(path, {}, [&](Replacement& file) { file.write(contents.constData(), contents.size()); });
+}
+
+DeferredSync::DeferredSync(const QString& folder)
+    : folder_(folder), fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (fd_ < 0)
+        failWithSystemError(folder_, errno);
+}
+
+DeferredSync::~DeferredSync() { ::close(fd_); }
+
+void DeferredSync::sync()
+{
+    if (::syncfs(fd_) != 0)
+        failWithSystemError(folder_, errno);
 }
 
 void moveFile(const QString& from, const QString& to)

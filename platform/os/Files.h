@@ -21,12 +21,40 @@ public:
 // other content, the engine would roll them into it.
 QStringList companionsOf(const QString& path);
 
+// How a file put in place is written.
+struct CopyOptions {
+    // Readable and writable by its owner only, whatever the target's permissions were (otherwise a
+    // replaced file keeps the target's permissions).
+    bool ownerOnly = false;
+    // Not synced to disk one by one: the caller syncs once after many copies (DeferredSync). Each
+    // file is still written whole, every write checked, before it is renamed over the target.
+    bool deferSync = false;
+};
+
 // Copies a file into a temporary file beside the target, then renames it over the target: the
 // target is either the old file or the whole new one, never a part, whenever the program stops.
-void copyFile(const QString& from, const QString& to);
+// A copy that does not reach the disk whole (a full disk, a file too large) fails naming the target
+// and the system's reason; the temporary file is removed and the target stays as it was.
+void copyFile(const QString& from, const QString& to, CopyOptions options = {});
 
-// Writes a small file whole, atomically as copyFile.
+// Writes a small file whole, atomically and checked as copyFile.
 void writeFileAtomic(const QString& path, const QByteArray& contents);
+
+// One sync to disk, at the end of many copies made with deferSync into `folder`'s file system. Made
+// before the first copy, so that it also hears of a write the system failed to put on disk meanwhile.
+class DeferredSync {
+public:
+    explicit DeferredSync(const QString& folder);
+    ~DeferredSync();
+    DeferredSync(const DeferredSync&) = delete;
+    DeferredSync& operator=(const DeferredSync&) = delete;
+    // Puts everything written to the file system on disk; throws FileError naming the folder.
+    void sync();
+
+private:
+    QString folder_;
+    int fd_ = -1;
+};
 
 // Renames a file over the target in one step (both in one folder or file system).
 void moveFile(const QString& from, const QString& to);

@@ -6,6 +6,7 @@
 #include "core/frmInfo.h"
 #include "core/frmLingua.h"
 #include "installers/frmManutenzione.h"
+#include "link/frmProgress.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Documents.h"
 #include "platform/os/Folders.h"
@@ -28,6 +29,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -217,6 +220,41 @@ TEST_F(Programma, BackupCopiesTheDataFolderWithItsOpenDatabases)
     principale()->mnuBackup->trigger();
     script.verify();
     EXPECT_EQ(script.shown().size(), 3u);
+}
+
+// A large data folder takes a while: the copy runs in a progress window, the main window stays
+// alive, its close asks whether to stop and, answered Yes, closes once the copy has ended whole.
+TEST_F(Programma, BackupShowsItsProgressAndTheMainWindowsCloseWaitsForIt)
+{
+    programma.avvia();
+    for (const ui::Answer risposta : {ui::Answer::No, ui::Answer::Yes}) {
+        TempDir destinazione;
+        QString titolo;
+        bool secondaCopiaPossibile = true;
+        QTimer::singleShot(0, principale(), [&] {
+            if (const auto aperti = FinestreAperte<frmProgress>(); !aperti.isEmpty())
+                titolo = aperti.first()->windowTitle();
+            secondaCopiaPossibile = principale()->mnuBackup->isEnabled();
+            principale()->close();
+        });
+        ui::MsgBoxScript script;
+        script.expectFolder(destinazione.path())
+            .expect(risposta, "interrompere l'operazione in corso")
+            .expect(ui::Answer::OK, "Copia di Backup eseguita!");
+        principale()->mnuBackup->trigger();
+        script.verify();
+        EXPECT_EQ(titolo, "Copia di Backup");
+        EXPECT_FALSE(secondaCopiaPossibile);
+        EXPECT_TRUE(FinestreAperte<frmProgress>().isEmpty());
+        EXPECT_EQ(DataFolder::read(destinazione.file("Setup.ini")), DataFolder::read(programma.dati("Setup.ini")));
+        EXPECT_TRUE(dao::Database::open(destinazione.file("Archivi/LstInstall.pgm")));
+        if (risposta == ui::Answer::No) {
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(programma.terminato());
+            EXPECT_TRUE(principale()->mnuBackup->isEnabled());
+        }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return programma.terminato(); }, 5000));
 }
 
 TEST_F(Programma, BackupRefusesAFolderInsideTheDataFolder)

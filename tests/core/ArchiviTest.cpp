@@ -6,6 +6,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/Files.h"
 #include "tests/support/DataFolder.h"
+#include "tests/support/DiscoPieno.h"
 
 #include <QDate>
 #include <QDir>
@@ -318,6 +319,50 @@ TEST_F(WorkingCopy, FailedCommitLeavesArchiveAndCopyAsTheyWere)
     EXPECT_THROW(copia.Salva(), os::FileError);
     EXPECT_EQ(code(data.archivi("Dati7.pgm")), "111");
     EXPECT_EQ(code(data.archivi("Dati.$$$")), "222");
+}
+
+// A disk that fills up during a commit: first while the old copy is written, then while the new
+// list is put in place of the archive file. The commit fails naming the file and the system's
+// reason; the archive file and Backup keep their bytes, Old holds at most the unchanged archive
+// file, and the working copy keeps the edits for another try.
+TEST_F(WorkingCopy, ACommitOnAFullDiskFailsNamingTheFileAndLeavesEveryFileWhole)
+{
+    DataFolder::write(data.path("Old/Dati7.pgm"), "older");
+    DataFolder::write(data.path("Backup/Dati7.pgm"), "older");
+    {
+        auto copia = CopiaLavoro::Installazione(7);
+        ASSERT_TRUE(copia.Apri());
+        copia.Database()->execute(
+            "INSERT INTO Codici (LocMem, CodTrasm, Note, U_Man) WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL "
+            "SELECT i + 1 FROM n WHERE i < 1000) SELECT i, CAST(100000000 + i AS TEXT), 'nota', ' ' FROM n");
+        copia.Database()->close();
+    }
+    const QByteArray archivio = DataFolder::read(data.archivi("Dati7.pgm"));
+    const QByteArray lavoro = DataFolder::read(data.archivi("Dati.$$$"));
+    ASSERT_LT(archivio.size() + 4096, lavoro.size());
+    const struct {
+        const char* caso;
+        rlim_t limite;
+        QString fileNominato;
+        QByteArray old;
+    } casi[] = {
+        {"the old copy", rlim_t(archivio.size() / 2), data.path("Old/Dati7.pgm"), "older"},
+        {"the archive file", rlim_t(archivio.size() + 4096), data.archivi("Dati7.pgm"), archivio},
+    };
+    for (const auto& c : casi) {
+        DataFolder::write(data.path("Old/Dati7.pgm"), "older");
+        const EsitoFiglio esito = InFiglioConLimite(c.limite, [] { CopiaLavoro::Installazione(7).Salva(); });
+        ASSERT_TRUE(esito.finito) << c.caso;
+        EXPECT_FALSE(esito.riuscito) << c.caso;
+        EXPECT_TRUE(esito.errore.contains(c.fileNominato) && esito.errore.contains(FileTroppoGrande()))
+            << c.caso << ": " << esito.errore.toStdString();
+        EXPECT_TRUE(DataFolder::read(data.archivi("Dati7.pgm")) == archivio) << c.caso;
+        EXPECT_TRUE(DataFolder::read(data.path("Backup/Dati7.pgm")) == "older") << c.caso;
+        EXPECT_TRUE(DataFolder::read(data.path("Old/Dati7.pgm")) == c.old) << c.caso;
+        EXPECT_TRUE(DataFolder::read(data.archivi("Dati.$$$")) == lavoro) << c.caso;
+        EXPECT_EQ(QDir(data.path("Old")).entryList(QDir::Files), QStringList{"Dati7.pgm"}) << c.caso;
+        EXPECT_EQ(QDir(data.archivi()).entryList({"Dati7*"}, QDir::Files), QStringList{"Dati7.pgm"}) << c.caso;
+    }
 }
 
 TEST(WorkingCopyInstallers, ListIsMadeFromTheTemplateWhenMissingEverywhere)

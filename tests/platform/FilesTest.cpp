@@ -1,4 +1,5 @@
 #include "platform/os/Files.h"
+#include "tests/support/DiscoPieno.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -123,6 +124,70 @@ TEST(Files, AtomicReplacementKeepsTheTargetsPermissions)
     os::writeFileAtomic(dir.file("f"), "new");
     const auto ownerGroupOther = QFileDevice::Permissions(0x7077);
     EXPECT_EQ(QFileInfo(dir.file("f")).permissions() & ownerGroupOther, ownerOnly);
+}
+
+// A disk that fills up while the new file is written: the write comes up short, the next one is
+// refused. Nothing cut off is ever put in place: the operation fails naming the target and the
+// system's reason, the target keeps its old bytes and no temporary file is left.
+TEST(Files, AReplacementThatDoesNotReachTheDiskWholeFailsAndLeavesTheTarget)
+{
+    const QByteArray nuovo(100000, 'n');
+    const struct {
+        const char* caso;
+        rlim_t limite;
+        std::function<void(const TempDir&)> operazione;
+    } casi[] = {
+        {"copy, a short write", 32768, [](const TempDir& d) { os::copyFile(d.file("src"), d.file("Dati1.pgm")); }},
+        {"copy, refused at a full buffer", 65536,
+         [](const TempDir& d) { os::copyFile(d.file("src"), d.file("Dati1.pgm")); }},
+        {"private copy without its own sync", 32768,
+         [](const TempDir& d) { os::copyFile(d.file("src"), d.file("Dati1.pgm"), {.ownerOnly = true, .deferSync = true}); }},
+        {"write", 32768, [&](const TempDir& d) { os::writeFileAtomic(d.file("Dati1.pgm"), nuovo); }},
+    };
+    for (const auto& c : casi) {
+        TempDir dir;
+        write(dir.file("src"), nuovo);
+        write(dir.file("Dati1.pgm"), "the old file, which stays");
+        const EsitoFiglio esito = InFiglioConLimite(c.limite, [&] { c.operazione(dir); });
+        ASSERT_TRUE(esito.finito) << c.caso;
+        EXPECT_FALSE(esito.riuscito) << c.caso;
+        EXPECT_TRUE(esito.errore.contains(dir.file("Dati1.pgm")) && esito.errore.contains(FileTroppoGrande()))
+            << c.caso << ": " << esito.errore.toStdString();
+        EXPECT_EQ(read(dir.file("Dati1.pgm")), "the old file, which stays") << c.caso;
+        EXPECT_EQ(entries(dir.path()), QStringList({"Dati1.pgm", "src"})) << c.caso;
+
+        EXPECT_TRUE(InFiglioConLimite(200000, [&] { c.operazione(dir); }).riuscito) << c.caso;
+        EXPECT_EQ(read(dir.file("Dati1.pgm")), nuovo) << c.caso;
+    }
+}
+
+TEST(Files, APrivateCopyIsForItsOwnerOnlyWhateverStoodThere)
+{
+    TempDir dir;
+    write(dir.file("src"), "x");
+    write(dir.file("shared"), "old");
+    QFile::setPermissions(dir.file("shared"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    const auto ownerGroupOther = QFileDevice::Permissions(0x7077);
+    for (const char* target : {"shared", "new"}) {
+        os::copyFile(dir.file("src"), dir.file(target), {.ownerOnly = true, .deferSync = true});
+        EXPECT_EQ(QFileInfo(dir.file(target)).permissions() & ownerGroupOther, ownerOnly) << target;
+    }
+}
+
+TEST(Files, ADeferredSyncPutsTheFolderOnDiskOrNamesIt)
+{
+    TempDir dir;
+    os::DeferredSync sync(dir.path());
+    write(dir.file("src"), "x");
+    os::copyFile(dir.file("src"), dir.file("copy"), {.deferSync = true});
+    EXPECT_NO_THROW(sync.sync());
+    try {
+        os::DeferredSync missing(dir.file("missing"));
+        ADD_FAILURE() << "no error for a missing folder";
+    } catch (const os::FileError& e) {
+        EXPECT_TRUE(e.description().contains(dir.file("missing"))) << e.what();
+    }
 }
 
 TEST(Files, RemoveIfPresent)

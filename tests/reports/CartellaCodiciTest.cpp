@@ -4,6 +4,7 @@
 // workbook.
 #include "reports/CartellaCodici.h"
 #include "core/BasLingua.h"
+#include "tests/support/DiscoPieno.h"
 #include "tests/support/Xlsx.h"
 #include "tests/transfer/ArchivioFixture.h"
 #include "tests/transfer/CodiciFixture.h"
@@ -204,6 +205,33 @@ TEST_F(CartellaCodiciTest, AnExistingFileIsReplacedByTheWholeWorkbook)
 
     EXPECT_EQ(CartellaXlsx(file()).ultimaRiga(), 7);
     EXPECT_EQ(QDir(dati.path()).entryList({"Rossi.xlsx*"}, QDir::Files | QDir::Hidden), QStringList{"Rossi.xlsx"});
+}
+
+// A disk that fills up while the workbook is written, at a few points: in the library's packing
+// of the workbook, and earlier in the parts it writes to temporary files and packs without
+// looking (it then reports success for a workbook cut short). The export either fails, naming the
+// file and leaving the one there byte for byte, or writes a whole workbook.
+TEST_F(CartellaCodiciTest, AFullDiskNeverPutsACutOffWorkbookInPlace)
+{
+    ScriviCodici(lavoro(), RigheSemplici(1000));
+    const QByteArray vecchio = "il foglio di prima";
+    for (const rlim_t limite : {rlim_t(4096), rlim_t(16384), rlim_t(40000), rlim_t(8 << 20)}) {
+        DataFolder::write(file(), vecchio);
+        const EsitoFiglio esito = InFiglioConLimite(limite, [this] {
+            auto db = dao::Database::open(lavoro());
+            auto rs = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem", {}, dao::RecordsetType::Snapshot);
+            ScriviCartellaCodici(file(), cliente, *rs);
+        });
+        ASSERT_TRUE(esito.finito) << limite;
+        EXPECT_EQ(QDir(dati.path()).entryList({"Rossi.xlsx*"}, QDir::Files | QDir::Hidden), QStringList{"Rossi.xlsx"});
+        if (esito.riuscito) {
+            EXPECT_EQ(limite, rlim_t(8 << 20));
+            EXPECT_EQ(CartellaXlsx(file()).ultimaRiga(), 1005);
+        } else {
+            EXPECT_TRUE(esito.errore.contains(file())) << limite << ": " << esito.errore.toStdString();
+            EXPECT_EQ(DataFolder::read(file()), vecchio) << limite;
+        }
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/os/Clock.h"
 #include "sim/ChiaveSim.h"
 #include "tests/link/LinkFixture.h"
+#include "tests/support/DiscoPieno.h"
 #include "tests/support/QtPrint.h"
 #include "tests/transfer/CodiciFixture.h"
 #include "transfer/ScritturaMemoria.h"
@@ -170,6 +171,31 @@ TEST_F(SalvaTest, MemoryWindowSendsOnlyChangedRowsThenCommitsAndStamps)
     EXPECT_EQ(campo(QStringLiteral("TipoMem")).toInt(), 2);
     EXPECT_EQ(campo(QStringLiteral("Manut")).toString(), QStringLiteral(" "));
     EXPECT_EQ(campo(QStringLiteral("TastiRX")).toString(), QStringLiteral("X"));
+}
+
+// The disk fills up while SALVA copies the archive file to Old (an archive file larger than the new
+// list): the user is told which file and why, never "DATI TRASFERITI"; the archive file stays.
+TEST_F(SalvaTest, AFullDiskAtTheCommitIsReportedAndTheArchiveFileStays)
+{
+    memoria(sim::Chip::C24LC64, Letta);
+    std::vector<Riga> grande = Letta;
+    for (int loc = int(Letta.size()) + 1; loc <= 1000; ++loc)
+        grande.push_back({loc, QString::number(300000 + loc), "X   "});
+    prepara(2, grande, cambiata());
+    const QByteArray archivioPrima = DataFolder::read(archivio());
+    ASSERT_GT(archivioPrima.size(), 2 * QFileInfo(fileLavoro()).size());
+    boxes.expect(Answer::OK, dati.path(QStringLiteral("Old/Dati12.pgm")));
+    StatoMemoria stato = statoMemoria(2, 5);
+    {
+        LimiteDimensioneFile limite(rlim_t(archivioPrima.size() / 2));
+        EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Errore);
+    }
+    EXPECT_TRUE(boxes.shown().back().text.contains(FileTroppoGrande())) << boxes.shown().back().text.toStdString();
+    for (const auto& box : boxes.shown())
+        EXPECT_NE(box.text, msgDatiTrasferiti);
+    EXPECT_TRUE(DataFolder::read(archivio()) == archivioPrima);
+    EXPECT_FALSE(QFileInfo::exists(dati.path(QStringLiteral("Old/Dati12.pgm"))));
+    EXPECT_FALSE(QFileInfo::exists(dati.path(QStringLiteral("Backup/Dati12.pgm"))));
 }
 
 TEST_F(SalvaTest, HeaderAndTailFollowTheRowsOfTheList)

@@ -7,6 +7,7 @@
 #include "platform/ui/MsgBoxScript.h"
 #include "platform/ui/Placement.h"
 #include "tests/archive/ArchivioInstallazioni.h"
+#include "tests/support/DiscoPieno.h"
 #include "tests/support/Xlsx.h"
 #include "tests/transfer/CodiciFixture.h"
 #include "view/EsportaInExcel.h"
@@ -160,29 +161,6 @@ TEST_F(EsportaInExcelTest, NoRowsOrACancelledChoiceEndsWithoutAWord)
     EXPECT_TRUE(vista->formEnabled());
     EXPECT_FALSE(QDir(cartella()).exists());
 }
-
-// Files larger than `byte` cannot be written by this process while it lives (whoever runs the
-// tests, root included): a write fails half way as on a full disk.
-class LimiteDimensioneFile {
-public:
-    explicit LimiteDimensioneFile(rlim_t byte)
-    {
-        getrlimit(RLIMIT_FSIZE, &prima_);
-        segnale_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limite = prima_;
-        limite.rlim_cur = byte;
-        setrlimit(RLIMIT_FSIZE, &limite);
-    }
-    ~LimiteDimensioneFile()
-    {
-        setrlimit(RLIMIT_FSIZE, &prima_);
-        std::signal(SIGXFSZ, segnale_);
-    }
-
-private:
-    rlimit prima_{};
-    void (*segnale_)(int) = nullptr;
-};
 
 TEST_F(EsportaInExcelTest, AWriteThatFailsKeepsTheOldFileByteForByteAndSaysWhy)
 {

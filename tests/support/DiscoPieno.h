@@ -1,0 +1,35 @@
+#pragma once
+// A full disk without root: a child process whose files cannot grow past a size (RLIMIT_FSIZE, with
+// SIGXFSZ ignored). A write there comes up short and the next one fails with EFBIG, as on a disk
+// that fills up while a file is written. The limit touches nothing of the test's own process.
+//
+//   const EsitoFiglio esito = InFiglioConLimite(4096, [&] { os::copyFile(a, b); });
+//   EXPECT_TRUE(esito.errore.contains("File too large"));
+#include <QString>
+#include <functional>
+#include <sys/resource.h>
+
+struct EsitoFiglio {
+    bool finito = false;  // the child ran to its end (with or without an error)
+    bool riuscito = false;
+    QString errore;       // the description of the error the operation threw
+};
+
+EsitoFiglio InFiglioConLimite(rlim_t byte, const std::function<void()>& operazione);
+
+// The same limit on this process while the object lives, for a test that drives windows (which a
+// child process cannot show): the limit applies to every file the test writes meanwhile.
+class LimiteDimensioneFile {
+public:
+    explicit LimiteDimensioneFile(rlim_t byte);
+    ~LimiteDimensioneFile();
+    LimiteDimensioneFile(const LimiteDimensioneFile&) = delete;
+    LimiteDimensioneFile& operator=(const LimiteDimensioneFile&) = delete;
+
+private:
+    rlimit prima_{};
+    void (*segnale_)(int) = nullptr;
+};
+
+// The system's words for a file that outgrew the limit.
+QString FileTroppoGrande();
