@@ -2,6 +2,9 @@
 #include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "app/MDIForm1.h"
+#include "archive/frmDownLoad.h"
+#include "archive/frmLstInstall.h"
+#include "transfer/frmImpData.h"
 #include "core/Setup.h"
 #include "core/frmInfo.h"
 #include "core/frmLingua.h"
@@ -28,6 +31,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,6 +151,41 @@ TEST_F(Programma, ExitAsksOnlyWhenAWorkingCopyExists)
     EXPECT_TRUE(programma.terminato());
     EXPECT_FALSE(QFileInfo::exists(programma.dati("Archivi/Dati.$$$")));
     EXPECT_FALSE(QFileInfo::exists(programma.dati("Archivi/Virtuali/Key.$$$")));
+}
+
+// The editor of a new installation lets events run while it opens and again once the new
+// installation's data are given: a close meanwhile asks, the opening ends, then the program closes
+// with no window left behind.
+TEST_F(Programma, ClosingWhileTheEditorOpensANewInstallationWaitsForTheOpening)
+{
+    for (const bool datiDati : {false, true}) {
+        SCOPED_TRACE(datiDati ? "at the data's OK" : "at the opening");
+        programma.avvia();
+        frmLstInstall* lista = frmLstInstall::Mostra();
+        lista->cmdNewMille->click();
+        frmDownLoad* editor = lista->editor();
+        ASSERT_TRUE(editor);
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::Yes, msgInterrompereOperazione);
+        const auto chiudi = [this] { QTimer::singleShot(0, principale(), [this] { principale()->close(); }); };
+        if (datiDati) {
+            editor->tmrShow.fire();
+            frmImpData* dati = FinestreAperte<frmImpData>().value(0);
+            ASSERT_TRUE(dati);
+            dati->txtNome->setText("Aurora");
+            chiudi();
+            dati->cmdOk->click();
+        } else {
+            chiudi();
+            editor->tmrShow.fire();
+        }
+        EXPECT_FALSE(programma.terminato());  // not under the opening
+        ASSERT_TRUE(QTest::qWaitFor([this] { return programma.terminato(); }, 5000));
+        for (QWidget* finestra : QApplication::topLevelWidgets()) {
+            auto* figlia = qobject_cast<ui::ChildWindow*>(finestra);
+            EXPECT_FALSE(figlia && figlia->isLoaded()) << finestra->metaObject()->className();
+        }
+    }
 }
 
 TEST_F(Programma, CloseBoxNeverAsksTheExitQuestion)
