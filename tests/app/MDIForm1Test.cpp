@@ -188,6 +188,36 @@ TEST_F(Programma, ClosingWhileTheEditorOpensANewInstallationWaitsForTheOpening)
     }
 }
 
+// The installers imported into an installation: the import lets events run to its last box, and a
+// close asked meanwhile waits for the whole command.
+TEST_F(Programma, ClosingDuringAnImportOfTheInstallersWaitsForTheWholeCommand)
+{
+    programma.avvia();
+    aggiungiInstallazione(1, "01-01-2020");
+    DbInstall->execute("UPDATE Installazioni SET TipoMem = 2 WHERE ID = 1");
+    QFile::copy(programma.dati("Archivi/Dati.pgm"), programma.dati("Archivi/Dati1.pgm"));
+    QFile::copy(programma.dati("Archivi/Dati.pgm"), programma.dati("Archivi/DatiMan.pgm"));
+    {
+        auto db = dao::Database::open(programma.dati("Archivi/DatiMan.pgm"));
+        db->execute("INSERT INTO Codici (LocMem, CodTrasm, ChA, ChB, ChC, ChD, CodVirt, CogUte, NomeUte, Note, Contatore, DaAggior, U_Man) "
+                    "VALUES (1, '1001', 'X', ' ', ' ', ' ', ' ', 'Rossi', '', '', 0, 0, ' ')");
+        db->close();
+    }
+    frmLstInstall* lista = frmLstInstall::Mostra();
+    lista->dbgrdInstall->setCurrentIndex(lista->dbgrdInstall->model()->index(0, 1));
+    lista->cmdDownLoad->click();
+    frmDownLoad* editor = lista->editor();
+    ASSERT_TRUE(editor);
+    editor->tmrShow.fire();
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::Yes, msgInterrompereOperazione).expect(ui::Answer::OK, msgManutentoriAggiunti);
+    QTimer::singleShot(0, principale(), [this] { principale()->close(); });
+    editor->cmdImpMan->click();
+    EXPECT_FALSE(programma.terminato());  // not under the import
+    script.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return programma.terminato(); }, 5000));
+}
+
 TEST_F(Programma, CloseBoxNeverAsksTheExitQuestion)
 {
     programma.avvia();
