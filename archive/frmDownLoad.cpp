@@ -112,6 +112,7 @@ void frmDownLoad::tmrShow_Timer()
         ApriInstallazione();
         return;
     }
+    TrasferimentoInCorso occupato;  // events run before the new installation's data are asked
     QApplication::processEvents();
     setFormEnabled(false);
     objImpData = new frmImpData;
@@ -130,6 +131,7 @@ void frmDownLoad::tmrShow_Timer()
 
 void frmDownLoad::objImpData_Chiudi(int16_t Modalita, int32_t nuovoId)
 {
+    TrasferimentoInCorso occupato;  // events run before the new installation opens
     if (objImpData)
         objImpData->Unload();
     QApplication::processEvents();

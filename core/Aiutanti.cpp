@@ -80,9 +80,13 @@ public:
             if (esito >= 0 && esito < lavoro_.Risposte())
                 return esito;
         }
+        // The helper ended or garbled its answer: it may have ended before the file or after
+        // changing it. The worker looks at the file itself (a change already made finds the file
+        // in line, a change cut off is rolled back when the file is opened).
         aiutato_ = false;
         helper_.kill();
-        return lavoro_.NonFatto();
+        helper_.waitForFinished();
+        return lavoro_.Esegui(i);
     }
 
 private:

@@ -5,7 +5,8 @@
 // a helper knows nothing of the data folder), then one request per file, each answered by one
 // digit, in order. A worker asks for a few files at once, so its helper always has the next one
 // at hand. A worker whose helper cannot be started does the work itself; one whose helper ends
-// counts the file it was on as not done (LavoroAiutanti::NonFatto) and does the further ones itself.
+// does the file it was on again itself, and the further ones: so an answer never says "not done"
+// of a file that a helper changed before it ended.
 // The file key goes to the helpers in their inherited environment, never on a command line.
 //
 // The caller takes the answers one by one in the order of the files, so what it reports keeps that
@@ -43,12 +44,11 @@ public:
     virtual QByteArray Intestazione() const = 0;
     // The request for file i, as Testo()s.
     virtual QByteArray Richiesta(int i) const = 0;
-    // File i done in this process: its answer. Called from the worker threads.
+    // File i done in this process: its answer. Called from the worker threads, also for a file
+    // whose helper ended while on it: the job must find a file it already changed in line.
     virtual int Esegui(int i) const = 0;
     // Answers run from 0 to Risposte() - 1.
     virtual int Risposte() const = 0;
-    // The answer for a file whose helper ended while on it.
-    virtual int NonFatto() const = 0;
 };
 
 class PoolAiutanti {

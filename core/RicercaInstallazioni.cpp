@@ -92,7 +92,6 @@ public:
     QByteArray Richiesta(int i) const override { return aiutanti::Testo(percorsi_.at(i)); }
     int Esegui(int i) const override { return static_cast<int>(CercaNelFile(percorsi_.at(i), criterio_)); }
     int Risposte() const override { return static_cast<int>(EsitoFile::Illeggibile) + 1; }
-    int NonFatto() const override { return static_cast<int>(EsitoFile::Illeggibile); }
 
 private:
     const QStringList percorsi_;

@@ -58,7 +58,6 @@ public:
         return AggiornaFileInstallazione(installazione.file, installazione.tipoMem, lista_) ? 1 : 0;
     }
     int Risposte() const override { return 2; }
-    int NonFatto() const override { return 0; }  // as it was or fully updated: either way reported
 
 private:
     const std::vector<Installazione>& installazioni_;

@@ -76,6 +76,5 @@ inline const QString LavoroManutentori = QStringLiteral("manutentori");
 // The helper process's side, after the job kind: reads the path of the installers' list and builds
 // its lookup once, then answers each installation (file path and memory type) on `out` with "1"
 // when AggiornaFileInstallazione brought it fully in line, else "0", until `in` ends. A list it
-// cannot read ends it at once (the program then counts the file in hand as not updated and does
-// the further ones itself).
+// cannot read ends it at once (the program then does the file in hand and the further ones itself).
 void ServiAggiornamenti(std::FILE* in, std::FILE* out);

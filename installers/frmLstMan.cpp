@@ -125,6 +125,7 @@ void frmLstMan::tmrLoad_Timer()
     Lista.MaxLoc = Capacita;
     Lista.Modificato = false;
     ApriLista();
+    TrasferimentoInCorso occupato;  // the grid drawn, then the key read: events run meanwhile
     QApplication::processEvents();
     chiaveLettura_->Leggi();
 }

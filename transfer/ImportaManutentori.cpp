@@ -4,6 +4,7 @@
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "link/SessioneProgresso.h"
+#include "link/Trasferimento.h"
 #include "platform/os/Files.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
@@ -109,6 +110,9 @@ void ImportaManutentori(ui::ChildWindow& finestra, ListaCodici& lista, dao::Reco
 
 void cmdImpMan_Click(ui::ChildWindow& finestra, GrigliaCodici& griglia, ListaCodici& lista)
 {
+    // Events run during the import and before its closing box: a close asked meanwhile (even one
+    // put off until the import's progress ended) waits for the whole command.
+    TrasferimentoInCorso occupato;
     if (lista.LocazioniLibere() <= 0) {
         ui::MsgBox(msgNessunaLocazione, ui::Buttons::OK, ui::Icon::Exclamation);
         return;

@@ -728,6 +728,7 @@ bool frmDatiPalm::ScriviNumero(int32_t id)
 
 void frmDatiPalm::objImpData_Chiudi(int16_t Modalita, int32_t nuovoId)
 {
+    TrasferimentoInCorso occupato;  // events run before the new number goes into the memory
     if (objImpData)
         objImpData->Unload();
     QApplication::processEvents();
@@ -759,6 +760,7 @@ void frmDatiPalm::objDifferenze_Chiudi(int16_t Cambiato)
 
 void frmDatiPalm::objSmistId_Chiudi(int16_t Modalita, int32_t nuovoId)
 {
+    TrasferimentoInCorso occupato;  // events run before the new number goes into the memory
     if (objSmistId)
         objSmistId->Unload();
     QApplication::processEvents();

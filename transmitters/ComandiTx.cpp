@@ -4,6 +4,7 @@
 #include "core/BasLingua.h"
 #include "core/Conversioni.h"
 #include "link/SessioneProgresso.h"
+#include "link/Trasferimento.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
@@ -25,7 +26,9 @@ int32_t CodiceDi(const QString& codTrasm)
     return valore > 0 && valore <= 2147483647.0 ? static_cast<int32_t>(valore) : 0;
 }
 
-// Keeps the window disabled while a result is carried and enables it on every way out.
+// Keeps the window disabled while a result is carried and enables it on every way out. The
+// carrying lets events run after each installation: meanwhile it counts as an operation in progress,
+// so the main window's closing waits for its end.
 class Occupa {
 public:
     Occupa(ui::ChildWindow* finestra, bool& flag) : finestra_(finestra), flag_(flag)
@@ -46,6 +49,7 @@ public:
 private:
     QPointer<ui::ChildWindow> finestra_;
     bool& flag_;
+    TrasferimentoInCorso occupato_;
 };
 
 // The notice over the window while the installations are updated.

@@ -284,6 +284,7 @@ void CodKeyUsato(int32_t idKey, int32_t codice)
 
 int32_t AttivaChiave(int32_t id, InfoKey& info, ui::ChildWindow* finestra)
 {
+    TrasferimentoInCorso occupato;  // the notice and the key's database let events run
     frmMessVirt::Mostra(finestra);
     bool riuscito;
     if (EsisteDbKey(id)) {

@@ -6,6 +6,7 @@
 #include "core/RicercaInstallazioni.h"
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -43,7 +44,8 @@ QList<int32_t> Installazioni(bool solo24LC64)
 // the rows it is after and returns whether it changed any, and `cambiato` runs once that is on
 // disk. The files are first asked side by side whether they hold the code at all (the scan of the
 // searches), so only those few are opened here. A missing file is passed over; a file that cannot
-// be read or changed is noted, and the loop goes on. Events run after each installation.
+// be read or changed is noted, and the loop goes on. A failing `cambiato` (a log line) is shown
+// and does not make a changed installation one not updated. Events run after each installation.
 NonAggiornate PerOgniInstallazione(const QList<int32_t>& ids, const QString& codice,
                                    const std::function<bool(dao::Database&)>& cambia,
                                    const std::function<void(int32_t)>& cambiato, const std::function<void()>& avanza = {})
@@ -58,17 +60,20 @@ NonAggiornate PerOgniInstallazione(const QList<int32_t>& ids, const QString& cod
         if (esito == EsitoFile::Illeggibile && QFileInfo::exists(file.at(i)))
             falliti << ids.at(i);
         if (esito == EsitoFile::Trovato) {
+            bool modificato = false, confermato = false;
             try {
                 auto db = dao::Database::open(file.at(i));
                 dao::Transazione transazione(*db);
-                const bool modificato = cambia(*db);
+                modificato = cambia(*db);
                 transazione.Conferma();
+                confermato = true;
                 db->close();
-                if (modificato && cambiato)
-                    cambiato(ids.at(i));
             } catch (const std::exception&) {
-                falliti << ids.at(i);
+                if (!confermato)
+                    falliti << ids.at(i);
             }
+            if (confermato && modificato && cambiato)
+                ui::Protetto([&] { cambiato(ids.at(i)); });
         }
         if (avanza)
             avanza();

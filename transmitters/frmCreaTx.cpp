@@ -13,11 +13,14 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
+#include <utility>
 
 namespace {
 
 constexpr int AttesaRispostaMs = 1000;  // the first reply, and each abort request
 constexpr int FineMs = 3000;            // the success shown before the window closes
+constexpr int SorveglianzaMs = 100;     // how soon the main window's closing is heard
 
 const QString Zeri16 = QString(16, QLatin1Char('0'));
 const QString Continua = QStringLiteral("04") + QString(15, QLatin1Char('0')) + QStringLiteral("2");
@@ -67,8 +70,11 @@ frmCreaTx::frmCreaTx()
     });
     connect(&tmrFine, &ui::Timer::tick, this, [this] {
         tmrFine.setEnabled(false);
-        Termina(1);
+        if (!Rinviato([this] { Termina(1); }))
+            Termina(1);
     });
+    sorveglianza_.setInterval(SorveglianzaMs);
+    connect(&sorveglianza_, &QTimer::timeout, this, [this] { Passo([this] { Sorveglia(); }); });
     if (comm::SerialControl* porta = Porta())
         porta->onReadyRead(this, [this] { Passo([this] { Ricevi(); }); });
 }
@@ -85,6 +91,9 @@ void frmCreaTx::Form_Load()
     imgProg->setPixmap(QPixmap(os::programFolder() + QStringLiteral("/Tx.jpg")));  // none: an empty frame
     CaricaLingua();
     lblmsgProg->setText(capVerificaInCorso);
+    Interrompi = false;  // a stop asked for an earlier operation is not this one's
+    inCorso_.emplace();
+    sorveglianza_.start();
     tmrLoad.setInterval(200);  // the window is drawn before the first request leaves
     tmrLoad.setEnabled(true);
 }
@@ -243,8 +252,7 @@ void frmCreaTx::RispostaRisultato(const QString& pacchetto)
     }
     // A virtual code is programmed when the key says so; the code reported is the one it confirmed.
     if (StatoCodKey(OldTx) != QLatin1String("2")) {
-        ui::MsgBox(msgProblemaChiaveAssistenza, ui::Buttons::OK, ui::Icon::Critical);
-        Termina(0);
+        ChiaveNonConferma();
         return;
     }
     newTx_ = OldTx;
@@ -252,16 +260,51 @@ void frmCreaTx::RispostaRisultato(const QString& pacchetto)
     Riuscita();
 }
 
+void frmCreaTx::ChiaveNonConferma()
+{
+    if (Rinviato([this] { ChiaveNonConferma(); }))
+        return;
+    ui::MsgBox(msgProblemaChiaveAssistenza, ui::Buttons::OK, ui::Icon::Critical);
+    Termina(0);
+}
+
+// A close question still on screen asks about a communication that has ended: it goes, and the
+// success runs its course.
 void frmCreaTx::Riuscita()
 {
     lblmsgProg->setText(msgProgrammazioneRiuscita);
     esito_ = 1;
     tmrFine.setInterval(FineMs);
     tmrFine.setEnabled(true);
+    domandaChiusura_.Close(ui::Answer::No);
+}
+
+bool frmCreaTx::Rinviato(const std::function<void()>& passo)
+{
+    if (!domandaChiusura_.IsOpen())
+        return false;
+    rinviato_ = passo;
+    return true;
+}
+
+// Nothing is sent to the programmer: the notice tells its user to leave the programming, as the
+// close box does.
+void frmCreaTx::Sorveglia()
+{
+    if (!Interrompi || domandaChiusura_.IsOpen())
+        return;
+    if (esito_ == 1) {
+        Termina(1);
+        return;
+    }
+    ui::MsgBox(msgUscireProgrammazione, ui::Buttons::OK, ui::Icon::Information);
+    Termina(0);
 }
 
 void frmCreaTx::Riprova(const QString& testo)
 {
+    if (Rinviato([this, testo] { Riprova(testo); }))
+        return;
     const ui::Answer risposta = ui::MsgBox(testo, ui::Buttons::RetryCancel, ui::Icon::Critical);
     if (segnalato_)
         return;  // closed meanwhile
@@ -271,22 +314,23 @@ void frmCreaTx::Riprova(const QString& testo)
         Termina(0);
 }
 
-void frmCreaTx::Segnala(int16_t esito)
+bool frmCreaTx::Segnala(int16_t esito)
 {
     if (segnalato_)
-        return;
-    segnalato_ = true;
-    attesa_ = Attesa::Nessuna;
-    limite_.stop();
-    tmrLoad.setEnabled(false);
-    tmrFine.setEnabled(false);
+        return true;
+    Ferma();
+    const QPointer<frmCreaTx> finestra(this);
     Q_EMIT Chiudi(esito, Modo, esito == 1 ? newTx_ : 0, 0, 0, 0, 0);
+    if (!finestra)
+        return false;
+    inCorso_.reset();  // only now: the opener's carrying of the result ran inside Chiudi
+    return true;
 }
 
 void frmCreaTx::Termina(int16_t esito)
 {
-    Segnala(esito);
-    Unload();
+    if (Segnala(esito))
+        Unload();
 }
 
 // The close box asks first. Once the transmitter is programmed, closing reports it programmed:
@@ -295,8 +339,20 @@ bool frmCreaTx::Form_QueryUnload(ui::CloseReason reason)
 {
     if (reason != ui::CloseReason::CloseBox || segnalato_)
         return true;
-    if (ui::MsgBox(msgChiusuraInterrompe, ui::Buttons::YesNo, ui::Icon::Critical) != ui::Answer::Yes)
+    if (domandaChiusura_.IsOpen())
         return false;
+    const ui::Answer risposta = domandaChiusura_.Show(msgChiusuraInterrompe, ui::Buttons::YesNo, ui::Icon::Critical);
+    const std::function<void()> rinviato = std::exchange(rinviato_, {});
+    if (segnalato_)
+        return true;  // ended meanwhile by an error
+    if (risposta != ui::Answer::Yes) {
+        if (rinviato)
+            QTimer::singleShot(0, this, [this, rinviato] {
+                if (!segnalato_)
+                    Passo(rinviato);
+            });
+        return false;
+    }
     ui::MsgBox(msgUscireProgrammazione, ui::Buttons::OK, ui::Icon::Information);
     Segnala(esito_);
     return true;
@@ -304,9 +360,16 @@ bool frmCreaTx::Form_QueryUnload(ui::CloseReason reason)
 
 void frmCreaTx::Form_Unload(ui::CloseReason)
 {
-    segnalato_ = true;  // unloaded by the program or the main window: nothing more is raised
+    Ferma();  // unloaded by the program or the main window: nothing more is raised
+    inCorso_.reset();
+}
+
+void frmCreaTx::Ferma()
+{
+    segnalato_ = true;
     attesa_ = Attesa::Nessuna;
     limite_.stop();
     tmrLoad.setEnabled(false);
     tmrFine.setEnabled(false);
+    sorveglianza_.stop();
 }

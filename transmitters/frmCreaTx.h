@@ -11,14 +11,19 @@
 //   tx->Show();
 //
 // The waits are a state machine on the port's arrivals and timers: the window and the others
-// stay alive while the programmer waits for its user.
+// stay alive while the programmer waits for its user. Meanwhile the dialogue counts as a transfer
+// in progress: the main window's closing asks, and once agreed ends the dialogue (a programmed
+// transmitter reported as such, to be carried before the program ends).
+#include "link/Trasferimento.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/ChildWindow.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/Timer.h"
 
 #include <QByteArray>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -69,10 +74,17 @@ private:
     void RispostaRisultato(const QString& pacchetto);
     void ChiaveProgrammazione();
     void Riuscita();
+    void ChiaveNonConferma();
+    // While the close question is on screen the dialogue's own boxes and its end wait for the
+    // answer: one question at a time. True when `passo` was put off until then.
+    bool Rinviato(const std::function<void()>& passo);
+    // The main window's closing, once the user agreed to stop what runs.
+    void Sorveglia();
     // A Retry/Cancel box: Retry starts again with the first request, Cancel ends with Esito 0.
     void Riprova(const QString& testo);
-    // Raises Chiudi, once; Termina also unloads the window.
-    void Segnala(int16_t esito);
+    // Raises Chiudi, once (false when the window went meanwhile); Termina also unloads the window.
+    bool Segnala(int16_t esito);
+    void Ferma();  // nothing more is awaited or raised
     void Termina(int16_t esito);
 
     Attesa attesa_ = Attesa::Nessuna;
@@ -82,4 +94,8 @@ private:
     bool segnalato_ = false;
     int16_t esito_ = 0;
     int32_t newTx_ = 0;
+    std::optional<TrasferimentoInCorso> inCorso_;  // from the load to the report
+    QTimer sorveglianza_;                          // looks at Interrompi while the dialogue runs
+    ui::ClosableBox domandaChiusura_;              // the close box's question
+    std::function<void()> rinviato_;               // what waits for its answer
 };

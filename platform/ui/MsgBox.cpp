@@ -62,7 +62,8 @@ ShownDialog dialog(DialogKind kind, const QString& text, const QString& title, c
     return d;
 }
 
-Answer showMessageBox(const ShownDialog& d)
+// `open` (when given) points at the box while it is on screen.
+Answer showMessageBox(const ShownDialog& d, QPointer<QMessageBox>* open = nullptr)
 {
     QMessageBox box(qtIcon(d.icon), d.title, lineBreaks(d.text), QMessageBox::NoButton,
                     QApplication::activeWindow());
@@ -71,8 +72,18 @@ Answer showMessageBox(const ShownDialog& d)
     for (Answer answer : answers)
         box.addButton(qtButton(answer));
     box.setDefaultButton(qtButton(answers.front()));
+    if (open)
+        *open = &box;
     box.exec();
     return answerOf(box.standardButton(box.clickedButton()), d.buttons);
+}
+
+ShownDialog messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
+{
+    ShownDialog d = dialog(DialogKind::MsgBox, text, titleOr(title));
+    d.icon = icon;
+    d.buttons = buttons;
+    return d;
 }
 
 }  // namespace
@@ -92,12 +103,34 @@ std::vector<Answer> ButtonsOf(Buttons buttons)
 
 Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
-    ShownDialog d = dialog(DialogKind::MsgBox, text, titleOr(title));
-    d.icon = icon;
-    d.buttons = buttons;
+    ShownDialog d = messageBox(text, buttons, icon, title);
     if (MsgBoxScript::answer(d))
         return d.answer;
     return showMessageBox(d);
+}
+
+Answer ClosableBox::Show(const QString& text, Buttons buttons, Icon icon, const QString& title)
+{
+    ShownDialog d = messageBox(text, buttons, icon, title);
+    open_ = true;
+    closedWith_.reset();
+    scripted_ = &d;
+    const bool scripted = MsgBoxScript::answer(d);
+    scripted_ = nullptr;
+    const Answer answer = scripted ? d.answer : showMessageBox(d, &box_);
+    open_ = false;
+    return closedWith_.value_or(answer);
+}
+
+void ClosableBox::Close(Answer answer)
+{
+    if (!open_)
+        return;
+    closedWith_ = answer;
+    if (scripted_)
+        scripted_->closedByProgram = true;
+    if (box_)
+        box_->done(0);
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)

@@ -5,8 +5,12 @@
 //   if (ui::MsgBox(msgInfoNonSalvate, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::No) return;
 //
 // Texts may hold CR LF: they are shown as line breaks. An empty title shows the program's name.
+#include <QPointer>
 #include <QString>
+#include <optional>
 #include <vector>
+
+class QMessageBox;
 
 namespace ui {
 
@@ -23,6 +27,29 @@ inline const QString ProgramTitle = QStringLiteral("Quorix");
 // Shows a modal box and returns the button the user chose. The title defaults to the program's name.
 Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
               const QString& title = QString());
+
+struct ShownDialog;
+
+// A message box whose question may stop mattering while it is on screen (what it asks about has
+// ended meanwhile): the program closes it with Close(), and Show() returns the answer given there.
+// One box at a time.
+//
+//   ui::ClosableBox domanda;
+//   if (domanda.Show(msgChiusuraInterrompe, ui::Buttons::YesNo, ui::Icon::Critical) == ui::Answer::Yes) ...
+//   ... elsewhere, once the question no longer matters:  if (domanda.IsOpen()) domanda.Close(ui::Answer::No);
+class ClosableBox {
+public:
+    Answer Show(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
+                const QString& title = QString());
+    bool IsOpen() const { return open_; }
+    void Close(Answer answer);
+
+private:
+    bool open_ = false;
+    std::optional<Answer> closedWith_;
+    QPointer<QMessageBox> box_;     // on screen
+    ShownDialog* scripted_ = nullptr;  // answered by a test script
+};
 
 // Asks for one line of text; returns "" when the user cancels, as callers expect.
 QString InputBox(const QString& prompt, const QString& title = QString(),

@@ -83,22 +83,31 @@ MsgBoxScript::~MsgBoxScript()
 
 MsgBoxScript& MsgBoxScript::expect(Answer answer, const QString& contains)
 {
-    return push({DialogKind::MsgBox, answer, QString(), contains});
+    return push({DialogKind::MsgBox, answer, QString(), contains, {}});
 }
 
 MsgBoxScript& MsgBoxScript::expectInput(const QString& reply, const QString& contains)
 {
-    return push({DialogKind::InputBox, Answer::OK, reply, contains});
+    return push({DialogKind::InputBox, Answer::OK, reply, contains, {}});
 }
 
 MsgBoxScript& MsgBoxScript::expectFolder(const QString& folder, const QString& contains)
 {
-    return push({DialogKind::ChooseFolder, Answer::OK, folder, contains});
+    return push({DialogKind::ChooseFolder, Answer::OK, folder, contains, {}});
 }
 
 MsgBoxScript& MsgBoxScript::expectSaveFile(const QString& path, const QString& contains)
 {
-    return push({DialogKind::ChooseSaveFile, Answer::OK, path, contains});
+    return push({DialogKind::ChooseSaveFile, Answer::OK, path, contains, {}});
+}
+
+MsgBoxScript& MsgBoxScript::whileOpen(std::function<void()> action)
+{
+    if (queue_.empty())
+        fail(QStringLiteral("whileOpen() without an expectation"));
+    else
+        queue_.back().whileOpen = std::move(action);
+    return *this;
 }
 
 MsgBoxScript& MsgBoxScript::push(Expectation expectation)
@@ -142,15 +151,22 @@ void MsgBoxScript::answerFromQueue(ShownDialog& dialog)
         dialog.answer = cancellingAnswer(dialog.buttons);
         return;
     }
+    if (e.whileOpen)
+        e.whileOpen();
+    if (dialog.closedByProgram)
+        return;
     dialog.answer = e.answer;
     dialog.reply = e.reply;
 }
 
 bool MsgBoxScript::answer(ShownDialog& dialog)
 {
-    if (activeScript) {
-        activeScript->answerFromQueue(dialog);
-        activeScript->shown_.push_back(dialog);
+    if (MsgBoxScript* script = activeScript) {
+        // Recorded in the order the boxes appear: one opened while another is on screen comes after it.
+        const size_t at = script->shown_.size();
+        script->shown_.push_back(dialog);
+        script->answerFromQueue(dialog);
+        script->shown_[at] = dialog;
         return true;
     }
     if (failureReporter) {

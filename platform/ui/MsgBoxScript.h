@@ -15,6 +15,10 @@
 //   - a box is of another kind than the next expectation, lacks the expected text, or does not
 //     have the button the script answers with;
 //   - answers are left unused when the script ends (or at verify()).
+//
+// A box can stay on screen for a while: whileOpen() gives the last expectation an action that runs
+// after the box has appeared and before it is answered (it may let events run, as a user looking
+// at the box does). A ClosableBox that the program closes meanwhile takes the program's answer.
 #include "platform/ui/MsgBox.h"
 
 #include <deque>
@@ -35,6 +39,7 @@ struct ShownDialog {
     QString defaultText;   // the input's default text, the chooser's start folder or path
     QString filter;        // the save chooser's filter
     Answer answer = Answer::OK;  // a message box's answer
+    bool closedByProgram = false;  // a ClosableBox closed before the user answered
     QString reply;         // an input box's or chooser's answer
 };
 
@@ -55,6 +60,8 @@ public:
     MsgBoxScript& expectInput(const QString& reply, const QString& contains = QString());  // "" = cancel
     MsgBoxScript& expectFolder(const QString& folder, const QString& contains = QString());
     MsgBoxScript& expectSaveFile(const QString& path, const QString& contains = QString());
+    // Runs `action` while the box of the last expectation is on screen.
+    MsgBoxScript& whileOpen(std::function<void()> action);
 
     // Every box and dialog shown while this script was installed, in order.
     const std::vector<ShownDialog>& shown() const { return shown_; }
@@ -75,6 +82,7 @@ private:
         Answer answer;
         QString reply;
         QString contains;
+        std::function<void()> whileOpen;
     };
     MsgBoxScript& push(Expectation expectation);
     void answerFromQueue(ShownDialog& dialog);

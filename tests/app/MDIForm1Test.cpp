@@ -2,6 +2,9 @@
 #include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "app/MDIForm1.h"
+#include "archive/frmDownLoad.h"
+#include "archive/frmLstInstall.h"
+#include "transfer/frmImpData.h"
 #include "core/Setup.h"
 #include "core/frmInfo.h"
 #include "core/frmLingua.h"
@@ -149,6 +152,71 @@ TEST_F(Programma, ExitAsksOnlyWhenAWorkingCopyExists)
     EXPECT_TRUE(programma.terminato());
     EXPECT_FALSE(QFileInfo::exists(programma.dati("Archivi/Dati.$$$")));
     EXPECT_FALSE(QFileInfo::exists(programma.dati("Archivi/Virtuali/Key.$$$")));
+}
+
+// The editor of a new installation lets events run while it opens and again once the new
+// installation's data are given: a close meanwhile asks, the opening ends, then the program closes
+// with no window left behind.
+TEST_F(Programma, ClosingWhileTheEditorOpensANewInstallationWaitsForTheOpening)
+{
+    for (const bool datiDati : {false, true}) {
+        SCOPED_TRACE(datiDati ? "at the data's OK" : "at the opening");
+        programma.avvia();
+        frmLstInstall* lista = frmLstInstall::Mostra();
+        lista->cmdNewMille->click();
+        frmDownLoad* editor = lista->editor();
+        ASSERT_TRUE(editor);
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::Yes, msgInterrompereOperazione);
+        const auto chiudi = [this] { QTimer::singleShot(0, principale(), [this] { principale()->close(); }); };
+        if (datiDati) {
+            editor->tmrShow.fire();
+            frmImpData* dati = FinestreAperte<frmImpData>().value(0);
+            ASSERT_TRUE(dati);
+            dati->txtNome->setText("Aurora");
+            chiudi();
+            dati->cmdOk->click();
+        } else {
+            chiudi();
+            editor->tmrShow.fire();
+        }
+        EXPECT_FALSE(programma.terminato());  // not under the opening
+        ASSERT_TRUE(QTest::qWaitFor([this] { return programma.terminato(); }, 5000));
+        for (QWidget* finestra : QApplication::topLevelWidgets()) {
+            auto* figlia = qobject_cast<ui::ChildWindow*>(finestra);
+            EXPECT_FALSE(figlia && figlia->isLoaded()) << finestra->metaObject()->className();
+        }
+    }
+}
+
+// The installers imported into an installation: the import lets events run to its last box, and a
+// close asked meanwhile waits for the whole command.
+TEST_F(Programma, ClosingDuringAnImportOfTheInstallersWaitsForTheWholeCommand)
+{
+    programma.avvia();
+    aggiungiInstallazione(1, "01-01-2020");
+    DbInstall->execute("UPDATE Installazioni SET TipoMem = 2 WHERE ID = 1");
+    QFile::copy(programma.dati("Archivi/Dati.pgm"), programma.dati("Archivi/Dati1.pgm"));
+    QFile::copy(programma.dati("Archivi/Dati.pgm"), programma.dati("Archivi/DatiMan.pgm"));
+    {
+        auto db = dao::Database::open(programma.dati("Archivi/DatiMan.pgm"));
+        db->execute("INSERT INTO Codici (LocMem, CodTrasm, ChA, ChB, ChC, ChD, CodVirt, CogUte, NomeUte, Note, Contatore, DaAggior, U_Man) "
+                    "VALUES (1, '1001', 'X', ' ', ' ', ' ', ' ', 'Rossi', '', '', 0, 0, ' ')");
+        db->close();
+    }
+    frmLstInstall* lista = frmLstInstall::Mostra();
+    lista->dbgrdInstall->setCurrentIndex(lista->dbgrdInstall->model()->index(0, 1));
+    lista->cmdDownLoad->click();
+    frmDownLoad* editor = lista->editor();
+    ASSERT_TRUE(editor);
+    editor->tmrShow.fire();
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::Yes, msgInterrompereOperazione).expect(ui::Answer::OK, msgManutentoriAggiunti);
+    QTimer::singleShot(0, principale(), [this] { principale()->close(); });
+    editor->cmdImpMan->click();
+    EXPECT_FALSE(programma.terminato());  // not under the import
+    script.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return programma.terminato(); }, 5000));
 }
 
 TEST_F(Programma, CloseBoxNeverAsksTheExitQuestion)

@@ -298,16 +298,18 @@ protected:
         return ids;
     }
     // A helper that takes the job and one installation, then finds its input ended in the middle of
-    // the next request, as if it had died there.
-    QString helperCheFinisce(const QTemporaryDir& cartella) const
+    // the next request, as if it had died there; with `rispostePerse` its answers never reach the
+    // program, as if it had died after changing that installation but before answering.
+    QString helperCheFinisce(const QTemporaryDir& cartella, bool rispostePerse) const
     {
         const qsizetype taglio = aiutanti::Testo(LavoroManutentori).size()
                                  + aiutanti::Testo(dati.archivi(QStringLiteral("DatiMan.pgm"))).size()
                                  + aiutanti::Testo(file(Ultima)).size() + aiutanti::Testo(QStringLiteral("2")).size() + 10;
         const QString script = cartella.filePath(QStringLiteral("quorix-aiutante"));
-        DataFolder::write(script, QStringLiteral("#!/bin/sh\nhead -c %1 | '%2/quorix-aiutante'\n")
+        DataFolder::write(script, QStringLiteral("#!/bin/sh\nhead -c %1 | '%2/quorix-aiutante'%3\n")
                                       .arg(taglio)
                                       .arg(QCoreApplication::applicationDirPath())
+                                      .arg(rispostePerse ? QStringLiteral(" >/dev/null") : QString())
                                       .toUtf8());
         QFile(script).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
         return cartella.path();
@@ -343,11 +345,12 @@ TEST_F(CarryingThroughHelpers, CarryTheSameFilesAndReportTheSameLinesAsTheProgra
     EXPECT_EQ(DataFolder::read(file(9)), QByteArray(4096, 'x'));
 }
 
-// A helper that ends in the middle of the run: the installation it was given is left as it was (or
-// fully carried) and named in the report, and the run goes on without it.
-TEST_F(CarryingThroughHelpers, AHelperThatEndsMidRunLeavesItsInstallationWholeAndNamed)
+// A helper that ends in the middle of the run, before or after changing the installation it was on:
+// its worker does that installation again itself, so the files and the report are those of the
+// program alone (no installation named that was carried).
+TEST_F(CarryingThroughHelpers, AHelperThatEndsMidRunChangesNeitherTheFilesNorTheReport)
 {
-    QTemporaryDir senzaHelper, cartella;
+    QTemporaryDir senzaHelper;
     prepara();
     {
         CartellaProgramma programma(senzaHelper.path());
@@ -355,22 +358,16 @@ TEST_F(CarryingThroughHelpers, AHelperThatEndsMidRunLeavesItsInstallationWholeAn
     }
     const auto nelProgramma = leggi();
 
-    prepara();
-    {
-        CartellaProgramma programma(helperCheFinisce(cartella));
-        EXPECT_EQ(AggiornaInstallazioni(finestra), EsitoAggiornamento::NonAggiornate);
+    for (const bool rispostePerse : {false, true}) {
+        SCOPED_TRACE(rispostePerse ? "ended after changing its installation" : "ended before its installation");
+        QTemporaryDir cartella;
+        prepara();
+        {
+            CartellaProgramma programma(helperCheFinisce(cartella, rispostePerse));
+            EXPECT_EQ(AggiornaInstallazioni(finestra), EsitoAggiornamento::NonAggiornate);
+        }
+        EXPECT_EQ(nominate(), (std::vector<int32_t>{7, 8, 9}));
+        EXPECT_EQ(leggi(), nelProgramma);
+        EXPECT_EQ(DataFolder::read(file(9)), QByteArray(4096, 'x'));
     }
-    const std::vector<int32_t> nominati = nominate();
-    EXPECT_TRUE(std::is_sorted(nominati.begin(), nominati.end()));
-    for (int32_t id : {7, 8, 9})
-        EXPECT_NE(std::find(nominati.begin(), nominati.end(), id), nominati.end()) << id;
-    EXPECT_GT(nominati.size(), 3u) << "no helper ended mid-run";
-    for (const auto& [id, righe] : leggi()) {
-        const bool nominata = std::find(nominati.begin(), nominati.end(), id) != nominati.end();
-        if (nominata && id != 7)
-            EXPECT_TRUE(righe == prima || righe == nelProgramma.at(id)) << id;
-        else
-            EXPECT_EQ(righe, nelProgramma.at(id)) << id;
-    }
-    EXPECT_EQ(DataFolder::read(file(9)), QByteArray(4096, 'x'));
 }

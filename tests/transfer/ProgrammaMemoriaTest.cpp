@@ -82,6 +82,36 @@ TEST(ProgrammaIntero, SampleMemoryBecomesAnInstallationAndIsRecognisedTheNextTim
     frmCom::Scarica();
 }
 
+// The data of a new installation given, the window lets events run before it numbers the memory:
+// a close meanwhile asks, the numbering and the reading go on, then the program closes.
+TEST(ProgrammaIntero, ClosingWhenANewInstallationsDataAreGivenWaitsForTheNumbering)
+{
+    sim::ProgrammerSim sim;
+    sim.fillSample(40, 1);
+    SoloSimulatoreSuCom1(sim);
+    ProgrammaAvviato programma;
+    CaricaComunicazione = [] { frmCom::Carica(); };
+    programma.avvia();
+    FinestreAperte<frmLingua>().at(0)->cmdOk->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return PortaAperta; }, 5000));
+    MDIForm1* principale = programma.principale();
+    principale->mnuColPalm->trigger();
+    frmDatiPalm* memoria = FinestreAperte<frmDatiPalm>().value(0);
+    ASSERT_TRUE(memoria);
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, msgInstNonCatalogata);
+    memoria->tmrLoad.fire();
+    frmImpData* nuova = FinestreAperte<frmImpData>().value(0);
+    ASSERT_TRUE(nuova);
+    nuova->txtNome->setText("Condominio Aurora");
+    script.expect(ui::Answer::Yes, msgInterrompereOperazione).expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    QTimer::singleShot(0, principale, [principale] { principale->close(); });
+    nuova->cmdOk->click();
+    EXPECT_FALSE(programma.terminato());  // not under the numbering
+    ASSERT_TRUE(QTest::qWaitFor([&] { return programma.terminato(); }, 10000));
+    frmCom::Scarica();
+}
+
 namespace {
 
 // The whole program in Italian on the simulator, whose memory (45 locations, 40 codes) belongs to

@@ -79,6 +79,17 @@ TEST_F(RiportoTest, ReplacementReachesEveryRowOf24LC64FilesGoesPastADamagedOneAn
     EXPECT_FALSE(QFile::exists(file(4)));
 }
 
+// A log line that cannot be written is shown; its installation was changed all the same and is not
+// named among those not updated.
+TEST_F(RiportoTest, AFailingLogLineIsShownAndItsInstallationCountsAsUpdated)
+{
+    archivioDiProva();
+    ASSERT_TRUE(QDir().mkpath(dati.archivi("SostLog1.txt")));  // a folder where the log should be
+    boxes.expect(ui::Answer::OK, "SostLog1.txt");
+    EXPECT_EQ(SostituisciInTutte(4567, 123), NonAggiornate{6});
+    EXPECT_EQ(LeggiCodici(file(1))[0].cod, "4567");
+}
+
 TEST_F(RiportoTest, InstallersReplacementChangesOnlyTheFirstInstallersRow)
 {
     archivioDiProva();

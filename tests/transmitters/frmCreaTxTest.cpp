@@ -4,6 +4,7 @@
 #include "tests/transmitters/TxFixture.h"
 
 #include "link/FormatoMemoria.h"
+#include "link/Trasferimento.h"
 
 #include <QLabel>
 
@@ -185,6 +186,91 @@ TEST_F(TxTest, ClosingAfterTheSuccessStillReportsTheProgrammedTransmitter)
     EXPECT_TRUE(w->closeBox());
     EXPECT_EQ(esiti, (std::vector<EsitoTx>{{1, 0, 4567}}));
     EXPECT_FALSE(w->tmrFine.isEnabled());
+}
+
+// One question at a time: while the close question is on screen the dialogue goes on, but its own
+// boxes wait for the answer: No shows them then, Yes drops them.
+class DomandaChiusuraTx : public TxTest, public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(DomandaChiusuraTx, LinkFailureBeforeTheFirstReplyWaitsForTheCloseQuestion)
+{
+    const Answer risposta = GetParam();
+    listaChiamante();
+    tx.setUser({.newCode = 4567, .silentStarts = 99});
+    frmCreaTx* w = apri(0, 1000);
+    boxes.expect(risposta, QStringLiteral("chiudendo la finestra")).whileOpen([&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return richiesteTx(AvvioSost1000) == 2; }, 5000));
+        QTest::qWait(1300);  // the resent request's time-out passes too
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(esiti.empty());
+    });
+    if (risposta == Answer::No)
+        boxes.expect(Answer::Cancel, QStringLiteral("Problemi di collegamento"));
+    else
+        boxes.expect(Answer::OK, msgUscireProgrammazione);
+    EXPECT_EQ(w->closeBox(), risposta == Answer::Yes);
+    finoAllaFine();
+    EXPECT_EQ(esiti, (std::vector<EsitoTx>{{0, 0, 0}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Risposte, DomandaChiusuraTx, ::testing::Values(Answer::No, Answer::Yes),
+                         [](const auto& info) { return std::string(info.param == Answer::No ? "No" : "Yes"); });
+
+// The programming ends while the close question is on screen: the question goes unanswered (the
+// communication it asks about is over) and the programmed transmitter is reported.
+TEST_F(TxTest, SuccessWhileTheCloseQuestionIsOpenClosesIt)
+{
+    listaChiamante();
+    tx.setUser({.newCode = 4567, .pauseMs = 300});
+    frmCreaTx* w = apri(0, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->lblmsgProg->text() == msgCollegareChiaveTx; }, 10000));
+    boxes.expect(Answer::Yes, QStringLiteral("chiudendo la finestra")).whileOpen([&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->tmrFine.isEnabled(); }, 10000));
+    });
+    EXPECT_FALSE(w->closeBox());
+    EXPECT_TRUE(boxes.shown().at(0).closedByProgram);
+    EXPECT_EQ(w->lblmsgProg->text(), msgProgrammazioneRiuscita);
+    finoAllaFine();
+    EXPECT_EQ(esiti, (std::vector<EsitoTx>{{1, 0, 4567}}));
+    EXPECT_EQ(boxes.shown().size(), 1u);  // no "leave the programming" notice
+}
+
+// Asked within the 3 s of the success, the question holds the window's own end until it is answered.
+TEST_F(TxTest, EndOfTheSuccessWaitsForTheCloseQuestion)
+{
+    listaChiamante();
+    tx.setUser({.newCode = 4567});
+    frmCreaTx* w = apri(0, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->tmrFine.isEnabled(); }, 10000));
+    boxes.expect(Answer::No, QStringLiteral("chiudendo la finestra")).whileOpen([&] {
+        w->tmrFine.fire();
+        QTest::qWait(0);
+        EXPECT_TRUE(esiti.empty());
+        EXPECT_TRUE(finestra);
+    });
+    EXPECT_FALSE(w->closeBox());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !esiti.empty(); }, 5000));
+    EXPECT_EQ(esiti, (std::vector<EsitoTx>{{1, 0, 4567}}));
+}
+
+// The dialogue counts as an operation in progress from its load to its report: the main window's
+// closing asks, and once agreed ends it (see ChiusuraDuranteTxTest for the whole program).
+TEST_F(TxTest, DialogueHoldsTheBusyGuardAndHearsTheMainWindowsStop)
+{
+    listaChiamante();
+    tx.setUser({.newCode = 4567, .idleFrom = TxStep::TxKey});
+    Interrompi = true;  // left over from an earlier operation: not this dialogue's
+    frmCreaTx* w = apri(0, 1000);
+    EXPECT_TRUE(AvvisoTrasferimento::Istanza().Attivo());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->lblmsgProg->text() == msgPremereTastoTx; }, 10000));
+    EXPECT_TRUE(esiti.empty());
+
+    boxes.expect(Answer::OK, msgUscireProgrammazione);
+    Interrompi = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !esiti.empty(); }, 5000));
+    EXPECT_EQ(esiti, (std::vector<EsitoTx>{{0, 0, 0}}));
+    EXPECT_FALSE(AvvisoTrasferimento::Istanza().Attivo());
+    Interrompi = false;
 }
 
 TEST_F(TxTest, ClosedPortAsksAboutTheLinkAfterTheSilentResend)

@@ -109,6 +109,28 @@ TEST(MsgBoxScript, ReportsEveryMismatchAsAFailure)
     }
 }
 
+// A box left on screen a while: what opens meanwhile is recorded after it, and a closable box the
+// program closes takes the program's answer instead of the script's.
+TEST(MsgBoxScript, BoxLeftOpenRecordsWhatOpensMeanwhileAndTakesTheProgramsClose)
+{
+    ui::MsgBoxScript script;
+    ui::ClosableBox domanda;
+    script.expect(Answer::Yes, "Chiudere").whileOpen([&] { EXPECT_EQ(ui::MsgBox("Problemi"), Answer::OK); });
+    script.expect(Answer::OK, "Problemi");
+    EXPECT_EQ(domanda.Show("Chiudere ?", Buttons::YesNo), Answer::Yes);
+    EXPECT_EQ(script.boxTexts(), QStringList({"Chiudere ?", "Problemi"}));
+    EXPECT_FALSE(script.shown()[0].closedByProgram);
+
+    script.expect(Answer::Yes, "Chiudere").whileOpen([&] {
+        EXPECT_TRUE(domanda.IsOpen());
+        domanda.Close(Answer::No);
+    });
+    EXPECT_EQ(domanda.Show("Chiudere ?", Buttons::YesNo), Answer::No);
+    EXPECT_TRUE(script.shown()[2].closedByProgram);
+    EXPECT_FALSE(domanda.IsOpen());
+    domanda.Close(Answer::Yes);  // closed already: nothing
+}
+
 TEST(MsgBoxScript, BoxWithNoScriptInstalledFailsWithoutShowingAnything)
 {
     CapturedFailures failures;
@@ -170,6 +192,14 @@ TEST_F(RealDialogs, MessageBoxShowsLineBreaksTheProgramTitleAndTheChosenButton)
     EXPECT_EQ(text, "File mancante!\nRieseguire.");
     EXPECT_EQ(title, "Quorix");
     EXPECT_EQ(buttonCount, 3);
+}
+
+TEST_F(RealDialogs, ClosableBoxClosedByTheProgramGoesWithTheProgramsAnswer)
+{
+    ui::ClosableBox domanda;
+    whenShown<QMessageBox>([&](QMessageBox*) { domanda.Close(Answer::No); });
+    EXPECT_EQ(domanda.Show("Continuare ?", Buttons::YesNo, Icon::Critical), Answer::No);
+    EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
 TEST_F(RealDialogs, InputBoxGivesTheTypedTextOrEmptyWhenCancelled)

@@ -234,8 +234,8 @@ TEST_F(Ricerca, WhileAScanRunsNoOtherSearchStartsAndAnnullaStopsIt)
 }
 
 // The files are read by helper processes beside the program; without the helper the workers read
-// them themselves, and a helper that ends leaves the file it was reading unread. Either way each
-// file gets its own answer, in the order of the files.
+// them themselves, and the worker of a helper that ends reads the file it was on itself. Either way
+// each file gets its own answer, in the order of the files.
 TEST_F(Ricerca, TheScanAnswersEveryFileInOrderWithOrWithoutItsHelperProcesses)
 {
     installazione(1, {Codice(1, "55")});
@@ -252,8 +252,6 @@ TEST_F(Ricerca, TheScanAnswersEveryFileInOrderWithOrWithoutItsHelperProcesses)
     QTemporaryDir senzaHelper, helperCheFinisce;
     DataFolder::write(helperCheFinisce.filePath("quorix-aiutante"), "#!/bin/sh\nexit 0\n");
     QFile(helperCheFinisce.filePath("quorix-aiutante")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-    QList<EsitoFile> primoNonLetto = attesi;
-    primoNonLetto[0] = EsitoFile::Illeggibile;
     const struct {
         const char* come;
         QString cartellaProgramma;
@@ -263,7 +261,7 @@ TEST_F(Ricerca, TheScanAnswersEveryFileInOrderWithOrWithoutItsHelperProcesses)
         {"one helper", {}, 1, attesi},
         {"one helper per core", {}, 0, attesi},
         {"no helper beside the program", senzaHelper.path(), 3, attesi},
-        {"a helper that ends at once", helperCheFinisce.path(), 1, primoNonLetto},
+        {"a helper that ends at once: its worker reads the files itself", helperCheFinisce.path(), 1, attesi},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.come);

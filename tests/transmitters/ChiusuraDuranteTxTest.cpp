@@ -1,0 +1,273 @@
+// Closing the program while a transmitter is programmed or its result is carried into the archive:
+// the main window asks as for a transfer, waits for a carrying to end, and a transmitter already
+// programmed is carried before the program ends, whichever way it is closed.
+#include "tests/link/LinkFixture.h"
+#include "tests/support/ProgrammaAvviato.h"
+#include "tests/transfer/CodiciFixture.h"
+
+#include "archive/frmLstInstall.h"
+#include "codelist/GrigliaCodici.h"
+#include "core/Archivi.h"
+#include "core/frmLingua.h"
+#include "installers/frmLstMan.h"
+#include "sim/TransmitterSim.h"
+#include "transmitters/DbChiave.h"
+#include "transmitters/frmCreaTx.h"
+#include "view/frmVisual.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+using ui::Answer;
+
+const QString Riga123 = QStringLiteral("      123 -->      4567\r\n");
+
+// The whole program in Italian on the simulator with a virtual-code key (555 reserved) and three
+// 24LC64 installations, each holding 123 (an installers' row) and the virtual 555, as the
+// installers' list does.
+class ChiusuraDuranteTx : public ::testing::Test {
+protected:
+    static constexpr int32_t IdChiave = 7;
+
+    void SetUp() override
+    {
+        SoloSimulatoreSuCom1(sim);
+        CaricaComunicazione = [] { frmCom::Carica(); };
+        programma.avvia();
+        FinestreAperte<frmLingua>().at(0)->cmdOk->click();
+        ASSERT_TRUE(QTest::qWaitFor([] { return PortaAperta; }, 5000));
+        principale = programma.principale();
+        const std::vector<Riga> righe{{1, "123", "X   ", {}, {}, {}, 0, false, {}, {}, {}, "X"},
+                                      {2, "555", "X   ", {}, {}, {}, 0, false, "X"}};
+        for (int32_t id : {1, 2, 3}) {
+            DbInstall->execute("INSERT INTO Installazioni (ID, Nome, TipoMem, DataMod, Manut) VALUES (?, ?, 2, '01-01-2020', ' ')",
+                               {id, QStringLiteral("I%1").arg(id)});
+            ScriviCodici(file(id), righe);
+        }
+        ScriviCodici(programma.dati("Archivi/DatiMan.pgm"), righe);
+        chiaveCon555(false);
+        InfoKey info;
+        ASSERT_EQ(AttivaChiave(IdChiave, info, nullptr), IdChiave);
+    }
+    void TearDown() override { frmCom::Scarica(); }
+
+    void chiaveCon555(bool programmato)
+    {
+        auto key = sim::VirtualKey::fresh(IdChiave, 500, 599);
+        key.setLabel(QStringLiteral("UFFICIO"));  // labelled: the windows open without asking for one
+        key.reserve(555);
+        if (programmato)
+            key.program(555);
+        chiave.plug(key);
+    }
+    QString file(int32_t id) const { return programma.dati("Archivi/" + NomeDatiInstallazione(id)); }
+    QString log(int32_t id) const { return QString::fromUtf8(DataFolder::read(programma.dati(QStringLiteral("Archivi/SostLog%1.txt").arg(id)))); }
+
+    // The view of installation 1 or the installers' list, on the row of 123 (riga 0) or 555 (riga 1).
+    ui::ChildWindow* apri(bool vista, int riga)
+    {
+        GrigliaCodici* griglia = nullptr;
+        ui::ChildWindow* finestra = nullptr;
+        if (vista) {
+            frmVisual::Collega();  // as the program's main does
+            frmLstInstall* lista = frmLstInstall::Mostra();
+            lista->dbgrdInstall->setCurrentIndex(lista->dbgrdInstall->model()->index(0, 1));
+            lista->cmdVisual->click();
+            auto* v = qobject_cast<frmVisual*>(lista->vista());
+            if (!v)
+                return nullptr;
+            v->tmrLoad.fire();
+            griglia = v->dbgrdDati;
+            finestra = v;
+            sostTx = v->cmdSostTx;
+            addTx = v->cmdAddTx;
+        } else {
+            frmLstMan* l = frmLstMan::Mostra();
+            l->tmrLoad.fire();
+            griglia = l->dbgrdDati;
+            finestra = l;
+            sostTx = l->cmdSostTx;
+            addTx = l->cmdAddTx;
+        }
+        griglia->setCurrentIndex(griglia->model()->index(riga, GrigliaCodici::colCodTrasm));
+        return finestra;
+    }
+    // Sostituzione TX of 123 answered Yes: the dialog, open.
+    frmCreaTx* sostituisci()
+    {
+        boxes.expect(Answer::Yes, QStringLiteral("sostituirà il codice 123"));
+        sostTx->click();
+        return FinestreAperte<frmCreaTx>().value(0);
+    }
+    // The main window's close box, clicked as soon as the running operation lets events through.
+    void chiudiAppenaPossibile()
+    {
+        QTimer::singleShot(0, principale, [this] { principale->close(); });
+    }
+    bool terminaDaSolo() { return QTest::qWaitFor([this] { return programma.terminato(); }, 10000); }
+
+    // Every installation holds the new code in place of 123, with its log line.
+    void sostituitoOvunque(bool atteso)
+    {
+        for (int32_t id : {1, 2, 3}) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(LeggiCodici(file(id)).at(0).cod, atteso ? "4567" : "123");
+            EXPECT_EQ(log(id), atteso ? Riga123 : QString());
+        }
+    }
+    void virtualeTolto()
+    {
+        for (int32_t id : {1, 2, 3})
+            EXPECT_EQ(LeggiCodici(file(id)).at(1).virt, " ") << id;
+    }
+
+    sim::ProgrammerSim sim;
+    sim::ChiaveSim chiave{sim};
+    sim::TransmitterSim tx{sim, &chiave};
+    ProgrammaAvviato programma;
+    MDIForm1* principale = nullptr;
+    QPushButton* sostTx = nullptr;
+    QPushButton* addTx = nullptr;
+    ui::MsgBoxScript boxes;
+};
+
+// The installers' list draws its grid and reads the key while it opens, letting events run: the
+// close asks, the opening ends, then the program closes.
+TEST_F(ChiusuraDuranteTx, MainWindowClosedWhileTheInstallersListReadsTheKeyWaitsForIt)
+{
+    boxes.expect(Answer::Yes, msgInterrompereOperazione);
+    chiudiAppenaPossibile();
+    frmLstMan* lista = frmLstMan::Mostra();
+    lista->tmrLoad.fire();
+    EXPECT_FALSE(programma.terminato());  // not under the opening
+    ASSERT_TRUE(terminaDaSolo());
+}
+
+// Each carrying of a result, in either window: the close asks, the carrying runs to its end over
+// every installation, then the program closes (the window asking about its changes as ever).
+struct Riporto {
+    const char* nome;
+    bool vista;
+    int modo;  // 0 replacement, 1 virtual code programmed, 2 virtual code the key reports programmed
+};
+
+void PrintTo(const Riporto& r, std::ostream* os) { *os << r.nome; }
+
+class RiportoDuranteChiusura : public ChiusuraDuranteTx, public ::testing::WithParamInterface<Riporto> {};
+
+TEST_P(RiportoDuranteChiusura, MainWindowClosedDuringTheCarryingWaitsForItsEnd)
+{
+    const Riporto& r = GetParam();
+    if (r.modo == 2)
+        chiaveCon555(true);
+    ASSERT_TRUE(apri(r.vista, r.modo == 0 ? 0 : 1));
+    frmCreaTx* dialogo = nullptr;
+    if (r.modo == 0) {
+        tx.setUser({.newCode = 4567});
+        dialogo = sostituisci();
+    } else {
+        tx.setUser({});
+        boxes.expect(Answer::Yes, QStringLiteral("codice VIRTUALE 555"));
+        if (r.modo == 2) {
+            boxes.expect(Answer::OK, msgCodiceGiaProgrammato).expect(Answer::Yes, msgInterrompereOperazione);
+            chiudiAppenaPossibile();
+        }
+        addTx->click();
+        dialogo = FinestreAperte<frmCreaTx>().value(0);
+    }
+    if (r.modo != 2) {
+        boxes.expect(Answer::Yes, msgInterrompereOperazione);
+        ASSERT_TRUE(dialogo);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
+        chiudiAppenaPossibile();
+        if (r.vista)
+            boxes.expect(Answer::No, msgSalvareCambiamenti);
+        else
+            boxes.expect(Answer::Yes, msgAnnullaCambiamenti);
+        dialogo->tmrFine.fire();
+    }
+    ASSERT_TRUE(terminaDaSolo());
+    if (r.modo == 0)
+        sostituitoOvunque(true);
+    else
+        virtualeTolto();
+}
+
+INSTANTIATE_TEST_SUITE_P(Carryings, RiportoDuranteChiusura,
+                         ::testing::Values(Riporto{"ReplacementFromTheView", true, 0},
+                                           Riporto{"VirtualCodeFromTheView", true, 1},
+                                           Riporto{"VirtualCodeAlreadyProgrammedFromTheView", true, 2},
+                                           Riporto{"ReplacementFromTheInstallersList", false, 0},
+                                           Riporto{"VirtualCodeFromTheInstallersList", false, 1},
+                                           Riporto{"VirtualCodeAlreadyProgrammedFromTheInstallersList", false, 2}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// A replacement from the view closed at each step of the dialogue, by the main window or by the
+// dialog's own close box: before the success nothing is carried, from the success on the
+// programmed transmitter always is.
+struct Passo {
+    const char* nome;
+    std::optional<sim::TxStep> fermoDa;  // the programmer's user stops here; none: the success
+    bool principale;                     // the main window's close; false: the dialog's close box
+};
+
+void PrintTo(const Passo& p, std::ostream* os) { *os << p.nome; }
+
+class ChiusuraAlPasso : public ChiusuraDuranteTx, public ::testing::WithParamInterface<Passo> {};
+
+TEST_P(ChiusuraAlPasso, AProgrammedTransmitterIsCarriedWhicheverWayTheProgramCloses)
+{
+    const Passo& p = GetParam();
+    ASSERT_TRUE(apri(true, 0));
+    tx.setUser({.newCode = 4567, .idleFrom = p.fermoDa});
+    frmCreaTx* dialogo = sostituisci();
+    ASSERT_TRUE(dialogo);
+    const bool riuscita = !p.fermoDa;
+    if (riuscita) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
+    } else {
+        const QString passo = p.fermoDa == sim::TxStep::TxKey     ? msgPremereTastoTx
+                              : p.fermoDa == sim::TxStep::ProgKey ? msgCollegareChiaveTx
+                                                                  : msgProgrammazioneInCorso;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->lblmsgProg->text() == passo; }, 10000));
+    }
+
+    if (p.principale) {
+        boxes.expect(Answer::No, msgInterrompereOperazione);
+        principale->close();
+        QTest::qWait(0);
+        EXPECT_FALSE(programma.terminato());
+        EXPECT_TRUE(FinestreAperte<frmCreaTx>().value(0));
+        boxes.expect(Answer::Yes, msgInterrompereOperazione);
+        if (!riuscita)
+            boxes.expect(Answer::OK, msgUscireProgrammazione);
+        else
+            boxes.expect(Answer::No, msgSalvareCambiamenti);
+        principale->close();
+    } else {
+        boxes.expect(Answer::Yes, QStringLiteral("chiudendo la finestra")).expect(Answer::OK, msgUscireProgrammazione);
+        EXPECT_TRUE(dialogo->closeBox());
+        if (riuscita)
+            boxes.expect(Answer::No, msgSalvareCambiamenti);
+        principale->close();
+    }
+    ASSERT_TRUE(terminaDaSolo());
+    sostituitoOvunque(riuscita);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passi, ChiusuraAlPasso,
+    ::testing::Values(Passo{"TransmitterKeyByTheMainWindow", sim::TxStep::TxKey, true},
+                      Passo{"ProgrammingKeyByTheMainWindow", sim::TxStep::ProgKey, true},
+                      Passo{"ResultByTheMainWindow", sim::TxStep::Result, true},
+                      Passo{"SuccessByTheMainWindow", std::nullopt, true},
+                      Passo{"TransmitterKeyByTheCloseBox", sim::TxStep::TxKey, false},
+                      Passo{"ProgrammingKeyByTheCloseBox", sim::TxStep::ProgKey, false},
+                      Passo{"ResultByTheCloseBox", sim::TxStep::Result, false},
+                      Passo{"SuccessByTheCloseBox", std::nullopt, false}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+}  // namespace
