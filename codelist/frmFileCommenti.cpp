@@ -75,7 +75,8 @@ void frmFileCommenti::cmdStampa_Click()
     if (NessunaStampante())
         return;
     MostraAvvisoStampa(*this, tmrStampa);
-    ComponiStampa([this] { StampaTesto(TestoStampa()); });
+    ComponiStampa(QStringLiteral("%1 %2 - %3").arg(capTitoloFileCommenti).arg(ID).arg(Nome),
+                  [this] { StampaTesto(TestoStampa()); });
 }
 
 // The five heading lines in the order of the language, four empty lines, then the comments.

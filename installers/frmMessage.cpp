@@ -100,7 +100,7 @@ void frmMessage::cmdStampa_Click()
     }
     printer::Printer::current().setOrientation(printer::Orientation::Portrait);
     MostraAvvisoStampa(*this, tmrStampa);
-    ComponiStampa([&] { StampaElenco(righe); });
+    ComponiStampa(txtInstNonAggiornate, [&] { StampaElenco(righe); });
 }
 
 // The title in 14 points bold, then the lines from the left margin in 12 points on the first page
