@@ -46,7 +46,6 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -363,8 +362,7 @@ void MDIForm1::mnuExit_Click()
 
 void MDIForm1::mnuBackup_Click()
 {
-    const QString cartella = ui::ChooseFolder(capCartellaBackup,
-                                              QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    const QString cartella = ui::ChooseFolder(capCartellaBackup, os::chooserStartFolder());
     if (cartella.isEmpty())
         return;
     ui::Protetto([&] {

@@ -3,6 +3,7 @@
 #include "core/BasLingua.h"
 #include "link/SessioneProgresso.h"
 #include "platform/dao/Dao.h"
+#include "platform/os/Folders.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Protetto.h"
 #include "reports/CartellaCodici.h"
@@ -35,7 +36,7 @@ void EsportaInExcel(ui::ChildWindow& vista, dao::Database& copiaLavoro, const da
                                                dao::RecordsetType::Snapshot);
         if (righe->eof())
             return;
-        const QString scelto = ui::ChooseSaveFile(QString(), QString(), capFiltroFileExcel);
+        const QString scelto = ui::ChooseSaveFile(QString(), os::chooserStartFolder(), capFiltroFileExcel);
         if (scelto.isEmpty())
             return;
         const QString file = NomeCartellaExcel(scelto);

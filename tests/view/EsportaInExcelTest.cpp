@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -82,6 +83,7 @@ TEST_F(EsportaInExcelTest, ANameWithoutExtensionGetsXlsxAndTheRowsGoInWhileTheWi
         QString titolo;
         bool annullaVisibile = true;
         bool aUnTerzo = false;
+        bool chiusuraRifiutata = false;
     } durante;
     QTimer::singleShot(0, [&] {  // runs while the rows are written
         durante.vistaAbilitata = vista->formEnabled();
@@ -91,6 +93,7 @@ TEST_F(EsportaInExcelTest, ANameWithoutExtensionGetsXlsxAndTheRowsGoInWhileTheWi
             // (within the few pixels by which the window grows as it fits its texts on show)
             const QPoint scarto = p->windowRect().topLeft() - ui::ThirdDown(vista->windowRect(), p->windowSize());
             durante.aUnTerzo = std::abs(scarto.x()) <= 4 && std::abs(scarto.y()) <= 4;
+            durante.chiusuraRifiutata = !p->closeBox() && p->isVisible();
         }
     });
     ui::MsgBoxScript script;
@@ -98,11 +101,13 @@ TEST_F(EsportaInExcelTest, ANameWithoutExtensionGetsXlsxAndTheRowsGoInWhileTheWi
     esporta();
 
     EXPECT_EQ(script.shown()[0].filter, "Cartella di lavoro Microsoft Excel (*.xlsx)");
+    EXPECT_TRUE(QFileInfo(script.shown()[0].defaultText).isDir()) << "the chooser starts in a folder that exists";
     EXPECT_EQ(script.shown()[1].icon, ui::Icon::Information);
     EXPECT_FALSE(durante.vistaAbilitata);
     EXPECT_EQ(durante.titolo, "Esportazione in corso");
     EXPECT_FALSE(durante.annullaVisibile);
     EXPECT_TRUE(durante.aUnTerzo);
+    EXPECT_TRUE(durante.chiusuraRifiutata) << "the close box is refused";
     EXPECT_TRUE(vista->formEnabled());
     EXPECT_EQ(progressoVisibile(), nullptr);
     EXPECT_EQ(fileNellaCartella(), QStringList{"Aurora.xlsx"});
