@@ -26,7 +26,13 @@ bool SovrascritturaConsentita(const QString& file)
 
 QString NomeCartellaExcel(const QString& scelto)
 {
-    return QFileInfo(scelto).suffix().isEmpty() ? scelto + QStringLiteral(".xlsx") : scelto;
+    const QString estensione = QFileInfo(scelto).suffix();
+    if (estensione.isEmpty())
+        return scelto + QStringLiteral(".xlsx");
+    // An .xlsx workbook under an old .xls name would not open as what its name says.
+    if (estensione.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+        return scelto.chopped(estensione.size()) + QStringLiteral("xlsx");
+    return scelto;
 }
 
 void EsportaInExcel(ui::ChildWindow& vista, dao::Database& copiaLavoro, const dao::Recordset& installazione)

@@ -129,6 +129,20 @@ TEST_F(EsportaInExcelTest, TheCustomerDataAreThoseStoredNowAndAnExtensionTypedIs
     EXPECT_EQ(CartellaXlsx(cartella() + "/Aurora.XLSX").cella("A1").valore, "42 - Residenza Aurora");
 }
 
+TEST_F(EsportaInExcelTest, AnXlsNameGetsTheXlsxExtensionAndAnOldXlsWorkbookStaysAsItWas)
+{
+    QDir().mkpath(cartella());
+    DataFolder::write(cartella() + "/Vecchio.XLS", "un vecchio foglio");
+    for (const QString& scelto : {cartella() + "/Aurora.xls", cartella() + "/Vecchio.XLS"}) {
+        ui::MsgBoxScript script;
+        script.expectSaveFile(scelto).expect(ui::Answer::OK, msgEsportazioneEffettuata);
+        esporta();
+    }
+    EXPECT_EQ(fileNellaCartella(), (QStringList{"Aurora.xlsx", "Vecchio.XLS", "Vecchio.xlsx"}));
+    EXPECT_EQ(DataFolder::read(cartella() + "/Vecchio.XLS"), "un vecchio foglio");
+    EXPECT_EQ(CartellaXlsx(cartella() + "/Vecchio.xlsx").cella("A1").valore, "42 - Condominio Aurora");
+}
+
 TEST_F(EsportaInExcelTest, TheOverwriteQuestionNamesTheFileAndOnlyYesReplacesIt)
 {
     ScegliLingua(2);
