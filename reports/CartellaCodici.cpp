@@ -223,5 +223,5 @@ void ScriviCartellaCodici(const QString& percorso, const ClienteEsportato& clien
     QFile file(scritto);
     if (!file.open(QIODevice::ReadOnly))
         throw os::FileError(QStringLiteral("'%1': %2").arg(percorso, file.errorString()));
-    os::writeFileAtomic(percorso, file.readAll());
+    os::writeFileAtomic(percorso, file.readAll(), os::Companions::Leave);
 }

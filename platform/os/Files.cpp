@@ -52,14 +52,15 @@ void removeCompanions(const QString& path)
 
 // Writes through a temporary file beside the target and renames it over the target.
 template <typename Writer>
-void replaceAtomically(const QString& path, Writer write)
+void replaceAtomically(const QString& path, Writer write, Companions companions = Companions::Take)
 {
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         fail(path, file.errorString());
     write(file);
-    removeCompanions(path);
+    if (companions == Companions::Take)
+        removeCompanions(path);
     if (!file.commit())
         fail(path, file.errorString());
 }
@@ -90,10 +91,10 @@ void copyFile(const QString& from, const QString& to)
     });
 }
 
-void writeFileAtomic(const QString& path, const QByteArray& contents)
+void writeFileAtomic(const QString& path, const QByteArray& contents, Companions companions)
 {
     guard(path);
-    replaceAtomically(path, [&](QSaveFile& file) { file.write(contents); });
+    replaceAtomically(path, [&](QSaveFile& file) { file.write(contents); }, companions);
 }
 
 void moveFile(const QString& from, const QString& to)

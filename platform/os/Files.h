@@ -21,12 +21,16 @@ public:
 // other content, the engine would roll them into it.
 QStringList companionsOf(const QString& path);
 
+// A document of the user's (an exported workbook) has no companions: its replacement leaves
+// alone the files beside it, whatever their names.
+enum class Companions { Take, Leave };
+
 // Copies a file into a temporary file beside the target, then renames it over the target: the
 // target is either the old file or the whole new one, never a part, whenever the program stops.
 void copyFile(const QString& from, const QString& to);
 
 // Writes a small file whole, atomically as copyFile.
-void writeFileAtomic(const QString& path, const QByteArray& contents);
+void writeFileAtomic(const QString& path, const QByteArray& contents, Companions companions = Companions::Take);
 
 // Renames a file over the target in one step (both in one folder or file system).
 void moveFile(const QString& from, const QString& to);

@@ -143,6 +143,20 @@ TEST_F(EsportaInExcelTest, AnXlsNameGetsTheXlsxExtensionAndAnOldXlsWorkbookStays
     EXPECT_EQ(CartellaXlsx(cartella() + "/Vecchio.xlsx").cella("A1").valore, "42 - Condominio Aurora");
 }
 
+// Files whose names end like a database's journals belong to the user: the workbook is no database.
+TEST_F(EsportaInExcelTest, FilesBesideTheWorkbookStayAsTheyAre)
+{
+    QDir().mkpath(file() + "-journal");
+    DataFolder::write(file() + "-journal/nota.txt", "di chi lavora");
+    DataFolder::write(file() + "-wal", "un altro file");
+    ui::MsgBoxScript script;
+    script.expectSaveFile(file()).expect(ui::Answer::OK, msgEsportazioneEffettuata);
+    esporta();
+    EXPECT_EQ(DataFolder::read(file() + "-journal/nota.txt"), "di chi lavora");
+    EXPECT_EQ(DataFolder::read(file() + "-wal"), "un altro file");
+    EXPECT_EQ(CartellaXlsx(file()).cella("A1").valore, "42 - Condominio Aurora");
+}
+
 TEST_F(EsportaInExcelTest, TheOverwriteQuestionNamesTheFileAndOnlyYesReplacesIt)
 {
     ScegliLingua(2);
