@@ -48,7 +48,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -365,8 +364,7 @@ void MDIForm1::mnuExit_Click()
 
 void MDIForm1::mnuBackup_Click()
 {
-    const QString cartella = ui::ChooseFolder(capCartellaBackup,
-                                              QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    const QString cartella = ui::ChooseFolder(capCartellaBackup, os::chooserStartFolder());
     if (cartella.isEmpty())
         return;
     // A large data folder takes a while: the program stays alive meanwhile, in a progress window of

@@ -495,7 +495,7 @@ void frmLstInstall::cmdStampa_Click()
     if (NessunaStampante())
         return;
     MostraAvvisoStampa(*this, tmrStampa);
-    ComponiStampa([this] {
+    ComponiStampa(capListaInstallazioni, [this] {
         StampaInstallazioni(capListaInstallazioni, *rsLista, ColonnaManutenzione::Si);
         VaiARiga(0);
     });

@@ -111,7 +111,7 @@ CasellaTastiRx::CasellaTastiRx(QWidget* parent) : QLineEdit(parent)
 
 void CasellaTastiRx::Mostra(const QString& tastiRx)
 {
-    const bool disabilitati = tastiRx == QLatin1String("X");
+    const bool disabilitati = !tastiRx.isEmpty();
     setText(disabilitati ? capTastiRxOff : capTastiRxOn);
     coloraSfondo(this, disabilitati ? QColor(0xFF, 0x80, 0x80) : QColor(0x80, 0xFF, 0x80));
 }

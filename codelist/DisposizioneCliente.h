@@ -45,8 +45,8 @@ void CreaCampiCliente(QWidget* finestra, const std::array<QLabel**, 10>& etichet
 class CasellaTastiRx;
 void CreaRigaMemoria(QWidget* finestra, const std::array<QLabel**, 3>& etichette, const std::array<QLineEdit**, 2>& caselle,
                      CasellaTastiRx** tastiRx, const std::array<QLineEdit*, 12>& grigie);
-// The receiver-keys box: the mark ("X": the receiver's own keys disabled) shown as OFF on red or
-// ON on green. Locked: only a double click switches it, and reports the new mark; a window that
+// The receiver-keys box: the mark (trimmed; any mark, "X" as written: the receiver's own keys
+// disabled) shown as OFF on red, no mark as ON on green. Locked: only a double click switches it, and reports the new mark; a window that
 // only shows the mark makes it not Commutabile.
 class CasellaTastiRx : public QLineEdit {
     Q_OBJECT

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextEdit>
 
 QString PercorsoCommenti(int32_t id) { return PercorsoArchivi(QStringLiteral("Dati%1.txt").arg(id)); }
@@ -53,18 +54,33 @@ void frmFileCommenti::Form_Load()
         Unload();
         return;
     }
-    rtbCommenti->setPlainText(os::textLines(os::decodeText(file.readAll())).join(QLatin1Char('\n')));
+    const QString testo = os::decodeText(file.readAll(), &codifica_);
+    aCapoFinale_ = testo.endsWith(QLatin1Char('\n')) || testo.endsWith(QLatin1Char('\r'));
+    rtbCommenti->setPlainText(os::textLines(testo).join(QLatin1Char('\n')));
     rtbCommenti->setFont(QFont(QStringLiteral("Courier New"), 10));
+    letto_ = TestoCommenti();
 }
 
+// The box's text as typed, lines joined by LF: non-breaking spaces stay what they are.
+QString frmFileCommenti::TestoCommenti() const
+{
+    return rtbCommenti->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+// A file left as it was read is not written again: it stays byte for byte. An edited one is
+// written in the encoding it was read in, with CR LF line ends and its final line end kept.
 void frmFileCommenti::cmdOk_Click()
 {
-    const QString testo = rtbCommenti->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    // On an error the typed text stays in the box; the user may try again or cancel.
-    if (!ui::Protetto([&] {
-        os::writeFileAtomic(path_, testo.toUtf8());
-    }))
-        return;
+    const QString testo = TestoCommenti();
+    if (testo != letto_) {
+        QString righe = testo;
+        righe.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        if (aCapoFinale_ && !righe.isEmpty())
+            righe += QStringLiteral("\r\n");
+        // On an error the typed text stays in the box; the user may try again or cancel.
+        if (!ui::Protetto([&] { os::writeFileAtomic(path_, os::encodeText(righe, codifica_)); }))
+            return;
+    }
     Unload();
 }
 
@@ -75,7 +91,8 @@ void frmFileCommenti::cmdStampa_Click()
     if (NessunaStampante())
         return;
     MostraAvvisoStampa(*this, tmrStampa);
-    ComponiStampa([this] { StampaTesto(TestoStampa()); });
+    ComponiStampa(QStringLiteral("%1 %2 - %3").arg(capTitoloFileCommenti).arg(ID).arg(Nome),
+                  [this] { StampaTesto(TestoStampa()); });
 }
 
 // The five heading lines in the order of the language, four empty lines, then the comments.

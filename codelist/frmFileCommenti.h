@@ -2,6 +2,7 @@
 // The comments editor: edits the free-text comments of one installation, Archivi/Dati<ID>.txt.
 // The opener creates the file empty when it is missing, sets ID and the nine customer texts (the
 // heading of the printout), places and shows it and disables itself until Chiudi.
+#include "platform/os/Text.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Timer.h"
 
@@ -42,6 +43,10 @@ private:
     void cmdOk_Click();
     void cmdStampa_Click();
     QStringList TestoStampa() const;
+    QString TestoCommenti() const;
 
     QString path_;
+    os::Encoding codifica_ = os::Encoding::Utf8;  // of the file as read
+    bool aCapoFinale_ = false;                     // the file's last line had its line end
+    QString letto_;                                // the box's text as read from the file
 };

@@ -145,8 +145,9 @@ void frmManInstall::cmdStampa_Click()
     if (NessunaStampante())
         return;
     MostraAvvisoStampa(*this, tmrStampa);
-    ComponiStampa([this] {
-        StampaInstallazioni(TogliAmp(capMenuListaManutenzione), *rsInstall_, ColonnaManutenzione::No);
+    const QString titolo = TogliAmp(capMenuListaManutenzione);
+    ComponiStampa(titolo, [&] {
+        StampaInstallazioni(titolo, *rsInstall_, ColonnaManutenzione::No);
         dbgrdInstall->setCurrentIndex(modello_->index(0, 0));
     });
 }

@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr int Larghezza = 5430, AltezzaChiusa = 1320, AltezzaDettagli = 3000;  // twips
+// twips; folded, the window ends with its buttons (the designed 1320 would cut their last pixel)
+constexpr int CimaPulsanti = 960, AltezzaPulsanti = 375;
+constexpr int Larghezza = 5430, AltezzaChiusa = CimaPulsanti + AltezzaPulsanti, AltezzaDettagli = 3000;
 constexpr int Margine = 20;                                                  // twips, of the printout
 constexpr double CimaPagina = 400;
 const QString Chiusi = QStringLiteral(">>>"), Aperti = QStringLiteral("<<<");
@@ -38,9 +40,9 @@ frmMessage::frmMessage()
     setFixedBorder(true);
     lblNonAgg = ui::AtTwips(new QLabel(this), 120, 120, 5175, 375);
     lblNonAgg->setWordWrap(true);
-    cmdOk = ui::AtTwips(new QPushButton(this), 0, 960, 855, 375);
-    cmdDettagli = ui::AtTwips(new QPushButton(this), 2760, 960, 1215, 375);
-    cmdStampa = ui::AtTwips(new QPushButton(this), 4080, 960, 1335, 375);
+    cmdOk = ui::AtTwips(new QPushButton(this), 0, CimaPulsanti, 855, AltezzaPulsanti);
+    cmdDettagli = ui::AtTwips(new QPushButton(this), 2760, CimaPulsanti, 1215, AltezzaPulsanti);
+    cmdStampa = ui::AtTwips(new QPushButton(this), 4080, CimaPulsanti, 1335, AltezzaPulsanti);
     rtbDettagli = new QPlainTextEdit(this);
     rtbDettagli->setReadOnly(true);
     rtbDettagli->hide();
@@ -79,7 +81,7 @@ void frmMessage::cmdDettagli_Click()
     }
     const int altezza = AltezzaChiusa + AltezzaDettagli;
     setSizeTwips(Larghezza, altezza);
-    const int cima = 960 + 375 + 30;
+    const int cima = CimaPulsanti + AltezzaPulsanti + 30;
     ui::AtTwips(rtbDettagli, 10, cima, Larghezza - 20, altezza - cima - 10);
     rtbDettagli->show();
     QStringList righe;
@@ -100,7 +102,7 @@ void frmMessage::cmdStampa_Click()
     }
     printer::Printer::current().setOrientation(printer::Orientation::Portrait);
     MostraAvvisoStampa(*this, tmrStampa);
-    ComponiStampa([&] { StampaElenco(righe); });
+    ComponiStampa(txtInstNonAggiornate, [&] { StampaElenco(righe); });
 }
 
 // The title in 14 points bold, then the lines from the left margin in 12 points on the first page

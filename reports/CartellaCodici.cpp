@@ -225,5 +225,5 @@ void ScriviCartellaCodici(const QString& percorso, const ClienteEsportato& clien
     QFile file(scritto);
     if (!file.open(QIODevice::ReadOnly))
         throw os::FileError(QStringLiteral("'%1': %2").arg(percorso, file.errorString()));
-    os::writeFileAtomic(percorso, file.readAll());
+    os::writeFileAtomic(percorso, file.readAll(), {.companions = os::Companions::Leave});
 }

@@ -8,7 +8,7 @@
 // Values keep their kind: a text is always written as a text (one that begins with "=" is never
 // a formula), a number as a number, Null as an empty cell. The file at the target is replaced
 // only once the whole workbook is written: an export that fails leaves the file that was there
-// as it was.
+// as it was. The files beside it are never touched.
 //
 //   auto righe = db.openRecordset("SELECT * FROM Codici ORDER BY LocMem", {}, dao::RecordsetType::Snapshot);
 //   ScriviCartellaCodici(percorso, ClienteEsportato::Da(rsInstallazione), *righe, [&] { sessione.Avanza(); });

@@ -55,9 +55,10 @@ void FineAvvisoStampa(ui::Timer& tmrStampa)
     frmStampaInCorso::Chiudi();
 }
 
-bool ComponiStampa(const std::function<void()>& composizione)
+bool ComponiStampa(const QString& titolo, const std::function<void()>& composizione)
 {
     try {
+        printer::Printer::current().setTitle(titolo);
         composizione();
         return true;
     } catch (const std::exception& errore) {

@@ -7,7 +7,7 @@
 //       if (NessunaStampante())
 //           return;
 //       MostraAvvisoStampa(*this, tmrStampa);
-//       ComponiStampa([this] { ... StampaPiePagina(margine, pagina); printer::Printer::current().EndDoc(); });
+//       ComponiStampa(capListaInstallazioni, [this] { ... StampaPiePagina(margine, pagina); printer::Printer::current().EndDoc(); });
 //   }
 //   void frmLstInstall::tmrStampa_Timer() { FineAvvisoStampa(tmrStampa); }
 #include <QStringList>
@@ -29,10 +29,11 @@ void MostraAvvisoStampa(const ui::ChildWindow& finestra, ui::Timer& tmrStampa);
 // The tick of a printing window's timer: the timer stops and the notice goes.
 void FineAvvisoStampa(ui::Timer& tmrStampa);
 
-// Runs the composition of a printout; true when it ran to its end. A run-time error shows its
-// description and abandons the document where it stands, so none of it is printed or joins the
-// next printout.
-bool ComponiStampa(const std::function<void()>& composizione);
+// Runs the composition of a printout, whose job carries `titolo` as its name in the printer's
+// queue; true when it ran to its end and the printer took it. A run-time error (the printer's
+// refusal included) shows its description and abandons the document where it stands, so none of
+// it is printed or joins the next printout.
+bool ComponiStampa(const QString& titolo, const std::function<void()>& composizione);
 
 // A list's title: "COURIER NEW" 14 points bold, in capitals, centred by its printed width, 400
 // twips from the top; then the next line.

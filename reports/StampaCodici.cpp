@@ -290,6 +290,12 @@ private:
     int32_t cimaBanda_ = 0;
 };
 
+// The job's name: the installation's number and name for a sheet, the list's title for the installers' list.
+QString TitoloTabella(const IntestazioneInstallazione* cliente)
+{
+    return cliente ? QStringLiteral("%1 - %2").arg(cliente->ID).arg(cliente->Nome) : capListaManutentori;
+}
+
 bool StampaTabellaCodici(const ui::ChildWindow& finestra, ui::Timer& tmrStampa, dao::Recordset& codici, Tabella tabella,
                          const IntestazioneInstallazione* cliente)
 {
@@ -299,7 +305,7 @@ bool StampaTabellaCodici(const ui::ChildWindow& finestra, ui::Timer& tmrStampa, 
     if (codici.recordCount() == 0)
         return false;
     MostraAvvisoStampa(finestra, tmrStampa);
-    return ComponiStampa([&] { StampaTabella(tabella).Componi(codici, cliente); });
+    return ComponiStampa(TitoloTabella(cliente), [&] { StampaTabella(tabella).Componi(codici, cliente); });
 }
 
 }  // namespace

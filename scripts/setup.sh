@@ -2,13 +2,13 @@
 # Installs the Debian packages the build, the tests and the program need.
 # Harmless to run again: it does nothing when everything is present.
 # cups-daemon, cups-client and cups-core-drivers (its pass-through filter) serve the printing test,
-# which starts a scheduler of its own.
+# which starts a scheduler of its own; the program hands its print jobs to CUPS through libcups.
 set -euo pipefail
 
 PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev qt6-base-dev
           qt6-serialport-dev libsqlcipher-dev sqlcipher libssl-dev libxlsxwriter-dev zlib1g-dev
           fonts-liberation poppler-utils xvfb xauth qt6-translations-l10n python3-openpyxl
-          cups-daemon cups-client cups-core-drivers)
+          cups-daemon cups-client cups-core-drivers libcups2-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -3,6 +3,7 @@
 #include "core/BasLingua.h"
 #include "link/SessioneProgresso.h"
 #include "platform/dao/Dao.h"
+#include "platform/os/Folders.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Protetto.h"
 #include "reports/CartellaCodici.h"
@@ -25,7 +26,13 @@ bool SovrascritturaConsentita(const QString& file)
 
 QString NomeCartellaExcel(const QString& scelto)
 {
-    return QFileInfo(scelto).suffix().isEmpty() ? scelto + QStringLiteral(".xlsx") : scelto;
+    const QString estensione = QFileInfo(scelto).suffix();
+    if (estensione.isEmpty())
+        return scelto + QStringLiteral(".xlsx");
+    // An .xlsx workbook under an old .xls name would not open as what its name says.
+    if (estensione.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+        return scelto.chopped(estensione.size()) + QStringLiteral("xlsx");
+    return scelto;
 }
 
 void EsportaInExcel(ui::ChildWindow& vista, dao::Database& copiaLavoro, const dao::Recordset& installazione)
@@ -35,7 +42,7 @@ void EsportaInExcel(ui::ChildWindow& vista, dao::Database& copiaLavoro, const da
                                                dao::RecordsetType::Snapshot);
         if (righe->eof())
             return;
-        const QString scelto = ui::ChooseSaveFile(QString(), QString(), capFiltroFileExcel);
+        const QString scelto = ui::ChooseSaveFile(QString(), os::chooserStartFolder(), capFiltroFileExcel);
         if (scelto.isEmpty())
             return;
         const QString file = NomeCartellaExcel(scelto);

@@ -156,7 +156,8 @@ void replaceAtomically(const QString& path, const CopyOptions& options, Writer w
     Replacement file(path, options);
     write(file);
     file.finish();
-    removeCompanions(path);
+    if (options.companions == Companions::Take)
+        removeCompanions(path);
     file.putInPlace();
 }
 
@@ -184,10 +185,10 @@ void copyFile(const QString& from, const QString& to, CopyOptions options)
     });
 }
 
-void writeFileAtomic(const QString& path, const QByteArray& contents)
+void writeFileAtomic(const QString& path, const QByteArray& contents, CopyOptions options)
 {
     guard(path);
-    replaceAtomically(path, {}, [&](Replacement& file) { file.write(contents.constData(), contents.size()); });
+    replaceAtomically(path, options, [&](Replacement& file) { file.write(contents.constData(), contents.size()); });
 }
 
 DeferredSync::DeferredSync(const QString& folder)

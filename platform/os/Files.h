@@ -21,6 +21,10 @@ public:
 // other content, the engine would roll them into it.
 QStringList companionsOf(const QString& path);
 
+// A document of the user's (an exported workbook) has no companions: its replacement leaves
+// alone the files beside it, whatever their names.
+enum class Companions { Take, Leave };
+
 // How a file put in place is written.
 struct CopyOptions {
     // Readable and writable by its owner only, whatever the target's permissions were (otherwise a
@@ -29,6 +33,7 @@ struct CopyOptions {
     // Not synced to disk one by one: the caller syncs once after many copies (DeferredSync). Each
     // file is still written whole, every write checked, before it is renamed over the target.
     bool deferSync = false;
+    Companions companions = Companions::Take;
 };
 
 // Copies a file into a temporary file beside the target, then renames it over the target: the
@@ -38,7 +43,7 @@ struct CopyOptions {
 void copyFile(const QString& from, const QString& to, CopyOptions options = {});
 
 // Writes a small file whole, atomically and checked as copyFile.
-void writeFileAtomic(const QString& path, const QByteArray& contents);
+void writeFileAtomic(const QString& path, const QByteArray& contents, CopyOptions options = {});
 
 // One sync to disk, at the end of many copies made with deferSync into `folder`'s file system. Made
 // before the first copy, so that it also hears of a write the system failed to put on disk meanwhile.

@@ -15,6 +15,10 @@ void setProgramFolder(const QString& folder);
 // Only the path: createPrivateFolder makes it.
 QString commonDataFolder();
 
+// The folder the file choosers start in: the user's desktop folder when it exists, otherwise the
+// home folder (a chooser opened on a missing folder would refuse its OK at first sight).
+QString chooserStartFolder();
+
 // Creates a folder (and its missing parents) readable by its owner only (mode 0700).
 // Throws FileError when it cannot be made; an existing folder is left as it is.
 void createPrivateFolder(const QString& folder);

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
+#include <iterator>
 
 namespace os {
 
@@ -25,13 +27,44 @@ QString fromWindows1252(const QByteArray& bytes)
     return text;
 }
 
+// The Windows-1252 byte of a character; false when it has none.
+bool toWindows1252(QChar c, char& byte)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+        byte = static_cast<char>(u);
+        return true;
+    }
+    const auto* found = std::find(std::begin(windows1252High), std::end(windows1252High), u);
+    if (found == std::end(windows1252High))
+        return false;
+    byte = static_cast<char>(0x80 + (found - std::begin(windows1252High)));
+    return true;
+}
+
 }  // namespace
 
-QString decodeText(const QByteArray& bytes)
+QString decodeText(const QByteArray& bytes, Encoding* encoding)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(bytes);
-    return utf8.hasError() ? fromWindows1252(bytes) : text;
+    const Encoding found = utf8.hasError() ? Encoding::Windows1252 : Encoding::Utf8;
+    if (encoding)
+        *encoding = found;
+    return found == Encoding::Utf8 ? text : fromWindows1252(bytes);
+}
+
+QByteArray encodeText(const QString& text, Encoding encoding)
+{
+    if (encoding == Encoding::Windows1252) {
+        QByteArray bytes(text.size(), Qt::Uninitialized);
+        qsizetype i = 0;
+        while (i < text.size() && toWindows1252(text[i], bytes[i]))
+            ++i;
+        if (i == text.size())
+            return bytes;
+    }
+    return text.toUtf8();
 }
 
 QStringList textLines(const QString& text)

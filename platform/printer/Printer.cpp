@@ -2,9 +2,12 @@
 
 #include "platform/printer/Printers.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPen>
 #include <QPrinter>
 #include <stdexcept>
@@ -152,25 +155,40 @@ void Printer::NewPage()
 
 void Printer::EndDoc()
 {
-    if (!documentOpen()) {
+    // The document is over whatever the printer makes of it: a refused one is not kept for the next.
+    try {
+        if (documentOpen())
+            catalogue().submit(currentDeviceName(), title_, pdf());
+    } catch (...) {
         closeDocument();
-        return;
+        throw;
     }
-    QPrinter& d = device();
-    QPainter painter;
-    if (!painter.begin(&d)) {
-        const QString name = d.printerName().isEmpty() ? d.outputFileName() : d.printerName();
-        closeDocument();
-        throw std::runtime_error(QStringLiteral("The printer %1 cannot print").arg(name).toStdString());
-    }
-    for (std::size_t page = 0; page < pages_.size(); ++page) {
-        if (page > 0)
-            d.newPage();
-        for (const Drawing& drawing : pages_[page])
-            drawing(painter);
-    }
-    painter.end();
     closeDocument();
+}
+
+// The document as a PDF of the device's pages, resolution and title.
+QByteArray Printer::pdf()
+{
+    QPrinter& d = device();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(d.resolution());
+        writer.setPageLayout(d.pageLayout());
+        writer.setTitle(title_);
+        writer.setCreator(QCoreApplication::applicationName());
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw std::runtime_error(QStringLiteral("The printer %1 cannot print").arg(currentDeviceName()).toStdString());
+        for (std::size_t page = 0; page < pages_.size(); ++page) {
+            if (page > 0)
+                writer.newPage();
+            for (const Drawing& drawing : pages_[page])
+                drawing(painter);
+        }
+    }
+    return buffer.data();
 }
 
 void Printer::KillDoc() { closeDocument(); }
@@ -178,6 +196,7 @@ void Printer::KillDoc() { closeDocument(); }
 void Printer::closeDocument()
 {
     pages_.clear();
+    title_.clear();
     x_ = 0;
     y_ = 0;
 }

@@ -10,11 +10,13 @@
 //   p.Print(title);                        // then CurrentX is 0 and CurrentY one line lower
 //   p.Line(200, p.CurrentY(), 5000, p.CurrentY());
 //   p.NewPage();
+//   p.setTitle(title);                     // the job's name in the printer's queue
 //   p.EndDoc();                            // sends the document; KillDoc() abandons it
 //
 // The document begins with the first drawing and is sent to the printer as a whole at EndDoc,
 // so an abandoned one never reaches it. Measurements use the printer's own font metrics. A
-// printer that cannot print raises std::runtime_error with a description for the user.
+// printer that cannot print, or a printing system that refuses the document, raises
+// std::runtime_error with a description for the user that names the printer and the reason.
 #include <QFont>
 #include <QString>
 #include <cstdint>
@@ -82,7 +84,14 @@ public:
 
     // Ends the page; the current position goes back to the top left corner.
     void NewPage();
-    // Sends the document to the current printer. A document with nothing drawn is not sent.
+    // The name of the document's job in the printer's queue; the document ended or abandoned
+    // takes it along, the next one starts untitled.
+    void setTitle(const QString& title) { title_ = title; }
+    QString title() const { return title_; }
+
+    // Sends the document to the current printer and returns once the printer has taken it; a
+    // refusal raises the error. Either way the document is over. A document with nothing drawn
+    // is not sent.
     void EndDoc();
     // Abandons the document: nothing of it is printed.
     void KillDoc();
@@ -94,11 +103,13 @@ private:
     double toDotsX(double twips);
     double toDotsY(double twips);
     void draw(Drawing drawing);
+    QByteArray pdf();
     void closeDocument();
 
     std::unique_ptr<QPrinter> device_;
     std::vector<std::vector<Drawing>> pages_;  // the document composed so far, page by page
     Orientation orientation_ = Orientation::Portrait;
+    QString title_;
     QFont font_;
     double x_ = 0;
     double y_ = 0;

@@ -3,10 +3,13 @@
 #include "platform/printer/Printer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <cups/cups.h>
+#include <stdexcept>
 
 namespace printer {
 
@@ -26,6 +29,61 @@ public:
     {
         device.setOutputFormat(QPrinter::NativeFormat);
         device.setPrinterName(deviceName);
+    }
+    // Through the CUPS scheduler: a job is created on the queue, then the document sent into it;
+    // a job whose document does not arrive whole is cancelled, so none is left waiting.
+    void submit(const QString& deviceName, const QString& title, const QByteArray& pdf) const override
+    {
+        const QByteArray queue = deviceName.toUtf8();
+        const int job = createJob(queue, title.toUtf8());
+        if (job == 0)
+            refused(deviceName);
+        if (!send(queue, job, pdf)) {
+            const QString reason = lastError();
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+            refused(deviceName, reason);
+        }
+    }
+
+private:
+    // The scheduler's new job on the queue, or 0. The request goes to the scheduler as it is, so
+    // that its own reason for a refusal (no such queue, not accepting jobs) reaches the user.
+    static int createJob(const QByteArray& queue, const QByteArray& title)
+    {
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                         queue.constData());
+        ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+        ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/printers/");  // takes the request
+        ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+        const int job = cupsLastError() <= IPP_STATUS_OK_CONFLICTING && id ? ippGetInteger(id, 0) : 0;
+        ippDelete(response);
+        return job;
+    }
+    static bool send(const QByteArray& queue, int job, const QByteArray& pdf)
+    {
+        if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, nullptr, CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
+            return false;
+        const bool written =
+            cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), static_cast<size_t>(pdf.size())) == HTTP_STATUS_CONTINUE;
+        // A started document is always finished: that ends the request, written whole or not.
+        return cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) == IPP_STATUS_OK && written;
+    }
+    // The reason of the last request's failure as CUPS gives it.
+    static QString lastError()
+    {
+        const QString reason = QString::fromUtf8(cupsLastErrorString());
+        if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)  // the reason is only the system's error
+            return QStringLiteral("the printing system does not answer (%1)").arg(reason);
+        return reason;
+    }
+    [[noreturn]] static void refused(const QString& deviceName, const QString& reason = lastError())
+    {
+        throw std::runtime_error(
+            QStringLiteral("The printer %1 did not accept the document: %2").arg(deviceName, reason).toStdString());
     }
 };
 
@@ -80,12 +138,18 @@ QString TestCatalogue::defaultDeviceName() const
     return default_ >= 0 && default_ < names_.size() ? names_.at(default_) : QString();
 }
 
-void TestCatalogue::configure(QPrinter& device, const QString& deviceName) const
+void TestCatalogue::configure(QPrinter& device, const QString&) const
+{
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+void TestCatalogue::submit(const QString& deviceName, const QString&, const QByteArray& pdf) const
 {
     const QString name = QStringLiteral("%1-%2.pdf").arg(documents().size() + 1, 3, 10, QLatin1Char('0')).arg(deviceName);
-    device.setOutputFormat(QPrinter::PdfFormat);
-    device.setOutputFileName(QDir(folder_.path()).filePath(name));
-    device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QFile file(QDir(folder_.path()).filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.flush())
+        throw std::runtime_error(QStringLiteral("'%1': %2").arg(file.fileName(), file.errorString()).toStdString());
 }
 
 QStringList TestCatalogue::documents() const

@@ -2,6 +2,7 @@
 // The printers collection (the printers installed, in the system's order, and the default one)
 // and the program's current printer. The program asks the system; tests install a catalogue
 // of named printers of their own, each writing its documents as PDF files into a folder.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -17,8 +18,12 @@ public:
     virtual QStringList deviceNames() const = 0;
     // Device name of the system's default printer, "" when there is none.
     virtual QString defaultDeviceName() const = 0;
-    // Directs a new document of `device` to the printer named deviceName.
+    // Sets up `device` to measure a new document for the printer named deviceName.
     virtual void configure(QPrinter& device, const QString& deviceName) const = 0;
+    // Hands a finished document (a PDF) to the printer named deviceName as a job named title;
+    // returns once the printer has accepted it. A refusal raises std::runtime_error naming the
+    // printer and the printing system's reason.
+    virtual void submit(const QString& deviceName, const QString& title, const QByteArray& pdf) const = 0;
 };
 
 // The catalogue in use: the system's unless a TestCatalogue is alive.
@@ -36,7 +41,7 @@ void setCurrent(int index);
 // Named printers for tests; while it lives, catalogue() answers with it and the current printer
 // starts again from its default. Every document ended on one of its printers becomes a PDF file
 // "<n>-<device name>.pdf" (n counting from 001) in a temporary folder of its own, with no page
-// margins: the printable area is the whole sheet.
+// margins: the printable area is the whole sheet. Its printers accept every document.
 class TestCatalogue : public Catalogue {
 public:
     // defaultIndex -1: no default printer.
@@ -48,6 +53,7 @@ public:
     QStringList deviceNames() const override { return names_; }
     QString defaultDeviceName() const override;
     void configure(QPrinter& device, const QString& deviceName) const override;
+    void submit(const QString& deviceName, const QString& title, const QByteArray& pdf) const override;
 
     // The PDF files written so far, oldest first (full paths).
     QStringList documents() const;

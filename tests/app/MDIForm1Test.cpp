@@ -274,6 +274,7 @@ TEST_F(Programma, BackupCopiesTheDataFolderWithItsOpenDatabases)
     script.expect(ui::Answer::OK, "Copia di Backup eseguita!");
     principale()->mnuBackup->trigger();
     script.verify();
+    EXPECT_TRUE(QFileInfo(script.shown().at(0).defaultText).isDir()) << "the chooser starts in a folder that exists";
     EXPECT_EQ(script.shown().at(1).icon, ui::Icon::Information);
     EXPECT_EQ(DataFolder::read(destinazione.file("Setup.ini")), DataFolder::read(programma.dati("Setup.ini")));
     EXPECT_EQ(DataFolder::read(destinazione.file("altro.txt")), "not ours");

@@ -11,6 +11,7 @@
 #include "link/Strip.h"
 #include "link/frmPIN.h"
 #include <QDir>
+#include "tests/support/QtPrint.h"
 #include "transfer/frmImpData.h"
 
 #include <QComboBox>
@@ -218,6 +219,26 @@ TEST_F(InstallationEditor, AnnullaAsksOnlyWhenTheListChangedAndDropsTheWorkingCo
         EXPECT_FALSE(QFile::exists(copia()));
         EXPECT_EQ(codici(archivioDi(7)), QStringList{"1001:X   :Rossi"});
         EXPECT_TRUE(campo(7, "TastiRX").toString().trimmed().isEmpty());
+        lista->Unload();
+    }
+}
+
+// Any mark stored in TastiRX, not only "X", means the receiver's own keys are disabled.
+TEST_F(InstallationEditor, TheReceiverKeysBoxShowsOffForAnyStoredMark)
+{
+    archivio(7, {{1001, true}});
+    const struct {
+        QVariant segno;
+        QString mostrato;
+    } casi[] = {{"X", capTastiRxOff}, {"x", capTastiRxOff}, {"1", capTastiRxOff},
+                {"", capTastiRxOn},   {" ", capTastiRxOn},  {QVariant(), capTastiRxOn}};
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.segno.toString().toStdString());
+        DbInstall->execute("UPDATE Installazioni SET TastiRX = ? WHERE ID = 7", {caso.segno});
+        frmDownLoad* ed = modifica(7);
+        EXPECT_EQ(ed->txtTastiRx->text(), caso.mostrato);
+        ed->cmdChiudi->click();
+        EXPECT_FALSE(lista->editor());
         lista->Unload();
     }
 }

@@ -64,6 +64,43 @@ TEST_F(CommentsEditor, OldWindowsTextIsReadAndAnExistingFileIsNotEmptied)
     EXPECT_EQ(w->rtbCommenti->toPlainText(), QString::fromUtf8("Città vecchia"));
 }
 
+// OK leaves a file the user did not change as it was, byte for byte; an edited one keeps the
+// encoding it was read in (unless a typed character needs UTF-8), its non-breaking spaces and its
+// final line end.
+TEST_F(CommentsEditor, OkKeepsTheFilesBytesAndAnEditKeepsItsEncoding)
+{
+    const struct {
+        const char* caso;
+        QByteArray file;
+        QString aggiunto;  // typed at the end of the text; "" for no edit
+        QByteArray scritto;
+    } casi[] = {
+        {"a final line break", "riga uno\r\nriga due\r\n", "", "riga uno\r\nriga due\r\n"},
+        {"non-breaking spaces", "N\xC2\xA0" "12\xC2\xA0" "bis", "", "N\xC2\xA0" "12\xC2\xA0" "bis"},
+        {"a Windows-1252 file", "Citt\xE0 vecchia \x80\r\n", "", "Citt\xE0 vecchia \x80\r\n"},
+        {"lines ending in LF", "a\nb\n", "", "a\nb\n"},
+        {"a Windows-1252 file edited", "Citt\xE0 vecchia\r\n", " \u00E8 nuova", "Citt\xE0 vecchia \xE8 nuova\r\n"},
+        {"a UTF-8 file edited", "N\xC2\xA0" "12\r\n", " bis", "N\xC2\xA0" "12 bis\r\n"},
+        {"a character Windows-1252 lacks", "Citt\xE0\r\n", " \u03A3", "Citt\xC3\xA0 \xCE\xA3\r\n"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        const QString file = dati.archivi("Dati4.txt");
+        DataFolder::write(file, caso.file);
+        const int prima = chiusure;
+        auto w = apri(4);
+        if (!caso.aggiunto.isEmpty()) {
+            w->rtbCommenti->setFocus();
+            w->rtbCommenti->moveCursor(QTextCursor::End);
+            for (const QChar c : caso.aggiunto)  // typed as the keyboard gives it, accents included
+                QTest::sendKeyEvent(QTest::Click, w->rtbCommenti, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        w->cmdOk->click();
+        EXPECT_EQ(chiusure, prima + 1) << "OK closes the window";
+        EXPECT_EQ(DataFolder::read(file), caso.scritto);
+    }
+}
+
 TEST_F(CommentsEditor, PrintWithoutAPrinterSaysSoAndLosesNothing)
 {
     DataFolder::write(dati.archivi("Dati5.txt"), "prima");

@@ -1,14 +1,17 @@
 // Printing end to end through a real CUPS scheduler that the test starts itself: the program
 // finds the scheduler's queue among the system's printers, prints the installation list on it,
-// and the PDF that the queue's device writes is read back.
+// and the PDF that the queue's device writes is read back; a queue that refuses the job, one
+// removed meanwhile and a scheduler that has stopped are each reported to the user.
 //
-// This folder is an executable of its own: the CUPS library keeps the first server it was asked
-// about for the whole process, so no other test may ask before CUPS_SERVER points here.
+// This folder is an executable of its own: the CUPS library keeps the server it was first asked
+// about, so each test points the library at its own scheduler before anything asks.
 #include "tests/archive/ArchivioInstallazioni.h"
 
 #include "archive/frmLstInstall.h"
 #include "core/Setup.h"
+#include "platform/printer/Printer.h"
 #include "platform/printer/Printers.h"
+#include "platform/ui/MsgBoxScript.h"
 #include "tests/support/Pdf.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/TempDir.h"
@@ -22,6 +25,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <cups/cups.h>
+#include <functional>
 
 namespace {
 
@@ -104,6 +109,37 @@ public:
         return true;
     }
 
+    // Runs a CUPS administration command (cupsreject, lpadmin) on this scheduler; true when it succeeds.
+    bool amministra(const QString& comando, const QStringList& argomenti) const
+    {
+        QProcess p;
+        p.start(QStandardPaths::findExecutable(comando, {"/usr/sbin", "/sbin"}), QStringList{"-h", socket()} + argomenti);
+        return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    // The titles of every job the scheduler knows, ended or not.
+    QStringList titoliLavori() const
+    {
+        cups_job_t* lavori = nullptr;
+        const int quanti = cupsGetJobs2(CUPS_HTTP_DEFAULT, &lavori, nullptr, 0, CUPS_WHICHJOBS_ALL);
+        QStringList titoli;
+        for (int i = 0; i < quanti; ++i)
+            titoli << QString::fromUtf8(lavori[i].title);
+        cupsFreeJobs(quanti, lavori);
+        return titoli;
+    }
+
+    void ferma()
+    {
+        if (processo_.state() == QProcess::NotRunning)
+            return;
+        processo_.terminate();
+        if (!processo_.waitForFinished(5000)) {
+            processo_.kill();
+            processo_.waitForFinished(5000);
+        }
+    }
+
     QString socket() const { return file("cups.sock"); }
     QString uscita() const { return file("uscita.pdf"); }  // what the queue's device writes
     // The scheduler's error log, for a failure's message.
@@ -166,17 +202,6 @@ private:
         return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
     }
 
-    void ferma()
-    {
-        if (processo_.state() == QProcess::NotRunning)
-            return;
-        processo_.terminate();
-        if (!processo_.waitForFinished(5000)) {
-            processo_.kill();
-            processo_.waitForFinished(5000);
-        }
-    }
-
     TempDir cartella_;
     QProcess processo_;
 };
@@ -199,6 +224,7 @@ protected:
     StampaSuCups() : serverPrima_(qgetenv("CUPS_SERVER"))
     {
         qputenv("CUPS_SERVER", scheduler.socket().toLocal8Bit());
+        cupsSetServer(scheduler.socket().toLocal8Bit().constData());
     }
     ~StampaSuCups() override
     {
@@ -208,6 +234,18 @@ protected:
             qunsetenv("CUPS_SERVER");
         else
             qputenv("CUPS_SERVER", serverPrima_);
+        cupsSetServer(nullptr);
+    }
+
+    // The installation list with two rows, its printer chosen as at start-up.
+    void apriLista()
+    {
+        aggiungi({3, "Caffè dell'Orso", "L'Aquila", "Via dell'Àncora"});
+        aggiungi({8, "Condominio Sant'Agostino", "Roma", "Via Roma"});
+        CreaSetup();
+        VerificaStampante();  // as at start-up: the default printer becomes the current one
+        ASSERT_EQ(Stampante, 0);
+        lista = frmLstInstall::Mostra();
     }
 
     SchedulerDiProva scheduler;
@@ -226,16 +264,12 @@ TEST_F(StampaSuCups, TheInstallationListArrivesAsALandscapePdfFromTheQueuesDevic
     ASSERT_EQ(printer::catalogue().deviceNames(), QStringList{Coda}) << "only the test's scheduler is asked";
     EXPECT_EQ(printer::catalogue().defaultDeviceName(), Coda);
 
-    aggiungi({3, "Caffè dell'Orso", "L'Aquila", "Via dell'Àncora"});
-    aggiungi({8, "Condominio Sant'Agostino", "Roma", "Via Roma"});
-    CreaSetup();
-    VerificaStampante();  // as at start-up: the default printer becomes the current one
-    ASSERT_EQ(Stampante, 0);
-    lista = frmLstInstall::Mostra();
+    apriLista();
     lista->cmdStampa->click();
     EXPECT_TRUE(lista->tmrStampa.fire());
 
     ASSERT_TRUE(scheduler.attendiLavori(20000)) << "the job did not end" << scheduler.registro().toStdString();
+    EXPECT_EQ(scheduler.titoliLavori(), QStringList{"Lista Installazioni"}) << "the queue names the job";
     const QString pdf = scheduler.uscita();
     ASSERT_TRUE(QFile::exists(pdf)) << scheduler.registro().toStdString();
     const QMap<QString, QString> info = PdfInfo(pdf);
@@ -252,3 +286,44 @@ TEST_F(StampaSuCups, TheInstallationListArrivesAsALandscapePdfFromTheQueuesDevic
     EXPECT_EQ(pagine[0].value(2), "3 Caffè dell'Orso Via dell'Àncora 1 00100 L'Aquila RM Sig. X 06 1234");
     EXPECT_EQ(pagine[0].constLast(), "Pagina 1");
 }
+
+// What stands between the program and the queue when STAMPA is clicked.
+struct Rifiuto {
+    const char* caso;
+    std::function<bool(SchedulerDiProva&)> prepara;
+    const char* motivo;  // what CUPS says, within the box
+};
+
+void PrintTo(const Rifiuto& rifiuto, std::ostream* os) { *os << rifiuto.caso; }
+
+class StampaRifiutata : public StampaSuCups, public ::testing::WithParamInterface<Rifiuto> {};
+
+TEST_P(StampaRifiutata, TheUserIsToldThePrinterAndWhyAndNoJobIsLeft)
+{
+    ASSERT_EQ(scheduler.avvia(), "");
+    apriLista();
+    ASSERT_TRUE(GetParam().prepara(scheduler));
+    {
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, "The printer Quorix did not accept the document: ");
+        lista->cmdStampa->click();
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_TRUE(script.shown()[0].text.contains(GetParam().motivo)) << script.shown()[0].text.toStdString();
+        EXPECT_EQ(script.shown()[0].icon, ui::Icon::None);
+    }
+    EXPECT_TRUE(lista->tmrStampa.fire()) << "the notice goes at the timer's tick";
+    EXPECT_FALSE(printer::Printer::current().documentOpen()) << "the document is abandoned";
+    EXPECT_FALSE(QFile::exists(scheduler.uscita()));
+    EXPECT_EQ(scheduler.titoliLavori(), QStringList()) << "no job waits anywhere";
+    EXPECT_TRUE(lista->cmdStampa->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, StampaRifiutata,
+    ::testing::Values(
+        Rifiuto{"AQueueThatRejectsJobs", [](SchedulerDiProva& s) { return s.amministra("cupsreject", {Coda}); },
+                "Destination \"Quorix\" is not accepting jobs."},
+        Rifiuto{"AQueueRemovedWhileTheProgramRuns", [](SchedulerDiProva& s) { return s.amministra("lpadmin", {"-x", Coda}); },
+                "The printer or class does not exist."},
+        Rifiuto{"NoScheduler", [](SchedulerDiProva& s) { s.ferma(); return true; }, "the printing system does not answer"}),
+    [](const ::testing::TestParamInfo<Rifiuto>& info) { return std::string(info.param.caso); });

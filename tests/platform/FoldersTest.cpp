@@ -24,6 +24,19 @@ TEST(Folders, CommonDataFolderFollowsXdgDataHome)
     qputenv("XDG_DATA_HOME", saved);
 }
 
+TEST(Folders, ChoosersStartOnTheDesktopWhenItExistsOtherwiseAtHome)
+{
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    TempDir casa;
+    qputenv("HOME", casa.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", casa.file(".config").toLocal8Bit());  // no user-dirs.dirs: the desktop is ~/Desktop
+    EXPECT_EQ(os::chooserStartFolder(), casa.path()) << "no desktop folder";
+    ASSERT_TRUE(QDir().mkpath(casa.file("Desktop")));
+    EXPECT_EQ(os::chooserStartFolder(), casa.file("Desktop"));
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", config);
+}
+
 TEST(Folders, PrivateFolderIsOwnerOnlyAndExistingOnesAreLeftAlone)
 {
     TempDir dir;

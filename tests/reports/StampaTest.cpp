@@ -34,7 +34,7 @@ public:
         if (NessunaStampante())
             return;
         MostraAvvisoStampa(*this, tmrStampa);
-        ComponiStampa(composizione);
+        ComponiStampa(QStringLiteral("Prova"), composizione);
     }
     ui::Timer tmrStampa{this};
 };

@@ -159,6 +159,7 @@ TEST_P(TestiInteri, NoWindowHasAControlOutsideItOrACutText)
         },
         [] { frmManutenzione::Mostra(); return frmManutenzione::Aperta(); },
         [] { frmLstMan* w = frmLstMan::Mostra(); w->tmrLoad.fire(); return w; },
+        [] { return new frmMessage; },  // the details folded
         [] { auto* w = new frmMessage; w->Show(); w->cmdDettagli->click(); return w; },
         [] { return new frmRicCodice; },
         [] { return new frmRicCodSost; },

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -83,6 +84,7 @@ TEST_F(EsportaInExcelTest, ANameWithoutExtensionGetsXlsxAndTheRowsGoInWhileTheWi
         QString titolo;
         bool annullaVisibile = true;
         bool aUnTerzo = false;
+        bool chiusuraRifiutata = false;
     } durante;
     QTimer::singleShot(0, [&] {  // runs while the rows are written
         durante.vistaAbilitata = vista->formEnabled();
@@ -92,6 +94,7 @@ TEST_F(EsportaInExcelTest, ANameWithoutExtensionGetsXlsxAndTheRowsGoInWhileTheWi
             // (within the few pixels by which the window grows as it fits its texts on show)
             const QPoint scarto = p->windowRect().topLeft() - ui::ThirdDown(vista->windowRect(), p->windowSize());
             durante.aUnTerzo = std::abs(scarto.x()) <= 4 && std::abs(scarto.y()) <= 4;
+            durante.chiusuraRifiutata = !p->closeBox() && p->isVisible();
         }
     });
     ui::MsgBoxScript script;
@@ -99,11 +102,13 @@ TEST_F(EsportaInExcelTest, ANameWithoutExtensionGetsXlsxAndTheRowsGoInWhileTheWi
     esporta();
 
     EXPECT_EQ(script.shown()[0].filter, "Cartella di lavoro Microsoft Excel (*.xlsx)");
+    EXPECT_TRUE(QFileInfo(script.shown()[0].defaultText).isDir()) << "the chooser starts in a folder that exists";
     EXPECT_EQ(script.shown()[1].icon, ui::Icon::Information);
     EXPECT_FALSE(durante.vistaAbilitata);
     EXPECT_EQ(durante.titolo, "Esportazione in corso");
     EXPECT_FALSE(durante.annullaVisibile);
     EXPECT_TRUE(durante.aUnTerzo);
+    EXPECT_TRUE(durante.chiusuraRifiutata) << "the close box is refused";
     EXPECT_TRUE(vista->formEnabled());
     EXPECT_EQ(progressoVisibile(), nullptr);
     EXPECT_EQ(fileNellaCartella(), QStringList{"Aurora.xlsx"});
@@ -123,6 +128,34 @@ TEST_F(EsportaInExcelTest, TheCustomerDataAreThoseStoredNowAndAnExtensionTypedIs
 
     EXPECT_EQ(fileNellaCartella(), QStringList{"Aurora.XLSX"});
     EXPECT_EQ(CartellaXlsx(cartella() + "/Aurora.XLSX").cella("A1").valore, "42 - Residenza Aurora");
+}
+
+TEST_F(EsportaInExcelTest, AnXlsNameGetsTheXlsxExtensionAndAnOldXlsWorkbookStaysAsItWas)
+{
+    QDir().mkpath(cartella());
+    DataFolder::write(cartella() + "/Vecchio.XLS", "un vecchio foglio");
+    for (const QString& scelto : {cartella() + "/Aurora.xls", cartella() + "/Vecchio.XLS"}) {
+        ui::MsgBoxScript script;
+        script.expectSaveFile(scelto).expect(ui::Answer::OK, msgEsportazioneEffettuata);
+        esporta();
+    }
+    EXPECT_EQ(fileNellaCartella(), (QStringList{"Aurora.xlsx", "Vecchio.XLS", "Vecchio.xlsx"}));
+    EXPECT_EQ(DataFolder::read(cartella() + "/Vecchio.XLS"), "un vecchio foglio");
+    EXPECT_EQ(CartellaXlsx(cartella() + "/Vecchio.xlsx").cella("A1").valore, "42 - Condominio Aurora");
+}
+
+// Files whose names end like a database's journals belong to the user: the workbook is no database.
+TEST_F(EsportaInExcelTest, FilesBesideTheWorkbookStayAsTheyAre)
+{
+    QDir().mkpath(file() + "-journal");
+    DataFolder::write(file() + "-journal/nota.txt", "di chi lavora");
+    DataFolder::write(file() + "-wal", "un altro file");
+    ui::MsgBoxScript script;
+    script.expectSaveFile(file()).expect(ui::Answer::OK, msgEsportazioneEffettuata);
+    esporta();
+    EXPECT_EQ(DataFolder::read(file() + "-journal/nota.txt"), "di chi lavora");
+    EXPECT_EQ(DataFolder::read(file() + "-wal"), "un altro file");
+    EXPECT_EQ(CartellaXlsx(file()).cella("A1").valore, "42 - Condominio Aurora");
 }
 
 TEST_F(EsportaInExcelTest, TheOverwriteQuestionNamesTheFileAndOnlyYesReplacesIt)
