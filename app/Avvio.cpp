@@ -84,6 +84,7 @@ void Main()
 {
     AvvioCompletato = false;
     preparaCartellaDati();
+    AnnullaModificheInterrotte();
     CreaSetup();
     preparaArchivioPrincipale();
     FilePass = PercorsoArchivi(QStringLiteral("Dati0.pgm"));

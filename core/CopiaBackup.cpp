@@ -42,7 +42,9 @@ void CopiaDiBackup(const QString& destinazione)
         if (voce.isDir()) {
             if (!QDir().mkpath(copia))
                 throw os::FileError(QStringLiteral("'%1': the folder cannot be made.").arg(QDir::toNativeSeparators(copia)));
-        } else if (dao::isOpen(voce.filePath())) {
+        } else if (os::isCompanion(voce.filePath())) {
+            continue;  // a journal goes with its database, which the engine copies whole
+        } else if (dao::isOpen(voce.filePath()) || dao::hasJournal(voce.filePath())) {
             dao::copyDatabase(voce.filePath(), copia);
         } else {
             os::copyFile(voce.filePath(), copia);

@@ -20,6 +20,8 @@ public:
 // database (<name>-journal, -wal, -shm). They belong to the content they were made for; left beside
 // other content, the engine would roll them into it.
 QStringList companionsOf(const QString& path);
+// True when the path names a companion: another file's name followed by -journal, -wal or -shm.
+bool isCompanion(const QString& path);
 
 // Copies a file into a temporary file beside the target, then renames it over the target: the
 // target is either the old file or the whole new one, never a part, whenever the program stops.
