@@ -1,6 +1,7 @@
 #include "core/CopiaLavoro.h"
 
 #include "core/Archivi.h"
+#include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "platform/os/Files.h"
 
@@ -33,6 +34,13 @@ bool RipristinaDaCopia(const QString& archivio, const QString& backup)
         return false;
     os::copyFile(backup, archivio);
     return true;
+}
+
+void CopiaDanneggiata(const QString& archivio, const QString& backup)
+{
+    throw os::FileError(QStringLiteral("'%1': %2\r\n'%3': %4")
+                            .arg(QDir::toNativeSeparators(archivio), TestoLingua(msgFileNonTrovato),
+                                 QDir::toNativeSeparators(backup), TestoLingua(msgCopiaBackupDanneggiata)));
 }
 
 // A journal is part of the content it was made for, and the two kinds of file keep their content
@@ -101,7 +109,12 @@ QString CopiaLavoro::NomeArchivio() const { return QFileInfo(archivio_).fileName
 bool CopiaLavoro::Apri()
 {
     if (!RipristinaDaCopia(archivio_, backup_)) {
-        if (modello_.isEmpty() || !QFileInfo::exists(modello_))
+        if (modello_.isEmpty())
+            return false;
+        // An empty list in the place of what a damaged backup holds would be carried on and saved over it.
+        if (QFileInfo::exists(backup_))
+            CopiaDanneggiata(archivio_, backup_);
+        if (!QFileInfo::exists(modello_))
             return false;
         os::copyFile(modello_, archivio_);
     }

@@ -24,9 +24,10 @@ public:
     static CopiaLavoro Chiave(int32_t idKey);      // Virtuali/Key<ID>.pgm through Key.$$$ (no Old, no Backup)
 
     // Restores the archive file from Backup when it is missing and the backup is sound (or, for the
-    // installers' list, makes it from the template), brings it back to its last committed state when
-    // a change to it was cut off, copies it to the working copy and opens that. False when there is
-    // no archive file to copy: nothing has then been done.
+    // installers' list, makes it from the template when there is no backup), brings it back to its
+    // last committed state when a change to it was cut off, copies it to the working copy and opens
+    // that. False when there is no archive file to copy: nothing has then been done. A damaged backup
+    // of a missing installers' list throws (CopiaDanneggiata) and nothing is made.
     bool Apri();
     // Opens an existing working copy again (after the caller closed it).
     std::shared_ptr<dao::Database> Database();
@@ -66,6 +67,10 @@ private:
 // sound (a database that opens and passes its check; any other file as it is). True when `archivio`
 // exists afterwards. A damaged backup is left where it is and never used.
 bool RipristinaDaCopia(const QString& archivio, const QString& backup);
+
+// For a missing file that the caller would otherwise make afresh, empty, while its backup stands
+// there damaged: throws an os::FileError naming both, in the user's language.
+[[noreturn]] void CopiaDanneggiata(const QString& archivio, const QString& backup);
 
 // At start, before anything copies an archive file: every database of Archivi and Archivi/Virtuali
 // with a journal beside it (a change cut off by a kill or a power cut) is brought back to its last

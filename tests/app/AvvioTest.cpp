@@ -324,6 +324,51 @@ TEST(Avvio, ArchiveFilesCutOffMidChangeHoldTheirCommittedRowsByThemselvesAfterTh
     }
 }
 
+// A missing main archive whose backup copy is damaged is never made afresh, empty (its copy would go
+// over the backup at the close): the start names both files, in the user's language, and stops,
+// whether the archive is missing when the start begins or when its second half opens it.
+TEST(Avvio, AMissingMainArchiveWithADamagedBackupIsNamedAndTheProgramStopsChangingNothing)
+{
+    ProgrammaAvviato programma;
+    programma.primoAvvio();
+    ScriviSetup("LINGUA", "LINGUA=2");
+    const QString archivio = programma.dati("Archivi/LstInstall.pgm");
+    const QString backup = programma.dati("Backup/LstInstall.pgm");
+    const QByteArray danneggiato(4096, 'x');
+    const auto lasciaDanneggiato = [&] {
+        os::removeIfPresent(archivio);
+        DataFolder::write(backup, danneggiato);
+    };
+    const auto nominaEntrambi = [&](const QString& testo) {
+        EXPECT_TRUE(testo.contains("'" + QDir::toNativeSeparators(archivio) + "': file not found")) << testo.toStdString();
+        EXPECT_TRUE(testo.contains("'" + QDir::toNativeSeparators(backup) + "': the backup copy is damaged"))
+            << testo.toStdString();
+    };
+
+    lasciaDanneggiato();
+    try {
+        Main();
+        ADD_FAILURE() << "the program started";
+    } catch (const os::FileError& e) {
+        nominaEntrambi(e.description());
+    }
+    EXPECT_FALSE(QFileInfo::exists(archivio));
+    EXPECT_EQ(DataFolder::read(backup), danneggiato);
+
+    os::copyFile(programma.dati("Archivi/Instal.pgm"), archivio);
+    Main();
+    lasciaDanneggiato();
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK);
+    programma.completaAvvio();
+    script.verify();
+    nominaEntrambi(script.shown().at(0).text);
+    EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Critical);
+    EXPECT_TRUE(programma.terminato());
+    EXPECT_FALSE(QFileInfo::exists(archivio));
+    EXPECT_EQ(DataFolder::read(backup), danneggiato);
+}
+
 TEST(Avvio, MissingOrDamagedPasswordFileEndsTheProgram)
 {
     for (const QByteArray& contenuto : {QByteArray(), QByteArray("not a password\r\n")}) {
