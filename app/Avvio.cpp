@@ -69,7 +69,12 @@ int32_t UsaCommonAppData() { return -1; }
 
 bool RipristinaDaBackup(const QString& name)
 {
-    return RipristinaDaCopia(PercorsoArchivi(name), PercorsoDati(QStringLiteral("Backup/") + name));
+    const QString archivio = PercorsoArchivi(name), backup = PercorsoDati(QStringLiteral("Backup/") + name);
+    if (RipristinaDaCopia(archivio, backup))
+        return true;
+    if (QFileInfo::exists(backup))
+        CopiaDanneggiata(archivio, backup);
+    return false;
 }
 
 void IgnoraErrori(const std::function<void()>& passo)
@@ -84,10 +89,11 @@ void Main()
 {
     AvvioCompletato = false;
     preparaCartellaDati();
+    AnnullaModificheInterrotte();
     CreaSetup();
+    Lingua = LinguaMemorizzata();  // before the main archive, whose loss is told in the user's language
     preparaArchivioPrincipale();
     FilePass = PercorsoArchivi(QStringLiteral("Dati0.pgm"));
-    Lingua = LinguaMemorizzata();
     VerificaStampante();
     leggiCampiObbl();
     QCoreApplication::processEvents();

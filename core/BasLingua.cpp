@@ -28,6 +28,17 @@ const QList<LinguaVoce>& TabellaLingua()
     return tabella;
 }
 
+QString TestoLingua(const QString& testo)
+{
+    for (const LinguaVoce& voce : TabellaLingua()) {
+        if (voce.variabile == &testo) {
+            const QString scelto = voce.testo(Lingua);
+            return scelto.isNull() ? voce.testo(1) : scelto;
+        }
+    }
+    return testo;
+}
+
 void ScegliLingua(int16_t lingua)
 {
     Lingua = lingua;

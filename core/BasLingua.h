@@ -20,6 +20,10 @@ void ImpostaLingua(int16_t lingua);
 // The language the program speaks from now on: Lingua and every text.
 void ScegliLingua(int16_t lingua);
 
+// A text of the table in the language Lingua names (Italian while none is chosen), also before
+// ImpostaLingua has filled the table: the start reads files first.
+QString TestoLingua(const QString& testo);
+
 // One entry of the table, for tools and tests that walk it.
 struct LinguaVoce {
     const char* nome;

@@ -51,7 +51,8 @@ void CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzame
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         voci << it.nextFileInfo();
-    const int totale = int(std::count_if(voci.cbegin(), voci.cend(), [](const QFileInfo& v) { return !v.isDir(); }));
+    const auto daCopiare = [](const QFileInfo& v) { return !v.isDir() && !os::isCompanion(v.filePath()); };
+    const int totale = int(std::count_if(voci.cbegin(), voci.cend(), daCopiare));
     if (avanzamento)
         avanzamento(0, totale);
     os::DeferredSync sync(meta);
@@ -62,7 +63,9 @@ void CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzame
             cartellaPrivata(copia);
             continue;
         }
-        if (dao::isOpen(voce.filePath())) {
+        if (os::isCompanion(voce.filePath()))
+            continue;  // a journal goes with its database, which the engine copies whole
+        if (dao::isOpen(voce.filePath()) || dao::hasJournal(voce.filePath())) {
             dao::copyDatabase(voce.filePath(), copia);
             QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
         } else {

@@ -1,6 +1,7 @@
 #include "core/CopiaLavoro.h"
 
 #include "core/Archivi.h"
+#include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "platform/os/Files.h"
 
@@ -33,6 +34,39 @@ bool RipristinaDaCopia(const QString& archivio, const QString& backup)
         return false;
     os::copyFile(backup, archivio);
     return true;
+}
+
+void CopiaDanneggiata(const QString& archivio, const QString& backup)
+{
+    throw os::FileError(QStringLiteral("'%1': %2\r\n'%3': %4")
+                            .arg(QDir::toNativeSeparators(archivio), TestoLingua(msgFileNonTrovato),
+                                 QDir::toNativeSeparators(backup), TestoLingua(msgCopiaBackupDanneggiata)));
+}
+
+// A journal is part of the content it was made for, and the two kinds of file keep their content
+// differently. An archive file is the committed record, changed in place by the carryings: a journal
+// beside it holds the pages of a change that a kill cut off, and only rolling it back makes the file
+// whole, so it is rolled back before anything copies the file. A working copy is thrown away with
+// its journal (or replaced whole, the journal going with the old content): its changes were never
+// committed to the archive, and its journal rolled into the next copy made at that path would bring
+// pages of another file's content into it.
+void AnnullaModificheInterrotte()
+{
+    for (const QString& cartella : {PercorsoArchivi(), PercorsoArchivi(QStringLiteral("Virtuali"))}) {
+        const QDir dir(cartella);
+        for (const QString& nome : dir.entryList({QStringLiteral("*.pgm")}, QDir::Files)) {
+            const QString file = dir.filePath(nome);
+            try {
+                dao::rollBackJournal(file);
+            } catch (const std::exception&) {
+                continue;  // left with its journal: whoever opens the file next reports it
+            }
+            // A journal the engine left there after opening the file was never completed (the kill
+            // came before the first page of the file was written): it holds nothing to roll back,
+            // and at start no other process is changing the file.
+            QFile::remove(dao::journalOf(file));
+        }
+    }
 }
 
 void CopiaLavoro::EliminaCopieLavoro()
@@ -75,11 +109,17 @@ QString CopiaLavoro::NomeArchivio() const { return QFileInfo(archivio_).fileName
 bool CopiaLavoro::Apri()
 {
     if (!RipristinaDaCopia(archivio_, backup_)) {
-        if (modello_.isEmpty() || !QFileInfo::exists(modello_))
+        if (modello_.isEmpty())
+            return false;
+        // An empty list in the place of what a damaged backup holds would be carried on and saved over it.
+        if (QFileInfo::exists(backup_))
+            CopiaDanneggiata(archivio_, backup_);
+        if (!QFileInfo::exists(modello_))
             return false;
         os::copyFile(modello_, archivio_);
     }
     chiudi();
+    dao::rollBackJournal(archivio_);
     os::copyFile(archivio_, lavoro_);
     ApriCopia();
     if (codici_)
@@ -120,6 +160,7 @@ void CopiaLavoro::chiudi()
 void CopiaLavoro::Salva()
 {
     chiudi();
+    dao::rollBackJournal(archivio_);  // a carrying killed since the opening may have cut a change off
     if (!old_.isEmpty())
         os::copyFile(archivio_, old_);
     os::copyFile(lavoro_, archivio_);

@@ -3,7 +3,9 @@
 // file (previous version to Old, new version to Backup), or dropped. Every copy is made through a
 // temporary file and a rename, and takes the place of the file there together with its journals:
 // a program stopped at any moment leaves each file whole, old or new, and no journal that the next
-// copy at that path would take for its own.
+// copy at that path would take for its own. An archive file changed in place (by a carrying) and cut
+// off mid-change is whole only through the database engine: its journal is rolled back before the
+// file is copied.
 //
 //   CopiaLavoro copia = CopiaLavoro::Installazione(id);
 //   if (!copia.Apri()) { /* archive file and backup both missing: the caller says so */ }
@@ -22,22 +24,26 @@ public:
     static CopiaLavoro Chiave(int32_t idKey);      // Virtuali/Key<ID>.pgm through Key.$$$ (no Old, no Backup)
 
     // Restores the archive file from Backup when it is missing and the backup is sound (or, for the
-    // installers' list, makes it from the template), copies it to the working copy and opens that.
-    // False when there is no archive file to copy: nothing has then been done.
+    // installers' list, makes it from the template when there is no backup), brings it back to its
+    // last committed state when a change to it was cut off, copies it to the working copy and opens
+    // that. False when there is no archive file to copy: nothing has then been done. A damaged backup
+    // of a missing installers' list throws (CopiaDanneggiata) and nothing is made.
     bool Apri();
     // Opens an existing working copy again (after the caller closed it).
     std::shared_ptr<dao::Database> Database();
-    // Closes the working copy, copies the archive file to Old, puts the working copy in its place
-    // atomically, deletes the working copy and copies the new archive file to Backup. When putting the
-    // copy in place fails, the archive file and the working copy are as they were and the error is thrown.
+    // Closes the working copy, copies the archive file (in its last committed state) to Old, puts the
+    // working copy in its place atomically, deletes the working copy and copies the new archive file
+    // to Backup. When putting the copy in place fails, the archive file and the working copy are as
+    // they were and the error is thrown.
     void Salva();
     // Closes and deletes the working copy; the archive file is untouched.
     void Annulla();
 
     // At start and at exit, with no window open: deletes the working copies of the code windows
-    // (Dati.$$$, Key.$$$) with their journals, and the temporary files of copies that a stop of the
-    // program interrupted. DatiMan.$$$ and the scratch copies are left to their windows, whose next
-    // copy takes their place, journals and all.
+    // (Dati.$$$, Key.$$$) with their journals, never rolled back (AnnullaModificheInterrotte says
+    // why), and the temporary files of copies that a stop of the program interrupted. DatiMan.$$$
+    // and the scratch copies are left to their windows, whose next copy takes their place,
+    // journals and all.
     static void EliminaCopieLavoro();
 
     QString Archivio() const { return archivio_; }
@@ -61,3 +67,12 @@ private:
 // sound (a database that opens and passes its check; any other file as it is). True when `archivio`
 // exists afterwards. A damaged backup is left where it is and never used.
 bool RipristinaDaCopia(const QString& archivio, const QString& backup);
+
+// For a missing file that the caller would otherwise make afresh, empty, while its backup stands
+// there damaged: throws an os::FileError naming both, in the user's language.
+[[noreturn]] void CopiaDanneggiata(const QString& archivio, const QString& backup);
+
+// At start, before anything copies an archive file: every database of Archivi and Archivi/Virtuali
+// with a journal beside it (a change cut off by a kill or a power cut) is brought back to its last
+// committed state. A file that cannot be opened is left as it is, for whoever opens it to report.
+void AnnullaModificheInterrotte();

@@ -26,21 +26,10 @@ QString fileSetupTmp() { return DirDati + QStringLiteral("/Setup.tmp"); }
 QString fileImpost() { return DirDati + QStringLiteral("/Archivi/Impost.reg"); }
 QString fileIdProg() { return DirDati + QStringLiteral("/Archivi/Idprog.reg"); }
 
-// Impost.reg is read before the language texts are filled: until then the message is Italian.
-QString testoFileDanneggiato()
-{
-    if (!msgFileDanneggiato.isEmpty())
-        return msgFileDanneggiato;
-    for (const LinguaVoce& voce : TabellaLingua()) {
-        if (voce.variabile == &msgFileDanneggiato)
-            return voce.testo(1);
-    }
-    return {};
-}
-
+// Impost.reg is read before the language texts are filled.
 [[noreturn]] void fileDanneggiato(const QString& path)
 {
-    throw os::FileError(QStringLiteral("'%1': %2").arg(path, testoFileDanneggiato()));
+    throw os::FileError(QStringLiteral("'%1': %2").arg(path, TestoLingua(msgFileDanneggiato)));
 }
 
 QByteArray leggiFile(const QString& path)

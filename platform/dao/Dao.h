@@ -90,6 +90,18 @@ void guardFileOperations();
 // `to`. The copy has the file key, like every database.
 void copyDatabase(const QString& from, const QString& to);
 
+// A database changed in place keeps the pages it is changing in a journal beside it until the change
+// is committed. A kill or a power cut in between leaves the file half changed with its journal: the
+// file is whole only through the engine, which rolls the journal back when it opens the file. Such
+// a file is never copied byte for byte until then.
+QString journalOf(const QString& path);
+bool hasJournal(const QString& path);
+// When a journal stands beside the file, opens the file with the engine (which rolls a change cut
+// off mid-way back and deletes the journal) and closes it: the file then holds its last committed
+// state by itself. Without a journal nothing is done. Throws as Database::open when the file cannot
+// be opened; the file and its journal then stay as they are.
+void rollBackJournal(const QString& path);
+
 class Connection;
 class Recordset;
 

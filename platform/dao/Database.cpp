@@ -105,6 +105,16 @@ void copyDatabase(const QString& from, const QString& to)
     }
 }
 
+QString journalOf(const QString& path) { return path + QStringLiteral("-journal"); }
+
+bool hasJournal(const QString& path) { return QFileInfo::exists(journalOf(path)); }
+
+void rollBackJournal(const QString& path)
+{
+    if (hasJournal(path))
+        Database::open(path)->close();
+}
+
 Database::Database(std::shared_ptr<Connection> connection) : conn_(std::move(connection)) {}
 
 Database::~Database() { close(); }

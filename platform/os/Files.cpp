@@ -168,6 +168,12 @@ QStringList companionsOf(const QString& path)
     return {path + QStringLiteral("-journal"), path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
 }
 
+bool isCompanion(const QString& path)
+{
+    const qsizetype segno = path.lastIndexOf(QLatin1Char('-'));
+    return segno > 0 && companionsOf(path.left(segno)).contains(path);
+}
+
 void copyFile(const QString& from, const QString& to, CopyOptions options)
 {
     guard(from);

@@ -20,6 +20,8 @@ public:
 // database (<name>-journal, -wal, -shm). They belong to the content they were made for; left beside
 // other content, the engine would roll them into it.
 QStringList companionsOf(const QString& path);
+// True when the path names a companion: another file's name followed by -journal, -wal or -shm.
+bool isCompanion(const QString& path);
 
 // A document of the user's (an exported workbook) has no companions: its replacement leaves
 // alone the files beside it, whatever their names.

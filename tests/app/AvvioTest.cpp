@@ -14,6 +14,7 @@
 #include "tests/support/DataFolder.h"
 #include "tests/support/ProgrammaAvviato.h"
 #include "tests/support/QtPrint.h"
+#include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,6 +43,37 @@ void aggiungiInstallazioni(const QString& archivio, std::initializer_list<int> n
     for (int id : numeri)
         db->execute("INSERT INTO Installazioni (ID, Nome, DataMod, Manut) VALUES (?, 'Rossi', '01-03-2026', ' ')",
                     {id});
+}
+
+// Leaves a database as a kill in the middle of a change in place leaves it: `cambio` has reached
+// part of its pages in the file, whose journal stands beside it.
+void cambioInterrotto(const QString& file, const QString& cambio)
+{
+    const QString giornale = dao::journalOf(file);
+    QByteArray lasciato, lasciatoGiornale;
+    {
+        auto db = dao::Database::open(file);
+        db->execute("PRAGMA cache_size = 1");  // the change reaches the file before its end
+        db->execute("BEGIN");
+        db->execute(cambio);
+        lasciato = DataFolder::read(file);
+        lasciatoGiornale = DataFolder::read(giornale);
+        db->execute("ROLLBACK");
+        db->close();
+    }
+    DataFolder::write(file, lasciato);
+    DataFolder::write(giornale, lasciatoGiornale);
+}
+
+// How many rows of a database file hold `valore` in `campo`, read from a copy of its bytes alone.
+int righeDaSolo(const QString& file, const QString& tabella, const QString& campo, const QString& valore)
+{
+    const TempDir altrove;
+    const QString solo = altrove.file("solo.pgm");
+    QFile::copy(file, solo);
+    return dao::Database::open(solo)
+        ->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(tabella, campo), {valore})
+        .toInt();
 }
 
 }  // namespace
@@ -240,6 +272,101 @@ TEST(Avvio, MissingMainArchiveWithoutBackupEndsTheProgram)
     script.verify();
     EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Critical);
     EXPECT_TRUE(programma.terminato());
+}
+
+// A kill in the middle of a change in place (a carrying, a reservation on a key, the archive's own
+// changes) leaves the file half changed beside its journal. The start brings every such file back
+// to its committed rows, which it then holds by itself, before anything copies it.
+TEST(Avvio, ArchiveFilesCutOffMidChangeHoldTheirCommittedRowsByThemselvesAfterTheStart)
+{
+    ProgrammaAvviato programma;
+    programma.primoAvvio();
+    const QString codici = "INSERT INTO Codici (LocMem, CodTrasm, U_Man) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                           "SELECT i + 1 FROM n WHERE i < 1000) SELECT i, '100', ' ' FROM n";
+    os::copyFile(programma.dati("Archivi/Dati.pgm"), programma.dati("Archivi/Dati7.pgm"));
+    os::copyFile(programma.dati("Archivi/Dati.pgm"), programma.dati("Archivi/DatiMan.pgm"));
+    {
+        auto chiave = dao::Database::create(programma.dati("Archivi/Virtuali/Key3.pgm"));
+        chiave->createTable("Codici", {dao::FieldDef::of("Codice", dao::FieldType::Long), dao::FieldDef::text("Stato", 1)});
+    }
+    const struct {
+        const char* file;
+        QString riempi;
+        const char* tabella;
+        const char* campo;
+        const char* vecchio;
+        const char* nuovo;
+    } casi[] = {
+        {"Archivi/LstInstall.pgm",
+         "INSERT INTO Installazioni (ID, Nome, DataMod, Manut) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+         "SELECT i + 1 FROM n WHERE i < 1000) SELECT i, 'Rossi', '01-03-2026', ' ' FROM n",
+         "Installazioni", "Nome", "Rossi", "Bianchi"},
+        {"Archivi/Dati7.pgm", codici, "Codici", "CodTrasm", "100", "200"},
+        {"Archivi/DatiMan.pgm", codici, "Codici", "CodTrasm", "100", "200"},
+        {"Archivi/Virtuali/Key3.pgm",
+         "INSERT INTO Codici (Codice, Stato) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+         "WHERE i < 1000) SELECT 400000 + i, '0' FROM n",
+         "Codici", "Stato", "0", "2"},
+    };
+    for (const auto& caso : casi) {
+        const QString file = programma.dati(caso.file);
+        dao::Database::open(file)->execute(caso.riempi);
+        cambioInterrotto(file, QStringLiteral("UPDATE %1 SET %2 = '%3'").arg(caso.tabella, caso.campo, caso.nuovo));
+        const int rimasti = righeDaSolo(file, caso.tabella, caso.campo, caso.vecchio);
+        ASSERT_TRUE(rimasti > 0 && rimasti < 1000) << caso.file << ": not half changed";
+    }
+
+    programma.avvia();
+    for (const auto& caso : casi) {
+        const QString file = programma.dati(caso.file);
+        EXPECT_FALSE(dao::hasJournal(file)) << caso.file;
+        EXPECT_EQ(righeDaSolo(file, caso.tabella, caso.campo, caso.vecchio), 1000) << caso.file;
+    }
+}
+
+// A missing main archive whose backup copy is damaged is never made afresh, empty (its copy would go
+// over the backup at the close): the start names both files, in the user's language, and stops,
+// whether the archive is missing when the start begins or when its second half opens it.
+TEST(Avvio, AMissingMainArchiveWithADamagedBackupIsNamedAndTheProgramStopsChangingNothing)
+{
+    ProgrammaAvviato programma;
+    programma.primoAvvio();
+    ScriviSetup("LINGUA", "LINGUA=2");
+    const QString archivio = programma.dati("Archivi/LstInstall.pgm");
+    const QString backup = programma.dati("Backup/LstInstall.pgm");
+    const QByteArray danneggiato(4096, 'x');
+    const auto lasciaDanneggiato = [&] {
+        os::removeIfPresent(archivio);
+        DataFolder::write(backup, danneggiato);
+    };
+    const auto nominaEntrambi = [&](const QString& testo) {
+        EXPECT_TRUE(testo.contains("'" + QDir::toNativeSeparators(archivio) + "': file not found")) << testo.toStdString();
+        EXPECT_TRUE(testo.contains("'" + QDir::toNativeSeparators(backup) + "': the backup copy is damaged"))
+            << testo.toStdString();
+    };
+
+    lasciaDanneggiato();
+    try {
+        Main();
+        ADD_FAILURE() << "the program started";
+    } catch (const os::FileError& e) {
+        nominaEntrambi(e.description());
+    }
+    EXPECT_FALSE(QFileInfo::exists(archivio));
+    EXPECT_EQ(DataFolder::read(backup), danneggiato);
+
+    os::copyFile(programma.dati("Archivi/Instal.pgm"), archivio);
+    Main();
+    lasciaDanneggiato();
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK);
+    programma.completaAvvio();
+    script.verify();
+    nominaEntrambi(script.shown().at(0).text);
+    EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Critical);
+    EXPECT_TRUE(programma.terminato());
+    EXPECT_FALSE(QFileInfo::exists(archivio));
+    EXPECT_EQ(DataFolder::read(backup), danneggiato);
 }
 
 TEST(Avvio, MissingOrDamagedPasswordFileEndsTheProgram)

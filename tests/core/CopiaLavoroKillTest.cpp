@@ -1,24 +1,29 @@
-// A program killed at any moment while it edits and commits a working copy. After each kill the
-// archive file opens and holds its old or its new rows, Backup and Old hold readable files, and
-// the next start followed by a new open, edit and commit gives exactly the rows expected.
+// A program killed at any moment while it edits and commits a working copy, and a carrying killed
+// while it changes an archive file in place. After each kill the archive file opens and holds its
+// old or its new rows, Backup and Old hold readable files, and the next start followed by a new
+// open, edit and commit gives exactly the rows expected.
 //
 // The killed session runs in a child process. It kills itself at a chosen step (every write, sync,
 // truncation and deletion the database engine makes, every file operation of the program: steps
-// spread over the edits and the commit, chosen by a seeded generator), or it is killed from here a
-// random moment after it said it began.
+// spread over the edits and the commit, chosen by a seeded generator, or every step of a change in
+// place), or it is killed from here a random moment after it said it began.
 #include "core/Archivi.h"
+#include "core/CopiaBackup.h"
 #include "core/CopiaLavoro.h"
 #include "core/Globali.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "tests/support/DataFolder.h"
+#include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
+#include <vector>
 #include <signal.h>
 #include <sqlcipher/sqlite3.h>
 #include <sys/wait.h>
@@ -27,6 +32,7 @@
 namespace {
 
 constexpr int Righe = 1000;
+constexpr int RigheSulPosto = 250;  // a change in place over some 15 pages
 constexpr int Lotti = 10;  // the edits: one statement, so one transaction, per 100 rows
 constexpr int UccisioniAlPasso = 24;
 constexpr int UccisioniNelTempo = 6;
@@ -35,6 +41,7 @@ constexpr int UccisioniNelTempo = 6;
 
 long passiFatti = 0;
 long fermaAlPasso = 0;  // 0: the session runs to its end
+std::vector<long> scrittureDatabase;  // the steps that write into a database file itself
 
 void passo()
 {
@@ -46,6 +53,7 @@ void passo()
 // own file lies right after ours.
 struct FileContato {
     sqlite3_file base;
+    bool database;  // not a journal
     sqlite3_file* reale() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
 
@@ -60,6 +68,8 @@ const sqlite3_io_methods metodiContati = {
     [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return reale(f)->pMethods->xRead(reale(f), b, n, o); },
     [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
         passo();
+        if (reinterpret_cast<FileContato*>(f)->database)
+            scrittureDatabase.push_back(passiFatti);
         return reale(f)->pMethods->xWrite(reale(f), b, n, o);
     },
     [](sqlite3_file* f, sqlite3_int64 n) {
@@ -84,6 +94,7 @@ const sqlite3_io_methods metodiContati = {
 int apriContato(sqlite3_vfs*, const char* nome, sqlite3_file* f, int flags, int* uscita)
 {
     auto* contato = reinterpret_cast<FileContato*>(f);
+    contato->database = flags & SQLITE_OPEN_MAIN_DB;
     const int rc = vfsReale->xOpen(vfsReale, nome, contato->reale(), flags, uscita);
     f->pMethods = rc == SQLITE_OK && contato->reale()->pMethods ? &metodiContati : nullptr;
     return rc;
@@ -128,9 +139,20 @@ void sessione()
     copia.Salva();
 }
 
+// A carrying into installation 7: rows changed in place, in one transaction over many pages.
+void cambioSulPosto()
+{
+    auto db = dao::Database::open(PercorsoArchivi(NomeDatiInstallazione(7)));
+    dao::Transazione transazione(*db);
+    db->execute("UPDATE Codici SET CodTrasm = CAST(200000000 + LocMem AS TEXT) WHERE LocMem <= ?", {RigheSulPosto});
+    transazione.Conferma();
+    db->close();
+}
+
 // The session in a child. It writes one byte as it begins and, when it lives to the end, the number
-// of steps it made; `lettura` is the end of the pipe they come through.
-pid_t avviaSessione(long fermaAl, int& lettura)
+// of steps it made, then how many of them wrote into a database file and which; `lettura` is the end
+// of the pipe they come through.
+pid_t avviaSessione(long fermaAl, int& lettura, void (*corpo)() = sessione)
 {
     int tubo[2];
     if (pipe(tubo) != 0)
@@ -143,12 +165,14 @@ pid_t avviaSessione(long fermaAl, int& lettura)
         if (write(tubo[1], &inizio, 1) != 1)
             _exit(3);
         try {
-            sessione();
+            corpo();
         } catch (...) {
             _exit(2);
         }
-        const long passi = passiFatti;
-        _exit(write(tubo[1], &passi, sizeof passi) == sizeof passi ? 0 : 3);
+        std::vector<long> fine{passiFatti, long(scrittureDatabase.size())};
+        fine.insert(fine.end(), scrittureDatabase.begin(), scrittureDatabase.end());
+        const auto byte = ssize_t(fine.size() * sizeof(long));
+        _exit(write(tubo[1], fine.data(), size_t(byte)) == byte ? 0 : 3);
     }
     close(tubo[1]);
     lettura = tubo[0];
@@ -171,6 +195,7 @@ protected:
         for (int loc = 1; loc <= Righe; ++loc) {
             vecchi_ << codice(100000000, loc);
             nuovi_ << codice(200000000, loc);
+            cambiati_ << codice(loc <= RigheSulPosto ? 200000000 : 100000000, loc);
         }
         rimetti();
     }
@@ -183,8 +208,10 @@ protected:
     void rimetti()
     {
         CopiaLavoro::EliminaCopieLavoro();
-        for (const QString& file : {archivio(), backup(), old()})
+        for (const QString& file : {archivio(), backup(), old()}) {
+            QFile::remove(dao::journalOf(file));
             DataFolder::write(file, prima_);
+        }
     }
 
     // The codes of a file in location order; {"<damaged>"} when it cannot be read whole.
@@ -205,6 +232,7 @@ protected:
     }
 
     bool vecchioONuovo(const QStringList& c) const { return c == vecchi_ || c == nuovi_; }
+    bool vecchioOCambiato(const QStringList& c) const { return c == vecchi_ || c == cambiati_; }
 
     // "" when the file holds exactly these codes, otherwise the first difference.
     static std::string differenza(const QString& file, const QStringList& attesi)
@@ -221,20 +249,29 @@ protected:
         return {};
     }
 
-    // What a kill left, then the next start and a new session on it.
-    void verifica(const std::string& quando)
+    // The codes of a file as it stands by itself: what a copy of its bytes would hold.
+    QStringList codiciDaSolo(const QString& file) const
     {
-        SCOPED_TRACE(quando);
-        const QStringList base = codici(archivio());
-        ASSERT_TRUE(vecchioONuovo(base)) << base.value(0).toStdString();
-        EXPECT_TRUE(vecchioONuovo(codici(backup()))) << codici(backup()).value(0).toStdString();
-        EXPECT_TRUE(vecchioONuovo(codici(old()))) << codici(old()).value(0).toStdString();
+        const QString solo = dati.path("copia dei soli byte");
+        os::removeIfPresent(solo);
+        QFile::copy(file, solo);
+        return codici(solo);
+    }
 
-        CopiaLavoro::EliminaCopieLavoro();  // as the start does
+    // The start: what it does before anything copies a file.
+    void avvio()
+    {
+        AnnullaModificheInterrotte();
+        CopiaLavoro::EliminaCopieLavoro();
         for (const QString& cartella : {dati.archivi(), dati.path("Backup"), dati.path("Old")})
             for (const QString& nome : QDir(cartella).entryList(QDir::Files))
                 EXPECT_TRUE(nome == "Dati7.pgm" || !(nome.startsWith("Dati7.pgm") || nome.startsWith("Dati.$$$")))
                     << "left after the start: " << nome.toStdString();
+    }
+
+    // A new session on installation 7 holding `base`: opening, an edit, SALVA.
+    void apriModificaSalva(const QStringList& base)
+    {
         auto copia = CopiaLavoro::Installazione(7);
         ASSERT_TRUE(copia.Apri());
         copia.Database()->execute("UPDATE Codici SET CodTrasm = '999999999' WHERE LocMem <= 5");
@@ -245,12 +282,50 @@ protected:
         EXPECT_EQ(differenza(archivio(), attesi), "");
         EXPECT_EQ(differenza(backup(), attesi), "");
         EXPECT_EQ(differenza(old(), base), "");
+    }
+
+    // What a kill left, then the next start and a new session on it.
+    void verifica(const std::string& quando)
+    {
+        SCOPED_TRACE(quando);
+        const QStringList base = codici(archivio());
+        ASSERT_TRUE(vecchioONuovo(base)) << base.value(0).toStdString();
+        EXPECT_TRUE(vecchioONuovo(codici(backup()))) << codici(backup()).value(0).toStdString();
+        EXPECT_TRUE(vecchioONuovo(codici(old()))) << codici(old()).value(0).toStdString();
+        avvio();
+        apriModificaSalva(base);
         rimetti();
+    }
+
+    // The steps of a child that nothing kills, with those that write into the database file itself,
+    // once it has given the new rows; the files then go back as before.
+    std::pair<long, std::vector<long>> sessioneIntera(void (*sessione)(), const QStringList& attesi)
+    {
+        int lettura = -1;
+        const pid_t pid = avviaSessione(0, lettura, sessione);
+        char inizio = 0;
+        long passi = 0, scritture = 0;
+        std::vector<long> passiScrittura;
+        if (pid > 0 && read(lettura, &inizio, 1) == 1 && read(lettura, &passi, sizeof passi) == ssize_t(sizeof passi)
+            && read(lettura, &scritture, sizeof scritture) == ssize_t(sizeof scritture)) {
+            passiScrittura.resize(size_t(scritture));
+            const auto byte = ssize_t(passiScrittura.size() * sizeof(long));
+            if (read(lettura, passiScrittura.data(), size_t(byte)) != byte)
+                passiScrittura.clear();
+        }
+        close(lettura);
+        int stato = 0;
+        waitpid(pid, &stato, 0);
+        EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+        EXPECT_EQ(differenza(archivio(), attesi), "");
+        rimetti();
+        return {passi, passiScrittura};
     }
 
     DataFolder dati;
     QByteArray prima_;
     QStringList vecchi_, nuovi_;
+    QStringList cambiati_;  // after the change in place
 };
 
 }  // namespace
@@ -298,4 +373,69 @@ TEST_F(KilledCommit, AKillAtAnyStepOrMomentLeavesWholeFilesAndANextSessionThatGi
         close(lettura);
         verifica("killed " + std::to_string(ritardo) + " µs after it began");
     }
+}
+
+// A carrying changes an installation's file in place; a kill in its commit leaves the file half
+// changed, whole only through its journal. Neither the program running on (an opening and SALVA,
+// the backup copy of the data folder) nor the next start may copy it half changed: every copy and
+// the archive hold exactly the old or exactly the new rows.
+TEST_F(KilledCommit, AChangeInPlaceKilledAtAnyStepIsNeverCopiedHalfDone)
+{
+    const auto [passi, scrittureNelFile] = sessioneIntera(cambioSulPosto, cambiati_);
+    ASSERT_GT(scrittureNelFile.size(), 10u);
+    // Every step that writes into the file itself (each leaves another mix of pages), and steps
+    // spread over the journal's writes and syncs before them and the end of the commit after them.
+    std::vector<long> uccisioni = scrittureNelFile;
+    for (long fermaAl = 1; fermaAl < scrittureNelFile.front(); fermaAl += 10)
+        uccisioni.push_back(fermaAl);
+    for (long fermaAl = scrittureNelFile.back() + 1; fermaAl <= passi; ++fermaAl)
+        uccisioni.push_back(fermaAl);
+    const QString giornale = dao::journalOf(archivio());
+    const TempDir altrove;
+    const QString copiaDati = altrove.file("copia di backup");
+    int misti = 0;
+    for (const long fermaAl : uccisioni) {
+        SCOPED_TRACE("killed at step " + std::to_string(fermaAl) + " of " + std::to_string(passi));
+        int lettura = -1;
+        const pid_t pid = avviaSessione(fermaAl, lettura, cambioSulPosto);
+        ASSERT_GT(pid, 0);
+        int stato = 0;
+        waitpid(pid, &stato, 0);
+        close(lettura);
+        ASSERT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL);
+        const QByteArray file = DataFolder::read(archivio());
+        const std::optional<QByteArray> lasciato =
+            QFileInfo::exists(giornale) ? std::optional(DataFolder::read(giornale)) : std::nullopt;
+        const auto rimettiUccisione = [&] {
+            rimetti();
+            DataFolder::write(archivio(), file);
+            if (lasciato)
+                DataFolder::write(giornale, *lasciato);
+        };
+        misti += !vecchioOCambiato(codiciDaSolo(archivio()));
+        // What the engine makes of the file with its journal, from a copy of both.
+        const QString prova = dati.path("prova.pgm");
+        os::removeIfPresent(prova);
+        QFile::copy(archivio(), prova);
+        if (lasciato)
+            DataFolder::write(dao::journalOf(prova), *lasciato);
+        const QStringList base = codici(prova);
+        ASSERT_TRUE(vecchioOCambiato(base)) << base.value(0).toStdString();
+
+        // The program runs on: an opening and SALVA of the installation...
+        apriModificaSalva(base);
+        rimettiUccisione();
+        // ... the backup copy of the data folder...
+        CopiaDiBackup(copiaDati);
+        EXPECT_EQ(differenza(copiaDati + "/Archivi/Dati7.pgm", base), "");
+        EXPECT_FALSE(QFileInfo::exists(copiaDati + "/Archivi/Dati7.pgm-journal"));
+        QDir(copiaDati).removeRecursively();
+        rimettiUccisione();
+        // ... or the next start, after which the file is whole by itself.
+        avvio();
+        EXPECT_EQ(codiciDaSolo(archivio()), base);
+        apriModificaSalva(base);
+        rimetti();
+    }
+    EXPECT_GT(misti, 0);  // some kills did leave the file half changed
 }

@@ -109,6 +109,24 @@ TEST_F(ListaManutentori, WithoutAnyListTheTemplateMakesItAndItsBackupAndAnUntouc
     EXPECT_TRUE(QFile::exists(archivio()));
 }
 
+// With the list missing and its backup damaged, an empty list in its place would be carried into
+// every installation by the next SALVA: the damaged backup is named, the list does not open, and
+// nothing is made or changed.
+TEST_F(ListaManutentori, AMissingListWithADamagedBackupIsNamedAndTheListDoesNotOpen)
+{
+    ImpostaLingua(1);
+    const QByteArray danneggiata(4096, 'x');
+    DataFolder::write(backup(), danneggiata);
+    boxes.expect(ui::Answer::OK, QDir::toNativeSeparators(backup()));
+    apriLista();
+    boxes.verify();
+    EXPECT_TRUE(boxes.shown().at(0).text.contains(msgCopiaBackupDanneggiata));
+    EXPECT_FALSE(frmLstMan::Aperta());
+    EXPECT_FALSE(QFile::exists(archivio()));
+    EXPECT_FALSE(QFile::exists(lavoro()));
+    EXPECT_EQ(DataFolder::read(backup()), danneggiata);
+}
+
 TEST_F(ListaManutentori, AddedCodesChannelsAndTextsAreCommittedWithOldAndBackupCopies)
 {
     listaDiDue();
