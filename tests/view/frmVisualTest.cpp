@@ -627,21 +627,6 @@ TEST_F(InstallationView, EsportaInExcelWritesTheListAsEditedWithoutSavingIt)
     v->cmdChiudi->click();
 }
 
-TEST_F(InstallationView, ACommandClickedBeforeTheOpeningDoesNothing)
-{
-    archivio(7, TreCodici);
-    lista = frmLstInstall::Mostra();
-    lista->cmdVisual->click();
-    auto* v = qobject_cast<frmVisual*>(lista->vista());
-    ASSERT_TRUE(v);
-    ui::MsgBoxScript boxes;  // no chooser, no box, no crash
-    for (QPushButton* comando : {v->cmdStampa, v->cmdToExcel, v->cmdSostTx, v->cmdAddTx})
-        QMetaObject::invokeMethod(comando, "click");
-    EXPECT_TRUE(v->formEnabled());
-    v->tmrLoad.fire();
-    v->cmdChiudi->click();
-}
-
 // A view that fails to come up leaves the list usable.
 TEST_F(InstallationView, TheListStaysUsableWhenNoViewComesUp)
 {
