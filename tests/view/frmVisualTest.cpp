@@ -14,6 +14,8 @@
 #include "tests/support/Xlsx.h"
 #include "view/frmVisual.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -625,6 +627,64 @@ TEST_F(InstallationView, EsportaInExcelWritesTheListAsEditedWithoutSavingIt)
     ui::MsgBoxScript boxes;
     boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
     v->cmdChiudi->click();
+}
+
+// The view changes the town a filter of the list chose. Once the view closes the list keeps its
+// filter and shows it in the town combo, and its commands follow the rows read again: with none
+// left they are all disabled and, reached in any way, do nothing.
+TEST_F(InstallationView, TheListAfterTheViewShowsItsFilterAndCommandsForTheRowsLeft)
+{
+    for (const int32_t id : {3, 7, 9})
+        archivio(id, TreCodici);
+    const std::pair<int32_t, const char*> citta[] = {{3, "Roma"}, {7, "Roma"}, {9, "Torino"}};
+    for (const auto& [id, nome] : citta)
+        DbInstall->execute("UPDATE Installazioni SET Citta = ? WHERE ID = ?", {nome, id});
+    lista = frmLstInstall::Mostra();
+    QComboBox* combo = lista->dbcmbCitta;
+    combo->showPopup();  // the entry of installation 7, chosen with the mouse
+    QAbstractItemView* voci = combo->view();
+    const QModelIndex voce7 = voci->model()->index(combo->findData(7), 0);
+    QTest::mouseClick(voci->viewport(), Qt::LeftButton, {}, voci->visualRect(voce7).center());
+    const auto righe = [this] {
+        QList<int32_t> ids;
+        for (int r = 0; r < lista->dbgrdInstall->model()->rowCount(); ++r)
+            ids << lista->dbgrdInstall->model()->index(r, 0).data().toInt();
+        return ids;
+    };
+    const auto comandi = [this] {
+        return QList<bool>{lista->cmdVisual->isEnabled(), lista->cmdElimina->isEnabled(),
+                           lista->cmdDownLoad->isEnabled(), lista->cmdStampa->isEnabled()};
+    };
+    ASSERT_EQ(righe(), (QList<int32_t>{3, 7}));
+    const auto cambiaCitta = [this](int32_t id, const QString& nuova) {
+        frmVisual* v = visualizza(id);
+        ASSERT_TRUE(v);
+        v->cmdDatiInst->click();
+        auto* datiInst = aperta<frmDatiInst>();
+        ASSERT_TRUE(datiInst);
+        datiInst->txtCitta->selectAll();
+        QTest::keyClicks(datiInst->txtCitta, nuova);
+        datiInst->cmdOk->click();
+        v->cmdChiudi->click();
+    };
+
+    cambiaCitta(7, "Milano");
+    EXPECT_EQ(righe(), QList<int32_t>{3});
+    EXPECT_EQ(combo->currentText(), "Roma");
+    EXPECT_EQ(combo->currentData().toInt(), 3);
+    EXPECT_EQ(comandi(), (QList<bool>{true, true, true, true}));
+
+    cambiaCitta(3, "Asti");
+    EXPECT_EQ(righe(), QList<int32_t>{});
+    EXPECT_EQ(combo->currentIndex(), -1);  // no installation is in Roma any more
+    EXPECT_EQ(comandi(), (QList<bool>{false, false, false, false}));
+    ui::MsgBoxScript boxes;  // no box
+    for (QPushButton* comando : {lista->cmdVisual, lista->cmdElimina, lista->cmdDownLoad, lista->cmdStampa})
+        Q_EMIT comando->clicked();
+    EXPECT_FALSE(lista->vista());
+    EXPECT_FALSE(lista->editor());
+    EXPECT_FALSE(lista->eliminazione());
+    EXPECT_TRUE(lista->formEnabled());
 }
 
 // A view that fails to come up leaves the list usable.
