@@ -7,9 +7,11 @@
 
 #include "archive/frmDownLoad.h"
 #include "archive/frmLstInstall.h"
+#include "core/Archivi.h"
 #include "core/Globali.h"
 #include "installers/frmLstMan.h"
 #include "platform/ui/MsgBoxScript.h"
+#include "tests/support/ProgrammaAvviato.h"
 #include "transmitters/frmChiaveVirt.h"
 #include "view/frmRicCodSost.h"
 #include "view/frmRicCodice.h"
@@ -26,6 +28,30 @@
 #include <functional>
 
 namespace {
+
+// What the user can do to a window: every button but `chiudi` clicked and its Alt shortcut
+// typed, a double click and keys in each grid, Enter. A shortcut that reaches its button
+// presses it down at once and clicks it a moment later; before the opening none may.
+void toccaTutto(ui::ChildWindow* w, QAbstractButton* chiudi, bool primaDellApertura)
+{
+    QApplication::setActiveWindow(w->window());  // shortcuts reach the active window
+    for (const QPointer<QAbstractButton> pulsante : w->findChildren<QAbstractButton*>()) {
+        if (pulsante == chiudi)
+            continue;
+        if (pulsante && pulsante->isVisible())
+            QTest::mouseClick(pulsante, Qt::LeftButton);
+        if (pulsante && !QKeySequence::mnemonic(pulsante->text()).isEmpty()) {
+            QTest::keySequence(w, QKeySequence::mnemonic(pulsante->text()));
+            EXPECT_FALSE(primaDellApertura && pulsante->isDown()) << pulsante->text().toStdString();
+        }
+    }
+    for (QTableView* griglia : w->findChildren<QTableView*>()) {
+        QTest::mouseDClick(griglia->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::keyClick(griglia, Qt::Key_Insert, Qt::ControlModifier);
+        QTest::keyClicks(griglia, "12");
+    }
+    QTest::keyClick(w, Qt::Key_Return);
+}
 
 class CommandsBeforeTheOpening : public MemoriaChiaveTest {
 protected:
@@ -60,30 +86,6 @@ protected:
         lista->dbgrdInstall->setCurrentIndex(lista->dbgrdInstall->model()->index(0, 1));
         (lista->*comando)->click();
         return lista->vista() ? lista->vista() : static_cast<ui::ChildWindow*>(lista->editor());
-    }
-
-    // What the user can do to a window: every button but `chiudi` clicked and its Alt shortcut
-    // typed, a double click and keys in each grid, Enter. A shortcut that reaches its button
-    // presses it down at once and clicks it a moment later; before the opening none may.
-    static void toccaTutto(ui::ChildWindow* w, QAbstractButton* chiudi, bool primaDellApertura)
-    {
-        QApplication::setActiveWindow(w);  // shortcuts reach the active window
-        for (const QPointer<QAbstractButton> pulsante : w->findChildren<QAbstractButton*>()) {
-            if (pulsante == chiudi)
-                continue;
-            if (pulsante && pulsante->isVisible())
-                QTest::mouseClick(pulsante, Qt::LeftButton);
-            if (pulsante && !QKeySequence::mnemonic(pulsante->text()).isEmpty()) {
-                QTest::keySequence(w, QKeySequence::mnemonic(pulsante->text()));
-                EXPECT_FALSE(primaDellApertura && pulsante->isDown()) << pulsante->text().toStdString();
-            }
-        }
-        for (QTableView* griglia : w->findChildren<QTableView*>()) {
-            QTest::mouseDClick(griglia->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
-            QTest::keyClick(griglia, Qt::Key_Insert, Qt::ControlModifier);
-            QTest::keyClicks(griglia, "12");
-        }
-        QTest::keyClick(w, Qt::Key_Return);
     }
 
     // Every file of the data folder with a digest of its contents.
@@ -195,4 +197,41 @@ TEST_F(CommandsBeforeTheOpening, EveryButtonAndShortcutWaitsForTheOpeningOfItsWi
         EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull() || !w->isLoaded(); }));
         ScaricaTutte();
     }
+}
+
+// In the program, as the user meets it: Alt+V in the installation list opens the view, and Alt+S
+// (or any other command) typed before the view's opening has run does nothing.
+TEST(CommandsBeforeTheOpeningInTheProgram, AltVThenAltSInTheListWaitForTheView)
+{
+    ProgrammaAvviato programma;
+    programma.primoAvvio();
+    programma.avvia();
+    frmVisual::Collega();  // as main() does
+    DbInstall->execute("INSERT INTO Installazioni (ID, Nome, TipoMem, DataMod, Manut) "
+                       "VALUES (7, 'Verdi', 2, '01-01-2020', ' ')");
+    ASSERT_TRUE(QFile::copy(PercorsoArchivi("Dati.pgm"), PercorsoArchivi(NomeDatiInstallazione(7))));
+    MDIForm1* principale = programma.principale();
+    principale->mnuLstInstall->trigger();
+    frmLstInstall* lista = FinestreAperte<frmLstInstall>().value(0);
+    ASSERT_TRUE(lista);
+    QApplication::setActiveWindow(principale);
+    lista->dbgrdInstall->setFocus();  // the user works in the list
+    QTest::keyClick(lista, Qt::Key_V, Qt::AltModifier);
+    frmVisual* vista = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (vista = FinestreAperte<frmVisual>().value(0)) != nullptr; }));
+    vista->tmrLoad.setEnabled(false);  // the opening waits while the test types
+    vista->cmdChiudi->setFocus();      // the keys go to the view (a grid would take letters as an edit)
+    {
+        ui::MsgBoxScript boxes;  // no box
+        toccaTutto(vista, vista->cmdChiudi, true);
+    }
+    EXPECT_EQ(principale->Area->subWindowList().size(), 2);  // no dialog
+    EXPECT_FALSE(QFile::exists(PercorsoArchivi("Dati.$$$")));
+    vista->tmrLoad.setEnabled(true);
+    ASSERT_TRUE(vista->tmrLoad.fire());
+    EXPECT_TRUE(QFile::exists(PercorsoArchivi("Dati.$$$")));
+    // An Alt shortcut that reached nothing has left the main window's menu bar waiting for keys.
+    QTest::mouseClick(vista->cmdChiudi, Qt::LeftButton);
+    EXPECT_TRUE(FinestreAperte<frmVisual>().isEmpty());
+    EXPECT_FALSE(QFile::exists(PercorsoArchivi("Dati.$$$")));
 }
