@@ -202,15 +202,7 @@ TEST_F(InstallationEditor, ACommitThatFailsOnACopyThatCannotBeReopenedWritesNoth
     doppioClic(ed, 0, GrigliaCodici::colChC);
     QTest::mouseDClick(ed->txtTastiRx, Qt::LeftButton);
     const QByteArray archivioPrima = DataFolder::read(archivioDi(7));
-    QDir(dati.path()).rmdir("Old");
-    DataFolder::write(dati.path("Old"), "x");  // the previous version cannot be kept
-    DataFolder::write(copia(), QByteArray(4096, 'x'));  // and the working copy is no database any more
-    {
-        ui::MsgBoxScript boxes;
-        boxes.expect(ui::Answer::OK, "Old");
-        boxes.expect(ui::Answer::OK, "Dati.$$$");
-        ed->cmdSaveToDb->click();
-    }
+    salvaSuCopiaGuasta(ed->cmdSaveToDb);
     ASSERT_EQ(lista->editor(), ed);
     EXPECT_FALSE(ed->isEnabled());
     EXPECT_TRUE(campo(7, "TastiRX").toString().trimmed().isEmpty());

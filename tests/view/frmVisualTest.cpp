@@ -476,6 +476,34 @@ TEST_F(InstallationView, ACommitThatFailsKeepsTheViewAndItsWorkingCopy)
     }
 }
 
+// A commit that fails and leaves a working copy that cannot be opened again: both are told and the
+// view stays, taking no input but its close box. Its Yes tries to open the copy again and never
+// commits one that cannot be read; No lets the view go with the archive as it was.
+TEST_F(InstallationView, ACopyThatCannotBeReopenedAfterAFailedCommitIsNeverCommitted)
+{
+    archivio(7, TreCodici);
+    frmVisual* v = visualizza(7);
+    scrivi(v, 1, GrigliaCodici::colCogUte, "Bianchi");
+    const QByteArray archivioPrima = DataFolder::read(archivioDi(7));
+    salvaSuCopiaGuasta(v->cmdSalva);
+    ASSERT_EQ(lista->vista(), v);
+    EXPECT_FALSE(v->isEnabled());
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::Yes, msgSalvareCambiamenti);
+        boxes.expect(ui::Answer::OK, "Dati.$$$");
+        EXPECT_FALSE(v->closeBox());
+    }
+    EXPECT_EQ(DataFolder::read(archivioDi(7)), archivioPrima);
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::No, msgSalvareCambiamenti);
+        EXPECT_TRUE(v->closeBox());
+    }
+    listaSu(7);
+    EXPECT_EQ(DataFolder::read(archivioDi(7)), archivioPrima);
+}
+
 // Customer data that cannot be written are told; the view stays with its codes as typed.
 TEST_F(InstallationView, CustomerDataThatCannotBeWrittenAreToldAndTheViewStays)
 {
