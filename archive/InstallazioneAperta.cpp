@@ -69,6 +69,8 @@ frmPIN* InstallazioneAperta::ChiediPin(const std::function<void(int16_t, int16_t
 
 bool InstallazioneAperta::Salva()
 {
+    if (!lista_.DbLavoro && !RiapriCopia())
+        return false;  // a copy that a failed commit left unreadable
     dialoghi_.RilasciaLista();
     lista_.Chiudi();
     griglia_.Collega();
@@ -77,9 +79,20 @@ bool InstallazioneAperta::Salva()
     } catch (const std::exception& e) {
         ui::MsgBox(QString::fromUtf8(e.what()));
         // Committed when the copy is gone: only its Backup copy failed.
-        return !QFile::exists(copia_->Lavoro()) || !ui::Protetto([this] { Riapri(); });
+        if (!QFile::exists(copia_->Lavoro()))
+            return true;
+        RiapriCopia();
+        return false;
     }
     return true;
+}
+
+// The window's commands act on the list it holds: without one it takes no input but its close box.
+bool InstallazioneAperta::RiapriCopia()
+{
+    const bool riaperta = ui::Protetto([this] { Riapri(); });
+    finestra_.setEnabled(riaperta);
+    return riaperta;
 }
 
 void InstallazioneAperta::Riapri()

@@ -55,8 +55,9 @@ public:
 
     // Commits the working copy (the code file to Old, the copy in its place, the new file to
     // Backup). A failure is shown; the window then goes on showing its working copy, reopened,
-    // with its modified mark. True when the window is done: committed (even when only the Backup
-    // copy failed) or the copy cannot be shown again.
+    // with its modified mark. A copy that cannot be reopened is named too and is never committed:
+    // the window then takes no input but its close box until a later Salva reopens it. True only
+    // when committed (even when only the Backup copy failed).
     bool Salva();
     // Closes and deletes the working copy; the code file stays as it was.
     void Abbandona();
@@ -67,6 +68,7 @@ public:
     QString TastiRxInst;  // the receiver-keys mark, trimmed ("X" the receiver's keys disabled)
 
 private:
+    bool RiapriCopia();
     void Riapri();
 
     ui::ChildWindow& finestra_;

@@ -55,7 +55,10 @@ frmDownLoad::frmDownLoad()
     cmdImpMan = ui::AtTwips(new QPushButton(this), 6840, 6660, 1095, 615);
     cmdStrip = ui::AtTwips(new QPushButton(this), 7980, 6660, 1095, 615);
     lblMessage = dbgrdDati->CreaAvviso(9120, 6720, 855, 555, txtDati[9]);
-    connect(&tmrShow, &ui::Timer::tick, this, [this] { Protetto([this] { tmrShow_Timer(); }); });
+    connect(&tmrShow, &ui::Timer::tick, this, [this] {
+        Protetto([this] { tmrShow_Timer(); });
+        endOpening();
+    });
     connect(cmdChiudi, &QPushButton::clicked, this, &frmDownLoad::cmdChiudi_Click);
     connect(cmdSaveToDb, &QPushButton::clicked, this, &frmDownLoad::cmdSaveToDb_Click);
     connect(cmdSalva, &QPushButton::clicked, this, &frmDownLoad::cmdSalva_Click);
@@ -77,6 +80,7 @@ void frmDownLoad::Form_Load()
     CaricaLingua();
     dbgrdDati->ColonnaSel = -1;
     dbgrdDati->ColonnaCopiata = false;
+    beginOpening();
     tmrShow.setInterval(100);
     tmrShow.setEnabled(true);
 }

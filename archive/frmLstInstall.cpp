@@ -64,14 +64,24 @@ QList<Colonna> ColonneDi(int16_t lingua)
 }
 
 // Fills a filter combo from its list: one entry per installation, showing the field and holding
-// the ID. An entry chosen before stays chosen while its installation is listed.
+// the ID. The text chosen before stays chosen, as the filter in force: the same entry while its
+// installation still holds that text, else the first entry with that text, else none.
 void RiempiElenco(QComboBox* combo, dao::Recordset& elenco, const QString& campo)
 {
-    const QVariant scelto = combo->currentIndex() >= 0 ? combo->currentData() : QVariant();
+    const bool sceltaFatta = combo->currentIndex() >= 0;
+    const QVariant sceltoId = combo->currentData();
+    const QString sceltoTesto = combo->currentText();
     combo->clear();
     for (elenco.moveFirst(); !elenco.eof(); elenco.moveNext())
         combo->addItem(elenco.text(campo), elenco.value(QStringLiteral("ID")));
-    combo->setCurrentIndex(scelto.isValid() ? combo->findData(scelto) : -1);
+    int scelta = -1;
+    if (sceltaFatta) {
+        const int stessaVoce = combo->findData(sceltoId);
+        scelta = stessaVoce >= 0 && combo->itemText(stessaVoce) == sceltoTesto
+                     ? stessaVoce
+                     : combo->findText(sceltoTesto, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    }
+    combo->setCurrentIndex(scelta);
 }
 
 QLabel* etichettaFiltro(QWidget* parent, int left, int width)
@@ -250,14 +260,23 @@ void frmLstInstall::MostraLista(std::unique_ptr<dao::Recordset> lista)
     VaiARiga(0);
 }
 
-// Reads the rows shown and the filter lists again, keeping the filter.
-void frmLstInstall::Requery()
+// Reads the rows shown and the filter lists again, keeping the filter; the commands follow the
+// rows read. False, after telling, when the archive could not be read.
+bool frmLstInstall::Requery()
 {
-    rsLista->requery();
-    modello_->refresh();
-    for (auto* elenco : {rsNomi.get(), rsVie.get(), rsCitta.get()})
-        elenco->requery();
-    RiempiCombo();
+    bool letto = true;
+    try {
+        rsLista->requery();
+        modello_->refresh();
+        for (auto* elenco : {rsNomi.get(), rsVie.get(), rsCitta.get()})
+            elenco->requery();
+        RiempiCombo();
+    } catch (const dao::DaoError& e) {
+        ui::MsgBox(e.description());
+        letto = false;
+    }
+    AggiornaPulsanti();
+    return letto;
 }
 
 // The commands that act on the current row, and the printout of the rows shown, only with rows.
@@ -356,17 +375,20 @@ bool frmLstInstall::eventFilter(QObject* watched, QEvent* event)
 }
 
 // ---- commands on the rows ----
+// Each does nothing on an empty list: there is no row to act on.
 
-void frmLstInstall::dbgrdInstall_Clic()
+void frmLstInstall::dbgrdInstall_Clic() { cmdVisual_Click(); }
+
+void frmLstInstall::cmdVisual_Click()
 {
     if (HaRighe())
-        cmdVisual_Click();
+        ApriVista();
 }
-
-void frmLstInstall::cmdVisual_Click() { ApriVista(); }
 
 void frmLstInstall::cmdDownLoad_Click()
 {
+    if (!HaRighe())
+        return;
     const dao::Recordset& riga = RigaCorrente();
     ApriEditor(riga.value(QStringLiteral("ID")).toInt(), int16_t(riga.value(QStringLiteral("TipoMem")).toInt()));
 }
@@ -406,14 +428,9 @@ void frmLstInstall::objDownLoad_Chiudi()
     if (!NuovaInst)
         return;
     NuovaInst = false;
-    try {
-        Requery();
-    } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
-    }
+    Requery();
     if (HaRighe())
         VaiARiga(rsLista->recordCount() - 1);
-    AggiornaPulsanti();
 }
 
 frmDownLoad* frmLstInstall::editor() const { return objDownLoad && objDownLoad->isLoaded() ? objDownLoad.data() : nullptr; }
@@ -442,13 +459,7 @@ void frmLstInstall::ApriVista()
 void frmLstInstall::objVisual_Chiudi(int32_t IDInst)
 {
     setFormEnabled(true);
-    try {
-        Requery();
-    } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
-        return;
-    }
-    if (!HaRighe())
+    if (!Requery() || !HaRighe())
         return;
     rsLista->findFirst(QStringLiteral("ID = ?"), {IDInst});
     VaiARiga(rsLista->noMatch() ? 0 : rsLista->absolutePosition());
@@ -456,6 +467,8 @@ void frmLstInstall::objVisual_Chiudi(int32_t IDInst)
 
 void frmLstInstall::cmdElimina_Click()
 {
+    if (!HaRighe())
+        return;
     setFormEnabled(false);
     try {
         objElimInst = new frmElimInst;
@@ -477,22 +490,17 @@ void frmLstInstall::cmdElimina_Click()
 void frmLstInstall::objElimInst_Chiudi(int16_t Modal)
 {
     setFormEnabled(true);
-    if (Modal == 1) {
-        try {
-            Requery();
-        } catch (const dao::DaoError& e) {
-            ui::MsgBox(e.description());
-        }
-        if (HaRighe())
-            VaiARiga(PosizioneLista < rsLista->recordCount() ? PosizioneLista : rsLista->recordCount() - 1);
-    }
-    AggiornaPulsanti();
+    if (Modal != 1)
+        return;
+    Requery();
+    if (HaRighe())
+        VaiARiga(PosizioneLista < rsLista->recordCount() ? PosizioneLista : rsLista->recordCount() - 1);
 }
 
 // Prints the rows shown, with the filter in force; the list then stands on its first row.
 void frmLstInstall::cmdStampa_Click()
 {
-    if (NessunaStampante())
+    if (!HaRighe() || NessunaStampante())
         return;
     MostraAvvisoStampa(*this, tmrStampa);
     ComponiStampa(capListaInstallazioni, [this] {

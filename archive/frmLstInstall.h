@@ -65,7 +65,7 @@ private:
     void RiempiCombo();  // the three filter combos from their lists
     void MostraLista(std::unique_ptr<dao::Recordset> lista);
     void Riapri(const QString& condizione, const QVariantList& valori);
-    void Requery();
+    bool Requery();
     void AggiornaPulsanti();
     void VaiARiga(int riga);
     int PosizioneCorrente() const;

@@ -65,6 +65,7 @@ frmLstMan::frmLstMan()
             ui::MsgBox(QString::fromUtf8(e.what()));
             Unload();
         }
+        endOpening();
     });
 }
 
@@ -87,6 +88,7 @@ void frmLstMan::Form_Load()
     CaricaLingua();
     dbgrdDati->ColonnaSel = -1;
     dbgrdDati->ColonnaCopiata = false;
+    beginOpening();
     tmrLoad.setInterval(100);  // the list is read once the window is drawn
     tmrLoad.setEnabled(true);
 }

@@ -96,7 +96,10 @@ frmDatiPalm::frmDatiPalm()
     connect(cmdSalva, &QPushButton::clicked, this, &frmDatiPalm::cmdSalva_Click);
     connect(cmdConvTo64, &QPushButton::clicked, this, &frmDatiPalm::cmdConvTo64_Click);
     connect(cmdImpMan, &QPushButton::clicked, this, [this] { cmdImpMan_Click(*this, *dbgrdDati, Lista); });
-    connect(&tmrLoad, &ui::Timer::tick, this, [this] { Protetto([this] { tmrLoad_Timer(); }); });
+    connect(&tmrLoad, &ui::Timer::tick, this, [this] {
+        Protetto([this] { tmrLoad_Timer(); });
+        endOpening();
+    });
 }
 
 frmDatiPalm::~frmDatiPalm() = default;
@@ -123,6 +126,7 @@ void frmDatiPalm::Form_Load()
         CaricaLingua();
         dbgrdDati->ColonnaSel = -1;
         dbgrdDati->ColonnaCopiata = Modificato = Convertito = false;
+        beginOpening();
         tmrLoad.setInterval(10);
         tmrLoad.setEnabled(true);
         AbilitaMenuPrincipali(false);

@@ -33,7 +33,10 @@ frmChiaveVirt::frmChiaveVirt()
     cmdOk = ui::AtTwips(new QPushButton(QStringLiteral("&OK"), this), 4920, 120, 1215, 375);
     connect(cmdOk, &QPushButton::clicked, this, [this] { Unload(); });
     tmrLoad.setInterval(100);
-    connect(&tmrLoad, &ui::Timer::tick, this, &frmChiaveVirt::tmrLoad_Timer);
+    connect(&tmrLoad, &ui::Timer::tick, this, [this] {
+        tmrLoad_Timer();
+        endOpening();
+    });
 }
 
 frmChiaveVirt* frmChiaveVirt::Istanza() { return istanza; }
@@ -60,6 +63,7 @@ void frmChiaveVirt::Form_Load()
     lblLettInCorso->setText(capVerificaInCorso.toUpper() + QStringLiteral(" . . ."));
     lblLettInCorso->show();
     cmdOk->setEnabled(false);
+    beginOpening();
     tmrLoad.setEnabled(true);
 }
 

@@ -82,7 +82,10 @@ frmVisRic::frmVisRic()
     tmrPausa.setSingleShot(true);
     tmrPausa.setTimerType(Qt::PreciseTimer);  // never shorter than asked
     tmrPausa.setInterval(DurataPausa);
-    connect(&tmrLoad, &ui::Timer::tick, this, [this] { Protetto([this] { tmrLoad_Timer(); }); });
+    connect(&tmrLoad, &ui::Timer::tick, this, [this] {
+        Protetto([this] { tmrLoad_Timer(); });
+        endOpening();
+    });
     connect(&tmrPausa, &QTimer::timeout, this, [this] { Protetto([this] { tmrPausa_Timer(); }); });
     connect(cmdSucc, &QPushButton::clicked, this, [this] { Protetto([this] { cmdSucc_Click(); }); });
     connect(cmdPrec, &QPushButton::clicked, this, [this] { Protetto([this] { cmdPrec_Click(); }); });
@@ -104,6 +107,7 @@ void frmVisRic::Form_Load()
     place(ui::AtFractions(ui::HostArea(), windowSize(), 3, 3));
     CaricaLingua();
     criterio_ = {ModRic, CodicePos, ModRic == 2 ? CampiCercati : QStringList()};
+    beginOpening();
     tmrLoad.setInterval(100);
     tmrLoad.setEnabled(true);
 }

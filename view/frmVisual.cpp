@@ -80,7 +80,10 @@ frmVisual::frmVisual()
     cmdAddTx = pulsante(this, 8680, 1335);
     lblMessage = dbgrdDati->CreaAvviso(10080, 6780, 675, 615, txtDati[12]);
 
-    connect(&tmrLoad, &ui::Timer::tick, this, [this] { Protetto([this] { tmrLoad_Timer(); }); });
+    connect(&tmrLoad, &ui::Timer::tick, this, [this] {
+        Protetto([this] { tmrLoad_Timer(); });
+        endOpening();
+    });
     connect(dbgrdDati, &GrigliaCodici::CambioRiga, this, [this] { ui::Protetto([this] { dbgrdDati_CambioRiga(); }); });
     connect(cmdChiudi, &QPushButton::clicked, this, &frmVisual::cmdChiudi_Click);
     connect(cmdSalva, &QPushButton::clicked, this, &frmVisual::cmdSalva_Click);
@@ -104,6 +107,7 @@ void frmVisual::Form_Load()
     place(ui::AtFractions(ui::HostArea(), windowSize(), 3, 3));
     CaricaLingua();
     cmdAddTx->setEnabled(false);
+    beginOpening();
     tmrLoad.setInterval(100);
     tmrLoad.setEnabled(true);
 }
@@ -327,26 +331,21 @@ void frmVisual::Form_Unload(ui::CloseReason)
 // first row.
 void frmVisual::cmdStampa_Click()
 {
-    if (Lista.RsLocMem && StampaSchedaInstallazione(*this, tmrStampa, IntestazioneDaRiga(RigaInstallazione()), *Lista.RsLocMem))
+    if (StampaSchedaInstallazione(*this, tmrStampa, IntestazioneDaRiga(RigaInstallazione()), *Lista.RsLocMem))
         dbgrdDati->setCurrentIndex(dbgrdDati->model()->index(0, GrigliaCodici::colLocMem));
 }
 
-// Nothing to export before the opening has made the working copy (a click within its first 100 ms).
 void frmVisual::cmdToExcel_Click()
 {
-    if (Lista.DbLavoro)
-        EsportaInExcel(*this, *Lista.DbLavoro, RigaInstallazione());
+    EsportaInExcel(*this, *Lista.DbLavoro, RigaInstallazione());
 }
 
-// The transmitter commands need the opened list (nothing to act on within the first 100 ms).
 void frmVisual::cmdAddTx_Click()
 {
-    if (Lista.RsLocMem)
-        ui::Protetto([this] { comandiTx_->cmdAddTx_Click(); });
+    ui::Protetto([this] { comandiTx_->cmdAddTx_Click(); });
 }
 
 void frmVisual::cmdSostTx_Click()
 {
-    if (Lista.RsLocMem)
-        ui::Protetto([this] { comandiTx_->cmdSostTx_Click(); });
+    ui::Protetto([this] { comandiTx_->cmdSostTx_Click(); });
 }

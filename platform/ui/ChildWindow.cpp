@@ -26,6 +26,42 @@ void forget(ChildWindow* window)
     loadedWindows.erase(std::remove(loadedWindows.begin(), loadedWindows.end(), window), loadedWindows.end());
 }
 
+// Swallows what the user does to a form and its controls: clicks, keys and shortcuts (Alt and a
+// letter reach a button as a shortcut event). Windows of their own, such as the form's dialogs and
+// the subwindow's title bar with its close box, are not the form's controls.
+class InputSwallower : public QObject {
+public:
+    explicit InputSwallower(QWidget* form) : QObject(form), form_(form)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            break;
+        default:
+            return false;
+        }
+        if (!watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        return widget == form_ || form_->isAncestorOf(widget);
+    }
+
+private:
+    QWidget* form_;
+};
+
 }  // namespace
 
 void SetMdiArea(QMdiArea* area)
@@ -262,6 +298,17 @@ void ChildWindow::closeEvent(QCloseEvent* event)
 void ChildWindow::setCancelButton(QAbstractButton* button)
 {
     cancelButton_ = button;
+}
+
+void ChildWindow::beginOpening()
+{
+    if (!openingInput_)
+        openingInput_ = new InputSwallower(this);
+}
+
+void ChildWindow::endOpening()
+{
+    delete openingInput_;
 }
 
 bool ChildWindow::eventFilter(QObject* watched, QEvent* event)

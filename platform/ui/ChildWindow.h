@@ -87,6 +87,11 @@ protected:
     void setStandsAlone();            // never shown inside the main window (splash, hidden windows)
     // The window's cancel button: Esc presses it when the control with the focus does not take Esc.
     void setCancelButton(QAbstractButton* button);
+    // A window whose opening runs after it shows (from its timer) takes no input from begin to end
+    // of that opening: its commands would act on what the opening has not made yet. Nothing greys
+    // meanwhile; the close box still answers.
+    void beginOpening();
+    void endOpening();
 
     virtual void Form_Load() {}
     // Each time the window becomes the active one, its first showing included.
@@ -110,6 +115,7 @@ private:
 
     QPointer<QMdiSubWindow> subWindow_;
     QPointer<QAbstractButton> cancelButton_;
+    QPointer<QObject> openingInput_;       // swallows the form's input while the opening runs
     QSize sizeTwips_;
     bool fixedBorder_ = false;
     bool movable_ = true;

@@ -193,6 +193,31 @@ TEST_F(InstallationEditor, ACommitThatFailsLeavesTheArchiveWholeAndTheEditorOnIt
     EXPECT_EQ(righeCodici(archivioDi(7)).first()["ChC"].toString(), "X");
 }
 
+// A commit that fails and leaves a working copy that cannot be opened again: both are told; the
+// editor stays, writes nothing more (its receiver-keys mark included) and takes no input but its
+// close box, whose question lets it go with the archive as it was.
+TEST_F(InstallationEditor, ACommitThatFailsOnACopyThatCannotBeReopenedWritesNothingMore)
+{
+    archivio(7, {{1001, true}});
+    frmDownLoad* ed = modifica(7);
+    doppioClic(ed, 0, GrigliaCodici::colChC);
+    QTest::mouseDClick(ed->txtTastiRx, Qt::LeftButton);
+    const QByteArray archivioPrima = DataFolder::read(archivioDi(7));
+    salvaSuCopiaGuasta(ed->cmdSaveToDb);
+    ASSERT_EQ(lista->editor(), ed);
+    EXPECT_FALSE(ed->isEnabled());
+    EXPECT_TRUE(campo(7, "TastiRX").toString().trimmed().isEmpty());
+    EXPECT_EQ(DataFolder::read(archivioDi(7)), archivioPrima);
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+        EXPECT_TRUE(ed->closeBox());
+    }
+    EXPECT_FALSE(lista->editor());
+    EXPECT_TRUE(campo(7, "TastiRX").toString().trimmed().isEmpty());
+    EXPECT_EQ(DataFolder::read(archivioDi(7)), archivioPrima);
+}
+
 TEST_F(InstallationEditor, AnnullaAsksOnlyWhenTheListChangedAndDropsTheWorkingCopy)
 {
     archivio(7, {{1001, true}});

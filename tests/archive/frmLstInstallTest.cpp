@@ -259,6 +259,33 @@ TEST_F(InstallationList, DeletionStandsOnTheFollowingRowThenOnTheLastAndEmptiesT
     EXPECT_EQ(idInArchivio(), QList<int32_t>{});
 }
 
+// A deletion stopped between the files and the row (the program killed, the power gone) leaves a
+// listed installation with some or none of its files, perhaps a journal: ELIMINA deletes what is
+// left without a word.
+TEST_F(InstallationList, ELIMINAFinishesADeletionStoppedBeforeTheRow)
+{
+    const QStringList ordine = FileInstallazione(12);
+    for (int tolti = 1; tolti <= ordine.size(); ++tolti) {
+        SCOPED_TRACE(tolti);
+        aggiungi({12, "Neri"});
+        creaFile(12);
+        for (int i = 0; i < tolti; ++i)
+            QFile::remove(ordine[i]);
+        DataFolder::write(ordine[0] + "-journal", "j");
+        apri();
+        {
+            ui::MsgBoxScript script;  // no box
+            elimina(12);
+        }
+        EXPECT_EQ(idInArchivio(), QList<int32_t>{});
+        EXPECT_EQ(fileRimasti(12), QStringList());
+        EXPECT_FALSE(QFile::exists(ordine[0] + "-journal"));
+        EXPECT_EQ(mostrati(), QList<int32_t>{});
+        EXPECT_EQ(comandiRighe(), Disabilitati);
+        lista->Unload();
+    }
+}
+
 TEST_F(InstallationList, ACancelledOrRefusedDeletionKeepsTheRowAndTheListUsable)
 {
     aggiungi({3, "Uno"});

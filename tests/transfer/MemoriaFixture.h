@@ -7,10 +7,13 @@
 #include "link/FormatoMemoria.h"
 #include "link/PinDigest.h"
 #include "codelist/GrigliaCodici.h"
+#include "platform/ui/MsgBoxScript.h"
 #include "sim/ChiaveSim.h"
 #include "transfer/frmDatiPalm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -110,6 +113,18 @@ protected:
         return righe;
     }
     QString copia() const { return dati.archivi("Dati.$$$"); }
+    // The next commit fails (the folder Old is a file) and the working copy is no database any
+    // more: what that commit says and what it leaves, as the window's save meets them.
+    void salvaSuCopiaGuasta(QAbstractButton* salva)
+    {
+        QDir(dati.path("Old")).removeRecursively();
+        DataFolder::write(dati.path("Old"), "x");
+        DataFolder::write(copia(), QByteArray(4096, 'x'));
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, "Old");
+        boxes.expect(ui::Answer::OK, "Dati.$$$");
+        salva->click();
+    }
     static int righeGriglia(frmDatiPalm* w) { return w->dbgrdDati->model() ? w->dbgrdDati->model()->rowCount() : -1; }
 
     sim::ProgrammerSim sim;

@@ -14,6 +14,8 @@
 #include "tests/support/Xlsx.h"
 #include "view/frmVisual.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -474,6 +476,34 @@ TEST_F(InstallationView, ACommitThatFailsKeepsTheViewAndItsWorkingCopy)
     }
 }
 
+// A commit that fails and leaves a working copy that cannot be opened again: both are told and the
+// view stays, taking no input but its close box. Its Yes tries to open the copy again and never
+// commits one that cannot be read; No lets the view go with the archive as it was.
+TEST_F(InstallationView, ACopyThatCannotBeReopenedAfterAFailedCommitIsNeverCommitted)
+{
+    archivio(7, TreCodici);
+    frmVisual* v = visualizza(7);
+    scrivi(v, 1, GrigliaCodici::colCogUte, "Bianchi");
+    const QByteArray archivioPrima = DataFolder::read(archivioDi(7));
+    salvaSuCopiaGuasta(v->cmdSalva);
+    ASSERT_EQ(lista->vista(), v);
+    EXPECT_FALSE(v->isEnabled());
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::Yes, msgSalvareCambiamenti);
+        boxes.expect(ui::Answer::OK, "Dati.$$$");
+        EXPECT_FALSE(v->closeBox());
+    }
+    EXPECT_EQ(DataFolder::read(archivioDi(7)), archivioPrima);
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::No, msgSalvareCambiamenti);
+        EXPECT_TRUE(v->closeBox());
+    }
+    listaSu(7);
+    EXPECT_EQ(DataFolder::read(archivioDi(7)), archivioPrima);
+}
+
 // Customer data that cannot be written are told; the view stays with its codes as typed.
 TEST_F(InstallationView, CustomerDataThatCannotBeWrittenAreToldAndTheViewStays)
 {
@@ -627,19 +657,62 @@ TEST_F(InstallationView, EsportaInExcelWritesTheListAsEditedWithoutSavingIt)
     v->cmdChiudi->click();
 }
 
-TEST_F(InstallationView, ACommandClickedBeforeTheOpeningDoesNothing)
+// The view changes the town a filter of the list chose. Once the view closes the list keeps its
+// filter and shows it in the town combo, and its commands follow the rows read again: with none
+// left they are all disabled and, reached in any way, do nothing.
+TEST_F(InstallationView, TheListAfterTheViewShowsItsFilterAndCommandsForTheRowsLeft)
 {
-    archivio(7, TreCodici);
+    for (const int32_t id : {3, 7, 9})
+        archivio(id, TreCodici);
+    const std::pair<int32_t, const char*> citta[] = {{3, "Roma"}, {7, "Roma"}, {9, "Torino"}};
+    for (const auto& [id, nome] : citta)
+        DbInstall->execute("UPDATE Installazioni SET Citta = ? WHERE ID = ?", {nome, id});
     lista = frmLstInstall::Mostra();
-    lista->cmdVisual->click();
-    auto* v = qobject_cast<frmVisual*>(lista->vista());
-    ASSERT_TRUE(v);
-    ui::MsgBoxScript boxes;  // no chooser, no box, no crash
-    for (QPushButton* comando : {v->cmdStampa, v->cmdToExcel, v->cmdSostTx, v->cmdAddTx})
-        QMetaObject::invokeMethod(comando, "click");
-    EXPECT_TRUE(v->formEnabled());
-    v->tmrLoad.fire();
-    v->cmdChiudi->click();
+    QComboBox* combo = lista->dbcmbCitta;
+    combo->showPopup();  // the entry of installation 7, chosen with the mouse
+    QAbstractItemView* voci = combo->view();
+    const QModelIndex voce7 = voci->model()->index(combo->findData(7), 0);
+    QTest::mouseClick(voci->viewport(), Qt::LeftButton, {}, voci->visualRect(voce7).center());
+    const auto righe = [this] {
+        QList<int32_t> ids;
+        for (int r = 0; r < lista->dbgrdInstall->model()->rowCount(); ++r)
+            ids << lista->dbgrdInstall->model()->index(r, 0).data().toInt();
+        return ids;
+    };
+    const auto comandi = [this] {
+        return QList<bool>{lista->cmdVisual->isEnabled(), lista->cmdElimina->isEnabled(),
+                           lista->cmdDownLoad->isEnabled(), lista->cmdStampa->isEnabled()};
+    };
+    ASSERT_EQ(righe(), (QList<int32_t>{3, 7}));
+    const auto cambiaCitta = [this](int32_t id, const QString& nuova) {
+        frmVisual* v = visualizza(id);
+        ASSERT_TRUE(v);
+        v->cmdDatiInst->click();
+        auto* datiInst = aperta<frmDatiInst>();
+        ASSERT_TRUE(datiInst);
+        datiInst->txtCitta->selectAll();
+        QTest::keyClicks(datiInst->txtCitta, nuova);
+        datiInst->cmdOk->click();
+        v->cmdChiudi->click();
+    };
+
+    cambiaCitta(7, "Milano");
+    EXPECT_EQ(righe(), QList<int32_t>{3});
+    EXPECT_EQ(combo->currentText(), "Roma");
+    EXPECT_EQ(combo->currentData().toInt(), 3);
+    EXPECT_EQ(comandi(), (QList<bool>{true, true, true, true}));
+
+    cambiaCitta(3, "Asti");
+    EXPECT_EQ(righe(), QList<int32_t>{});
+    EXPECT_EQ(combo->currentIndex(), -1);  // no installation is in Roma any more
+    EXPECT_EQ(comandi(), (QList<bool>{false, false, false, false}));
+    ui::MsgBoxScript boxes;  // no box
+    for (QPushButton* comando : {lista->cmdVisual, lista->cmdElimina, lista->cmdDownLoad, lista->cmdStampa})
+        Q_EMIT comando->clicked();
+    EXPECT_FALSE(lista->vista());
+    EXPECT_FALSE(lista->editor());
+    EXPECT_FALSE(lista->eliminazione());
+    EXPECT_TRUE(lista->formEnabled());
 }
 
 // A view that fails to come up leaves the list usable.

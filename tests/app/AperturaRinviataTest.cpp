@@ -1,0 +1,237 @@
+// The windows that open in steps after they show (the working copy, the memory reading, the key
+// reading, the first match) and the searches, each touched by the user before its opening has run:
+// a click on every button, the Alt shortcut of every button, a double click and keys in its grid.
+// Nothing happens until the opening has run (no box, no dialog, no file touched); then the window
+// is whole and its commands answer again.
+#include "tests/transfer/MemoriaFixture.h"
+
+#include "archive/frmDownLoad.h"
+#include "archive/frmLstInstall.h"
+#include "core/Archivi.h"
+#include "core/Globali.h"
+#include "installers/frmLstMan.h"
+#include "platform/ui/MsgBoxScript.h"
+#include "tests/support/ProgrammaAvviato.h"
+#include "transmitters/frmChiaveVirt.h"
+#include "view/frmRicCodSost.h"
+#include "view/frmRicCodice.h"
+#include "view/frmRicGlb.h"
+#include "view/frmVisRic.h"
+#include "view/frmVisual.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+// What the user can do to a window: every button but `chiudi` clicked and its Alt shortcut
+// typed, a double click and keys in each grid, Enter. A shortcut that reaches its button
+// presses it down at once and clicks it a moment later; before the opening none may.
+void toccaTutto(ui::ChildWindow* w, QAbstractButton* chiudi, bool primaDellApertura)
+{
+    QApplication::setActiveWindow(w->window());  // shortcuts reach the active window
+    for (const QPointer<QAbstractButton> pulsante : w->findChildren<QAbstractButton*>()) {
+        if (pulsante == chiudi)
+            continue;
+        if (pulsante && pulsante->isVisible())
+            QTest::mouseClick(pulsante, Qt::LeftButton);
+        if (pulsante && !QKeySequence::mnemonic(pulsante->text()).isEmpty()) {
+            QTest::keySequence(w, QKeySequence::mnemonic(pulsante->text()));
+            EXPECT_FALSE(primaDellApertura && pulsante->isDown()) << pulsante->text().toStdString();
+        }
+    }
+    for (QTableView* griglia : w->findChildren<QTableView*>()) {
+        QTest::mouseDClick(griglia->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::keyClick(griglia, Qt::Key_Insert, Qt::ControlModifier);
+        QTest::keyClicks(griglia, "12");
+    }
+    QTest::keyClick(w, Qt::Key_Return);
+}
+
+class CommandsBeforeTheOpening : public MemoriaChiaveTest {
+protected:
+    void SetUp() override
+    {
+        MemoriaChiaveTest::SetUp();
+        DbInstall->close();  // the archive as the program's start brings it up to date
+        AggiornaLstInstall();
+        ApriLstInstall();
+        frmVisual::Collega();
+        archivio(7, {{1001, true}, {1002, false, true}, {0}});
+        memoria({{1001, true}, {1002, false, true}, {0}}, 7);
+        DbInstall->execute("INSERT INTO RICERCA (ID) VALUES (7)");
+    }
+    void TearDown() override
+    {
+        ScaricaTutte();
+        MemoriaChiaveTest::TearDown();
+    }
+    static void ScaricaTutte()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* finestra = qobject_cast<ui::ChildWindow*>(top); finestra && finestra->isLoaded())
+                finestra->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The list on installation 7 with its button `comando` pressed: the window it opens.
+    static ui::ChildWindow* dallaLista(QPushButton* frmLstInstall::*comando)
+    {
+        frmLstInstall* lista = frmLstInstall::Mostra();
+        lista->dbgrdInstall->setCurrentIndex(lista->dbgrdInstall->model()->index(0, 1));
+        (lista->*comando)->click();
+        return lista->vista() ? lista->vista() : static_cast<ui::ChildWindow*>(lista->editor());
+    }
+
+    // Every file of the data folder with a digest of its contents.
+    QMap<QString, QByteArray> cartellaDati() const
+    {
+        QMap<QString, QByteArray> file;
+        for (QDirIterator it(dati.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile f(it.next());
+            f.open(QIODevice::ReadOnly);
+            file[it.filePath()] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+        }
+        return file;
+    }
+    static int finestreAperte()
+    {
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* finestra = qobject_cast<ui::ChildWindow*>(top); finestra && finestra->isLoaded())
+                n += top->isVisible();
+        return n;
+    }
+};
+
+template <class Finestra>
+Finestra* comeTipo(ui::ChildWindow* w)
+{
+    return qobject_cast<Finestra*>(w);
+}
+
+struct Caso {
+    const char* nome;
+    std::function<ui::ChildWindow*()> apri;
+    std::function<QAbstractButton*(ui::ChildWindow*)> chiudi;  // the button that closes it
+    std::function<bool(ui::ChildWindow*)> apertura;             // runs the opening (none: it opens at once)
+    std::function<bool(ui::ChildWindow*)> aperta;               // what the opening has shown
+};
+
+}  // namespace
+
+TEST_F(CommandsBeforeTheOpening, EveryButtonAndShortcutWaitsForTheOpeningOfItsWindow)
+{
+    const auto righeGriglia = [](QTableView* g) { return g->model() ? g->model()->rowCount() : -1; };
+    const auto annullaRicerca = [](ui::ChildWindow* w) -> QAbstractButton* {
+        return comeTipo<FinestraRicerca>(w)->cmdAnnulla;
+    };
+    const Caso casi[] = {
+        {"installation view", [] { return dallaLista(&frmLstInstall::cmdVisual); },
+         [](ui::ChildWindow* w) { return comeTipo<frmVisual>(w)->cmdChiudi; },
+         [](ui::ChildWindow* w) { return comeTipo<frmVisual>(w)->tmrLoad.fire(); },
+         [&](ui::ChildWindow* w) { return righeGriglia(comeTipo<frmVisual>(w)->dbgrdDati) == 3; }},
+        {"installation editor", [] { return dallaLista(&frmLstInstall::cmdDownLoad); },
+         [](ui::ChildWindow* w) { return comeTipo<frmDownLoad>(w)->cmdChiudi; },
+         [](ui::ChildWindow* w) { return comeTipo<frmDownLoad>(w)->tmrShow.fire(); },
+         [&](ui::ChildWindow* w) { return righeGriglia(comeTipo<frmDownLoad>(w)->dbgrdDati) == 3; }},
+        {"memory window", [] { return frmDatiPalm::Mostra(); },
+         [](ui::ChildWindow* w) { return comeTipo<frmDatiPalm>(w)->cmdChiudi; },
+         [](ui::ChildWindow* w) { return comeTipo<frmDatiPalm>(w)->tmrLoad.fire(); },
+         [&](ui::ChildWindow* w) { return righeGriglia(comeTipo<frmDatiPalm>(w)->dbgrdDati) == 3; }},
+        {"installers' list", [] { return frmLstMan::Mostra(); },
+         [](ui::ChildWindow* w) { return comeTipo<frmLstMan>(w)->cmdChiudi; },
+         [](ui::ChildWindow* w) { return comeTipo<frmLstMan>(w)->tmrLoad.fire(); },
+         [&](ui::ChildWindow* w) { return righeGriglia(comeTipo<frmLstMan>(w)->dbgrdDati) == 0; }},
+        {"result browser",
+         [] {
+             auto* w = new frmVisRic;
+             w->CodicePos = "1002";
+             w->Show();
+             return w;
+         },
+         [](ui::ChildWindow* w) { return comeTipo<frmVisRic>(w)->cmdChiudi; },
+         [](ui::ChildWindow* w) { return comeTipo<frmVisRic>(w)->tmrLoad.fire(); },
+         [](ui::ChildWindow* w) { return comeTipo<frmVisRic>(w)->dbgrdDati->currentIndex().row() == 1; }},
+        {"virtual-code key",
+         [this] {
+             chiave.plug(sim::VirtualKey::fresh(8, 1, 10));
+             frmChiaveVirt::ApriDaMenu();
+             return frmChiaveVirt::Istanza();
+         },
+         [](ui::ChildWindow* w) { return comeTipo<frmChiaveVirt>(w)->cmdOk; },
+         [](ui::ChildWindow* w) { return comeTipo<frmChiaveVirt>(w)->tmrLoad.fire(); },
+         [](ui::ChildWindow* w) { return comeTipo<frmChiaveVirt>(w)->txtInt->text() == "1 - 10"; }},
+        // The searches open at once: their commands answer from the start.
+        {"code search", [] { return new frmRicCodice; }, annullaRicerca, nullptr, nullptr},
+        {"replaced-code search", [] { return new frmRicCodSost; }, annullaRicerca, nullptr, nullptr},
+        {"user-text search", [] { return new frmRicGlb; }, annullaRicerca, nullptr, nullptr},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const QMap<QString, QByteArray> prima = cartellaDati();
+        QPointer<ui::ChildWindow> w = caso.apri();
+        ASSERT_TRUE(w);
+        w->Show();
+        const int aperte = finestreAperte();
+        {
+            ui::MsgBoxScript boxes;  // no box
+            toccaTutto(w, caso.chiudi(w), bool(caso.apertura));
+        }
+        ASSERT_TRUE(w && w->isLoaded());
+        EXPECT_EQ(finestreAperte(), aperte);  // no dialog
+        if (caso.apertura) {
+            EXPECT_EQ(cartellaDati(), prima);
+            ui::MsgBoxScript boxes;
+            ASSERT_TRUE(caso.apertura(w));
+            EXPECT_TRUE(caso.aperta(w));
+        }
+        // The commands answer again: the closing button's shortcut closes it.
+        QApplication::setActiveWindow(w);
+        QTest::keySequence(w, QKeySequence::mnemonic(caso.chiudi(w)->text()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull() || !w->isLoaded(); }));
+        ScaricaTutte();
+    }
+}
+
+// In the program, as the user meets it: Alt+V in the installation list opens the view, and Alt+S
+// (or any other command) typed before the view's opening has run does nothing.
+TEST(CommandsBeforeTheOpeningInTheProgram, AltVThenAltSInTheListWaitForTheView)
+{
+    ProgrammaAvviato programma;
+    programma.primoAvvio();
+    programma.avvia();
+    frmVisual::Collega();  // as main() does
+    DbInstall->execute("INSERT INTO Installazioni (ID, Nome, TipoMem, DataMod, Manut) "
+                       "VALUES (7, 'Verdi', 2, '01-01-2020', ' ')");
+    ASSERT_TRUE(QFile::copy(PercorsoArchivi("Dati.pgm"), PercorsoArchivi(NomeDatiInstallazione(7))));
+    MDIForm1* principale = programma.principale();
+    principale->mnuLstInstall->trigger();
+    frmLstInstall* lista = FinestreAperte<frmLstInstall>().value(0);
+    ASSERT_TRUE(lista);
+    QApplication::setActiveWindow(principale);
+    lista->dbgrdInstall->setFocus();  // the user works in the list
+    QTest::keyClick(lista, Qt::Key_V, Qt::AltModifier);
+    frmVisual* vista = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (vista = FinestreAperte<frmVisual>().value(0)) != nullptr; }));
+    vista->tmrLoad.setEnabled(false);  // the opening waits while the test types
+    vista->cmdChiudi->setFocus();      // the keys go to the view (a grid would take letters as an edit)
+    {
+        ui::MsgBoxScript boxes;  // no box
+        toccaTutto(vista, vista->cmdChiudi, true);
+    }
+    EXPECT_EQ(principale->Area->subWindowList().size(), 2);  // no dialog
+    EXPECT_FALSE(QFile::exists(PercorsoArchivi("Dati.$$$")));
+    vista->tmrLoad.setEnabled(true);
+    ASSERT_TRUE(vista->tmrLoad.fire());
+    EXPECT_TRUE(QFile::exists(PercorsoArchivi("Dati.$$$")));
+    // An Alt shortcut that reached nothing has left the main window's menu bar waiting for keys.
+    QTest::mouseClick(vista->cmdChiudi, Qt::LeftButton);
+    EXPECT_TRUE(FinestreAperte<frmVisual>().isEmpty());
+    EXPECT_FALSE(QFile::exists(PercorsoArchivi("Dati.$$$")));
+}
