@@ -202,17 +202,9 @@ void frmVisual::dbgrdDati_CambioRiga()
     cmdSostTx->setEnabled(!virtuale);
 }
 
-dao::Recordset& frmVisual::RigaCorrente()
-{
-    Lista.RsLocMem->setAbsolutePosition(std::max(0, dbgrdDati->currentIndex().row()));
-    return *Lista.RsLocMem;
-}
-
 dao::Recordset& frmVisual::RigaInstallazione() { return apertura_->Riga(); }
 
 IntestazioneInstallazione frmVisual::Proprieta() const { return {ID, Nome, Via, Num, Cap, Citta, Prov, Persona, Tel, Commenti}; }
-
-void frmVisual::AggiornaRigaCorrente() { dbgrdDati->Ridisegna(); }
 
 // ---- customer data, comments, compressed view ----
 

@@ -65,17 +65,10 @@ public:
     QPointer<frmFileCommenti> objFileCommenti;
 
     // What the printout, the export and the transmitter programming take from the view:
-    // the code list (working copy, rows in LocMem order, the CodTrasm-ordered snapshot),
-    ListaCodici& Codici() { return Lista; }
-    // the row of the LocMem-ordered list the grid stands on (the first when none is chosen),
-    dao::Recordset& RigaCorrente();
     // the installation's row of Installazioni (the customer data as now stored),
     dao::Recordset& RigaInstallazione();
-    // the properties given at opening,
+    // and the properties given at opening.
     IntestazioneInstallazione Proprieta() const;
-    // the modified mark set after a change of the working copy, and the grid's rows shown again.
-    void ImpostaModificato() { Lista.Modificato = true; }
-    void AggiornaRigaCorrente();
 
 Q_SIGNALS:
     void Chiudi(int32_t IDInst);
