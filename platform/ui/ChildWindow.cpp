@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScreen>
 #include <algorithm>
 #include <vector>
@@ -60,7 +61,7 @@ ChildWindow::~ChildWindow()
 
 void ChildWindow::Load()
 {
-    if (loaded_)
+    if (loaded_ || unloaded_)
         return;
     loaded_ = true;
     if (!standsAlone_)
@@ -118,6 +119,12 @@ bool ChildWindow::UnloadAllChildren()
 QRect ChildWindow::windowRect() const
 {
     return subWindow_ ? subWindow_->geometry() : frameGeometry();
+}
+
+QSize ChildWindow::windowSize()
+{
+    Load();
+    return windowRect().size();
 }
 
 void ChildWindow::place(QPoint topLeft)
@@ -243,6 +250,15 @@ void ChildWindow::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && cancelButton_ &&
         cancelButton_->isEnabled())
         return cancelButton_->click();
+    const bool invio = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (invio && defaultButton_) {
+        auto* conFuoco = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* premuto = conFuoco ? conFuoco : defaultButton_.data();
+        if (premuto->isEnabled() && premuto->isVisible())
+            premuto->click();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -254,7 +270,9 @@ void ChildWindow::closeEvent(QCloseEvent* event)
     if (!alreadyAsked_ && !Form_QueryUnload(reason))
         return event->ignore();
     loaded_ = false;
+    unloaded_ = true;
     forget(this);
+    frame()->hide();
     Form_Unload(reason);
     event->accept();
 }
@@ -262,6 +280,12 @@ void ChildWindow::closeEvent(QCloseEvent* event)
 void ChildWindow::setCancelButton(QAbstractButton* button)
 {
     cancelButton_ = button;
+}
+
+void ChildWindow::setDefaultButton(QPushButton* button)
+{
+    defaultButton_ = button;
+    button->setDefault(true);  // drawn as the default one
 }
 
 bool ChildWindow::eventFilter(QObject* watched, QEvent* event)
