@@ -134,6 +134,12 @@ void ChildWindow::place(QPoint topLeft)
     frame()->move(topLeft);
 }
 
+void ChildWindow::keepAbove(ChildWindow* owner)
+{
+    owner_ = owner;
+    owner->frame()->installEventFilter(this);
+}
+
 bool ChildWindow::isActiveChild() const
 {
     return subWindow_ ? subWindow_->mdiArea()->activeSubWindow() == subWindow_ : isActiveWindow();
@@ -290,6 +296,11 @@ void ChildWindow::setDefaultButton(QPushButton* button)
 
 bool ChildWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (owner_ && watched == owner_->frame()) {
+        if (event->type() == QEvent::ZOrderChange && frame()->isVisible())
+            frame()->raise();
+        return QWidget::eventFilter(watched, event);
+    }
     // Snap an unmovable window back when the user drags it (or moves it from its system menu).
     if (watched == subWindow_ && event->type() == QEvent::Move && !movable_ && pinnedAt_ &&
         subWindow_->pos() != *pinnedAt_)

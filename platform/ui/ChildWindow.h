@@ -71,6 +71,10 @@ public:
     void place(QPoint topLeft);  // loads the window first, as setting Left or Top did
     void placeTwips(int left, int top) { place(TwipsToPx(QPoint(left, top))); }
 
+    // Keeps this window over `owner` while it is shown, as a window that belongs to another: the
+    // owner brought to the front (its menu entry showing it again) comes up under it.
+    void keepAbove(ChildWindow* owner);
+
     // The active window of the main window (or, standing alone, the active top-level window).
     bool isActiveChild() const;
 
@@ -119,6 +123,7 @@ private:
     QPointer<QMdiSubWindow> subWindow_;
     QPointer<QAbstractButton> cancelButton_;
     QPointer<QPushButton> defaultButton_;
+    QPointer<ChildWindow> owner_;
     QSize sizeTwips_;
     bool fixedBorder_ = false;
     bool movable_ = true;
