@@ -88,6 +88,9 @@ MDIForm1::MDIForm1()
     connect(&tmrSplash, &ui::Timer::tick, this, &MDIForm1::tmrSplash_Timer);
     connect(&tmrDateTime, &ui::Timer::tick, this, &MDIForm1::tmrDateTime_Timer);
     connect(&AvvisoTrasferimento::Istanza(), &AvvisoTrasferimento::Cambiato, this, [this](bool attivo) {
+        // While a transfer holds the link nothing else talks to the programmer.
+        for (QAction* voce : {mnuColPalm, mnuChiaveVirt, mnuImpSer})
+            voce->setEnabled(!attivo);
         if (!attivo && chiusuraRinviata_)
             QTimer::singleShot(0, this, &MDIForm1::ChiusuraRinviata);
     });

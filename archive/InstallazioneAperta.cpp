@@ -53,7 +53,7 @@ bool InstallazioneAperta::PinRichiesto() const
     return !PassDb.isEmpty() && !PinInst.isEmpty() && PinInst != PinSessione;
 }
 
-frmPIN* InstallazioneAperta::ChiediPin(const std::function<void(int16_t, int16_t)>& risposta, bool conFuoco)
+frmPIN* InstallazioneAperta::ChiediPin(const std::function<void(int16_t, int16_t)>& risposta)
 {
     finestra_.setFormEnabled(false);
     auto* pin = new frmPIN;
@@ -62,8 +62,6 @@ frmPIN* InstallazioneAperta::ChiediPin(const std::function<void(int16_t, int16_t
     QObject::connect(pin, &frmPIN::Chiudi, &finestra_, risposta);
     pin->place(ui::ThirdDown(finestra_.windowRect(), pin->windowSize()) - QPoint(0, ui::TwipsToPx(500)));
     pin->Show();
-    if (conFuoco)
-        pin->setFocus();
     return pin;
 }
 

@@ -50,8 +50,8 @@ public:
     // With the database password on, a PIN other than the session's locks the codes.
     bool PinRichiesto() const;
     // The PIN window for the installation's PIN over the window, which it disables until the
-    // window's answer `risposta` (connected before it shows).
-    frmPIN* ChiediPin(const std::function<void(int16_t Modo, int16_t Blocco)>& risposta, bool conFuoco);
+    // window's answer `risposta` (connected before it shows). It opens with the focus in its PIN box.
+    frmPIN* ChiediPin(const std::function<void(int16_t Modo, int16_t Blocco)>& risposta);
 
     // Commits the working copy (the code file to Old, the copy in its place, the new file to
     // Backup). A failure is shown; the window then goes on showing its working copy, reopened,

@@ -10,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace {
 
@@ -42,10 +41,8 @@ frmCampObbl::frmCampObbl()
         chckCampo[i] = ui::AtTwips(new QCheckBox(this), posizioneCampo[i].x(), posizioneCampo[i].y(), 2280, 375);
     cmdOk = ui::AtTwips(new QPushButton(this), 2640, 2760, 1095, 420);
     cmdAnnulla = ui::AtTwips(new QPushButton(this), 3840, 2760, 1095, 420);
-    cmdOk->setDefault(true);
-    for (const auto invio : {Qt::Key_Return, Qt::Key_Enter})
-        connect(new QShortcut(invio, this), &QShortcut::activated, cmdOk, &QPushButton::click);
-    cmdAnnulla->setShortcut(Qt::Key_Escape);
+    setDefaultButton(cmdOk);
+    setCancelButton(cmdAnnulla);
     connect(cmdOk, &QPushButton::clicked, this, &frmCampObbl::cmdOk_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] { Unload(); });
 }

@@ -163,7 +163,7 @@ void frmDownLoad::ApriInstallazione()
         return;
     }
     objPIN = apertura_->ChiediPin(
-        [this](int16_t Modo, int16_t Blocco) { Protetto([&] { objPIN_Chiudi(Modo, Blocco); }); }, false);
+        [this](int16_t Modo, int16_t Blocco) { Protetto([&] { objPIN_Chiudi(Modo, Blocco); }); });
 }
 
 // The opening lock's answer; the memory write's own PIN window answers to the write.

@@ -39,10 +39,9 @@ frmElimInst::frmElimInst()
     }
     cmdOk = ui::AtTwips(new QPushButton(this), 1320, 1920, 1215, 435);
     cmdAnnulla = ui::AtTwips(new QPushButton(this), 2760, 1920, 1215, 435);
-    cmdOk->setDefault(true);
+    setDefaultButton(cmdOk);
     setCancelButton(cmdAnnulla);
     connect(txtNum, &QLineEdit::textChanged, this, &frmElimInst::txtNum_Change);
-    connect(txtNum, &QLineEdit::returnPressed, cmdOk, &QPushButton::click);
     connect(cmdOk, &QPushButton::clicked, this, &frmElimInst::cmdOk_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] { chiudiCon(0); });
 }

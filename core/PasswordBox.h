@@ -1,5 +1,5 @@
 #pragma once
-// The text box of the password dialogs: shows '*', takes at most ten characters.
+// The text box of the password and PIN dialogs: shows '*', takes at most ten characters.
 #include <QLineEdit>
 
 inline QLineEdit* CasellaPassword(QWidget* parent)

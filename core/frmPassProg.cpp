@@ -20,8 +20,7 @@ frmPassProg::frmPassProg()
     txtPass = ui::AtTwips(CasellaPassword(this), 1440, 260, 2400, 360);
     cmdOk = ui::AtTwips(new QPushButton(this), 840, 900, 1215, 420);
     cmdAnnulla = ui::AtTwips(new QPushButton(this), 2160, 900, 1215, 420);
-    cmdOk->setDefault(true);
-    connect(txtPass, &QLineEdit::returnPressed, cmdOk, &QPushButton::click);
+    setDefaultButton(cmdOk);
     connect(cmdOk, &QPushButton::clicked, this, &frmPassProg::cmdOk_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, &frmPassProg::cmdAnnulla_Click);
 }

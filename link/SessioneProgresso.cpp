@@ -36,6 +36,8 @@ SessioneProgresso::SessioneProgresso(ui::ChildWindow* apritore, const QString& t
     if (opzioni.visibile) {
         progresso_->place(opzioni.dove(apritore_ ? apritore_->windowRect() : ui::HostArea(), progresso_->windowSize()));
         progresso_->Show();
+        if (apritore_)
+            progresso_->keepAbove(apritore_);
     }
 }
 

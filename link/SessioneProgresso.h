@@ -1,7 +1,8 @@
 #pragma once
 // One long operation (reading or writing a memory, the conversion, the imports, the key databases,
 // the compaction) in the shared progress window. While the session lives the window stands placed
-// and captioned over its opener, the opener is disabled and the operation counts as a transfer in
+// and captioned over its opener (and stays over it when the opener is brought to the front), the
+// opener is disabled and the operation counts as a transfer in
 // progress (so the main window does not close under it); on every way out (the end, an error
 // return, an exception) the window is unloaded and the opener enabled again (left disabled when it
 // was so before the session).

@@ -2,6 +2,7 @@
 
 #include "core/BasLingua.h"
 #include "core/Globali.h"
+#include "core/PasswordBox.h"
 #include "link/PinDigest.h"
 #include "platform/ui/MsgBox.h"
 
@@ -16,18 +17,14 @@ frmPIN::frmPIN()
     setFixedBorder(true);
     lblPIN = ui::AtTwips(new QLabel(this), 120, 240, 735, 285);
     lblPIN->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtPIN = ui::AtTwips(new QLineEdit(this), 960, 180, 2295, 315);
-    txtPIN->setMaxLength(10);
-    txtPIN->setEchoMode(QLineEdit::Password);
-    txtPIN->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
+    txtPIN = ui::AtTwips(CasellaPassword(this), 960, 180, 2295, 315);
     chkPin = ui::AtTwips(new QCheckBox(this), 120, 720, 5040, 495);
     cmdOk = ui::AtTwips(new QPushButton(this), 3480, 120, 1695, 375);
-    cmdOk->setDefault(true);
+    setDefaultButton(cmdOk);
     cmdAnnulla = ui::AtTwips(new QPushButton(this), 3480, 1320, 1695, 375);
-    cmdAnnulla->setShortcut(Qt::Key_Escape);
+    setCancelButton(cmdAnnulla);
     connect(cmdOk, &QPushButton::clicked, this, &frmPIN::cmdOk_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, &frmPIN::cmdAnnulla_Click);
-    connect(txtPIN, &QLineEdit::returnPressed, this, &frmPIN::cmdOk_Click);
 }
 
 void frmPIN::Form_Load()
@@ -38,6 +35,7 @@ void frmPIN::Form_Load()
     cmdAnnulla->setText(capAnnulla);
     chkPin->setText(capNonRichiederePin);
     chkPin->setChecked(false);
+    txtPIN->setFocus();
 }
 
 void frmPIN::cmdOk_Click()

@@ -76,13 +76,15 @@ QString pinNormalizzato(const QString& letto)
 
 }  // namespace
 
+// A write stopped by the user leaves the rest unsent: only what the memory refused is named as an error.
 struct ScritturaMemoria::Mancanti {
+    bool fermata = false;        // stopped (ANNULLA, an Abort answer, the main window closing)
     bool numero = false;
     bool tasti = false;
-    bool testata = true;         // until the header has gone out
+    bool testata = false;
     std::vector<int> locazioni;  // rows and tail locations the memory did not take
 
-    bool nessuno() const { return !numero && !tasti && !testata && locazioni.empty(); }
+    bool nessuno() const { return !fermata && !numero && !tasti && !testata && locazioni.empty(); }
     QString testo() const
     {
         QStringList righe{msgScritturaAnnullata};
@@ -273,16 +275,13 @@ void ScritturaMemoria::svuotaCoda(SessioneProgresso& sessione, int righe, int ve
         return;
     sessione.Messaggio(msgAllineamentoMemoria);
     sessione.Inizia(vecchie - righe);
-    int n = righe + 1;
-    for (; n <= vecchie && !sessione.Interrotta(); ++n) {
+    for (int n = righe + 1; n <= vecchie && !sessione.Interrotta(); ++n) {
         const QString loc = capLocazioneN + QString::number(n);
         sessione.Voce(loc);
         if (!ScriviLoc(n, 0, Vuoto, Vuoto, Vuoto, Vuoto, 0, tipo, domanda_))
             mancanti.locazioni.push_back(n);
         sessione.Avanza(loc);
     }
-    for (; n <= vecchie; ++n)
-        mancanti.locazioni.push_back(n);
 }
 
 void ScritturaMemoria::AnnullaScrittura(const Mancanti& mancanti)
@@ -294,6 +293,7 @@ void ScritturaMemoria::AnnullaScrittura(const Mancanti& mancanti)
 EsitoScrittura ScritturaMemoria::concludi(SessioneProgresso& sessione, int32_t id, int16_t tipo, Mancanti& mancanti,
                                           ChiaveLavoro* chiave)
 {
+    mancanti.fermata = sessione.Interrotta();
     sessione.Termina();
     if (!mancanti.nessuno()) {
         AnnullaScrittura(mancanti);
@@ -342,12 +342,14 @@ EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
                 SvuotaRigaRifiutata(*righe);
             if (scriviRiga(*righe, stato.TipoMemPalm, domanda_))
                 prese.push_back(righe->bookmark());
+            else
+                mancanti.locazioni.push_back(righe->value(QStringLiteral("LocMem")).toInt());
         }
         sessione.Avanza(loc);
     }
     if (!sessione.Interrotta())
         scriviTestata(*righe, stato.StripPalm, mancanti);
-    svuotaCoda(sessione, numRighe, stato.NumLoc, stato.TipoMemPalm, mancanti);  // once stopped, it only counts the tail
+    svuotaCoda(sessione, numRighe, stato.NumLoc, stato.TipoMemPalm, mancanti);
     dao::Transazione transazione(*lista_.DbLavoro);
     for (const dao::Recordset::Bookmark riga : prese) {
         righe->setBookmark(riga);
@@ -356,11 +358,8 @@ EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
         righe->update();
     }
     transazione.Conferma();
-    for (righe->moveFirst(); !righe->eof(); righe->moveNext())
-        if (righe->value(QStringLiteral("DaAggior")).toInt() != 0)
-            mancanti.locazioni.push_back(righe->value(QStringLiteral("LocMem")).toInt());
     righe.reset();
-    if (!mancanti.nessuno())
+    if (!mancanti.nessuno() || sessione.Interrotta())
         griglia_.Aggiorna(false);  // emptied rows of refused virtual codes show
     return concludi(sessione, stato.ID, stato.TipoMemPalm, mancanti, &chiave);
 }
@@ -438,12 +437,8 @@ EsitoScrittura ScritturaMemoria::salvaSuPalmare(StatoEditor& stato)
     SessioneProgresso sessione(&finestra_, capTrasferimentoCodici);
     if (numRighe > 0)
         sessione.Inizia(numRighe);
-    for (righe->moveFirst(); !righe->eof(); righe->moveNext()) {
+    for (righe->moveFirst(); !righe->eof() && !sessione.Interrotta(); righe->moveNext()) {
         const int loc = righe->value(QStringLiteral("LocMem")).toInt();
-        if (sessione.Interrotta()) {
-            mancanti.locazioni.push_back(loc);
-            continue;
-        }
         const QString voce = capLocazioneN + QString::number(loc);
         sessione.Voce(voce);
         if (!scriviRiga(*righe, stato.MemType, domanda_))

@@ -14,7 +14,8 @@
 //
 // A write is complete only when the programmer took every block it was sent and the number was
 // echoed back. Otherwise (a block given up with Ignore or Abort, an unconfirmed number, a stop
-// from the progress window) the user is told what was not written, nothing is stamped or
+// from the progress window) the user is told that the write stopped and which blocks the memory
+// refused (a block only left unsent by a stop is no error), nothing is stamped or
 // committed, the window stays open on its working copy, and only the rows the memory took lose
 // their DaAggior mark, so that the next SALVA sends the rest.
 #include "codelist/GrigliaCodici.h"

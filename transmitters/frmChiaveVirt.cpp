@@ -1,6 +1,7 @@
 #include "transmitters/frmChiaveVirt.h"
 
 #include "core/BasLingua.h"
+#include "link/Trasferimento.h"
 #include "platform/ui/MsgBox.h"
 #include "transmitters/ComandiChiave.h"
 #include "transmitters/frmLabelVirt.h"
@@ -28,6 +29,9 @@ frmChiaveVirt::frmChiaveVirt()
     riga(lblCodVirtDisp, txtCodVirtDisp, 840);
     txtEtichetta->setMaxLength(16);
     txtEtichetta->installEventFilter(this);
+    // The label change talks to the key: not while a transfer holds the link.
+    txtEtichetta->setEnabled(!AvvisoTrasferimento::Istanza().Attivo());
+    connect(&AvvisoTrasferimento::Istanza(), &AvvisoTrasferimento::Cambiato, txtEtichetta, &QLineEdit::setDisabled);
     lblLettInCorso = ui::AtTwips(new QLabel(this), 120, 1200, 4600, 285);
     lblLettInCorso->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
     cmdOk = ui::AtTwips(new QPushButton(QStringLiteral("&OK"), this), 4920, 120, 1215, 375);
@@ -93,7 +97,7 @@ void frmChiaveVirt::tmrLoad_Timer()
 
 bool frmChiaveVirt::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtEtichetta && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == txtEtichetta && event->type() == QEvent::MouseButtonDblClick && txtEtichetta->isEnabled()) {
         txtEtichetta_DblClick();
         return true;
     }

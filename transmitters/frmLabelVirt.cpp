@@ -15,15 +15,14 @@ frmLabelVirt::frmLabelVirt()
     txtLabelVirt = new QLineEdit(this);
     txtLabelVirt->setMaxLength(16);
     cmdOk = new QPushButton(this);
-    cmdOk->setDefault(true);
     cmdAnnulla = new QPushButton(this);
     ui::AtTwips(lblLabelVirt, 120, 120, 1000, 285);
     ui::AtTwips(txtLabelVirt, 1140, 90, 2520, 315);
     ui::AtTwips(cmdOk, 1140, 480, 1200, 375);
     ui::AtTwips(cmdAnnulla, 2460, 480, 1200, 375);
+    setDefaultButton(cmdOk);
     connect(cmdOk, &QPushButton::clicked, this, [this] { chiudiCon(1, txtLabelVirt->text()); });
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] { chiudiCon(-1, QString()); });
-    connect(txtLabelVirt, &QLineEdit::returnPressed, cmdOk, &QPushButton::click);
 }
 
 void frmLabelVirt::Form_Load()

@@ -6,6 +6,7 @@
 #include "core/BasLingua.h"
 #include "core/Conversioni.h"
 #include "core/Globali.h"
+#include "core/PasswordBox.h"
 #include "link/PinDigest.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/MsgBox.h"
@@ -73,9 +74,7 @@ FinestraRicerca::FinestraRicerca(int modRic) : modRic_(modRic)
         connect(txtCodice, &QLineEdit::textChanged, this, [this] { FiltroNumerico(txtCodice); });
     }
     lblPin = ui::AtTwips(new QLabel(this), 120, riga + 30, 1335, 315);
-    txtPin = ui::AtTwips(new QLineEdit(this), 1560, riga, 1935, 345);
-    txtPin->setEchoMode(QLineEdit::Password);
-    txtPin->setMaxLength(10);
+    txtPin = ui::AtTwips(CasellaPassword(this), 1560, riga, 1935, 345);
     lblInstallazioni = Etichetta(this, riga + 540);
     lblInst2 = Etichetta(this, riga + 900);
     lblInst3 = Etichetta(this, riga + 1260);
@@ -87,10 +86,8 @@ FinestraRicerca::FinestraRicerca(int modRic) : modRic_(modRic)
     cmdAnnulla = ui::AtTwips(new QPushButton(this), 1972, bottoni, 1695, 435);
     cmdVisualizza = ui::AtTwips(new QPushButton(this), 3825, bottoni, 1695, 435);
     setSizeTwips(Larghezza, bottoni + 435 + 400);
-    cmdOk->setDefault(true);
+    setDefaultButton(cmdOk);
     setCancelButton(cmdAnnulla);
-    connect(txtCodice, &QLineEdit::returnPressed, cmdOk, &QPushButton::click);
-    connect(txtPin, &QLineEdit::returnPressed, cmdOk, &QPushButton::click);
     connect(cmdOk, &QPushButton::clicked, this, &FinestraRicerca::cmdOk_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] { Unload(); });
     connect(cmdVisualizza, &QPushButton::clicked, this, &FinestraRicerca::ApriRisultati);
@@ -112,12 +109,12 @@ void FinestraRicerca::AggiornaOk()
 
 void FinestraRicerca::Form_Load()
 {
-    place(ui::AtFractions(ui::HostArea(), windowSize(), 3, 8));
     CaricaLingua();
     cmdVisualizza->setEnabled(false);
     cmdOk->setEnabled(!scansioneInCorso);
     if (PassDb.isEmpty())
         DisponiSenzaPassword();
+    place(ui::AtFractions(ui::HostArea(), windowSize(), 3, 8));  // on the size it keeps
 }
 
 void FinestraRicerca::CaricaLingua()

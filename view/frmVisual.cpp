@@ -153,7 +153,7 @@ void frmVisual::tmrLoad_Timer()
         return;
     }
     objPIN = apertura_->ChiediPin(
-        [this](int16_t Modo, int16_t Blocco) { Protetto([&] { objPIN_Chiudi(Modo, Blocco); }); }, true);
+        [this](int16_t Modo, int16_t Blocco) { Protetto([&] { objPIN_Chiudi(Modo, Blocco); }); });
 }
 
 // The memory type of the installation's row (any type but 24LC64 is a 24LC16), its date, the

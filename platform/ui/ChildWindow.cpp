@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScreen>
 #include <algorithm>
 #include <vector>
@@ -96,7 +97,7 @@ ChildWindow::~ChildWindow()
 
 void ChildWindow::Load()
 {
-    if (loaded_)
+    if (loaded_ || unloaded_)
         return;
     loaded_ = true;
     if (!standsAlone_)
@@ -156,11 +157,23 @@ QRect ChildWindow::windowRect() const
     return subWindow_ ? subWindow_->geometry() : frameGeometry();
 }
 
+QSize ChildWindow::windowSize()
+{
+    Load();
+    return windowRect().size();
+}
+
 void ChildWindow::place(QPoint topLeft)
 {
     Load();
     pinnedAt_ = topLeft;
     frame()->move(topLeft);
+}
+
+void ChildWindow::keepAbove(ChildWindow* owner)
+{
+    owner_ = owner;
+    owner->frame()->installEventFilter(this);
 }
 
 bool ChildWindow::isActiveChild() const
@@ -279,6 +292,15 @@ void ChildWindow::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && cancelButton_ &&
         cancelButton_->isEnabled())
         return cancelButton_->click();
+    const bool invio = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (invio && defaultButton_) {
+        auto* conFuoco = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* premuto = conFuoco ? conFuoco : defaultButton_.data();
+        if (premuto->isEnabled() && premuto->isVisible())
+            premuto->click();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -290,7 +312,9 @@ void ChildWindow::closeEvent(QCloseEvent* event)
     if (!alreadyAsked_ && !Form_QueryUnload(reason))
         return event->ignore();
     loaded_ = false;
+    unloaded_ = true;
     forget(this);
+    frame()->hide();
     Form_Unload(reason);
     event->accept();
 }
@@ -311,8 +335,19 @@ void ChildWindow::endOpening()
     delete openingInput_;
 }
 
+void ChildWindow::setDefaultButton(QPushButton* button)
+{
+    defaultButton_ = button;
+    button->setDefault(true);  // drawn as the default one
+}
+
 bool ChildWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (owner_ && watched == owner_->frame()) {
+        if (event->type() == QEvent::ZOrderChange && frame()->isVisible())
+            frame()->raise();
+        return QWidget::eventFilter(watched, event);
+    }
     // Snap an unmovable window back when the user drags it (or moves it from its system menu).
     if (watched == subWindow_ && event->type() == QEvent::Move && !movable_ && pinnedAt_ &&
         subWindow_->pos() != *pinnedAt_)

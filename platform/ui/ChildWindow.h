@@ -15,9 +15,11 @@
 //   objAbout->Show();
 //
 // Life of a window: created (properties set by the opener) → loaded (Form_Load runs once, at the
-// first Load(), Show() or place()) → shown and hidden any number of times → unloaded: the close
-// box, UnloadAllChildren() or Unload() ask Form_QueryUnload with the reason, which may refuse;
-// then Form_Unload runs and the window deletes itself (later, from the event loop).
+// first Load(), Show(), place() or windowSize()) → shown and hidden any number of times →
+// unloaded: the close box, UnloadAllChildren() or Unload() ask Form_QueryUnload with the reason,
+// which may refuse; then the window is hidden, Form_Unload runs (what it reports, the user sees
+// without it) and the window deletes itself (later, from the event loop). An unloaded window
+// never loads again.
 #include "platform/ui/Twips.h"
 
 #include <QAbstractButton>
@@ -28,6 +30,7 @@
 class QAbstractButton;
 class QMdiArea;
 class QMdiSubWindow;
+class QPushButton;
 
 namespace ui {
 
@@ -62,9 +65,15 @@ public:
     // The outer rectangle (frame and title bar included) in the host's coordinates. The form (this
     // widget, the client area) has the designed size; the frame comes on top of it.
     QRect windowRect() const;
-    QSize windowSize() const { return windowRect().size(); }
+    // The outer size. Asking it loads the window first, as reading Width did: an opener computes
+    // where it goes from the size it will have.
+    QSize windowSize();
     void place(QPoint topLeft);  // loads the window first, as setting Left or Top did
     void placeTwips(int left, int top) { place(TwipsToPx(QPoint(left, top))); }
+
+    // Keeps this window over `owner` while it is shown, as a window that belongs to another: the
+    // owner brought to the front (its menu entry showing it again) comes up under it.
+    void keepAbove(ChildWindow* owner);
 
     // The active window of the main window (or, standing alone, the active top-level window).
     bool isActiveChild() const;
@@ -92,6 +101,9 @@ protected:
     // meanwhile; the close box still answers.
     void beginOpening();
     void endOpening();
+    // The window's default button: Enter presses it wherever the focus is, unless the control with
+    // the focus takes Enter itself (a command button with the focus presses itself).
+    void setDefaultButton(QPushButton* button);
 
     virtual void Form_Load() {}
     // Each time the window becomes the active one, its first showing included.
@@ -116,11 +128,14 @@ private:
     QPointer<QMdiSubWindow> subWindow_;
     QPointer<QAbstractButton> cancelButton_;
     QPointer<QObject> openingInput_;       // swallows the form's input while the opening runs
+    QPointer<QPushButton> defaultButton_;
+    QPointer<ChildWindow> owner_;
     QSize sizeTwips_;
     bool fixedBorder_ = false;
     bool movable_ = true;
     bool standsAlone_ = false;
     bool loaded_ = false;
+    bool unloaded_ = false;
     bool alreadyAsked_ = false;            // UnloadAllChildren has asked Form_QueryUnload
     std::optional<CloseReason> closing_;   // the reason of a close started by the program
     std::optional<QPoint> pinnedAt_;       // where an unmovable window stays

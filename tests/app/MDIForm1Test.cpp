@@ -10,6 +10,8 @@
 #include "core/frmLingua.h"
 #include "installers/frmManutenzione.h"
 #include "link/frmProgress.h"
+#include "link/Trasferimento.h"
+#include "link/frmImpCom.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Documents.h"
 #include "platform/os/Folders.h"
@@ -397,6 +399,23 @@ TEST_F(Programma, KeyCheckWithoutAnAnsweringProgrammerSaysSo)
     principale()->mnuChiaveVirt->trigger();
     script.verify();
     EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Critical);
+}
+
+TEST_F(Programma, EntriesThatTalkToTheProgrammerWaitWhileATransferHoldsTheLink)
+{
+    programma.avvia();
+    QAction* const voci[] = {principale()->mnuColPalm, principale()->mnuChiaveVirt, principale()->mnuImpSer};
+    {
+        TrasferimentoInCorso trasferimento;
+        for (QAction* voce : voci)
+            EXPECT_FALSE(voce->isEnabled()) << voce->text().toStdString();
+        principale()->mnuImpSer->trigger();  // a disabled entry does nothing
+        EXPECT_TRUE(FinestreAperte<frmImpCom>().isEmpty());
+    }
+    for (QAction* voce : voci)
+        EXPECT_TRUE(voce->isEnabled()) << voce->text().toStdString();
+    principale()->mnuImpSer->trigger();
+    EXPECT_EQ(FinestreAperte<frmImpCom>().size(), 1);
 }
 
 TEST_F(Programma, MaintenanceSettingsEntryOpensOneWindow)

@@ -10,6 +10,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBoxScript.h"
+#include "platform/ui/Placement.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/ProgrammaAvviato.h"
 #include "tests/support/QtPrint.h"
@@ -81,6 +82,7 @@ TEST_F(Passwords, MainPasswordSetThroughTheMenuGuardsTheNextStart)
     auto* ins = FinestreAperte<frmInsPass>().value(0);
     ASSERT_NE(ins, nullptr);
     EXPECT_EQ(ins->windowTitle(), "Inserimento Password Principale");
+    EXPECT_EQ(ins->focusWidget(), ins->txtPass);
     EXPECT_EQ(ins->txtPass->maxLength(), 10);
     EXPECT_EQ(ins->txtPass->echoMode(), QLineEdit::Password);
 
@@ -111,6 +113,11 @@ TEST_F(Passwords, MainPasswordSetThroughTheMenuGuardsTheNextStart)
     auto* prompt = principale()->passProg();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->windowTitle(), "Password Principale");
+    EXPECT_EQ(prompt->focusWidget(), prompt->txtPass);
+    // A third down the main window's free height and centred across, on the prompt's own size.
+    const QRect dove = prompt->windowRect();
+    EXPECT_EQ(dove.size(), ui::TwipsToPx(QSize(4200, 1900)).grownBy(prompt->parentWidget()->contentsMargins()));
+    EXPECT_EQ(dove.topLeft(), ui::ThirdDown(ui::HostArea(), dove.size()));
     EXPECT_FALSE(prompt->closeBox());
     EXPECT_EQ(manut(), " ");  // no scan before the password
 

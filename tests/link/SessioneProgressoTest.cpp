@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -75,6 +77,32 @@ TEST_F(SessioneProgressoTest, RunsOverItsOpenerAndGivesEverythingBackAtTheEnd)
         EXPECT_TRUE(occupato());
     }
     finita(false);
+}
+
+TEST(SessioneProgressoNellArea, TheWindowStaysOverItsOpenerBroughtToTheFront)
+{
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    ui::SetMdiArea(&area);
+    QPointer<ui::ChildWindow> apritore = new ui::ChildWindow, altra = new ui::ChildWindow;
+    apritore->Show();
+    altra->Show();
+    {
+        SessioneProgresso sessione(apritore, capLetturaCodici);
+        const auto inCima = [&area] { return area.subWindowList(QMdiArea::StackingOrder).constLast()->widget(); };
+        EXPECT_EQ(inCima(), &sessione.Finestra());
+        apritore->Show();  // what its menu entry does while the operation runs
+        EXPECT_EQ(inCima(), &sessione.Finestra());
+        altra->Show();  // another window may still come over both
+        EXPECT_EQ(inCima(), altra.data());
+    }
+    apritore->Show();  // once the operation has ended the opener is free to come up
+    EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).constLast()->widget(), apritore.data());
+    apritore->Unload();
+    altra->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui::SetMdiArea(nullptr);
 }
 
 TEST_F(SessioneProgressoTest, AnExceptionLeavesNothingBehind)

@@ -60,13 +60,30 @@ TEST_F(PinWindow, RightPinWithTheBoxTickedIsRememberedForTheSession)
     EXPECT_TRUE(PinSessione.isEmpty());
 }
 
+TEST_F(PinWindow, OpensReadyForTheKeyboardAndIsGoneBeforeItReports)
+{
+    auto w = apri(0);
+    bool visibileAlChiudi = true;
+    QObject::connect(w, &frmPIN::Chiudi, [&] { visibileAlChiudi = w->isVisible(); });
+    QWidget* fuoco = w->focusWidget();
+    ASSERT_EQ(fuoco, w->txtPIN);  // the user types at once, without a click
+    QTest::keyClicks(fuoco, "4321");
+    EXPECT_EQ(w->txtPIN->displayText(), "****");
+    QTest::keyClick(w->chkPin, Qt::Key_Space);
+    QTest::keyClick(w->chkPin, Qt::Key_Return);  // Enter on the tick box answers as OK
+    EXPECT_EQ(esito.chiamate, 1);
+    EXPECT_EQ(esito.modo, 1);
+    EXPECT_EQ(PinSessione, CalcolaPin(4321));
+    EXPECT_FALSE(visibileAlChiudi);  // what the opener does next, the user sees without it
+}
+
 TEST_F(PinWindow, WrongPinSaysSoAndLetsTheUserTypeAgain)
 {
     auto w = apri(0);
     ui::MsgBoxScript script;
     script.expect(ui::Answer::OK, msgPinErrato);
     QTest::keyClicks(w->txtPIN, "1111");
-    w->cmdOk->click();
+    QTest::keyClick(w->txtPIN, Qt::Key_Return);  // one answer: one box
     EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Critical);
     EXPECT_EQ(esito.chiamate, 0);
     EXPECT_TRUE(w->isLoaded());

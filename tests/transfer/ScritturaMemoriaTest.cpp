@@ -332,7 +332,7 @@ TEST_F(SalvaTest, RetryAfterABadReplyCompletesTheWrite)
     EXPECT_EQ(sim.location(4), QStringLiteral("FFFFFFFFFFFF"));
 }
 
-TEST_F(SalvaTest, AbortStopsAtTheLocationAndNamesEverythingNotWritten)
+TEST_F(SalvaTest, AbortStopsAtTheLocationAndNamesOnlyTheLocationRefused)
 {
     memoria(sim::Chip::C24LC64, Letta);
     auto lavoro = cambiata();
@@ -343,8 +343,8 @@ TEST_F(SalvaTest, AbortStopsAtTheLocationAndNamesEverythingNotWritten)
     StatoMemoria stato = statoMemoria(2, 5);
     EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::NonCompletata);
     EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "2"}));
-    EXPECT_EQ(boxes.shown().back().text,
-              QStringList({msgScritturaAnnullata, msgErroreScrittura + IndTestata, msgErroreScrittura + "2, 4-5"}).join("\r\n"));
+    // The header, location 4 and the tail were never sent: stopped, not failed.
+    EXPECT_EQ(boxes.shown().back().text, QStringList({msgScritturaAnnullata, msgErroreScrittura + "2"}).join("\r\n"));
     const auto righe = LeggiCodici(*finestra->Lista.DbLavoro);
     EXPECT_TRUE(righe[1].daAggior && righe[3].daAggior);
     EXPECT_TRUE(QFileInfo::exists(fileLavoro()));
@@ -657,7 +657,29 @@ TEST_F(SalvaTest, StoppedFromTheProgressWindowNothingAfterIsWrittenOrCommitted)
     StatoMemoria stato = statoMemoria(2, 5);
     EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::NonCompletata);
     EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI"}));
-    EXPECT_TRUE(boxes.shown().back().text.endsWith(msgErroreScrittura + QStringLiteral("2, 4")));
+    EXPECT_EQ(boxes.shown().back().text, msgScritturaAnnullata);  // a stop, and no write failed
     EXPECT_EQ(LeggiCodici(*finestra->Lista.DbLavoro), cambiata());
     EXPECT_EQ(LeggiCodici(archivio()), Letta);
+}
+
+TEST_F(EditorTest, StoppedFromTheProgressWindowTheWriteIsReportedAsStoppedAndNotCommitted)
+{
+    memoria(sim::Chip::C24LC64, {});
+    prepara(2, Letta, cambiata());
+    // The user presses ANNULLA of the progress window once it is on screen.
+    QTimer annulla;
+    QObject::connect(&annulla, &QTimer::timeout, [&annulla] {
+        if (frmProgress::Istanza()->isVisible()) {
+            annulla.stop();
+            frmProgress::Istanza()->cmdAnnulla->click();
+        }
+    });
+    annulla.start(0);
+    boxes.expect(Answer::Yes, msgInterrompereOperazione).expect(Answer::OK, msgScritturaAnnullata);
+    StatoEditor stato = statoEditor();
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::NonCompletata);
+    EXPECT_EQ(boxes.shown().back().text, msgScritturaAnnullata);
+    EXPECT_TRUE(QFileInfo::exists(fileLavoro()));
+    EXPECT_EQ(LeggiCodici(archivio()), Letta);
+    EXPECT_TRUE(finestra && finestra->formEnabled());
 }

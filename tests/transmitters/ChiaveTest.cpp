@@ -4,6 +4,7 @@
 #include "transmitters/ComandiChiave.h"
 #include "transmitters/DbChiave.h"
 #include "transmitters/frmChiaveVirt.h"
+#include "link/Trasferimento.h"
 #include "transmitters/frmLabelVirt.h"
 
 #include <QDate>
@@ -300,6 +301,15 @@ TEST_F(KeyTest, KeyCheckWindowShowsTheKeyAndChangesItsLabel)
     EXPECT_TRUE(w->formEnabled());
     EXPECT_EQ(w->txtEtichetta->text(), QStringLiteral("ABC") + QString(13, QLatin1Char(' ')));
     EXPECT_EQ(chiave.key().label(), w->txtEtichetta->text());
+
+    {  // while a transfer holds the link the label cannot be changed
+        TrasferimentoInCorso trasferimento;
+        EXPECT_FALSE(w->txtEtichetta->isEnabled());
+        QTest::mouseDClick(w->txtEtichetta, Qt::LeftButton);
+        EXPECT_FALSE(openWindow<frmLabelVirt>());
+        EXPECT_TRUE(w->formEnabled());
+    }
+    EXPECT_TRUE(w->txtEtichetta->isEnabled());
 
     // Another key plugged in since: nothing is written.
     chiave.plug(sim::VirtualKey::fresh(8, 1, 2));

@@ -2,7 +2,9 @@
 #include "platform/ui/Placement.h"
 #include "tests/support/QtPrint.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -43,7 +45,10 @@ protected:
         log_ << QString("query %1").arg(int(reason));
         return refuse != reason;
     }
-    void Form_Unload(CloseReason reason) override { log_ << QString("unload %1").arg(int(reason)); }
+    void Form_Unload(CloseReason reason) override
+    {
+        log_ << QString("unload %1").arg(int(reason)) + (isVisible() ? "" : " hidden");
+    }
 
 private:
     QStringList& log_;
@@ -108,7 +113,7 @@ TEST_F(InMainWindow, CloseBoxCanBeRefusedAndUnloadByTheProgramPasses)
     runDeferredDeletes();
     EXPECT_FALSE(w);  // unloaded windows delete themselves
     EXPECT_TRUE(area->subWindowList().isEmpty());
-    EXPECT_EQ(log, QStringList({"load", "query 0", "query 2", "unload 2"}));
+    EXPECT_EQ(log, QStringList({"load", "query 0", "query 2", "unload 2 hidden"}));
 }
 
 // Clicks the close button drawn in a subwindow's title bar, as the user does.
@@ -134,7 +139,7 @@ TEST_F(InMainWindow, ClickOnTheTitleBarCloseButtonComesAsTheCloseBox)
     EXPECT_EQ(log, QStringList({"load", "query 0"}));
     w->refuse.reset();
     clickTitleBarCloseButton(subWindowOf(w));
-    EXPECT_EQ(log, QStringList({"load", "query 0", "query 0", "unload 0"}));
+    EXPECT_EQ(log, QStringList({"load", "query 0", "query 0", "unload 0 hidden"}));
 }
 
 TEST_F(InMainWindow, MainWindowClosingAsksEveryChildFirstAndOneRefusalKeepsThemAll)
@@ -156,8 +161,8 @@ TEST_F(InMainWindow, MainWindowClosingAsksEveryChildFirstAndOneRefusalKeepsThemA
     runDeferredDeletes();
     EXPECT_FALSE(first || second);
     // Each is asked once per closing, then unloaded without a second question.
-    EXPECT_EQ(log, QStringList({"load", "query 1", "query 1", "unload 1"}));
-    EXPECT_EQ(log2, QStringList({"load", "query 1", "query 1", "unload 1"}));
+    EXPECT_EQ(log, QStringList({"load", "query 1", "query 1", "unload 1 hidden"}));
+    EXPECT_EQ(log2, QStringList({"load", "query 1", "query 1", "unload 1 hidden"}));
 }
 
 TEST_F(InMainWindow, FixedUnmovableWindowKeepsItsSizeAndPlace)
@@ -180,6 +185,19 @@ TEST_F(InMainWindow, FixedUnmovableWindowKeepsItsSizeAndPlace)
     w->Unload();
 }
 
+TEST_F(InMainWindow, AWindowPlacedBeforeItShowsStandsWhereItsOwnSizePutsIt)
+{
+    for (const bool fixed : {true, false}) {
+        QPointer<TestWindow> w = new TestWindow(log, fixed);
+        w->place(ui::ThirdDown(ui::HostArea(), w->windowSize()));  // the opener's formula, before Show
+        w->Show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->windowRect().size(), w->size().grownBy(subWindowOf(w)->contentsMargins()));
+        EXPECT_EQ(w->windowRect().topLeft(), ui::ThirdDown(ui::HostArea(), w->windowRect().size()));
+        w->Unload();
+    }
+}
+
 TEST_F(InMainWindow, DisabledWindowTakesNoClicks)
 {
     QPointer<TestWindow> w = new TestWindow(log);
@@ -200,10 +218,11 @@ TEST_F(InMainWindow, WindowThatUnloadsItselfWhileLoadingIsNeverShown)
 {
     QPointer<TestWindow> w = new TestWindow(log);
     w->unloadInLoad = true;
+    w->place(ui::Centred(ui::HostArea(), w->windowSize()));  // as an opener places it, then shows it
     w->Show();
     runDeferredDeletes();
     EXPECT_FALSE(w);
-    EXPECT_EQ(log, QStringList({"load", "query 2", "unload 2"}));
+    EXPECT_EQ(log, QStringList({"load", "query 2", "unload 2 hidden"}));
 }
 
 // A window that counts its activations.
@@ -235,6 +254,59 @@ TEST_F(InMainWindow, ActivationComesAtEachSwitchBetweenWindowsNotAtEachShow)
     second->Unload();
 }
 
+// A dialog with a text box, a check box, a default OK and a second button.
+class DialogWindow : public ui::ChildWindow {
+public:
+    DialogWindow()
+    {
+        setSizeTwips(6000, 3000);
+        txt = ui::AtTwips(new QLineEdit(this), 120, 120, 2400, 315);
+        chk = ui::AtTwips(new QCheckBox("Ricorda", this), 120, 600, 2400, 315);
+        cmdOk = ui::AtTwips(new QPushButton("OK", this), 3000, 120, 1215, 375);
+        cmdAltro = ui::AtTwips(new QPushButton("Altro", this), 3000, 600, 1215, 375);
+        setDefaultButton(cmdOk);
+        QObject::connect(cmdOk, &QPushButton::clicked, [this] { clicks << "ok"; });
+        QObject::connect(cmdAltro, &QPushButton::clicked, [this] { clicks << "altro"; });
+    }
+    QLineEdit* txt;
+    QCheckBox* chk;
+    QPushButton* cmdOk;
+    QPushButton* cmdAltro;
+    QStringList clicks;
+};
+
+TEST_F(InMainWindow, EnterPressesTheDefaultButtonWhereverTheFocusIsUnlessOnAnotherButton)
+{
+    QPointer<DialogWindow> w = new DialogWindow;
+    w->Show();
+    EXPECT_TRUE(w->cmdOk->isDefault());
+    struct Caso {
+        QWidget* fuoco;
+        Qt::Key tasto;
+        QStringList attesi;
+    };
+    const Caso casi[] = {
+        {w->txt, Qt::Key_Return, {"ok"}},
+        {w->chk, Qt::Key_Return, {"ok"}},
+        {w->chk, Qt::Key_Enter, {"ok"}},  // the keypad's Enter
+        {w->cmdOk, Qt::Key_Return, {"ok"}},
+        {w->cmdAltro, Qt::Key_Return, {"altro"}},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.fuoco->metaObject()->className());
+        w->clicks.clear();
+        caso.fuoco->setFocus();
+        QTest::keyClick(caso.fuoco, caso.tasto);
+        EXPECT_EQ(w->clicks, caso.attesi);
+    }
+    w->clicks.clear();
+    w->cmdOk->setEnabled(false);
+    w->chk->setFocus();
+    QTest::keyClick(w->chk, Qt::Key_Return);
+    EXPECT_TRUE(w->clicks.isEmpty());
+    w->Unload();
+}
+
 TEST(ChildWindowAlone, IsShownAsATopLevelWidgetWithoutAnMdiArea)
 {
     QStringList log;
@@ -246,7 +318,7 @@ TEST(ChildWindowAlone, IsShownAsATopLevelWidgetWithoutAnMdiArea)
     EXPECT_TRUE(w->closeBox());
     runDeferredDeletes();
     EXPECT_FALSE(w);
-    EXPECT_EQ(log, QStringList({"load", "query 0", "unload 0"}));
+    EXPECT_EQ(log, QStringList({"load", "query 0", "unload 0 hidden"}));
 }
 
 TEST(ChildWindowAlone, UnloadingANeverLoadedWindowRunsNoHandler)

@@ -164,6 +164,7 @@ TEST_F(Ricerca, WithTheDatabasePasswordOnlyInstallationsWithoutPinOrWithThisPinA
     for (const auto& caso : casi) {
         SCOPED_TRACE(std::string(caso.codice) + "/" + caso.pin);
         cerca(w, caso.codice, {}, caso.pin);
+        EXPECT_EQ(w->txtPin->displayText(), QString(int(strlen(caso.pin)), '*'));
         EXPECT_EQ(elencate(), caso.elencate);
         EXPECT_EQ(w->lblInstallazioni->text(), "INSTALLAZIONI TROVATE (senza PIN): " + QString::number(caso.senza));
         EXPECT_EQ(w->lblInst2->text(), "INSTALLAZIONI TROVATE (con questo PIN): " + QString::number(caso.questo));

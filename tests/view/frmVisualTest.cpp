@@ -176,8 +176,10 @@ TEST_F(InstallationView, TheCodesShowAtOnceUnlessTheDatabasePasswordAndAnotherPi
             EXPECT_EQ(v->txtDati[12]->text(), "998");
             EXPECT_TRUE(QFile::exists(copia()));
             if (*caso.digitato) {
-                QTest::keyClicks(finestraPin->txtPIN, caso.digitato);
-                finestraPin->cmdOk->click();
+                QWidget* fuoco = finestraPin->focusWidget();  // typed at once, without a click
+                ASSERT_EQ(fuoco, finestraPin->txtPIN);
+                QTest::keyClicks(fuoco, caso.digitato);
+                QTest::keyClick(fuoco, Qt::Key_Return);
             } else {
                 finestraPin->cmdAnnulla->click();  // no question: nothing was changed
                 listaSu(7);
