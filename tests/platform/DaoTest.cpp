@@ -288,6 +288,29 @@ TEST_F(DaoTest, DeleteLeavesNoCurrentRecordUntilTheNextMove)
     EXPECT_EQ(db->scalar("SELECT count(*) FROM Codici").toInt(), 4);
 }
 
+TEST_F(DaoTest, AMoveAfterDeletingTheLastOrFirstRowReachesTheEnd)
+{
+    auto rs = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem");
+    rs->moveLast();
+    rs->deleteRecord();
+    rs->moveNext();
+    EXPECT_TRUE(rs->eof());
+    expectError(ErrNoCurrentRecord, [&] { rs->moveNext(); });  // past the end is still an error
+
+    rs->moveFirst();
+    rs->deleteRecord();
+    rs->movePrevious();
+    EXPECT_TRUE(rs->bof());
+    EXPECT_EQ(codes(*rs), QStringList({"1002", "1003", "1004"}));
+
+    // Deleting row after row empties the whole list.
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        rs->deleteRecord();
+    EXPECT_EQ(rs->recordCount(), 0);
+    EXPECT_TRUE(rs->bof() && rs->eof());
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Codici").toInt(), 0);
+}
+
 TEST_F(DaoTest, ClosedDatabaseRefusesItsRecordsetsAndIsNoLongerOpen)
 {
     auto rs = db->openRecordset("SELECT * FROM Codici");
