@@ -1,5 +1,6 @@
 #include "core/Password.h"
 #include "link/PinDigest.h"
+#include "platform/dao/Connection.h"
 #include "platform/os/Folders.h"
 #include "tests/support/TestiInteri.h"
 #include "tests/view/RicercaFixture.h"
@@ -123,6 +124,21 @@ TEST_F(Ricerca, UserTextsAreMatchedWholeWithoutRegardToCaseAndNeverReadAsACriter
     }
     cerca(w, "ABC", {w->chkCognome, w->chkInfAgg});
     EXPECT_EQ(w->CampiCercati, QStringList({"CogUte", "Note"}));
+    w->Unload();
+}
+
+TEST_F(Ricerca, TheInstallationsFoundAreWrittenInOneCommit)
+{
+    for (int32_t id = 1; id <= 6; ++id)
+        installazione(id, {Utente(1, "Rossi", "Mario", "")});
+    int commit = 0;
+    sqlite3_commit_hook(
+        DbInstall->connection()->handle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commit);
+    auto w = apri<frmRicGlb>();
+    cerca(w, "Rossi", {w->chkCognome});
+    sqlite3_commit_hook(DbInstall->connection()->handle(), nullptr, nullptr);
+    EXPECT_EQ(elencate(), QList<int32_t>({1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(commit, 2);  // the old list emptied, the new one written
     w->Unload();
 }
 
