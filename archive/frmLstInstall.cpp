@@ -307,7 +307,7 @@ void frmLstInstall::Filtra(Filtro proprio)
     for (const Voce& v : ordine) {
         if (v.combo->currentIndex() < 0)
             continue;
-        condizione << QLatin1String(v.campo) + QStringLiteral(" = ?");
+        condizione << dao::sameTextCondition(QLatin1String(v.campo));  // "Roma" filters "ROMA" too
         valori << v.combo->currentText();
     }
     Riapri(QStringLiteral("SELECT * FROM Installazioni WHERE ") + condizione.join(QStringLiteral(" AND ")) +

@@ -90,6 +90,11 @@ void guardFileOperations();
 // `to`. The copy has the file key, like every database.
 void copyDatabase(const QString& from, const QString& to);
 
+// A condition that the text field `field` equals one bound value without regard to letter case,
+// in every alphabet (Unicode case folding: "ÉLODIE" is "élodie", "ΣΟΦΙΑ" is "σοφια"). It takes
+// the value as one `?`; the field name is the caller's own, never a user's text.
+QString sameTextCondition(const QString& field);
+
 class Connection;
 class Recordset;
 

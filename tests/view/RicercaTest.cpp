@@ -100,6 +100,7 @@ TEST_F(Ricerca, UserTextsAreMatchedWholeWithoutRegardToCaseAndNeverReadAsACriter
     installazione(2, {Utente(1, "Rossi", "Mario", "d'amico"), Utente(2, "", "", "Mario Rossi")});
     installazione(3, {Utente(1, "x' OR 'a'='a", "", "")});
     installazione(4, {Utente(1, "Verdi", "Gianni", "cancello")});
+    installazione(5, {Utente(1, "NICCOLÒ", "Élodie", "MÜLLER"), Utente(2, "ΣΟΦΙΑ", "", "Roma")});
     auto w = apri<frmRicGlb>();
     const struct {
         const char* testo;
@@ -114,6 +115,13 @@ TEST_F(Ricerca, UserTextsAreMatchedWholeWithoutRegardToCaseAndNeverReadAsACriter
         {"Mario Rossi", {w->chkInfAgg}, {2}},
         {"Mario", {w->chkNome, w->chkInfAgg}, {2}},
         {"D'Amic", {w->chkCognome}, {}},  // the whole field, no wildcards
+        // Upper and lower case of every alphabet
+        {"niccolò", {w->chkCognome}, {5}},
+        {"élodie", {w->chkNome}, {5}},
+        {"müller", {w->chkInfAgg}, {5}},
+        {"σοφια", {w->chkCognome}, {5}},
+        {"ROMA", {w->chkInfAgg}, {5}},
+        {"niccolo", {w->chkCognome}, {}},  // an accent is a letter of its own
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.testo);
@@ -292,4 +300,21 @@ TEST_F(Ricerca, TheScanAnswersEveryFileInOrderWithOrWithoutItsHelperProcesses)
     }
     os::setProgramFolder({});
     EXPECT_FALSE(QFile::exists(dati.archivi(NomeDatiInstallazione(4))));  // nothing created
+}
+
+// The helper processes compare a user's text as the program does: in any letter case of any alphabet.
+TEST_F(Ricerca, HelpersMatchAUsersTextInAnyLetterCaseAsTheProgramDoes)
+{
+    installazione(1, {Utente(1, "Rossi", "ÉLODIE", "")});
+    installazione(2, {Utente(1, "Rossi", "Elodie", "")});
+    const QStringList percorsi{dati.archivi(NomeDatiInstallazione(1)), dati.archivi(NomeDatiInstallazione(2))};
+    QTemporaryDir senzaHelper;
+    for (const QString& cartella : {QString(), senzaHelper.path()}) {
+        SCOPED_TRACE(cartella.isEmpty() ? "helper" : "no helper");
+        os::setProgramFolder(cartella);
+        ScansioneCodici scansione(percorsi, {2, "élodie", {"NomeUte"}}, 1);
+        EXPECT_EQ(scansione.Esito(0), EsitoFile::Trovato);
+        EXPECT_EQ(scansione.Esito(1), EsitoFile::Assente);
+    }
+    os::setProgramFolder({});
 }

@@ -226,7 +226,8 @@ TEST_F(VisRic, ThePositionLabelIsBoldFixedPitchSoItsNumbersLineUp)
 TEST_F(VisRic, UserTextsFindExactlyTheRowsTheSearchFound)
 {
     installazione(1, {Utente(1, "D'Amico", "", ""), Utente(2, "Rossi", "", "d'amico"), Utente(3, "x' OR 'a'='a", "", ""),
-                      Utente(4, "Amico", "", "D'Amico Anna")});
+                      Utente(4, "Amico", "", "D'Amico Anna"), Utente(5, "NICCOLÒ", "", "σοφια"),
+                      Utente(6, "Niccolò", "ΣΟΦΙΑ", "")});
     auto ricerca = apri<frmRicGlb>();
     const struct {
         const char* testo;
@@ -236,6 +237,8 @@ TEST_F(VisRic, UserTextsFindExactlyTheRowsTheSearchFound)
         {"D'Amico", {ricerca->chkCognome, ricerca->chkInfAgg}, {"1", "2"}},
         {"D'AMICO", {ricerca->chkInfAgg}, {"2"}},
         {"x' OR 'a'='a", {ricerca->chkCognome, ricerca->chkNome}, {"3"}},
+        {"niccolò", {ricerca->chkCognome}, {"5", "6"}},
+        {"Σοφια", {ricerca->chkNome, ricerca->chkInfAgg}, {"5", "6"}},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.testo);
