@@ -1,4 +1,5 @@
 #include "tests/transfer/MemoriaFixture.h"
+#include "tests/support/InizioVisibile.h"
 
 #include "archive/frmDownLoad.h"
 #include "archive/frmLstInstall.h"
@@ -189,6 +190,15 @@ TEST_F(InstallationEditor, CodesChannelsAndUserTextsAreSavedIntoTheArchiveWithOl
     EXPECT_EQ(campo(40000, "TastiRX").toString(), "X");
     EXPECT_FALSE(QFile::exists(copia()));
     EXPECT_TRUE(lista->formEnabled());
+}
+
+TEST_F(InstallationEditor, LongCustomerDataShowFromTheirFirstCharacter)
+{
+    archivio(40000, {{1001, true}});
+    datiLunghi(40000);
+    frmDownLoad* ed = modifica(40000);
+    for (const int i : {1, 4, 5, 10, 11})
+        EXPECT_EQ(InizioNonVisibile(ed->txtDati[size_t(i)]), "");
 }
 
 TEST_F(InstallationEditor, CompactingUpToTheLastRowIsSaved)

@@ -4,6 +4,7 @@
 #include "link/PinDigest.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/os/Files.h"
+#include "tests/support/InizioVisibile.h"
 #include "tests/view/RicercaFixture.h"
 #include "view/frmRicCodSost.h"
 #include "view/frmRicCodice.h"
@@ -219,6 +220,26 @@ TEST_F(VisRic, ThePositionLabelIsBoldFixedPitchSoItsNumbersLineUp)
     EXPECT_TRUE(carattere.fixedPitch());
     EXPECT_TRUE(carattere.bold());
     EXPECT_EQ(carattere.family(), "Liberation Mono");
+    b->cmdChiudi->click();
+    ricerca->Unload();
+}
+
+TEST_F(VisRic, LongCustomerDataShowFromTheirFirstCharacterInEveryInstallation)
+{
+    for (const int32_t id : {1, 2}) {  // the same long values again in the second
+        installazioneCon55(id, {1});
+        datiLunghi(id);
+    }
+    auto ricerca = apri<frmRicCodice>();
+    cerca(ricerca, "55");
+    QPointer<frmVisRic> b = visualizza(ricerca);
+    ASSERT_TRUE(b);
+    for (int volta = 0; volta < 2; ++volta) {
+        SCOPED_TRACE(volta);
+        for (const int i : {1, 4, 5, 11})
+            EXPECT_EQ(InizioNonVisibile(b->txtDati[size_t(i)]), "");
+        premi(b, b->cmdSucc);
+    }
     b->cmdChiudi->click();
     ricerca->Unload();
 }
