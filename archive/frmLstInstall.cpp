@@ -10,6 +10,7 @@
 #include "core/IntestazioneInstallazione.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 #include "platform/ui/Placement.h"
 #include "reports/Stampa.h"
 #include "reports/StampaInstallazioni.h"
@@ -161,7 +162,7 @@ void frmLstInstall::Form_Load()
         MostraLista(ArchivioInstallazioni().openRecordset(SqlTutte, {}, dao::RecordsetType::Snapshot));
         ApriElenchi();
     } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
+        ui::MostraErrore(e);
         QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
         return;
     }
@@ -327,7 +328,7 @@ void frmLstInstall::Riapri(const QString& sql, const QVariantList& valori)
     try {
         MostraLista(ArchivioInstallazioni().openRecordset(sql, valori, dao::RecordsetType::Snapshot));
     } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
+        ui::MostraErrore(e);
         Unload();
         return;
     }
@@ -409,7 +410,7 @@ void frmLstInstall::objDownLoad_Chiudi()
     try {
         Requery();
     } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
+        ui::MostraErrore(e);
     }
     if (HaRighe())
         VaiARiga(rsLista->recordCount() - 1);
@@ -445,7 +446,7 @@ void frmLstInstall::objVisual_Chiudi(int32_t IDInst)
     try {
         Requery();
     } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
+        ui::MostraErrore(e);
         return;
     }
     if (!HaRighe())
@@ -467,7 +468,7 @@ void frmLstInstall::cmdElimina_Click()
             objElimInst->place(ui::ThirdDown(windowRect(), objElimInst->windowSize()));
     } catch (const dao::DaoError& e) {
         // The list stays usable: it can be closed, which gives the main window its menus back.
-        ui::MsgBox(e.description());
+        ui::MostraErrore(e);
         if (objElimInst)
             objElimInst->Unload();
         setFormEnabled(true);
@@ -481,7 +482,7 @@ void frmLstInstall::objElimInst_Chiudi(int16_t Modal)
         try {
             Requery();
         } catch (const dao::DaoError& e) {
-            ui::MsgBox(e.description());
+            ui::MostraErrore(e);
         }
         if (HaRighe())
             VaiARiga(PosizioneLista < rsLista->recordCount() ? PosizioneLista : rsLista->recordCount() - 1);

@@ -5,6 +5,7 @@
 #include "platform/printer/Printer.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 #include "platform/ui/Timer.h"
 #include "reports/frmStampaInCorso.h"
 
@@ -62,7 +63,7 @@ bool ComponiStampa(const std::function<void()>& composizione)
         return true;
     } catch (const std::exception& errore) {
         printer::Printer::current().KillDoc();
-        ui::MsgBox(QString::fromUtf8(errore.what()));
+        ui::MostraErrore(errore);
         return false;
     }
 }

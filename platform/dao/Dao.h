@@ -40,6 +40,7 @@ enum ErrorNumber {
     ErrObjectClosed = 3420,
     ErrTypeConversion = 3421,
     ErrCannotOpen = 3044,
+    ErrDiskIO = 3043,  // a disk full, failing or refusing to write
     ErrEngine = 3000,
 };
 
@@ -47,6 +48,12 @@ class DaoError : public platform::Error {
 public:
     DaoError(int number, const QString& description) : platform::Error(description), number_(number) {}
     int number() const { return number_; }
+    // A missing or damaged file and a disk that fails are named for the user; the engine's other
+    // texts ("No current record.", "Invalid argument.") mean nothing to a user.
+    bool forUser() const override
+    {
+        return number_ == ErrCannotOpen || number_ == ErrUnrecognizedFormat || number_ == ErrDiskIO;
+    }
 
 private:
     int number_;

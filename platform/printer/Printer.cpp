@@ -1,6 +1,7 @@
 #include "platform/printer/Printer.h"
 
 #include "platform/printer/Printers.h"
+#include "platform/Error.h"
 
 #include <QColor>
 #include <QFontMetricsF>
@@ -47,7 +48,7 @@ QPrinter& Printer::device()
     if (!device_ || !documentOpen()) {
         const QString name = currentDeviceName();
         if (name.isEmpty())
-            throw std::runtime_error("No printer is installed");
+            throw platform::Error(QStringLiteral("No printer is installed"));
         if (!device_)
             device_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         catalogue().configure(*device_, name);
@@ -161,7 +162,7 @@ void Printer::EndDoc()
     if (!painter.begin(&d)) {
         const QString name = d.printerName().isEmpty() ? d.outputFileName() : d.printerName();
         closeDocument();
-        throw std::runtime_error(QStringLiteral("The printer %1 cannot print").arg(name).toStdString());
+        throw platform::Error(QStringLiteral("The printer %1 cannot print").arg(name));
     }
     for (std::size_t page = 0; page < pages_.size(); ++page) {
         if (page > 0)

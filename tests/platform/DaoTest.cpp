@@ -311,6 +311,27 @@ TEST_F(DaoTest, AMoveAfterDeletingTheLastOrFirstRowReachesTheEnd)
     EXPECT_EQ(db->scalar("SELECT count(*) FROM Codici").toInt(), 0);
 }
 
+TEST_F(DaoTest, AFullDiskNamesTheFileForTheUserAndTheEnginesOwnTextsDoNot)
+{
+    db->execute("PRAGMA max_page_count = " + db->scalar("PRAGMA page_count").toString());
+    try {
+        for (int i = 0; i < 1000; ++i)
+            db->execute("INSERT INTO Codici (LocMem, CodTrasm, Note) VALUES (?, '1', 'abcdefghijklmno')", {i});
+        ADD_FAILURE() << "the file never filled up";
+    } catch (const DaoError& e) {
+        EXPECT_EQ(e.number(), ErrDiskIO);
+        EXPECT_TRUE(e.description().contains("Codes.pgm")) << e.description().toStdString();
+        EXPECT_TRUE(e.forUser());
+    }
+    auto rs = db->openRecordset("SELECT * FROM Codici WHERE LocMem < 0");
+    try {
+        rs->moveNext();
+        ADD_FAILURE();
+    } catch (const DaoError& e) {
+        EXPECT_FALSE(e.forUser()) << e.description().toStdString();
+    }
+}
+
 TEST_F(DaoTest, ClosedDatabaseRefusesItsRecordsetsAndIsNoLongerOpen)
 {
     auto rs = db->openRecordset("SELECT * FROM Codici");
