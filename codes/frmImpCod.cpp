@@ -150,7 +150,7 @@ void frmImpCod::Form_Load()
             dbcmbID->setEditText(RsId->text(QStringLiteral("ID")));  // opens on the lowest number
         }
     } catch (const std::exception& e) {
-        ui::MsgBox(platform::Descrizione(e));
+        ui::MostraErrore(e);
         // Leaves the load first: the dialog closes from the event loop.
         QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
     }
