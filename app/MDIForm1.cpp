@@ -27,7 +27,6 @@
 #include "platform/os/Documents.h"
 #include "platform/os/Files.h"
 #include "platform/os/Folders.h"
-#include "platform/Error.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
@@ -219,7 +218,7 @@ void MDIForm1::tmrSplash_Timer()
         CopiaLavoro::EliminaCopieLavoro();
     } catch (const std::exception& e) {
         // The program cannot go on without its main archive: it says why and stops.
-        ui::MsgBox(platform::Descrizione(e), ui::Buttons::OK, ui::Icon::Critical);
+        ui::MostraErrore(e, ui::Icon::Critical);
         close();
         return;
     }

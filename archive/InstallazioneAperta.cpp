@@ -75,7 +75,7 @@ bool InstallazioneAperta::Salva()
     try {
         copia_->Salva();
     } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()));
+        ui::MostraErrore(e);
         // Committed when the copy is gone: only its Backup copy failed.
         if (!QFile::exists(copia_->Lavoro()))
             return true;

@@ -6,6 +6,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -86,7 +87,7 @@ void frmDatiInst::Form_Load()
     try {
         LimitaCaselleCliente(box);
     } catch (const dao::DaoError& e) {
-        AnnullaPerErrore(e.description());
+        AnnullaPerErrore(ui::TestoErrore(e));
     }
 }
 
@@ -110,7 +111,7 @@ void frmDatiInst::cmdFileCom_Click()
     try {
         CreaFileCommenti(ID);
     } catch (const os::FileError& e) {
-        ui::MsgBox(e.description());
+        ui::MostraErrore(e);
         return;
     }
     setFormEnabled(false);

@@ -8,6 +8,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 
 #include <QFile>
 #include <QLabel>
@@ -59,7 +60,7 @@ void frmElimInst::Form_Load()
     try {
         rs_ = ArchivioInstallazioni().openRecordset(QStringLiteral("SELECT * FROM Installazioni WHERE ID = ?"), {NumId});
     } catch (const dao::DaoError& e) {
-        AnnullaPerErrore(e.description());  // nothing can be deleted
+        AnnullaPerErrore(ui::TestoErrore(e));  // nothing can be deleted
     }
 }
 
@@ -84,7 +85,7 @@ void frmElimInst::cmdOk_Click()
             return;
         rs_->deleteRecord();
     } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
+        ui::MostraErrore(e);
         return;
     }
     chiudiCon(1);
@@ -99,7 +100,7 @@ bool frmElimInst::EliminaFile()
         try {
             os::removeIfPresent(file);
         } catch (const os::FileError& e) {
-            rimasti << e.description();
+            rimasti << ui::TestoErrore(e);
         }
     }
     if (rimasti.isEmpty())

@@ -10,6 +10,7 @@
 #include "core/IntestazioneInstallazione.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 #include "platform/ui/Placement.h"
 #include "reports/Stampa.h"
 #include "reports/StampaInstallazioni.h"
@@ -171,7 +172,7 @@ void frmLstInstall::Form_Load()
         MostraLista(ArchivioInstallazioni().openRecordset(SqlTutte, {}, dao::RecordsetType::Snapshot));
         ApriElenchi();
     } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
+        ui::MostraErrore(e);
         QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
         return;
     }
@@ -272,7 +273,7 @@ bool frmLstInstall::Requery()
             elenco->requery();
         RiempiCombo();
     } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
+        ui::MostraErrore(e);
         letto = false;
     }
     AggiornaPulsanti();
@@ -326,7 +327,7 @@ void frmLstInstall::Filtra(Filtro proprio)
     for (const Voce& v : ordine) {
         if (v.combo->currentIndex() < 0)
             continue;
-        condizione << QLatin1String(v.campo) + QStringLiteral(" = ?");
+        condizione << dao::sameTextCondition(QLatin1String(v.campo));  // "Roma" filters "ROMA" too
         valori << v.combo->currentText();
     }
     Riapri(QStringLiteral("SELECT * FROM Installazioni WHERE ") + condizione.join(QStringLiteral(" AND ")) +
@@ -346,7 +347,7 @@ void frmLstInstall::Riapri(const QString& sql, const QVariantList& valori)
     try {
         MostraLista(ArchivioInstallazioni().openRecordset(sql, valori, dao::RecordsetType::Snapshot));
     } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
+        ui::MostraErrore(e);
         Unload();
         return;
     }
@@ -480,7 +481,7 @@ void frmLstInstall::cmdElimina_Click()
             objElimInst->place(ui::ThirdDown(windowRect(), objElimInst->windowSize()));
     } catch (const dao::DaoError& e) {
         // The list stays usable: it can be closed, which gives the main window its menus back.
-        ui::MsgBox(e.description());
+        ui::MostraErrore(e);
         if (objElimInst)
             objElimInst->Unload();
         setFormEnabled(true);

@@ -1,5 +1,6 @@
-// The transmitter-code search across an archive of 5,000 installations of 1,000 codes each, from
-// OK to the counts shown, beside the same scan over plain SQLite files in one thread.
+// The searches across an archive of 5,000 installations of 1,000 codes each, from OK to the counts
+// shown: the transmitter code beside the same scan over plain SQLite files in one thread, and a
+// user's surname that every installation holds.
 #include "bench/ArchivioBench.h"
 #include "bench/Bench.h"
 #include "core/Archivi.h"
@@ -9,7 +10,9 @@
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "view/frmRicCodice.h"
+#include "view/frmRicGlb.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +151,20 @@ QUORIX_BENCH(CodeSearch)
                       lettura * 1000, QStringLiteral("ms"));
     }
     finestra->Unload();
+    // The user-text search for a surname every installation holds: each one is listed in RICERCA.
+    QPointer<frmRicGlb> testi = new frmRicGlb;
+    testi->Show();
+    testi->txtCodice->setText(QStringLiteral("ROSSI"));
+    testi->chkCognome->setChecked(true);
+    const QString tutte = capInstTrovate + QString::number(Installazioni);
+    const double utente = bench::median(3, [&] {
+        testi->cmdOk->click();
+        if (testi->lblInstallazioni->text() != tutte)
+            qFatal("the user-text search found %s", qPrintable(testi->lblInstallazioni->text()));
+    });
+    bench::report(QStringLiteral("user-text search \"ROSSI\" (5,000 matches), OK to counts"), utente * 1000,
+                  QStringLiteral("ms"));
+    testi->Unload();
     DbInstall->close();
     DbInstall.reset();
 }

@@ -77,6 +77,24 @@ void coloraSfondo(QWidget* w, const QColor& colore)
     w->setPalette(p);
 }
 
+// A value the program puts into the box shows from its first character: setText leaves the
+// cursor, and with it the part of a long value that is shown, at the end. What the user types has
+// the box modified, and what the user does in the box (moving, selecting) has the focus there:
+// both are left alone.
+void MostraDallInizio(QLineEdit* casella)
+{
+    const auto allInizio = [casella] {
+        if (!casella->isModified())
+            casella->setCursorPosition(0);
+    };
+    QObject::connect(casella, &QLineEdit::textChanged, casella, allInizio);
+    // The same value put in again moves the cursor to the end without changing the text.
+    QObject::connect(casella, &QLineEdit::cursorPositionChanged, casella, [casella, allInizio] {
+        if (!casella->hasFocus())
+            allInizio();
+    });
+}
+
 }  // namespace
 
 void CreaRigaMemoria(QWidget* finestra, const std::array<QLabel**, 3>& etichette, const std::array<QLineEdit**, 2>& caselle,
@@ -86,8 +104,8 @@ void CreaRigaMemoria(QWidget* finestra, const std::array<QLabel**, 3>& etichette
     *etichette[0] = EtichettaCliente(finestra, 0, 1860, 2055);
     *etichette[1] = EtichettaCliente(finestra, 3600, 1860, 1335);
     *etichette[2] = EtichettaCliente(finestra, 7080, 1860, 1095);
-    *caselle[0] = ui::AtTwips(new QLineEdit(finestra), 2160, 1800, 1095, 300);
-    *caselle[1] = ui::AtTwips(new QLineEdit(finestra), 5040, 1800, 1935, 300);
+    *caselle[0] = CasellaCliente(finestra, 2160, 1800, 1095);
+    *caselle[1] = CasellaCliente(finestra, 5040, 1800, 1935);
     *tastiRx = ui::AtTwips(new CasellaTastiRx(finestra), 8280, 1800, 615, 300);
     for (QLineEdit* casella : grigie) {
         if (!casella)
@@ -134,7 +152,9 @@ QLabel* EtichettaCliente(QWidget* finestra, int left, int top, int width)
 
 QLineEdit* CasellaCliente(QWidget* finestra, int left, int top, int width)
 {
-    return ui::AtTwips(new QLineEdit(finestra), left, top, width, 300);
+    auto* casella = ui::AtTwips(new QLineEdit(finestra), left, top, width, 300);
+    MostraDallInizio(casella);
+    return casella;
 }
 
 void CreaCampiCliente(QWidget* finestra, const std::array<QLabel**, 10>& etichette,

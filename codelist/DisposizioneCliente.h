@@ -22,7 +22,7 @@ struct CampiCliente {
 };
 
 // A right-aligned label (255 twips high) and a box (300 high) of the customer data, at their
-// designed place (twips).
+// designed place (twips). A value the program puts into the box shows from its first character.
 QLabel* EtichettaCliente(QWidget* finestra, int left, int top, int width);
 QLineEdit* CasellaCliente(QWidget* finestra, int left, int top, int width);
 

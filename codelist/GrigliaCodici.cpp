@@ -104,7 +104,7 @@ void GrigliaCodici::Collega()
         return;
     modello_->onWriteError([this](const dao::DaoError& e) {
         if (regole_.MostraErroriScrittura)
-            ui::MsgBox(e.description());
+            ui::MostraErrore(e);
     });
     connect(modello_.get(), &QAbstractItemModel::dataChanged, this, &GrigliaCodici::dbgrdDati_AggiornaOrdine);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &GrigliaCodici::dbgrdDati_SelezioneColonna);

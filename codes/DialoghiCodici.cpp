@@ -99,7 +99,7 @@ void DialoghiCodici::ApriVisualComp(const IntestazioneInstallazione& installazio
         indice_ = lista_.DbLavoro->openRecordset(QStringLiteral("SELECT * FROM Codici ORDER BY LocMem"), {},
                                                  dao::RecordsetType::Snapshot);
     } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
+        ui::MostraErrore(e);
         return;
     }
     if (indice_->recordCount() == 0) {

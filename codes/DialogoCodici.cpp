@@ -15,7 +15,7 @@ void DialogoCodici::ApriLista()
         rsDati_ = db_->openRecordset(righe);
         rsLettura_ = db_->openRecordset(righe, {}, dao::RecordsetType::Snapshot);
     } catch (const dao::DaoError& e) {
-        AnnullaPerErrore(e.description());
+        AnnullaPerErrore(ui::TestoErrore(e));
     }
 }
 

@@ -120,7 +120,7 @@ void frmAddCod::Form_Load()
             MostraChiave();
     } catch (const dao::DaoError& e) {
         aggiunta_.reset();
-        AnnullaPerErrore(e.description());
+        AnnullaPerErrore(ui::TestoErrore(e));
     }
 }
 
@@ -274,7 +274,7 @@ void frmAddCod::cmdOK_Click()
         Aggiungi();
     } catch (const std::exception& e) {
         inCorso_ = false;
-        ui::MsgBox(QString::fromUtf8(e.what()));
+        ui::MostraErrore(e);
         chiudiCon(0);
     }
 }

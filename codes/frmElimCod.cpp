@@ -158,7 +158,7 @@ void frmElimCod::cmdOK_Click()
             Sbianca(da, a);
         transazione.Conferma();
     } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
+        ui::MostraErrore(e);
         chiudiCon(0);
         return;
     }

@@ -150,7 +150,7 @@ void frmImpCod::Form_Load()
             dbcmbID->setEditText(RsId->text(QStringLiteral("ID")));  // opens on the lowest number
         }
     } catch (const std::exception& e) {
-        ui::MsgBox(platform::Descrizione(e));
+        ui::MostraErrore(e);
         // Leaves the load first: the dialog closes from the event loop.
         QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
     }
@@ -235,7 +235,7 @@ void frmImpCod::Seleziona(QComboBox* scelta, QComboBox* altra)
     } catch (const dao::DaoError& e) {
         // A source that cannot be read is shown as none.
         ChiudiSorgente();
-        ui::MsgBox(e.description());
+        ui::MostraErrore(e);
     }
     Sincronizza = false;
 }
@@ -438,7 +438,7 @@ void frmImpCod::Importa(bool tutto)
         importazioneInCorso_ = false;
         if (esito.importate > 0)
             Q_EMIT Aggiorna();  // the rows written before the failure stay: the list shows them, and counts as changed
-        ui::MsgBox(e.description());
+        ui::MostraErrore(e);
         return;
     }
     importazioneInCorso_ = false;

@@ -3,6 +3,7 @@
 #include "codelist/CodiceAssente.h"
 #include "core/BasLingua.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 #include "platform/ui/SoloCifre.h"
 #include "codelist/ListaCodici.h"
 
@@ -110,7 +111,7 @@ void frmMemCod::cmdOK_Click()
         rsDati_->setValue(QStringLiteral("DaAggior"), true);
         rsDati_->update();
     } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
+        ui::MostraErrore(e);
         chiudiCon(0);
         return;
     }

@@ -59,7 +59,7 @@ void frmVisualComp::Form_Load()
         Compatta();
         MostraCompatta();
     } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()));
+        ui::MostraErrore(e);
         // Leaves the load first: the view closes from the event loop.
         QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
     }

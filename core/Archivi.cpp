@@ -25,7 +25,7 @@ QString PercorsoArchivi(const QString& name)
 dao::Database& ArchivioInstallazioni()
 {
     if (!DbInstall || DbInstall->isClosed())
-        throw dao::DaoError(dao::ErrObjectClosed, QStringLiteral("'%1': %2").arg(PercorsoArchivi(QStringLiteral("LstInstall.pgm")), msgFileNonTrovato));
+        throw dao::DaoError(dao::ErrCannotOpen, QStringLiteral("'%1': %2").arg(PercorsoArchivi(QStringLiteral("LstInstall.pgm")), msgFileNonTrovato));
     return *DbInstall;
 }
 

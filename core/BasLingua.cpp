@@ -1,6 +1,8 @@
 #include "core/BasLingua.h"
 #include "core/Globali.h"
 
+#include "platform/printer/Printers.h"
+#include "platform/ui/Protetto.h"
 #include "platform/ui/QtTranslations.h"
 
 #define TESTO(nome, it, en, fr, de) QString nome;
@@ -53,6 +55,8 @@ void ImpostaLingua(int16_t lingua)
         if (voce.testi[lingua - 1] != nullptr)
             *voce.variabile = voce.testo(lingua);
     }
+    ui::ImpostaTestiErroreImprevisto(msgErroreImprevisto, msgErroreImprevistoIn);
+    printer::ImpostaTestiRifiuto(msgStampaRifiutata, msgStampaSenzaRisposta);
     // Qt's standard buttons ("Yes", "Cancel", ...) follow the program's language.
     static const char* const codiciQt[] = {"it", "en", "fr", "de"};
     ui::UseQtTranslations(QString::fromLatin1(codiciQt[lingua - 1]));

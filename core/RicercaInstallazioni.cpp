@@ -20,9 +20,10 @@ QStringList CriterioRicerca::CampiConfrontati() const
 QString CriterioRicerca::Condizione() const
 {
     // The field names come from the program's own list; only the value comes from the user.
+    // Codes are digits; a user's text matches in any letter case of any alphabet.
     QStringList condizioni;
     for (const QString& campo : CampiConfrontati())
-        condizioni << campo + QStringLiteral(" = ? COLLATE NOCASE");
+        condizioni << (modo == 2 ? dao::sameTextCondition(campo) : campo + QStringLiteral(" = ? COLLATE NOCASE"));
     return condizioni.join(QStringLiteral(" OR "));
 }
 

@@ -62,7 +62,7 @@ frmLstMan::frmLstMan()
         try {
             tmrLoad_Timer();
         } catch (const std::exception& e) {
-            ui::MsgBox(QString::fromUtf8(e.what()));
+            ui::MostraErrore(e);
             Unload();
         }
         endOpening();
@@ -188,7 +188,7 @@ void frmLstMan::cmdChiudi_Click()
     try {
         ChiudiCopieLavoro();
     } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()));
+        ui::MostraErrore(e);
     }
     Unload();
 }
@@ -244,7 +244,7 @@ void frmLstMan::cmdSalva_Click()
         Conferma();
     } catch (const std::exception& e) {
         setFormEnabled(true);
-        ui::MsgBox(QString::fromUtf8(e.what()));
+        ui::MostraErrore(e);
         return;
     }
     AggiornaInstallazioni();
@@ -318,7 +318,7 @@ void frmLstMan::AggiornaInstallazioni()
     try {
         esito = ::AggiornaInstallazioni(*this);
     } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()));
+        ui::MostraErrore(e);
         setFormEnabled(true);
         Unload();
         return;

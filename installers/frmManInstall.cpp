@@ -5,6 +5,7 @@
 #include "core/Globali.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 #include "platform/ui/Placement.h"
 #include "reports/Stampa.h"
 #include "reports/StampaInstallazioni.h"
@@ -97,7 +98,7 @@ void frmManInstall::Form_Load()
         rsInstall_ = DbInstall->openRecordset(PerManutenzione, {}, dao::RecordsetType::Snapshot);
         CaricaLingua();
     } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()));
+        ui::MostraErrore(e);
         Unload();
     }
 }
@@ -135,7 +136,7 @@ void frmManInstall::Form_Activate()
         cmdStampa->setEnabled(rsInstall_->recordCount() > 0);
     } catch (const std::exception& e) {
         cmdStampa->setEnabled(false);
-        ui::MsgBox(QString::fromUtf8(e.what()));
+        ui::MostraErrore(e);
     }
 }
 

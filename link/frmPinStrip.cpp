@@ -4,6 +4,7 @@
 #include "link/Strip.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 #include "platform/ui/Placement.h"
 
 #include <QGroupBox>
@@ -199,7 +200,7 @@ frmPinStrip* frmPinStrip::Apri(ui::ChildWindow& opener, int32_t id, const QStrin
             w->disconnect(&opener);
             w->Unload();
         }
-        ui::MsgBox(QString::fromUtf8(e.what()));
+        ui::MostraErrore(e);
         return nullptr;
     }
     opener.setFormEnabled(false);

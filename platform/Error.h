@@ -11,17 +11,27 @@ public:
     explicit Error(const QString& description)
         : std::runtime_error(description.toStdString()), description_(description) {}
     const QString& description() const { return description_; }
+    // Whether the description is written for the user (a file named with what is wrong with it)
+    // rather than a layer's own internal text.
+    virtual bool forUser() const { return true; }
 
 private:
     QString description_;
 };
 
-// What a handler shows for any error: the description of the program's own, the text of the others.
+// The description of any error, for the log: the program's own, or the text of the others.
 inline QString Descrizione(const std::exception& e)
 {
     if (const auto* own = dynamic_cast<const Error*>(&e))
         return own->description();
     return QString::fromUtf8(e.what());
+}
+
+// Whether the error's description may be shown to the user as it stands.
+inline bool PerUtente(const std::exception& e)
+{
+    const auto* own = dynamic_cast<const Error*>(&e);
+    return own && own->forUser();
 }
 
 }  // namespace platform

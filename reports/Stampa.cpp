@@ -5,6 +5,7 @@
 #include "platform/printer/Printer.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 #include "platform/ui/Timer.h"
 #include "reports/frmStampaInCorso.h"
 
@@ -63,7 +64,7 @@ bool ComponiStampa(const QString& titolo, const std::function<void()>& composizi
         return true;
     } catch (const std::exception& errore) {
         printer::Printer::current().KillDoc();
-        ui::MsgBox(QString::fromUtf8(errore.what()));
+        ui::MostraErrore(errore);
         return false;
     }
 }

@@ -5,6 +5,7 @@
 #include "core/Setup.h"
 #include "platform/printer/Printers.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 #include "platform/ui/Placement.h"
 
 #include <QAbstractItemView>
@@ -77,7 +78,7 @@ void frmImpStampa::cmdOk_Click()
         try {
             ScriviSetup(QStringLiteral("PRN"), QStringLiteral("PRN=%1").arg(indice));
         } catch (const std::exception& errore) {
-            ui::MsgBox(QString::fromUtf8(errore.what()));
+            ui::MostraErrore(errore);
             return;  // the choice stays unstored and unapplied; ANNULLA leaves
         }
         printer::setCurrent(indice);

@@ -8,6 +8,7 @@
 #include "platform/os/Files.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -96,7 +97,7 @@ void ImportaManutentori(ui::ChildWindow& finestra, ListaCodici& lista, dao::Reco
             ui::MsgBox(msgMemoriaPiena, ui::Buttons::OK, ui::Icon::Exclamation);
         saltate = esito.saltati;
     } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());
+        ui::MostraErrore(e);
         return;
     }
     QCoreApplication::processEvents();
@@ -138,7 +139,7 @@ void cmdImpMan_Click(ui::ChildWindow& finestra, GrigliaCodici& griglia, ListaCod
         RsManutentori.reset();
         DbManutentori->close();
     } catch (const dao::DaoError& e) {
-        ui::MsgBox(e.description());  // DatiMan.pgm could not be read: nothing was imported
+        ui::MostraErrore(e);  // DatiMan.pgm could not be read: nothing was imported
         return;
     }
     griglia.Aggiorna();

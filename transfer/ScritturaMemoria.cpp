@@ -15,6 +15,7 @@
 #include "platform/os/Files.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 #include "transmitters/ComandiChiave.h"
 #include "transmitters/DbChiave.h"
 
@@ -164,7 +165,7 @@ EsitoScrittura ScritturaMemoria::SalvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
     try {
         return salvaPalm(stato, chiave);
     } catch (const platform::Error& e) {
-        return errore(e.description());
+        return errore(ui::TestoErrore(e));
     }
 }
 
@@ -174,7 +175,7 @@ EsitoScrittura ScritturaMemoria::SalvaSuPalmare(StatoEditor& stato)
     try {
         return salvaSuPalmare(stato);
     } catch (const platform::Error& e) {
-        return errore(e.description());
+        return errore(ui::TestoErrore(e));
     }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 #include "platform/ui/Placement.h"
 #include "codelist/DisposizioneCliente.h"
 #include "transfer/Conversione64.h"
@@ -132,7 +133,7 @@ void frmDatiPalm::Form_Load()
         AbilitaMenuPrincipali(false);
         NuovaInstallazione = false;
     } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()));
+        ui::MostraErrore(e);
         Unload();
     }
 }
@@ -169,7 +170,7 @@ void frmDatiPalm::cmdChiudi_Click()
     try {
         ChiudiCopieLavoro();
     } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()));
+        ui::MostraErrore(e);
     }
     Unload();
 }
@@ -272,7 +273,7 @@ void frmDatiPalm::Protetto(const std::function<void()>& passo)
     try {
         passo();
     } catch (const std::exception& e) {
-        ui::MsgBox(QString::fromUtf8(e.what()));
+        ui::MostraErrore(e);
         Unload();
     }
 }

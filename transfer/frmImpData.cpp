@@ -95,7 +95,7 @@ void frmImpData::Form_Load()
         if (daContatore_)
             ID = NuovoIdInst();
     } catch (const std::exception& e) {
-        return fallisce(platform::Descrizione(e));
+        return fallisce(ui::TestoErrore(e));
     }
     txtID->setText(QString::number(ID));
 }
@@ -120,7 +120,7 @@ void frmImpData::cmdOk_Click()
         if (!creaInstallazione())
             return;
     } catch (const std::exception& e) {
-        return fallisce(platform::Descrizione(e));
+        return fallisce(ui::TestoErrore(e));
     }
     riportato_ = true;
     Q_EMIT Chiudi(1, ID);

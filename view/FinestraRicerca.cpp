@@ -217,6 +217,7 @@ void FinestraRicerca::Cerca()
     PrgbarRic->setValue(0);
 
     QStringList nonLette;
+    QList<int32_t> elencate;
     {
         ScansioneAttiva attiva(&FinestraRicerca::AggiornaOk);
         ScansioneCodici scansione(percorsi, criterio_);
@@ -224,8 +225,8 @@ void FinestraRicerca::Cerca()
         fermata_ = false;
         for (int i = 0; i < ids.size() && !fermata_; ++i) {
             const EsitoFile esito = scansione.Esito(i);
-            if (esito == EsitoFile::Trovato)
-                Accetta(ids.at(i), pin.at(i), pinCercato, conPassword);
+            if (esito == EsitoFile::Trovato && Accetta(pin.at(i), pinCercato, conPassword))
+                elencate << ids.at(i);
             else if (esito == EsitoFile::Illeggibile)
                 nonLette << QString::number(ids.at(i));
             PrgbarRic->setValue(i + 1);
@@ -233,6 +234,7 @@ void FinestraRicerca::Cerca()
         }
         scansione_ = nullptr;
     }
+    Elenca(elencate);
     if (fermata_)
         return;  // the window closes; RICERCA keeps what the scan listed so far
     MostraRisultati(conPassword, ManutentoriContengono());
@@ -241,8 +243,8 @@ void FinestraRicerca::Cerca()
                    ui::Icon::Exclamation);
 }
 
-// Counts a matching installation and lists it unless it has another PIN.
-void FinestraRicerca::Accetta(int32_t id, const QString& pin, const QString& pinCercato, bool conPassword)
+// Counts a matching installation; true when it is to be listed (it has no other PIN).
+bool FinestraRicerca::Accetta(const QString& pin, const QString& pinCercato, bool conPassword)
 {
     bool elencata = true;
     if (!conPassword) {
@@ -257,8 +259,17 @@ void FinestraRicerca::Accetta(int32_t id, const QString& pin, const QString& pin
             break;
         }
     }
-    if (elencata)
+    return elencata;
+}
+
+// The installations found go into RICERCA in one transaction: thousands of matches are written
+// at the cost of one.
+void FinestraRicerca::Elenca(const QList<int32_t>& ids)
+{
+    dao::Transazione transazione(*DbInstall);
+    for (const int32_t id : ids)
         DbInstall->execute(QStringLiteral("INSERT INTO RICERCA (ID) VALUES (?)"), {id});
+    transazione.Conferma();
 }
 
 bool FinestraRicerca::ManutentoriContengono() const

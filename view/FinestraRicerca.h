@@ -82,7 +82,8 @@ private:
     void cmdOk_Click();
     bool PreparaCriterio();
     void Cerca();
-    void Accetta(int32_t id, const QString& pin, const QString& pinCercato, bool conPassword);
+    bool Accetta(const QString& pin, const QString& pinCercato, bool conPassword);
+    void Elenca(const QList<int32_t>& ids);
     bool ManutentoriContengono() const;
     void MostraRisultati(bool conPassword, bool manutentori);
     void ApriRisultati();

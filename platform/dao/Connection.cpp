@@ -3,6 +3,7 @@
 #include "platform/os/Files.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 
@@ -58,6 +59,22 @@ void guardFileOperations()
             throw os::FileError(QStringLiteral("'%1': the database is open and cannot be copied, replaced or deleted.")
                                     .arg(path));
     });
+}
+
+// The engine's error: a disk that is full, failing or refusing to write names the file, as the
+// user can act on it; any other keeps the engine's text.
+[[noreturn]] void engineError(int rc, const QString& message, const QString& path)
+{
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        throw DaoError(ErrDiskIO, QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), message));
+    default:
+        throw DaoError(ErrEngine, message);
+    }
 }
 
 // ---- Statement
@@ -123,7 +140,7 @@ bool Statement::step()
     }
     if (rc == SQLITE_NOTADB)
         throw DaoError(ErrUnrecognizedFormat, QStringLiteral("Unrecognized database format."));
-    throw DaoError(ErrEngine, message);
+    engineError(rc, message, conn_.path());
 }
 
 QVariant Statement::column(int i) const
@@ -238,7 +255,7 @@ void Connection::fail(int rc) const
     const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
     if (rc == SQLITE_NOTADB)
         throw DaoError(ErrUnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path_));
-    throw DaoError(ErrEngine, message);
+    engineError(rc, message, path_);
 }
 
 }  // namespace dao

@@ -40,6 +40,7 @@ enum ErrorNumber {
     ErrObjectClosed = 3420,
     ErrTypeConversion = 3421,
     ErrCannotOpen = 3044,
+    ErrDiskIO = 3043,  // a disk full, failing or refusing to write
     ErrEngine = 3000,
 };
 
@@ -47,6 +48,12 @@ class DaoError : public platform::Error {
 public:
     DaoError(int number, const QString& description) : platform::Error(description), number_(number) {}
     int number() const { return number_; }
+    // A missing or damaged file and a disk that fails are named for the user; the engine's other
+    // texts ("No current record.", "Invalid argument.") mean nothing to a user.
+    bool forUser() const override
+    {
+        return number_ == ErrCannotOpen || number_ == ErrUnrecognizedFormat || number_ == ErrDiskIO;
+    }
 
 private:
     int number_;
@@ -101,6 +108,11 @@ bool hasJournal(const QString& path);
 // state by itself. Without a journal nothing is done. Throws as Database::open when the file cannot
 // be opened; the file and its journal then stay as they are.
 void rollBackJournal(const QString& path);
+
+// A condition that the text field `field` equals one bound value without regard to letter case,
+// in every alphabet (Unicode case folding: "ÉLODIE" is "élodie", "ΣΟΦΙΑ" is "σοφια"). It takes
+// the value as one `?`; the field name is the caller's own, never a user's text.
+QString sameTextCondition(const QString& field);
 
 class Connection;
 class Recordset;

@@ -55,13 +55,33 @@ void probe(sqlite3* db, const QString& path)
         damaged(path);
 }
 
+// casefold(text): the text with its letter case folded as Qt folds it, for comparisons without
+// regard to case in every alphabet (the engine's own NOCASE folds A to Z only).
+void casefold(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray folded = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toCaseFolded().toUtf8();
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
 void configure(sqlite3* db)
 {
     execRaw(db, "PRAGMA journal_mode = DELETE;");
     sqlite3_busy_timeout(db, 5000);
+    sqlite3_create_function_v2(db, "casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, casefold, nullptr,
+                               nullptr, nullptr);
 }
 
 }  // namespace
+
+QString sameTextCondition(const QString& field)
+{
+    return QStringLiteral("casefold(%1) = casefold(?)").arg(field);
+}
 
 void requireSqlCipher()
 {

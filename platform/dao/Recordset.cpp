@@ -269,13 +269,15 @@ void Recordset::moveLast()
     s_->currentDeleted = false;
 }
 
+// After a delete the next row already stands at pos: a move from the deleted row goes there, or
+// to the end when the deleted row was the last one.
 void Recordset::moveNext()
 {
     requireOpen(*s_);
-    if (eof())
+    if (eof() && !s_->currentDeleted)
         noCurrentRecord();
     cancelUpdate();
-    if (!s_->currentDeleted)  // after a delete the next row already stands at pos
+    if (!s_->currentDeleted)
         ++s_->pos;
     s_->currentDeleted = false;
 }
@@ -283,10 +285,10 @@ void Recordset::moveNext()
 void Recordset::movePrevious()
 {
     requireOpen(*s_);
-    if (bof())
+    if (bof() && !s_->currentDeleted)
         noCurrentRecord();
     cancelUpdate();
-    --s_->pos;
+    --s_->pos;  // from a deleted first row to the start
     s_->currentDeleted = false;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/printer/Printer.h"
 
 #include "platform/printer/Printers.h"
+#include "platform/Error.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -50,7 +51,7 @@ QPrinter& Printer::device()
     if (!device_ || !documentOpen()) {
         const QString name = currentDeviceName();
         if (name.isEmpty())
-            throw std::runtime_error("No printer is installed");
+            throw platform::Error(QStringLiteral("No printer is installed"));
         if (!device_)
             device_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         catalogue().configure(*device_, name);

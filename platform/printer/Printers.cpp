@@ -1,6 +1,7 @@
 #include "platform/printer/Printers.h"
 
 #include "platform/printer/Printer.h"
+#include "platform/Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,11 +10,13 @@
 #include <QPrinterInfo>
 #include <algorithm>
 #include <cups/cups.h>
-#include <stdexcept>
 
 namespace printer {
 
 namespace {
+
+QString testoRifiutata = QStringLiteral("La stampante %1 non ha accettato il documento: %2");
+QString testoSenzaRisposta = QStringLiteral("il sistema di stampa non risponde (%1)");
 
 class SystemCatalogue : public Catalogue {
 public:
@@ -77,13 +80,12 @@ private:
     {
         const QString reason = QString::fromUtf8(cupsLastErrorString());
         if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)  // the reason is only the system's error
-            return QStringLiteral("the printing system does not answer (%1)").arg(reason);
+            return testoSenzaRisposta.arg(reason);
         return reason;
     }
     [[noreturn]] static void refused(const QString& deviceName, const QString& reason = lastError())
     {
-        throw std::runtime_error(
-            QStringLiteral("The printer %1 did not accept the document: %2").arg(deviceName, reason).toStdString());
+        throw platform::Error(testoRifiutata.arg(deviceName, reason));
     }
 };
 
@@ -92,6 +94,12 @@ const Catalogue* current = &systemCatalogue;
 QString chosenDeviceName;  // "" until the program chooses one: the default printer
 
 }  // namespace
+
+void ImpostaTestiRifiuto(const QString& rifiutata, const QString& senzaRisposta)
+{
+    testoRifiutata = rifiutata;
+    testoSenzaRisposta = senzaRisposta;
+}
 
 const Catalogue& catalogue()
 {
@@ -149,7 +157,7 @@ void TestCatalogue::submit(const QString& deviceName, const QString&, const QByt
     const QString name = QStringLiteral("%1-%2.pdf").arg(documents().size() + 1, 3, 10, QLatin1Char('0')).arg(deviceName);
     QFile file(QDir(folder_.path()).filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.flush())
-        throw std::runtime_error(QStringLiteral("'%1': %2").arg(file.fileName(), file.errorString()).toStdString());
+        throw platform::Error(QStringLiteral("'%1': %2").arg(file.fileName(), file.errorString()));
 }
 
 QStringList TestCatalogue::documents() const

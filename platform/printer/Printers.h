@@ -21,10 +21,14 @@ public:
     // Sets up `device` to measure a new document for the printer named deviceName.
     virtual void configure(QPrinter& device, const QString& deviceName) const = 0;
     // Hands a finished document (a PDF) to the printer named deviceName as a job named title;
-    // returns once the printer has accepted it. A refusal raises std::runtime_error naming the
+    // returns once the printer has accepted it. A refusal raises platform::Error naming the
     // printer and the printing system's reason.
     virtual void submit(const QString& deviceName, const QString& title, const QByteArray& pdf) const = 0;
 };
+
+// The words of a refused job, in the user's language: "%1" the printer, "%2" the printing system's
+// reason; `senzaRisposta` ("%1" the system's error) is that reason when no scheduler answers.
+void ImpostaTestiRifiuto(const QString& rifiutata, const QString& senzaRisposta);
 
 // The catalogue in use: the system's unless a TestCatalogue is alive.
 const Catalogue& catalogue();

@@ -15,6 +15,17 @@ namespace ui {
 // True when the step ran through; false when it failed and its error has been shown.
 bool Protetto(const std::function<void()>& passo, Icon icon = Icon::None);
 
+// What the user is told of an error: its description when it is written for the user (a file
+// named with what is wrong with it); for an error the program does not expect (the database
+// engine's own texts, any other exception), the program's own words naming the window the user
+// was working in, while the error's own text goes to the log.
+QString TestoErrore(const std::exception& e);
+// Shows it in a plain box with OK, as every handler does.
+void MostraErrore(const std::exception& e, Icon icon = Icon::None);
+// The program's words for an unexpected error in its language: `inFinestra` has %1 for the
+// caption of the window.
+void ImpostaTestiErroreImprevisto(const QString& senzaFinestra, const QString& inFinestra);
+
 // The program's application: an error that a handler lets through is shown as Protetto shows it,
 // the last line that keeps any exception from crossing the event loop.
 class Applicazione : public QApplication {

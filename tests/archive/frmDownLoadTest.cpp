@@ -1,8 +1,10 @@
 #include "tests/transfer/MemoriaFixture.h"
+#include "tests/support/InizioVisibile.h"
 
 #include "archive/frmDownLoad.h"
 #include "archive/frmLstInstall.h"
 #include "codes/frmAddCod.h"
+#include "codes/frmElimCod.h"
 #include "codes/frmImpCod.h"
 #include "codes/frmVisualComp.h"
 #include "core/Password.h"
@@ -18,6 +20,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QTest>
 
 namespace {
@@ -84,6 +87,26 @@ protected:
             out << r["CodTrasm"].toString() + ":" + r["ChA"].toString() + r["ChB"].toString() + r["ChC"].toString() +
                        r["ChD"].toString() + ":" + r["CogUte"].toString();
         return out;
+    }
+    // A list of three codes in the editor: the range deleted with "Compatta" ticked (no box at
+    // all), SALVA SU DATABASE, and the codes then in the archive.
+    QStringList compattaESalva(const QString& da, const QString& a)
+    {
+        archivio(40001, {{1001, true}, {1002, false, true}, {1003, false, false, true}});
+        frmDownLoad* ed = modifica(40001);
+        ed->cmdElimCod->click();
+        auto* dlg = aperta<frmElimCod>();
+        if (!dlg)
+            return {"no dialog"};
+        QTest::keyClicks(dlg->txtLocIn, da);
+        QTest::keyClicks(dlg->txtLocFine, a);
+        dlg->chkCompatta->setChecked(true);
+        dlg->cmdOK->click();
+        EXPECT_TRUE(ed->formEnabled());
+        EXPECT_EQ(ed->dbgrdDati->model()->rowCount(), 3 - (a.toInt() - da.toInt() + 1));
+        ed->cmdSaveToDb->click();
+        EXPECT_FALSE(lista->editor());
+        return codici(archivioDi(40001));
     }
     QString archivioDi(int32_t id) { return dati.archivi(NomeDatiInstallazione(id)); }
     QString copiaDi(const QString& cartella, int32_t id) { return dati.path(cartella + "/" + NomeDatiInstallazione(id)); }
@@ -168,6 +191,25 @@ TEST_F(InstallationEditor, CodesChannelsAndUserTextsAreSavedIntoTheArchiveWithOl
     EXPECT_EQ(campo(40000, "TastiRX").toString(), "X");
     EXPECT_FALSE(QFile::exists(copia()));
     EXPECT_TRUE(lista->formEnabled());
+}
+
+TEST_F(InstallationEditor, LongCustomerDataShowFromTheirFirstCharacter)
+{
+    archivio(40000, {{1001, true}});
+    datiLunghi(40000);
+    frmDownLoad* ed = modifica(40000);
+    for (const int i : {1, 4, 5, 10, 11})
+        EXPECT_EQ(InizioNonVisibile(ed->txtDati[size_t(i)]), "");
+}
+
+TEST_F(InstallationEditor, CompactingUpToTheLastRowIsSaved)
+{
+    EXPECT_EQ(compattaESalva("2", "3"), QStringList{"1001:X   :Rossi"});
+}
+
+TEST_F(InstallationEditor, CompactingTheWholeListIsSaved)
+{
+    EXPECT_EQ(compattaESalva("1", "3"), QStringList());
 }
 
 TEST_F(InstallationEditor, ACommitThatFailsLeavesTheArchiveWholeAndTheEditorOnItsWorkingCopy)

@@ -234,6 +234,31 @@ TEST_F(InstallationList, ATownOfTwoInstallationsIsListedTwiceAndEitherEntryFilte
     }
 }
 
+TEST_F(InstallationList, FiltersMatchInAnyLetterCaseOfAnyAlphabet)
+{
+    aggiungi({1, "NICCOLÒ", "Roma", "Élodie"});
+    aggiungi({2, "niccolò", "ROMA", "élodie"});
+    aggiungi({3, "Müller", "Σοφια", "via Po"});
+    aggiungi({4, "MÜLLER", "ΣΟΦΙΑ", "via Po"});
+    aggiungi({5, "Niccolo", "Rome", "Elodie"});  // other letters: never matched
+    apri();
+    const struct {
+        QComboBox* combo;
+        const char* scelto;
+        QList<int32_t> mostrati;
+    } casi[] = {
+        {lista->dbcmbNome, "niccolò", {1, 2}}, {lista->dbcmbCitta, "Roma", {1, 2}},
+        {lista->dbcmbVia, "Élodie", {1, 2}},   {lista->dbcmbNome, "MÜLLER", {3, 4}},
+        {lista->dbcmbCitta, "Σοφια", {3, 4}},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.scelto);
+        lista->cmdRipristina->click();
+        scegli(caso.combo, QString::fromUtf8(caso.scelto));
+        EXPECT_EQ(mostrati(), caso.mostrati);
+    }
+}
+
 TEST_F(InstallationList, DeletionStandsOnTheFollowingRowThenOnTheLastAndEmptiesTheCommands)
 {
     for (const int32_t id : {3, 12, 40000})

@@ -108,6 +108,9 @@ TEST_F(DialoghiTest, AListThatCannotBeRefreshedClosesTheWindowOnlyAfterAddingCod
         ok->click();
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown().at(0).icon, ui::Icon::None);
+        // The engine's own words never reach the user: the program's do.
+        EXPECT_TRUE(boxes.shown().at(0).text.startsWith(QStringLiteral("Errore imprevisto")))
+            << boxes.shown().at(0).text.toStdString();
         EXPECT_EQ(finestra->isLoaded(), !caso.chiude);
         EXPECT_EQ(LeggiCodici(lavoro()).at(1).cod, QStringLiteral("30"));  // the dialog's work stays
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -101,6 +101,12 @@ TEST_F(ElimCodTest, RangesBlankOrCompactTheList)
          {1, 2, 3, 4, 5, 6}, {}},
         {"compacting renumbers", 2, RigheSemplici(10), "3", "5", true, {1, 2, 3, 4, 5, 6, 7}, {}},
         {"installers' list always compacts", 3, RigheSemplici(6), "2", "2", false, {1, 2, 3, 4, 5}, {}},
+        {"compacting up to the last row", 2, RigheSemplici(10), "8", "10", true, {1, 2, 3, 4, 5, 6, 7}, {}},
+        {"compacting the last row alone", 1, RigheSemplici(3), "3", "3", true, {1, 2}, {}},
+        {"compacting the whole list", 2, RigheSemplici(4), "1", "4", true, {}, {}},
+        {"installers' list: the last one", 3, RigheSemplici(2), "2", "2", false, {1}, {}},
+        {"installers' list: every one", 3, RigheSemplici(3), "1", "3", false, {}, {}},
+        {"blanking up to the last row", 2, RigheSemplici(5), "4", "5", false, {1, 2, 3}, {}},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);

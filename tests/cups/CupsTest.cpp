@@ -305,7 +305,7 @@ TEST_P(StampaRifiutata, TheUserIsToldThePrinterAndWhyAndNoJobIsLeft)
     ASSERT_TRUE(GetParam().prepara(scheduler));
     {
         ui::MsgBoxScript script;
-        script.expect(ui::Answer::OK, "The printer Quorix did not accept the document: ");
+        script.expect(ui::Answer::OK, "La stampante Quorix non ha accettato il documento: ");
         lista->cmdStampa->click();
         ASSERT_EQ(script.shown().size(), 1u);
         EXPECT_TRUE(script.shown()[0].text.contains(GetParam().motivo)) << script.shown()[0].text.toStdString();
@@ -325,5 +325,5 @@ INSTANTIATE_TEST_SUITE_P(
                 "Destination \"Quorix\" is not accepting jobs."},
         Rifiuto{"AQueueRemovedWhileTheProgramRuns", [](SchedulerDiProva& s) { return s.amministra("lpadmin", {"-x", Coda}); },
                 "The printer or class does not exist."},
-        Rifiuto{"NoScheduler", [](SchedulerDiProva& s) { s.ferma(); return true; }, "the printing system does not answer"}),
+        Rifiuto{"NoScheduler", [](SchedulerDiProva& s) { s.ferma(); return true; }, "il sistema di stampa non risponde"}),
     [](const ::testing::TestParamInfo<Rifiuto>& info) { return std::string(info.param.caso); });

@@ -2,6 +2,7 @@
 // added, channels and texts changed, SALVA with its Old and Backup copies, ANNULLA, and the
 // virtual-code key attached at loading and used at SALVA.
 #include "codes/frmAddCod.h"
+#include "codes/frmElimCod.h"
 #include "installers/AggiornaInstallazioni.h"
 #include "installers/frmLstMan.h"
 #include "installers/frmMessage.h"
@@ -158,6 +159,39 @@ TEST_F(ListaManutentori, AddedCodesChannelsAndTextsAreCommittedWithOldAndBackupC
     EXPECT_EQ(LeggiCodici(archivio()).at(1).cog, QStringLiteral("Bianchi"));
     EXPECT_EQ(codiciCanali(backup()), attesi);
     EXPECT_EQ(codiciCanali(old()), (QStringList{"1001:X   ", "1002: X  "}));
+}
+
+TEST_F(ListaManutentori, TheLastInstallerAndTheWholeListCanBeDeleted)
+{
+    struct Caso {
+        const char* nome;
+        QString da, a;
+        bool tutti;  // "Tutti i Manutentori" fills the range
+        QStringList rimasti;
+    };
+    for (const Caso& caso : {Caso{"the last one", "2", "2", false, {"1001:X   "}}, Caso{"every one", {}, {}, true, {}}}) {
+        SCOPED_TRACE(caso.nome);
+        listaDiDue();
+        frmLstMan* w = apriLista();
+        w->cmdElimCod->click();
+        frmElimCod* dlg = aperta<frmElimCod>();
+        ASSERT_TRUE(dlg);
+        if (caso.tutti) {
+            dlg->cmdTutte->click();
+        } else {
+            QTest::keyClicks(dlg->txtLocIn, caso.da);
+            QTest::keyClicks(dlg->txtLocFine, caso.a);
+        }
+        dlg->cmdOK->click();  // no box at all
+        EXPECT_TRUE(w->formEnabled());
+        EXPECT_EQ(righeGriglia(w), caso.rimasti.size());
+
+        boxes.expect(ui::Answer::OK, msgInstAggiornate);
+        w->cmdSalva->click();
+        EXPECT_FALSE(frmLstMan::Aperta());
+        EXPECT_EQ(codiciCanali(archivio()), caso.rimasti);
+        boxes.verify();
+    }
 }
 
 TEST_F(ListaManutentori, AnnullaAfterAChangeAsksAndOnlyYesDropsTheChange)

@@ -288,6 +288,50 @@ TEST_F(DaoTest, DeleteLeavesNoCurrentRecordUntilTheNextMove)
     EXPECT_EQ(db->scalar("SELECT count(*) FROM Codici").toInt(), 4);
 }
 
+TEST_F(DaoTest, AMoveAfterDeletingTheLastOrFirstRowReachesTheEnd)
+{
+    auto rs = db->openRecordset("SELECT * FROM Codici ORDER BY LocMem");
+    rs->moveLast();
+    rs->deleteRecord();
+    rs->moveNext();
+    EXPECT_TRUE(rs->eof());
+    expectError(ErrNoCurrentRecord, [&] { rs->moveNext(); });  // past the end is still an error
+
+    rs->moveFirst();
+    rs->deleteRecord();
+    rs->movePrevious();
+    EXPECT_TRUE(rs->bof());
+    EXPECT_EQ(codes(*rs), QStringList({"1002", "1003", "1004"}));
+
+    // Deleting row after row empties the whole list.
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        rs->deleteRecord();
+    EXPECT_EQ(rs->recordCount(), 0);
+    EXPECT_TRUE(rs->bof() && rs->eof());
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Codici").toInt(), 0);
+}
+
+TEST_F(DaoTest, AFullDiskNamesTheFileForTheUserAndTheEnginesOwnTextsDoNot)
+{
+    db->execute("PRAGMA max_page_count = " + db->scalar("PRAGMA page_count").toString());
+    try {
+        for (int i = 0; i < 1000; ++i)
+            db->execute("INSERT INTO Codici (LocMem, CodTrasm, Note) VALUES (?, '1', 'abcdefghijklmno')", {i});
+        ADD_FAILURE() << "the file never filled up";
+    } catch (const DaoError& e) {
+        EXPECT_EQ(e.number(), ErrDiskIO);
+        EXPECT_TRUE(e.description().contains("Codes.pgm")) << e.description().toStdString();
+        EXPECT_TRUE(e.forUser());
+    }
+    auto rs = db->openRecordset("SELECT * FROM Codici WHERE LocMem < 0");
+    try {
+        rs->moveNext();
+        ADD_FAILURE();
+    } catch (const DaoError& e) {
+        EXPECT_FALSE(e.forUser()) << e.description().toStdString();
+    }
+}
+
 TEST_F(DaoTest, ClosedDatabaseRefusesItsRecordsetsAndIsNoLongerOpen)
 {
     auto rs = db->openRecordset("SELECT * FROM Codici");

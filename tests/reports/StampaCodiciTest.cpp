@@ -328,8 +328,8 @@ TEST_F(StampaCodici, AnEmptyListOrNoPrinterPrintsNothing)
     EXPECT_TRUE(stampanti.documents().isEmpty());
 }
 
-// A list that cannot be read to its end (a damaged file without the notes field) shows why and
-// abandons its document: the next printout is a document of its own.
+// A list that cannot be read to its end (a damaged file without the notes field) is told in the
+// program's words and abandons its document: the next printout is a document of its own.
 TEST_F(StampaCodici, AFailureMidPrintAbandonsTheDocument)
 {
     auto guasto = dao::Database::create(dati.archivi(QStringLiteral("Guasto.pgm")));
@@ -342,7 +342,7 @@ TEST_F(StampaCodici, AFailureMidPrintAbandonsTheDocument)
     auto codici = guasto->openRecordset(QStringLiteral("SELECT * FROM Codici ORDER BY LocMem"));
     scheda = new FinestraScheda;
     scheda->Show();
-    boxes.expect(ui::Answer::OK, "(Note)");
+    boxes.expect(ui::Answer::OK, "Errore imprevisto");
     EXPECT_FALSE(StampaSchedaInstallazione(*scheda, scheda->tmrStampa, Cliente, *codici));
     EXPECT_EQ(boxes.shown().at(0).icon, ui::Icon::None);
     EXPECT_FALSE(printer::Printer::current().documentOpen());

@@ -3,6 +3,7 @@
 // the PDF shows it.
 #include "core/BasLingua.h"
 #include "core/Globali.h"
+#include "platform/Error.h"
 #include "platform/printer/Printer.h"
 #include "platform/printer/Printers.h"
 #include "platform/ui/ChildWindow.h"
@@ -17,7 +18,6 @@
 #include <QPointer>
 #include <functional>
 #include <gtest/gtest.h>
-#include <stdexcept>
 
 namespace {
 
@@ -142,7 +142,7 @@ TEST_F(ProtocolloStampa, AnErrorWhileComposingIsShownAndItsDocumentAbandoned)
     script.expect(ui::Answer::OK, "Carta esaurita");
     finestra->cmdStampa_Click([&] {
         p.Print("Parziale");
-        throw std::runtime_error("Carta esaurita");
+        throw platform::Error("Carta esaurita");  // a printer error, as the printer layer raises it
     });
     EXPECT_EQ(script.shown().at(0).text, "Carta esaurita");
     EXPECT_EQ(script.shown().at(0).icon, ui::Icon::None);

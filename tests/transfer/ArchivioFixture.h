@@ -30,6 +30,13 @@ protected:
         DbInstall->execute("INSERT INTO Installazioni (ID, Nome, TipoMem, DataMod, Manut, PIN) VALUES (?, ?, ?, ?, ' ', ?)",
                            {id, nome, tipoMem, "01-01-2020", pin.isEmpty() ? QVariant() : QVariant(pin)});
     }
+    // Customer data longer than their boxes: name, post code, town and comment.
+    void datiLunghi(int32_t id)
+    {
+        DbInstall->execute("UPDATE Installazioni SET Nome = ?, Cap = ?, Citta = ?, Commenti = ? WHERE ID = ?",
+                           {NomeLungo, "NW16XE", "Castelnuovo di Garfagnana Alta", "Cancello sul retro, chiave nel box " + NomeLungo, id});
+    }
+    static inline const QString NomeLungo = QStringLiteral("A Very Long Installation Name For The Box, Indeed");
     QVariant campo(int32_t id, const QString& field)
     {
         return DbInstall->scalar("SELECT " + field + " FROM Installazioni WHERE ID = ?", {id});

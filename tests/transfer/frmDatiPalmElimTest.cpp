@@ -6,6 +6,7 @@
 #include "codes/frmVisualComp.h"
 #include "platform/ui/MsgBoxScript.h"
 
+#include <QCheckBox>
 #include <QTest>
 
 namespace {
@@ -19,6 +20,19 @@ protected:
         archivio(7, Lista16, 1);
         memoria(Lista16, 7, sim::Chip::C24LC16);
         return apri();
+    }
+    // Deletes the range with "Compatta" ticked; the dialog closes with no box at all.
+    void compatta(frmDatiPalm* w, const QString& da, const QString& a)
+    {
+        w->cmdElimCod->click();
+        frmElimCod* dlg = aperta<frmElimCod>();
+        ASSERT_TRUE(dlg);
+        QTest::keyClicks(dlg->txtLocIn, da);
+        QTest::keyClicks(dlg->txtLocFine, a);
+        dlg->chkCompatta->setChecked(true);
+        dlg->cmdOK->click();
+        EXPECT_FALSE(aperta<frmElimCod>());
+        EXPECT_TRUE(w->formEnabled());
     }
 };
 
@@ -45,6 +59,22 @@ TEST_F(MemoryWindowCodes, DeletedCodesAreShownWithTheFreeLocationsAndMarkTheList
     boxes.expect(ui::Answer::No, msgAnnullaCambiamenti);
     w->cmdChiudi->click();
     EXPECT_TRUE(frmDatiPalm::Aperta());
+}
+
+TEST_F(MemoryWindowCodes, CompactingUpToTheLastRowDeletesThem)
+{
+    frmDatiPalm* w = apriLista16();
+    compatta(w, "3", "4");
+    EXPECT_EQ(righeGriglia(w), 2);
+    EXPECT_EQ(w->txtDati[9]->text(), QStringLiteral("298"));
+}
+
+TEST_F(MemoryWindowCodes, CompactingTheWholeListEmptiesIt)
+{
+    frmDatiPalm* w = apriLista16();
+    compatta(w, "1", "4");
+    EXPECT_EQ(righeGriglia(w), 0);
+    EXPECT_EQ(w->txtDati[9]->text(), QStringLiteral("300"));
 }
 
 TEST_F(MemoryWindowCodes, CancelledDeletionLeavesTheListUnchanged)

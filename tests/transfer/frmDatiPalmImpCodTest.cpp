@@ -74,7 +74,7 @@ TEST_F(MemoryWindowImport, ARunThatFailsHalfwayShowsTheRowsItWroteAndMarksTheLis
     ASSERT_NE(dlg, nullptr);
     {
         ui::MsgBoxScript boxes;
-        boxes.expect(ui::Answer::OK, "disco pieno");
+        boxes.expect(ui::Answer::OK, "Errore imprevisto");  // the engine's own text goes to the log only
         dlg->cmdSelAll->click();
     }
     EXPECT_EQ(righeGriglia(w), 4);

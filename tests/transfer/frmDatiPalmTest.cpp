@@ -1,4 +1,5 @@
 #include "tests/transfer/MemoriaFixture.h"
+#include "tests/support/InizioVisibile.h"
 
 #include "codelist/frmFileCommenti.h"
 #include "link/Strip.h"
@@ -49,6 +50,16 @@ TEST_F(MemoryWindow, KnownMemoryEqualToItsArchiveIsShownWithoutComparison)
     w->cmdChiudi->click();  // nothing changed: no question, the working copy goes
     EXPECT_FALSE(QFile::exists(copia()));
     EXPECT_FALSE(frmDatiPalm::Aperta());
+}
+
+TEST_F(MemoryWindow, LongCustomerDataShowFromTheirFirstCharacter)
+{
+    archivio(7, TreCodici);
+    datiLunghi(7);
+    memoria(TreCodici, 7);
+    frmDatiPalm* w = apri();
+    for (const int i : {1, 4, 5, 10, 11})
+        EXPECT_EQ(InizioNonVisibile(w->txtDati[size_t(i)]), "");
 }
 
 TEST_F(MemoryWindow, DifferencesAreListedAndUpdateAllTakesTheMemory)

@@ -1,4 +1,5 @@
 // The boundary of event handlers: an error raised by a click is shown and the window goes on.
+#include "core/BasLingua.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBoxScript.h"
@@ -17,6 +18,7 @@ namespace {
 struct Finestra {
     Finestra()
     {
+        pulsante.setWindowTitle(QStringLiteral("Eliminazione Codici"));
         QObject::connect(&pulsante, &QPushButton::clicked, [this] {
             riuscito = ui::Protetto([this] {
                 passo();
@@ -24,6 +26,8 @@ struct Finestra {
             });
         });
         pulsante.show();
+        pulsante.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&pulsante));
     }
     void clic() { QTest::mouseClick(&pulsante, Qt::LeftButton); }
 
@@ -35,17 +39,22 @@ struct Finestra {
 
 }  // namespace
 
-TEST(EventBoundary, AnErrorFromAClickIsShownWithItsDescriptionAndTheWindowGoesOn)
+TEST(EventBoundary, AnErrorFromAClickIsShownInTheProgramsWordsAndTheWindowGoesOn)
 {
+    const QString imprevisto = QStringLiteral("Errore imprevisto in \"Eliminazione Codici\": l'operazione si è interrotta.");
+    const QString danneggiato = QStringLiteral("Unrecognized database format 'Dati7.pgm': the file is damaged.");
     const struct {
         const char* caso;
         std::function<void()> lancia;
         QString mostrato;
     } casi[] = {
-        {"database", [] { throw dao::DaoError(dao::ErrFieldTooSmall, "The field is too small."); }, "The field is too small."},
-        {"file", [] { throw os::FileError("'Dati7.pgm': no space left"); }, "'Dati7.pgm': no space left"},
-        {"other", [] { throw std::overflow_error("Overflow"); }, "Overflow"},
+        {"the engine's own text", [] { throw dao::DaoError(dao::ErrNoCurrentRecord, "No current record."); }, imprevisto},
+        {"an engine error", [] { throw dao::DaoError(dao::ErrEngine, "Invalid argument."); }, imprevisto},
+        {"a damaged file", [&] { throw dao::DaoError(dao::ErrUnrecognizedFormat, danneggiato); }, danneggiato},
+        {"a file", [] { throw os::FileError("'Dati7.pgm': no space left"); }, "'Dati7.pgm': no space left"},
+        {"any other", [] { throw std::overflow_error("Overflow"); }, imprevisto},
     };
+    ImpostaLingua(1);
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
         Finestra finestra;
@@ -64,6 +73,33 @@ TEST(EventBoundary, AnErrorFromAClickIsShownWithItsDescriptionAndTheWindowGoesOn
         EXPECT_EQ(finestra.passiCompiuti, 1);
         EXPECT_EQ(script.shown().size(), 1u);
     }
+}
+
+TEST(EventBoundary, TheProgramsWordsFollowItsLanguage)
+{
+    const struct {
+        int16_t lingua;
+        const char* mostrato;
+    } lingue[] = {
+        {2, "Unexpected error in \"Eliminazione Codici\": the operation stopped."},
+        {3, "Erreur inattendue dans « Eliminazione Codici » : l'opération s'est interrompue."},
+        {4, "Unerwarteter Fehler in \"Eliminazione Codici\": Der Vorgang wurde abgebrochen."},
+    };
+    for (const auto& l : lingue) {
+        ImpostaLingua(l.lingua);
+        Finestra finestra;
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, QString::fromUtf8(l.mostrato));
+        finestra.passo = [] { throw dao::DaoError(dao::ErrNoCurrentRecord, "No current record."); };
+        finestra.clic();
+    }
+    ImpostaLingua(1);
+    Finestra senzaTitolo;
+    senzaTitolo.pulsante.setWindowTitle({});
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, QStringLiteral("Errore imprevisto: l'operazione si è interrotta."));
+    senzaTitolo.passo = [] { throw dao::DaoError(dao::ErrNoCurrentRecord, "No current record."); };
+    senzaTitolo.clic();
 }
 
 TEST(EventBoundary, AnErrorAHandlerLetsThroughIsShownByTheApplicationAndGoesNoFurther)

@@ -1,6 +1,7 @@
 #pragma once
 // An archive brought up to date as the program's start does it (RICERCA, PIN, Password), with
 // helpers that add installations and their code files and drive a search window as a user.
+#include "tests/support/Digita.h"
 #include "tests/transfer/ArchivioFixture.h"
 #include "tests/transfer/CodiciFixture.h"
 #include "view/FinestraRicerca.h"
@@ -36,7 +37,7 @@ protected:
                const QString& pin = {})
     {
         w->txtCodice->clear();
-        QTest::keyClicks(w->txtCodice, valore);
+        Digita(w->txtCodice, valore);
         if (w->txtPin->isVisible()) {
             w->txtPin->clear();
             QTest::keyClicks(w->txtPin, pin);

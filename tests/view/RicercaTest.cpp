@@ -1,5 +1,6 @@
 #include "core/Password.h"
 #include "link/PinDigest.h"
+#include "platform/dao/Connection.h"
 #include "platform/os/Folders.h"
 #include "tests/support/TestiInteri.h"
 #include "tests/view/RicercaFixture.h"
@@ -99,6 +100,7 @@ TEST_F(Ricerca, UserTextsAreMatchedWholeWithoutRegardToCaseAndNeverReadAsACriter
     installazione(2, {Utente(1, "Rossi", "Mario", "d'amico"), Utente(2, "", "", "Mario Rossi")});
     installazione(3, {Utente(1, "x' OR 'a'='a", "", "")});
     installazione(4, {Utente(1, "Verdi", "Gianni", "cancello")});
+    installazione(5, {Utente(1, "NICCOLÒ", "Élodie", "MÜLLER"), Utente(2, "ΣΟΦΙΑ", "", "Roma")});
     auto w = apri<frmRicGlb>();
     const struct {
         const char* testo;
@@ -113,6 +115,13 @@ TEST_F(Ricerca, UserTextsAreMatchedWholeWithoutRegardToCaseAndNeverReadAsACriter
         {"Mario Rossi", {w->chkInfAgg}, {2}},
         {"Mario", {w->chkNome, w->chkInfAgg}, {2}},
         {"D'Amic", {w->chkCognome}, {}},  // the whole field, no wildcards
+        // Upper and lower case of every alphabet
+        {"niccolò", {w->chkCognome}, {5}},
+        {"élodie", {w->chkNome}, {5}},
+        {"müller", {w->chkInfAgg}, {5}},
+        {"σοφια", {w->chkCognome}, {5}},
+        {"ROMA", {w->chkInfAgg}, {5}},
+        {"niccolo", {w->chkCognome}, {}},  // an accent is a letter of its own
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.testo);
@@ -123,6 +132,21 @@ TEST_F(Ricerca, UserTextsAreMatchedWholeWithoutRegardToCaseAndNeverReadAsACriter
     }
     cerca(w, "ABC", {w->chkCognome, w->chkInfAgg});
     EXPECT_EQ(w->CampiCercati, QStringList({"CogUte", "Note"}));
+    w->Unload();
+}
+
+TEST_F(Ricerca, TheInstallationsFoundAreWrittenInOneCommit)
+{
+    for (int32_t id = 1; id <= 6; ++id)
+        installazione(id, {Utente(1, "Rossi", "Mario", "")});
+    int commit = 0;
+    sqlite3_commit_hook(
+        DbInstall->connection()->handle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commit);
+    auto w = apri<frmRicGlb>();
+    cerca(w, "Rossi", {w->chkCognome});
+    sqlite3_commit_hook(DbInstall->connection()->handle(), nullptr, nullptr);
+    EXPECT_EQ(elencate(), QList<int32_t>({1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(commit, 2);  // the old list emptied, the new one written
     w->Unload();
 }
 
@@ -275,4 +299,21 @@ TEST_F(Ricerca, TheScanAnswersEveryFileInOrderWithOrWithoutItsHelperProcesses)
     }
     os::setProgramFolder({});
     EXPECT_FALSE(QFile::exists(dati.archivi(NomeDatiInstallazione(4))));  // nothing created
+}
+
+// The helper processes compare a user's text as the program does: in any letter case of any alphabet.
+TEST_F(Ricerca, HelpersMatchAUsersTextInAnyLetterCaseAsTheProgramDoes)
+{
+    installazione(1, {Utente(1, "Rossi", "ÉLODIE", "")});
+    installazione(2, {Utente(1, "Rossi", "Elodie", "")});
+    const QStringList percorsi{dati.archivi(NomeDatiInstallazione(1)), dati.archivi(NomeDatiInstallazione(2))};
+    QTemporaryDir senzaHelper;
+    for (const QString& cartella : {QString(), senzaHelper.path()}) {
+        SCOPED_TRACE(cartella.isEmpty() ? "helper" : "no helper");
+        os::setProgramFolder(cartella);
+        ScansioneCodici scansione(percorsi, {2, "élodie", {"NomeUte"}}, 1);
+        EXPECT_EQ(scansione.Esito(0), EsitoFile::Trovato);
+        EXPECT_EQ(scansione.Esito(1), EsitoFile::Assente);
+    }
+    os::setProgramFolder({});
 }

@@ -4,6 +4,7 @@
 #include "link/PinDigest.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/os/Files.h"
+#include "tests/support/InizioVisibile.h"
 #include "tests/view/RicercaFixture.h"
 #include "view/frmRicCodSost.h"
 #include "view/frmRicCodice.h"
@@ -223,10 +224,31 @@ TEST_F(VisRic, ThePositionLabelIsBoldFixedPitchSoItsNumbersLineUp)
     ricerca->Unload();
 }
 
+TEST_F(VisRic, LongCustomerDataShowFromTheirFirstCharacterInEveryInstallation)
+{
+    for (const int32_t id : {1, 2}) {  // the same long values again in the second
+        installazioneCon55(id, {1});
+        datiLunghi(id);
+    }
+    auto ricerca = apri<frmRicCodice>();
+    cerca(ricerca, "55");
+    QPointer<frmVisRic> b = visualizza(ricerca);
+    ASSERT_TRUE(b);
+    for (int volta = 0; volta < 2; ++volta) {
+        SCOPED_TRACE(volta);
+        for (const int i : {1, 4, 5, 11})
+            EXPECT_EQ(InizioNonVisibile(b->txtDati[size_t(i)]), "");
+        premi(b, b->cmdSucc);
+    }
+    b->cmdChiudi->click();
+    ricerca->Unload();
+}
+
 TEST_F(VisRic, UserTextsFindExactlyTheRowsTheSearchFound)
 {
     installazione(1, {Utente(1, "D'Amico", "", ""), Utente(2, "Rossi", "", "d'amico"), Utente(3, "x' OR 'a'='a", "", ""),
-                      Utente(4, "Amico", "", "D'Amico Anna")});
+                      Utente(4, "Amico", "", "D'Amico Anna"), Utente(5, "NICCOLÒ", "", "σοφια"),
+                      Utente(6, "Niccolò", "ΣΟΦΙΑ", "")});
     auto ricerca = apri<frmRicGlb>();
     const struct {
         const char* testo;
@@ -236,6 +258,8 @@ TEST_F(VisRic, UserTextsFindExactlyTheRowsTheSearchFound)
         {"D'Amico", {ricerca->chkCognome, ricerca->chkInfAgg}, {"1", "2"}},
         {"D'AMICO", {ricerca->chkInfAgg}, {"2"}},
         {"x' OR 'a'='a", {ricerca->chkCognome, ricerca->chkNome}, {"3"}},
+        {"niccolò", {ricerca->chkCognome}, {"5", "6"}},
+        {"Σοφια", {ricerca->chkNome, ricerca->chkInfAgg}, {"5", "6"}},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.testo);

@@ -1,4 +1,5 @@
 #include "tests/transfer/MemoriaFixture.h"
+#include "tests/support/InizioVisibile.h"
 
 #include "archive/frmDatiInst.h"
 #include "archive/frmLstInstall.h"
@@ -318,6 +319,23 @@ TEST_F(InstallationView, ADoubleClickOnTheCodeOfAReplacingRowShowsTheReplacedCod
     }
     EXPECT_EQ(righeCodici(copia())[0]["ChB"].toString(), " ");  // channels stay as stored
     v->cmdChiudi->click();  // nothing changed: no question
+}
+
+TEST_F(InstallationView, LongCustomerDataShowFromTheirFirstCharacterAlsoWhenShownAgain)
+{
+    archivio(7, TreCodici);
+    datiLunghi(7);
+    frmVisual* v = visualizza(7);
+    for (const int i : {1, 4, 5, 11})
+        EXPECT_EQ(InizioNonVisibile(v->txtDati[size_t(i)]), "");
+    v->cmdDatiInst->click();
+    auto* datiInst = aperta<frmDatiInst>();
+    ASSERT_TRUE(datiInst);
+    for (QLineEdit* casella : {datiInst->txtNome, datiInst->txtCap, datiInst->txtCitta, datiInst->txtCommenti})
+        EXPECT_EQ(InizioNonVisibile(casella), "");
+    datiInst->cmdOk->click();  // the same values shown again
+    for (const int i : {1, 4, 5, 11})
+        EXPECT_EQ(InizioNonVisibile(v->txtDati[size_t(i)]), "");
 }
 
 TEST_F(InstallationView, CustomerDataGoIntoTheArchiveAtOnceAndStayAfterAnnulla)
