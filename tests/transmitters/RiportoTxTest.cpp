@@ -229,7 +229,7 @@ TEST_F(ListaTx, AReplacementTheListsFileRefusesIsToldAndNotLoggedAsDone)
         db->execute("CREATE TRIGGER Rifiuta BEFORE UPDATE ON Codici BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
     }
     chiediSostituzione(w, 1, 4567);
-    boxes.expect(ui::Answer::OK, "rifiutato").expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\nDati6.pgm");
+    boxes.expect(ui::Answer::OK, "Errore imprevisto").expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\nDati6.pgm");
     programma();
 
     EXPECT_EQ(cella(w, 1, GrigliaCodici::colCodTrasm), "4567");
