@@ -141,6 +141,9 @@ TEST_P(ChiusuraTx, CloseBoxAsksThenReportsFailureOnce)
     frmCreaTx* w = apri(0, 1000);
     const QString passo = GetParam().first;
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->lblmsgProg->text() == passo; }, 10000));
+    // The step's caption follows its request at once: the simulator may not have taken it yet.
+    const int inviate = GetParam().second.idleFrom == TxStep::TxKey ? 1 : 2;  // the first, then Continua
+    ASSERT_TRUE(QTest::qWaitFor([&] { return richiesteTx() == inviate; }, 10000));
 
     boxes.expect(Answer::No, QStringLiteral("chiudendo la finestra"));
     EXPECT_FALSE(w->closeBox());
