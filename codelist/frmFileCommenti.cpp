@@ -61,10 +61,14 @@ void frmFileCommenti::Form_Load()
     letto_ = TestoCommenti();
 }
 
-// The box's text as typed, lines joined by LF: non-breaking spaces stay what they are.
+// The box's text as typed, lines joined by LF: non-breaking spaces stay what they are. A line
+// break typed with Shift+Enter (a line separator) is a line end like Enter's.
 QString frmFileCommenti::TestoCommenti() const
 {
-    return rtbCommenti->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return rtbCommenti->document()
+        ->toRawText()
+        .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+        .replace(QChar::LineSeparator, QLatin1Char('\n'));
 }
 
 // A file left as it was read is not written again: it stays byte for byte. An edited one is

@@ -101,6 +101,24 @@ TEST_F(CommentsEditor, OkKeepsTheFilesBytesAndAnEditKeepsItsEncoding)
     }
 }
 
+// Shift+Enter breaks the line as Enter does: the file gets CR LF, never a line separator, and a
+// Windows-1252 file stays Windows-1252.
+TEST_F(CommentsEditor, ShiftEnterIsALineEndAndTheFileKeepsItsEncoding)
+{
+    const QString file = dati.archivi("Dati6.txt");
+    DataFolder::write(file, "Citt\xE0\r\n");
+    auto w = apri(6);
+    w->rtbCommenti->setFocus();
+    w->rtbCommenti->moveCursor(QTextCursor::End);
+    QTest::keyClick(w->rtbCommenti, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(w->rtbCommenti, "vecchia");
+    QTest::keyClick(w->rtbCommenti, Qt::Key_Return);
+    QTest::keyClicks(w->rtbCommenti, "nuova");
+    w->cmdOk->click();
+    EXPECT_EQ(chiusure, 1);
+    EXPECT_EQ(DataFolder::read(file), "Citt\xE0\r\nvecchia\r\nnuova\r\n");
+}
+
 TEST_F(CommentsEditor, PrintWithoutAPrinterSaysSoAndLosesNothing)
 {
     DataFolder::write(dati.archivi("Dati5.txt"), "prima");
