@@ -44,8 +44,9 @@ QList<int32_t> Installazioni(bool solo24LC64)
 // the rows it is after and returns whether it changed any, and `cambiato` runs once that is on
 // disk. The files are first asked side by side whether they hold the code at all (the scan of the
 // searches), so only those few are opened here. A missing file is passed over; a file that cannot
-// be read or changed is noted, and the loop goes on. A failing `cambiato` (a log line) is shown
-// and does not make a changed installation one not updated. Events run after each installation.
+// be read or changed is noted, and the loop goes on. A failing `cambiato` (a log line) does not
+// make a changed installation one not updated; the lines that failed are shown together in one box
+// at the end. Events run after each installation.
 NonAggiornate PerOgniInstallazione(const QList<int32_t>& ids, const QString& codice,
                                    const std::function<bool(dao::Database&)>& cambia,
                                    const std::function<void(int32_t)>& cambiato, const std::function<void()>& avanza = {})
@@ -55,6 +56,7 @@ NonAggiornate PerOgniInstallazione(const QList<int32_t>& ids, const QString& cod
         file << PercorsoArchivi(NomeDatiInstallazione(id));
     ScansioneCodici scansione(file, CriterioRicerca{.modo = 0, .valore = codice, .campi = {}});
     NonAggiornate falliti;
+    QStringList righeNonScritte;
     for (int i = 0; i < ids.size(); ++i) {
         const EsitoFile esito = scansione.Esito(i);
         if (esito == EsitoFile::Illeggibile && QFileInfo::exists(file.at(i)))
@@ -72,13 +74,20 @@ NonAggiornate PerOgniInstallazione(const QList<int32_t>& ids, const QString& cod
                 if (!confermato)
                     falliti << ids.at(i);
             }
-            if (confermato && modificato && cambiato)
-                ui::Protetto([&] { cambiato(ids.at(i)); });
+            if (confermato && modificato && cambiato) {
+                try {
+                    cambiato(ids.at(i));
+                } catch (const std::exception& e) {
+                    righeNonScritte << ui::TestoErrore(e);
+                }
+            }
         }
         if (avanza)
             avanza();
         QCoreApplication::processEvents();
     }
+    if (!righeNonScritte.isEmpty())
+        ui::MsgBox(righeNonScritte.join(QStringLiteral("\r\n")));
     return falliti;
 }
 

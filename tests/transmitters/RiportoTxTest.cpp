@@ -79,15 +79,26 @@ TEST_F(RiportoTest, ReplacementReachesEveryRowOf24LC64FilesGoesPastADamagedOneAn
     EXPECT_FALSE(QFile::exists(file(4)));
 }
 
-// A log line that cannot be written is shown; its installation was changed all the same and is not
-// named among those not updated.
-TEST_F(RiportoTest, AFailingLogLineIsShownAndItsInstallationCountsAsUpdated)
+// Log lines that cannot be written are shown together in one box at the end, however many; their
+// installations were changed all the same and are not named among those not updated.
+TEST_F(RiportoTest, FailingLogLinesAreShownInOneBoxAndTheirInstallationsCountAsUpdated)
 {
     archivioDiProva();
-    ASSERT_TRUE(QDir().mkpath(dati.archivi("SostLog1.txt")));  // a folder where the log should be
+    const QList<int32_t> senzaLog{1, 7, 8, 9, 10};
+    for (int32_t id : senzaLog.mid(1)) {
+        aggiungiInstallazione(id, QString("Inst %1").arg(id), 2);
+        ScriviCodici(file(id), {{1, "123"}});
+    }
+    for (int32_t id : senzaLog)  // a folder where the log should be
+        ASSERT_TRUE(QDir().mkpath(dati.archivi(QString("SostLog%1.txt").arg(id))));
     boxes.expect(ui::Answer::OK, "SostLog1.txt");
     EXPECT_EQ(SostituisciInTutte(4567, 123), NonAggiornate{6});
-    EXPECT_EQ(LeggiCodici(file(1))[0].cod, "4567");
+    boxes.verify();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    for (int32_t id : senzaLog) {
+        EXPECT_TRUE(boxes.shown()[0].text.contains(QString("SostLog%1.txt").arg(id))) << id;
+        EXPECT_EQ(LeggiCodici(file(id))[0].cod, "4567") << id;
+    }
 }
 
 TEST_F(RiportoTest, InstallersReplacementChangesOnlyTheFirstInstallersRow)
