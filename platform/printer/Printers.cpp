@@ -62,7 +62,7 @@ private:
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
         ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/printers/");  // takes the request
         ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
-        const int job = cupsLastError() <= IPP_STATUS_OK_CONFLICTING && id ? ippGetInteger(id, 0) : 0;
+        const int job = successful(cupsLastError()) && id ? ippGetInteger(id, 0) : 0;
         ippDelete(response);
         return job;
     }
@@ -73,8 +73,11 @@ private:
         const bool written =
             cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), static_cast<size_t>(pdf.size())) == HTTP_STATUS_CONTINUE;
         // A started document is always finished: that ends the request, written whole or not.
-        return cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) == IPP_STATUS_OK && written;
+        return successful(cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData())) && written;
     }
+    // Every status of the successful class (0x0000 to 0x00FF) is an accepted request: an answer
+    // that some attribute was ignored or substituted still took the job or the document.
+    static bool successful(ipp_status_t status) { return status >= IPP_STATUS_OK && status <= 0x00FF; }
     // The reason of the last request's failure as CUPS gives it.
     static QString lastError()
     {
