@@ -26,13 +26,13 @@ bool SovrascritturaConsentita(const QString& file)
 
 QString NomeCartellaExcel(const QString& scelto)
 {
-    const QString estensione = QFileInfo(scelto).suffix();
-    if (estensione.isEmpty())
-        return scelto + QStringLiteral(".xlsx");
+    // A dot elsewhere in the name ("Condominio n.5") is part of the name, not an extension.
+    if (scelto.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        return scelto;
     // An .xlsx workbook under an old .xls name would not open as what its name says.
-    if (estensione.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
-        return scelto.chopped(estensione.size()) + QStringLiteral("xlsx");
-    return scelto;
+    if (scelto.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        return scelto.chopped(3) + QStringLiteral("xlsx");
+    return scelto + QStringLiteral(".xlsx");
 }
 
 void EsportaInExcel(ui::ChildWindow& vista, dao::Database& copiaLavoro, const dao::Recordset& installazione)

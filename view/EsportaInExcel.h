@@ -1,7 +1,7 @@
 #pragma once
 // ESPORTA IN EXCEL of the installation view: the code list of the view's working copy (changes not
-// yet saved included) goes into a workbook the user names (.xlsx, added to a name typed without an
-// extension or put in place of .xls), under the customer data as the installation's row holds it now. An existing file is
+// yet saved included) goes into a workbook the user names (.xlsx, added to a name that does not end
+// in it or put in place of .xls), under the customer data as the installation's row holds it now. An existing file is
 // replaced after a Yes to the overwrite question, and only once the new workbook is whole. While
 // the rows are written a progress window of the export's own stands over the view, which is
 // disabled; both are as before on every way out. Any failure is shown with its description; an
@@ -21,6 +21,6 @@ class ChildWindow;
 // Runs the whole command over `vista`; errors are shown, never thrown.
 void EsportaInExcel(ui::ChildWindow& vista, dao::Database& copiaLavoro, const dao::Recordset& installazione);
 
-// The name as the workbook is written: ".xlsx" added when the chosen name has no extension, and in
-// place of an old ".xls".
+// The name as the workbook is written: a name ending in ".xlsx" as it is, ".xlsx" in place of an old
+// ".xls", and added to any other name.
 QString NomeCartellaExcel(const QString& scelto);

@@ -144,6 +144,18 @@ TEST_F(EsportaInExcelTest, AnXlsNameGetsTheXlsxExtensionAndAnOldXlsWorkbookStays
     EXPECT_EQ(CartellaXlsx(cartella() + "/Vecchio.xlsx").cella("A1").valore, "42 - Condominio Aurora");
 }
 
+// A dot inside the name is no extension: only a name that ends in .xlsx is written as it is.
+TEST_F(EsportaInExcelTest, ANameWithADotInItGetsTheXlsxExtension)
+{
+    QDir().mkpath(cartella());
+    ui::MsgBoxScript script;
+    script.expectSaveFile(cartella() + "/Condominio n.5").expect(ui::Answer::OK, msgEsportazioneEffettuata);
+    esporta();
+    EXPECT_EQ(fileNellaCartella(), QStringList{"Condominio n.5.xlsx"});
+    EXPECT_EQ(NomeCartellaExcel("/home/u/Via G. Verdi.pdf"), "/home/u/Via G. Verdi.pdf.xlsx");
+    EXPECT_EQ(NomeCartellaExcel("/home/u.d/Aurora"), "/home/u.d/Aurora.xlsx");
+}
+
 // Files whose names end like a database's journals belong to the user: the workbook is no database.
 TEST_F(EsportaInExcelTest, FilesBesideTheWorkbookStayAsTheyAre)
 {
