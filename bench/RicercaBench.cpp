@@ -1,6 +1,6 @@
 // The searches across an archive of 5,000 installations of 1,000 codes each, from OK to the counts
-// shown: the transmitter code beside the same scan over plain SQLite files in one thread, and a
-// user's surname that every installation holds.
+// shown: the transmitter code beside the same scan over plain SQLite files in one thread, a user's
+// surname that every installation holds, and one that none holds beside the NOCASE comparison.
 #include "bench/ArchivioBench.h"
 #include "bench/Bench.h"
 #include "core/Archivi.h"
@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -165,6 +166,27 @@ QUORIX_BENCH(CodeSearch)
     bench::report(QStringLiteral("user-text search \"ROSSI\" (5,000 matches), OK to counts"), utente * 1000,
                   QStringLiteral("ms"));
     testi->Unload();
+    // A surname no installation holds, so every row is compared: the comparison in every alphabet
+    // beside the engine's NOCASE (A to Z only), over the same 500 files in this process.
+    const QStringList cinquecento = percorsi.mid(0, 500);
+    const CriterioRicerca assente{2, QStringLiteral("ROSSINI"), {QStringLiteral("CogUte")}};
+    const auto scorri = [&](const std::function<bool(dao::Database&)>& contiene) {
+        for (const QString& percorso : cinquecento) {
+            auto db = dao::Database::open(percorso);
+            if (contiene(*db))
+                qFatal("an absent surname was found");
+            db->close();
+        }
+    };
+    const double piegato = bench::median(5, [&] { scorri([&](dao::Database& db) { return ContieneValore(db, assente); }); });
+    const double nocase = bench::median(5, [&] {
+        scorri([&](dao::Database& db) {
+            return !db.scalar(QStringLiteral("SELECT 1 FROM Codici WHERE CogUte = ? COLLATE NOCASE LIMIT 1"), {assente.valore})
+                        .isNull();
+        });
+    });
+    bench::report(QStringLiteral("user-text search, absent surname, 500 installations"), piegato * 1000,
+                  nocase * 1000, QStringLiteral("ms"), QStringLiteral("NOCASE comparison"));
     DbInstall->close();
     DbInstall.reset();
 }

@@ -110,8 +110,9 @@ bool hasJournal(const QString& path);
 void rollBackJournal(const QString& path);
 
 // A condition that the text field `field` equals one bound value without regard to letter case,
-// in every alphabet (Unicode case folding: "ÉLODIE" is "élodie", "ΣΟΦΙΑ" is "σοφια"). It takes
-// the value as one `?`; the field name is the caller's own, never a user's text.
+// in every alphabet, both in one normal form (Unicode full case folding of NFC: "ÉLODIE" is
+// "élodie", "ΣΟΦΙΑ" is "σοφια", "STRASSE" is "Straße", "é" typed as e and an accent is "é"). It
+// takes the value as one `?`; the field name is the caller's own, never a user's text.
 QString sameTextCondition(const QString& field);
 
 class Connection;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstring>
 
 namespace dao {
 
@@ -55,32 +57,59 @@ void probe(sqlite3* db, const QString& path)
         damaged(path);
 }
 
-// casefold(text): the text with its letter case folded as Qt folds it, for comparisons without
-// regard to case in every alphabet (the engine's own NOCASE folds A to Z only).
-void casefold(sqlite3_context* context, int, sqlite3_value** argv)
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+
+bool isAscii(const char* text, int size)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
+    return std::all_of(text, text + size, [](char c) { return (c & 0x80) == 0; });
+}
+
+// The text in one normal form (NFC) with its letter case fully folded. Qt folds one character
+// into one; its upper case expands "ß" to "SS" and "ﬁ" to "FI", and the lower case of that is
+// the full folding ("Straße" and "STRASSE" both become "strasse"). ASCII text, already in that
+// form, only has A to Z lowered, without the conversion.
+QByteArray foldedText(const char* text, int size)
+{
+    if (isAscii(text, size)) {
+        QByteArray folded(text, size);
+        std::transform(folded.begin(), folded.end(), folded.begin(), asciiLower);
+        return folded;
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QByteArray folded = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toCaseFolded().toUtf8();
-    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+    const QString nfc = QString::fromUtf8(text, size).normalized(QString::NormalizationForm_C);
+    return nfc.toCaseFolded().toUpper().toLower().normalized(QString::NormalizationForm_C).toUtf8();
+}
+
+// The CASEFOLD collation: two texts compared as their folded forms are. Texts of ASCII letters
+// only, what nearly every field holds, are folded byte by byte where they are, as fast as the
+// engine's NOCASE; any other text is normalized and folded whole.
+int compareFolded(void*, int size1, const void* text1, int size2, const void* text2)
+{
+    const auto* a = static_cast<const char*>(text1);
+    const auto* b = static_cast<const char*>(text2);
+    if (isAscii(a, size1) && isAscii(b, size2)) {
+        for (int i = 0; i < size1 && i < size2; ++i)
+            if (const int d = asciiLower(a[i]) - asciiLower(b[i]))
+                return d;
+        return size1 - size2;
+    }
+    const QByteArray folded1 = foldedText(a, size1), folded2 = foldedText(b, size2);
+    if (const int d = std::memcmp(folded1.constData(), folded2.constData(), size_t(std::min(folded1.size(), folded2.size()))))
+        return d;
+    return int(folded1.size() - folded2.size());
 }
 
 void configure(sqlite3* db)
 {
     execRaw(db, "PRAGMA journal_mode = DELETE;");
     sqlite3_busy_timeout(db, 5000);
-    sqlite3_create_function_v2(db, "casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, casefold, nullptr,
-                               nullptr, nullptr);
+    sqlite3_create_collation_v2(db, "CASEFOLD", SQLITE_UTF8, nullptr, compareFolded, nullptr);
 }
 
 }  // namespace
 
 QString sameTextCondition(const QString& field)
 {
-    return QStringLiteral("casefold(%1) = casefold(?)").arg(field);
+    return field + QStringLiteral(" = ? COLLATE CASEFOLD");
 }
 
 void requireSqlCipher()

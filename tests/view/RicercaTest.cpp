@@ -101,6 +101,7 @@ TEST_F(Ricerca, UserTextsAreMatchedWholeWithoutRegardToCaseAndNeverReadAsACriter
     installazione(3, {Utente(1, "x' OR 'a'='a", "", "")});
     installazione(4, {Utente(1, "Verdi", "Gianni", "cancello")});
     installazione(5, {Utente(1, "NICCOLÒ", "Élodie", "MÜLLER"), Utente(2, "ΣΟΦΙΑ", "", "Roma")});
+    installazione(6, {Utente(1, "Straße", "Jose\u0301", "ﬁlo")});  // é stored as e and an accent
     auto w = apri<frmRicGlb>();
     const struct {
         const char* testo;
@@ -122,6 +123,14 @@ TEST_F(Ricerca, UserTextsAreMatchedWholeWithoutRegardToCaseAndNeverReadAsACriter
         {"σοφια", {w->chkCognome}, {5}},
         {"ROMA", {w->chkInfAgg}, {5}},
         {"niccolo", {w->chkCognome}, {}},  // an accent is a letter of its own
+        // Full case folding, in one normal form
+        {"STRASSE", {w->chkCognome}, {6}},
+        {"strasse", {w->chkCognome}, {6}},
+        {"STRAẞE", {w->chkCognome}, {6}},
+        {"JOSÉ", {w->chkNome}, {6}},
+        {"josé", {w->chkNome}, {6}},
+        {"FILO", {w->chkInfAgg}, {6}},
+        {"Jose", {w->chkNome}, {}},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.testo);
