@@ -66,7 +66,9 @@ QList<Colonna> ColonneDi(int16_t lingua)
 
 // Fills a filter combo from its list: one entry per installation, showing the field and holding
 // the ID. The text chosen before stays chosen, as the filter in force: the same entry while its
-// installation still holds that text, else the first entry with that text, else none.
+// installation still holds that text, else the first entry with that text. When no installation
+// holds it any more (the view changed the last one), an entry of that text alone, first, keeps
+// showing it, so that an empty list says which filter emptied it.
 void RiempiElenco(QComboBox* combo, dao::Recordset& elenco, const QString& campo)
 {
     const bool sceltaFatta = combo->currentIndex() >= 0;
@@ -81,6 +83,10 @@ void RiempiElenco(QComboBox* combo, dao::Recordset& elenco, const QString& campo
         scelta = stessaVoce >= 0 && combo->itemText(stessaVoce) == sceltoTesto
                      ? stessaVoce
                      : combo->findText(sceltoTesto, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (scelta < 0) {
+            combo->insertItem(0, sceltoTesto);
+            scelta = 0;
+        }
     }
     combo->setCurrentIndex(scelta);
 }
@@ -339,6 +345,7 @@ void frmLstInstall::cmdRipristina_Click()
 {
     for (QComboBox* combo : {dbcmbNome, dbcmbCitta, dbcmbVia})
         combo->setCurrentIndex(-1);
+    RiempiCombo();  // without the entries kept for a filter no installation matched
     Riapri(SqlTutte, {});
 }
 

@@ -678,8 +678,9 @@ TEST_F(InstallationView, EsportaInExcelWritesTheListAsEditedWithoutSavingIt)
 }
 
 // The view changes the town a filter of the list chose. Once the view closes the list keeps its
-// filter and shows it in the town combo, and its commands follow the rows read again: with none
-// left they are all disabled and, reached in any way, do nothing.
+// filter and shows it in the town combo, also when no installation is left in that town (the combo
+// says why the list is empty), and its commands follow the rows read again: with none left they
+// are all disabled and, reached in any way, do nothing. RIPRISTINA lists the towns held.
 TEST_F(InstallationView, TheListAfterTheViewShowsItsFilterAndCommandsForTheRowsLeft)
 {
     for (const int32_t id : {3, 7, 9})
@@ -710,7 +711,7 @@ TEST_F(InstallationView, TheListAfterTheViewShowsItsFilterAndCommandsForTheRowsL
         v->cmdDatiInst->click();
         auto* datiInst = aperta<frmDatiInst>();
         ASSERT_TRUE(datiInst);
-        datiInst->txtCitta->selectAll();
+        datiInst->txtCitta->clear();
         QTest::keyClicks(datiInst->txtCitta, nuova);
         datiInst->cmdOk->click();
         v->cmdChiudi->click();
@@ -724,7 +725,7 @@ TEST_F(InstallationView, TheListAfterTheViewShowsItsFilterAndCommandsForTheRowsL
 
     cambiaCitta(3, "Asti");
     EXPECT_EQ(righe(), QList<int32_t>{});
-    EXPECT_EQ(combo->currentIndex(), -1);  // no installation is in Roma any more
+    EXPECT_EQ(combo->currentText(), "Roma");  // no installation is in Roma any more
     EXPECT_EQ(comandi(), (QList<bool>{false, false, false, false}));
     ui::MsgBoxScript boxes;  // no box
     for (QPushButton* comando : {lista->cmdVisual, lista->cmdElimina, lista->cmdDownLoad, lista->cmdStampa})
@@ -733,6 +734,14 @@ TEST_F(InstallationView, TheListAfterTheViewShowsItsFilterAndCommandsForTheRowsL
     EXPECT_FALSE(lista->editor());
     EXPECT_FALSE(lista->eliminazione());
     EXPECT_TRUE(lista->formEnabled());
+
+    lista->cmdRipristina->click();
+    EXPECT_EQ(righe(), (QList<int32_t>{3, 7, 9}));
+    EXPECT_EQ(combo->currentText(), "");
+    QStringList elencate;
+    for (int i = 0; i < combo->count(); ++i)
+        elencate << combo->itemText(i);
+    EXPECT_EQ(elencate, (QStringList{"Asti", "Milano", "Torino"}));
 }
 
 // A view that fails to come up leaves the list usable.
