@@ -5,6 +5,7 @@
 #include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "link/SessioneProgresso.h"
+#include "link/Trasferimento.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
@@ -382,6 +383,10 @@ void frmImpCod::dbgrdDati_CambioRiga(int riga)
 
 void frmImpCod::SelezionaIntervallo(int a, int b)
 {
+    // The walk lets events run: the program's close asks, then stops it as Esc does and waits for
+    // its end, so that no window is asked to close halfway under it.
+    TrasferimentoInCorso occupato;
+    Interrompi = false;
     StopSelezione = false;
     SelezioneInCorso = true;
     // The combos too: another source would close the rows being walked.
@@ -397,6 +402,7 @@ void frmImpCod::SelezionaIntervallo(int a, int b)
                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
                 rs.moveNext();
                 QCoreApplication::processEvents();  // Esc, and the grid's repainting
+                StopSelezione = StopSelezione || Interrompi;
             }
             rs.movePrevious();  // the last row added
             RigaCorrente(rs.absolutePosition());

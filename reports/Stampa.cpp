@@ -9,7 +9,6 @@
 #include "platform/ui/Timer.h"
 #include "reports/frmStampaInCorso.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -45,7 +44,6 @@ bool NessunaStampante()
 void MostraAvvisoStampa(const ui::ChildWindow& finestra, ui::Timer& tmrStampa)
 {
     frmStampaInCorso::Mostra(finestra);
-    QCoreApplication::processEvents();
     tmrStampa.setEnabled(true);
     tmrStampa.setInterval(DurataAvviso);
 }

@@ -22,8 +22,10 @@ class Timer;
 // True, after saying so, when start-up found no printer installed: nothing is to be printed.
 bool NessunaStampante();
 
-// Shows the printing notice over the printing window, lets it draw, and arms the window's timer
-// (3000 ms). The composition that follows runs no window events, so the notice stays for it all.
+// Shows the printing notice over the printing window, drawn at once, and arms the window's timer
+// (3000 ms). Neither this nor the composition that follows runs window events: what the user
+// queued behind STAMPA (a close of the window or of the program among it) waits until the
+// printout is built, and the notice stays for it all.
 void MostraAvvisoStampa(const ui::ChildWindow& finestra, ui::Timer& tmrStampa);
 
 // The tick of a printing window's timer: the timer stops and the notice goes.

@@ -33,6 +33,10 @@ void frmStampaInCorso::Mostra(const ui::ChildWindow& finestra)
         istanza = new frmStampaInCorso;
     istanza->Show();  // first: its frame is known once it is shown; nothing is drawn before it is placed
     istanza->place(ui::ThirdDown(finestra.windowRect(), istanza->windowSize()));
+    // Drawn now, without the event loop: running it here would run the commands queued behind
+    // STAMPA under the print command, on what they free.
+    QWidget* cornice = istanza->parentWidget() ? istanza->parentWidget() : istanza.data();
+    cornice->repaint();
 }
 
 void frmStampaInCorso::Chiudi()

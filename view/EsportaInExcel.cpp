@@ -2,13 +2,16 @@
 
 #include "core/BasLingua.h"
 #include "link/SessioneProgresso.h"
+#include "link/Trasferimento.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Folders.h"
+#include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Protetto.h"
 #include "reports/CartellaCodici.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -37,6 +40,13 @@ QString NomeCartellaExcel(const QString& scelto)
 
 void EsportaInExcel(ui::ChildWindow& vista, dao::Database& copiaLavoro, const dao::Recordset& installazione)
 {
+    // From the first step: the save dialog and the overwrite question run window events, and the
+    // view's rows are read after them. What the user queued behind the dialog's Enter cannot reach
+    // the view, and a close of the program asks, then waits for the export's end.
+    TrasferimentoInCorso occupato;
+    const bool abilitata = vista.formEnabled();
+    vista.setFormEnabled(false);
+    const auto riabilita = qScopeGuard([&] { vista.setFormEnabled(abilitata); });
     ui::Protetto([&] {
         auto righe = copiaLavoro.openRecordset(QStringLiteral("SELECT * FROM Codici ORDER BY LocMem"), {},
                                                dao::RecordsetType::Snapshot);

@@ -8,6 +8,7 @@
 #include "core/Globali.h"
 #include "core/PasswordBox.h"
 #include "link/PinDigest.h"
+#include "link/Trasferimento.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
@@ -219,6 +220,10 @@ void FinestraRicerca::Cerca()
     QStringList nonLette;
     QList<int32_t> elencate;
     {
+        // The scan lets events run: the program's close asks, then stops it as ANNULLA does and
+        // waits for its end, so that no window is asked to close halfway under it.
+        TrasferimentoInCorso occupato;
+        Interrompi = false;
         ScansioneAttiva attiva(&FinestraRicerca::AggiornaOk);
         ScansioneCodici scansione(percorsi, criterio_);
         scansione_ = &scansione;
@@ -231,6 +236,7 @@ void FinestraRicerca::Cerca()
                 nonLette << QString::number(ids.at(i));
             PrgbarRic->setValue(i + 1);
             QCoreApplication::processEvents();
+            fermata_ = fermata_ || Interrompi;
         }
         scansione_ = nullptr;
     }

@@ -1,6 +1,7 @@
 // The code import dialog: the choice of the source, the row selection and the two import
 // commands, driven as the user does, asserting on what the dialog shows and the working copy holds.
 #include "codes/frmImpCod.h"
+#include "link/Trasferimento.h"
 #include "link/frmProgress.h"
 #include "tests/support/QtPrint.h"
 #include "tests/transfer/ArchivioFixture.h"
@@ -233,6 +234,30 @@ TEST_F(ImpCodTest, EscStopsARangeSelectionWhoseCloseIsRefused)
     EXPECT_TRUE(dlg->cmdChiudi->isEnabled() && dlg->cmdImporta->isEnabled() && dlg->dbcmbID->isEnabled());
     EXPECT_TRUE(dlg->closeBox());
     EXPECT_EQ(eventi, QStringList{"Chiudi"});
+}
+
+// The walk counts as an operation in progress, so that the program's close asks before any window
+// is asked to close (and drops its working copy); its Yes stops the walk as Esc does.
+TEST_F(ImpCodTest, ARangeSelectionIsAnOperationInProgressThatTheProgramsCloseStops)
+{
+    sorgente(3, "Fonte", 2, RigheSemplici(1000));
+    apri(2, {});
+    clic(0, Qt::ShiftModifier);
+    bool occupato = false;
+    QMetaObject::invokeMethod(
+        dlg,
+        [&] {
+            occupato = AvvisoTrasferimento::Istanza().Attivo();
+            Interrompi = true;  // what a Yes to the close sets
+        },
+        Qt::QueuedConnection);
+    clic(999, Qt::ShiftModifier);
+    Interrompi = false;
+    EXPECT_TRUE(occupato);
+    EXPECT_FALSE(AvvisoTrasferimento::Istanza().Attivo());
+    const int selezionate = int(dlg->RigheSelezionate().size());
+    EXPECT_GT(selezionate, 0);
+    EXPECT_LT(selezionate, 1000);
 }
 
 TEST_F(ImpCodTest, ImportAllFillsFreeLocationsThenAppendsUpToTheCapacity)
