@@ -59,7 +59,7 @@ void ApriListaVirtuali()
 {
     os::createPrivateFolder(PercorsoArchivi(QStringLiteral("Virtuali")));
     const QString lista = PercorsoArchivi(QStringLiteral("Virtuali/LstVirt.pgm"));
-    if (!QFileInfo::exists(lista))
+    if (os::missingOrEmpty(lista))
         CreaLstVirt();
     DbLstVirt = dao::Database::open(lista);
     RsLstVirt = DbLstVirt->openRecordset(QStringLiteral("SELECT * FROM Lista ORDER BY ID"));

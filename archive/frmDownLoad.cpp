@@ -14,6 +14,7 @@
 #include "link/frmPIN.h"
 #include "link/frmPinStrip.h"
 #include "platform/dao/Dao.h"
+#include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Protetto.h"
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -191,7 +191,7 @@ void frmDownLoad::MostraDati()
     MostraLocazioniLibere();
     txtTastiRx->Mostra(TastiRxInst);
     const QString fileStrip = PercorsoStrip(ID);
-    if (QFile::exists(fileStrip)) {
+    if (!os::missingOrEmpty(fileStrip)) {
         StripInst = StringaStrip(fileStrip);
     } else {
         CreaDbStrip(fileStrip);

@@ -74,10 +74,7 @@ namespace {
 
 void creaTemplate(const QString& path, const QString& table, const QList<FieldDef>& fields)
 {
-    os::removeIfPresent(path);
-    auto db = dao::Database::create(path);
-    db->createTable(table, fields);
-    db->close();
+    dao::Database::createWhole(path, [&](dao::Database& db) { db.createTable(table, fields); });
 }
 
 // Appends a text field, then allows the empty text in it, as the upgrades do.

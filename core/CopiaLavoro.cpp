@@ -28,7 +28,7 @@ bool DatabaseIntegro(const QString& path)
 
 bool RipristinaDaCopia(const QString& archivio, const QString& backup)
 {
-    if (QFileInfo::exists(archivio))
+    if (!os::missingOrEmpty(archivio))
         return true;
     if (!QFileInfo::exists(backup) || (backup.endsWith(QLatin1String(".pgm")) && !DatabaseIntegro(backup)))
         return false;

@@ -45,12 +45,12 @@ void LeggiCanale(const QString& testo, int16_t& modo, int16_t& tempo)
 
 void CreaDbStrip(const QString& path)
 {
-    auto db = dao::Database::create(path);
-    db->createTable(QStringLiteral("Strip"), {dao::FieldDef::of(QStringLiteral("NumCH"), dao::FieldType::Integer),
-                                              dao::FieldDef::of(QStringLiteral("TpCH"), dao::FieldType::Integer),
-                                              dao::FieldDef::of(QStringLiteral("TmrCH"), dao::FieldType::Integer),
-                                              dao::FieldDef::text(QStringLiteral("ComCH"), 40, false)});
-    db->close();
+    dao::Database::createWhole(path, [](dao::Database& db) {
+        db.createTable(QStringLiteral("Strip"), {dao::FieldDef::of(QStringLiteral("NumCH"), dao::FieldType::Integer),
+                                                 dao::FieldDef::of(QStringLiteral("TpCH"), dao::FieldType::Integer),
+                                                 dao::FieldDef::of(QStringLiteral("TmrCH"), dao::FieldType::Integer),
+                                                 dao::FieldDef::text(QStringLiteral("ComCH"), 40, false)});
+    });
 }
 
 void SalvaStrip(const QString& path, const QString& strip)

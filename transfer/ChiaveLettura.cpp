@@ -31,12 +31,7 @@ void ChiaveLettura::Leggi()
 
 void ChiaveLettura::ApriCopia()
 {
-    chiave_.RsKey.reset();
-    chiave_.DbKey.reset();
-    CopiaLavoro copia = CopiaLavoro::Chiave(chiave_.IdKey);
-    copia.Apri();
-    chiave_.DbKey = copia.Database();
-    chiave_.RsKey = chiave_.DbKey->openRecordset(QStringLiteral("SELECT * FROM Codici ORDER BY Codice"));
+    chiave_.ApriCopia(true);
     if (chiave_.RsKey->recordCount() == 0) {
         ui::MsgBox(msgCodiciVirtualiEsauriti1 + Info.etichetta.trimmed() + msgCodiciVirtualiEsauriti2, ui::Buttons::OK,
                    ui::Icon::Information);
@@ -64,6 +59,12 @@ void ChiaveLettura::objLabelVirt_Chiudi(int16_t&, QString& Etichetta)
         ui::MsgBox(msgProblemiChiave, ui::Buttons::OK, ui::Icon::Critical);
         chiave_.IdKey = 0;
     }
+}
+
+void ChiaveLettura::Riapri()
+{
+    if (chiave_.IdKey > 0)
+        chiave_.ApriCopia(false);
 }
 
 void ChiaveLettura::Annulla()

@@ -22,6 +22,8 @@ public:
     void Leggi();
     // Closes the working copy and deletes it (the window closes without saving).
     void Annulla();
+    // Opens the working copy again after a SALVA that the archive could not take.
+    void Riapri();
 
     InfoKey Info;  // KeyCodInizio, KeyCodFine, KeyLiberi, KeyContatore1, KeyContatore2, KeyEtichetta
 

@@ -122,6 +122,17 @@ void ChiaveLavoro::TieniProgrammati()
     db->close();
 }
 
+void ChiaveLavoro::ApriCopia(bool daArchivio)
+{
+    RsKey.reset();
+    DbKey.reset();
+    CopiaLavoro copia = CopiaLavoro::Chiave(IdKey);
+    if (daArchivio || !QFileInfo::exists(copia.Lavoro()))
+        copia.Apri();
+    DbKey = copia.Database();
+    RsKey = DbKey->openRecordset(QStringLiteral("SELECT * FROM Codici ORDER BY Codice"));
+}
+
 void ChiaveLavoro::Salva()
 {
     RsKey.reset();
@@ -165,8 +176,18 @@ EsitoScrittura ScritturaMemoria::SalvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
     try {
         return salvaPalm(stato, chiave);
     } catch (const platform::Error& e) {
-        return errore(ui::TestoErrore(e));
+        return soloInMemoria_ ? archivioNonAggiornato(e) : errore(ui::TestoErrore(e));
     }
+}
+
+// Closing the window would lose what the archive lacks (the user texts live only in the working
+// copy) and leave memory and archive different with nothing saying so.
+EsitoScrittura ScritturaMemoria::archivioNonAggiornato(const platform::Error& e)
+{
+    ui::MsgBox(ui::TestoErrore(e) + QStringLiteral("\r\n\r\n") + msgMemoriaScrittaArchivioNo, ui::Buttons::OK,
+               ui::Icon::Exclamation);
+    finestra_.setFormEnabled(true);
+    return EsitoScrittura::NonArchiviata;
 }
 
 EsitoScrittura ScritturaMemoria::SalvaSuPalmare(StatoEditor& stato)
@@ -304,15 +325,31 @@ EsitoScrittura ScritturaMemoria::concludi(SessioneProgresso& sessione, int32_t i
         chiave->Salva();
     lista_.Chiudi();
     griglia_.Collega();  // the grid lets go of the closed rows before the box below lets it repaint
-    CopiaLavoro::Installazione(id).Salva();
+    archivia(id);
     AggiornaDataMod(id, tipo);  // once the archive holds what the memory holds
     ui::MsgBox(msgDatiTrasferiti, ui::Buttons::OK, ui::Icon::Information);
     finestra_.Unload();
     return EsitoScrittura::Completata;
 }
 
+// The working copy committed. Once it has taken the archive file's place the archive holds the list:
+// a Backup copy that fails after that is told, and the write goes on to its end.
+void ScritturaMemoria::archivia(int32_t id)
+{
+    CopiaLavoro copia = CopiaLavoro::Installazione(id);
+    try {
+        copia.Salva();
+    } catch (const std::exception& e) {
+        if (QFileInfo::exists(copia.Lavoro()))
+            throw;
+        ui::MostraErrore(e);
+    }
+    soloInMemoria_ = false;
+}
+
 EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& chiave)
 {
+    soloInMemoria_ = false;
     if (!canaliPresenti())
         return EsitoScrittura::Fermata;
     finestra_.setFormEnabled(false);
@@ -351,6 +388,12 @@ EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
     if (!sessione.Interrotta())
         scriviTestata(*righe, stato.StripPalm, mancanti);
     svuotaCoda(sessione, numRighe, stato.NumLoc, stato.TipoMemPalm, mancanti);
+    if (mancanti.nessuno() && !sessione.Interrotta()) {
+        // The memory now holds the list: a SALVA pressed again goes into it as it is.
+        soloInMemoria_ = true;
+        stato.Convertito = false;
+        stato.NumLoc = std::max<int16_t>(stato.NumLoc, int16_t(numRighe));
+    }
     dao::Transazione transazione(*lista_.DbLavoro);
     for (const dao::Recordset::Bookmark riga : prese) {
         righe->setBookmark(riga);

@@ -7,6 +7,9 @@
 //     the header and every row into whatever memory of the installation's type, the tail emptied.
 // A complete write stamps the installation (AggiornaDataMod), commits the working copy (previous
 // archive file to Old, the new one to Backup), says "DATI TRASFERITI" and unloads the window.
+// When the memory window's archive cannot take what its memory now holds (a full disk), the user is
+// told which file, why, and that the memory was written and the archive not; the window stays open
+// on its working copy and SALVA, pressed again once the cause is removed, stores it.
 //
 // The memory window writes only into the memory it read: the same type, the same installation
 // number (a converted list goes into a new memory, protected by the question about a memory that
@@ -45,6 +48,9 @@ struct ChiaveLavoro {
     int32_t InProgrammatore() const;
     // Reserves a code chosen in the working copy; false when the key did not (the row is then emptied).
     bool ConfermaCodVirt(const QString& codice);
+    // Opens the working copy: copied afresh from Key<ID>.pgm, or the copy on disk when there is one
+    // and `daArchivio` is false (a SALVA that stopped before or after putting it in place).
+    void ApriCopia(bool daArchivio);
     // Closes the working copy and puts it in place of Key<ID>.pgm, keeping the codes programmed
     // meanwhile in Key<ID>.pgm.
     void Salva();
@@ -84,6 +90,8 @@ enum class EsitoScrittura {
     Fermata,        // stopped before anything was written (a question, a check, a cancel)
     AttesaPin,      // the PIN window is open; the write runs again after a correct PIN
     Errore,         // a run-time error, shown; the window has been unloaded
+    NonArchiviata,  // memory window: the memory holds the list, the archive could not take it (told);
+                    // the window stays, to open its working copies again for the next SALVA
 };
 
 // True when the installation's row was found and stamped: DataMod today, TipoMem, no maintenance due.
@@ -117,6 +125,8 @@ private:
     void scriviTestata(dao::Recordset& righe, const QString& strip, Mancanti& mancanti);
     EsitoScrittura concludi(SessioneProgresso& sessione, int32_t id, int16_t tipo, Mancanti& mancanti,
                             ChiaveLavoro* chiave);
+    void archivia(int32_t id);
+    EsitoScrittura archivioNonAggiornato(const platform::Error& e);
     void AnnullaScrittura(const Mancanti& mancanti);
     void aperturaPin(StatoEditor& stato);
     void salvaPinInstallazione(int32_t id, const QString& pin);
@@ -126,4 +136,5 @@ private:
     GrigliaCodici& griglia_;
     ListaCodici& lista_;
     DomandaBlocco domanda_;
+    bool soloInMemoria_ = false;  // the memory holds the whole list, the archive not yet
 };

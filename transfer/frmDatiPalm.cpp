@@ -30,7 +30,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -224,7 +223,19 @@ void frmDatiPalm::cmdSalva_Click()
     stato.NumLoc = NumLoc;
     stato.NumCod = NumCod;
     stato.Convertito = Convertito;
-    ScritturaMemoria(*this, *dbgrdDati, Lista, DomandaConBox).SalvaPalm(stato, Chiave);
+    if (ScritturaMemoria(*this, *dbgrdDati, Lista, DomandaConBox).SalvaPalm(stato, Chiave) != EsitoScrittura::NonArchiviata)
+        return;
+    Convertito = stato.Convertito;  // the memory holds the list now
+    NumLoc = stato.NumLoc;
+    Protetto([this] { RiapriCopieLavoro(); });
+}
+
+// The list and the key's copy open again, as SALVA left them, for SALVA to be pressed again.
+void frmDatiPalm::RiapriCopieLavoro()
+{
+    ApriLista();
+    dbgrdDati->Aggiorna(false);
+    chiaveLettura_->Riapri();
 }
 
 void frmDatiPalm::cmdConvTo64_Click()
@@ -679,7 +690,7 @@ bool frmDatiPalm::Confronta(SessioneProgresso& sessione)
 void frmDatiPalm::SalvaStripLetta()
 {
     const QString path = PercorsoStrip(ID);
-    if (!QFile::exists(path))
+    if (os::missingOrEmpty(path))
         CreaDbStrip(path);
     SalvaStrip(path, StripPalm);
     QApplication::processEvents();

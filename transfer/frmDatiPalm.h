@@ -70,6 +70,7 @@ private:
     void cmdAddCod_Click();
     void cmdVisualComp_Click();
     void cmdSalva_Click();
+    void RiapriCopieLavoro();
     void cmdConvTo64_Click();
     void ChiudiCopieLavoro();
 

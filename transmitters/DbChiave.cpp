@@ -70,19 +70,19 @@ QString PercorsoDbKey(int32_t id) { return PercorsoArchivi(QStringLiteral("Virtu
 
 void CreaLstVirt()
 {
-    auto db = dao::Database::create(PercorsoArchivi(QStringLiteral("Virtuali/LstVirt.pgm")));
-    db->createTable(QStringLiteral("Lista"), {FieldDef::of("ID", FieldType::Long), FieldDef::text("Etichetta", 16),
-                                              FieldDef::of("CodInizio", FieldType::Long),
-                                              FieldDef::of("CodFine", FieldType::Long)});
-    db->close();
+    dao::Database::createWhole(PercorsoArchivi(QStringLiteral("Virtuali/LstVirt.pgm")), [](dao::Database& db) {
+        db.createTable(QStringLiteral("Lista"), {FieldDef::of("ID", FieldType::Long), FieldDef::text("Etichetta", 16),
+                                                 FieldDef::of("CodInizio", FieldType::Long),
+                                                 FieldDef::of("CodFine", FieldType::Long)});
+    });
 }
 
 namespace {
 void creaDbKeyIn(const QString& path)
 {
-    auto db = dao::Database::create(path);
-    db->createTable(QStringLiteral("Codici"), {FieldDef::of("Codice", FieldType::Long), FieldDef::text("Stato", 1)});
-    db->close();
+    dao::Database::createWhole(path, [](dao::Database& db) {
+        db.createTable(QStringLiteral("Codici"), {FieldDef::of("Codice", FieldType::Long), FieldDef::text("Stato", 1)});
+    });
 }
 }  // namespace
 

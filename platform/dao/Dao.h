@@ -125,6 +125,10 @@ public:
     static std::shared_ptr<Database> open(const QString& path);
     // Creates a new, empty, encrypted database; fails when the file exists.
     static std::shared_ptr<Database> create(const QString& path);
+    // Makes a database file whole or not at all: `fill` is given a new, empty database under a
+    // temporary name beside `path`; filled, closed and synced, it takes the place of `path`
+    // (os::makeFileAtomic). A failure (a full disk) names `path` and leaves it as it was.
+    static void createWhole(const QString& path, const std::function<void(Database&)>& fill);
     // Encrypts a password-less database file in place with the file key. Throws when the file is not
     // a plain database (an encrypted one, a text file); the file is then left as it was.
     static void encryptPlainFile(const QString& path);

@@ -205,6 +205,20 @@ std::shared_ptr<Database> Database::create(const QString& path)
     return database;
 }
 
+void Database::createWhole(const QString& path, const std::function<void(Database&)>& fill)
+{
+    os::makeFileAtomic(path, [&](const QString& temporary) {
+        try {
+            const auto db = create(temporary);
+            fill(*db);
+            db->close();
+        } catch (const DaoError& e) {
+            throw DaoError(e.number(), QString(e.description())
+                                           .replace(QDir::toNativeSeparators(temporary), QDir::toNativeSeparators(path)));
+        }
+    });
+}
+
 void Database::encryptPlainFile(const QString& path)
 {
     if (QFileInfo(path).size() == 0)

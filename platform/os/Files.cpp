@@ -61,6 +61,30 @@ void removeCompanions(const QString& path)
     fail(path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
+// <target>.<six letters>: the name removeUnfinishedReplacements knows.
+QString temporaryName(const QString& target)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    QString name = target + QLatin1Char('.');
+    for (int i = 0; i < 6; ++i)
+        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return name;
+}
+
+// A file system may report a write it could not put on disk only when the file is synced. A
+// failure is named after `named`, the file the user knows.
+void syncFile(const QString& path, const QString& named)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        failWithSystemError(named, errno);
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;  // EINVAL: nothing to sync there
+    const int error = errno;
+    ::close(fd);
+    if (!synced)
+        failWithSystemError(named, error);
+}
+
 // A file being replaced: written into a temporary file beside it, which takes its place only once
 // every byte is written and (unless deferred) synced, and is removed on every other way out.
 class Replacement {
@@ -124,14 +148,10 @@ private:
         return info.isSymLink() && info.exists() ? info.symLinkTarget() : path;
     }
 
-    // <target>.<six letters>: the name removeUnfinishedReplacements knows.
     int createTemporary(mode_t mode)
     {
-        static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
         for (int attempt = 0; attempt < 100; ++attempt) {
-            QString name = target_ + QLatin1Char('.');
-            for (int i = 0; i < 6; ++i)
-                name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+            const QString name = temporaryName(target_);
             const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd >= 0) {
                 temporary_ = name;
@@ -210,6 +230,30 @@ void DeferredSync::sync()
 {
     if (::syncfs(fd_) != 0)
         failWithSystemError(folder_, errno);
+}
+
+void makeFileAtomic(const QString& path, const std::function<void(const QString& temporary)>& make)
+{
+    guard(path);
+    QString temporary;
+    do
+        temporary = temporaryName(path);
+    while (QFileInfo::exists(temporary));
+    try {
+        make(temporary);
+        syncFile(temporary, path);
+        moveFile(temporary, path);
+    } catch (...) {
+        for (const QString& file : QStringList{temporary} + companionsOf(temporary))
+            ::unlink(QFile::encodeName(file).constData());
+        throw;
+    }
+}
+
+bool missingOrEmpty(const QString& path)
+{
+    const QFileInfo info(path);
+    return !info.exists() || (info.isFile() && info.size() == 0);
 }
 
 void moveFile(const QString& from, const QString& to)

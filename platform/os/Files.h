@@ -63,6 +63,17 @@ private:
     int fd_ = -1;
 };
 
+// Makes a file whole or not at all when another writer (the database engine) writes it: `make`
+// creates it under the temporary name it is given, beside `path` (a name that
+// removeUnfinishedReplacements knows). The file is then synced and renamed over `path` with its
+// companions, as copyFile puts a copy in place. When `make` or the sync fails (a full disk) the
+// temporary file goes, with its companions, and `path` stays as it was.
+void makeFileAtomic(const QString& path, const std::function<void(const QString& temporary)>& make);
+
+// True when no file of the program's own is at `path` to be kept: none, or an empty one (a making
+// that a full disk or a stop cut off before its first byte).
+bool missingOrEmpty(const QString& path);
+
 // Renames a file over the target in one step (both in one folder or file system).
 void moveFile(const QString& from, const QString& to);
 

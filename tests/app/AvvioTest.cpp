@@ -12,11 +12,13 @@
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBoxScript.h"
 #include "tests/support/DataFolder.h"
+#include "tests/support/DiscoPieno.h"
 #include "tests/support/ProgrammaAvviato.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -367,6 +369,88 @@ TEST(Avvio, AMissingMainArchiveWithADamagedBackupIsNamedAndTheProgramStopsChangi
     EXPECT_TRUE(programma.terminato());
     EXPECT_FALSE(QFileInfo::exists(archivio));
     EXPECT_EQ(DataFolder::read(backup), danneggiato);
+}
+
+namespace {
+
+// The room a first start takes in the data folder, in the pages of a small disk.
+size_t spazioPrimoAvvio()
+{
+    ProgrammaAvviato programma;
+    programma.primoAvvio();
+    size_t byte = 0;
+    QDirIterator voci(programma.dati(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (voci.hasNext())
+        byte += (QFileInfo(voci.next()).size() + 4095) / 4096 * 4096;
+    return byte;
+}
+
+}  // namespace
+
+// A first start on a disk that fills up at any of its steps stops and says which file and why; a
+// file it was making is never left behind half made. Once space is freed, the next start works.
+// (The child process runs the start up to its splash window: the main window's pictures are scaled
+// by threads that a child process has not.)
+TEST(Avvio, AFirstStartOnAFullDiskStopsNamingTheFileAndTheNextStartWithSpaceWorks)
+{
+    const size_t necessario = spazioPrimoAvvio();
+    for (size_t disco = 4096; disco <= necessario; disco += 4096) {
+        ProgrammaAvviato programma;
+        const QString home = QFileInfo(programma.dati()).path();
+        const EsitoFiglio esito = SuDiscoPiccolo(home, disco, [&](const SpazioLiberato& libera) {
+            QStringList detti;  // what the user was told
+            const auto reporter = ui::MsgBoxScript::setFailureReporter([&](const QString& box) { detti << box; });
+            const auto avvia = [&] {
+                try {
+                    Main();
+                } catch (const std::exception& e) {
+                    detti << platform::Descrizione(e);
+                }
+            };
+            const auto fine = [] {
+                if (Splash* splash = Splash::corrente())
+                    splash->Unload();
+                AzzeraStato();
+            };
+            avvia();
+            fine();
+            for (const QString& detto : detti)
+                if (!detto.contains(programma.dati()))
+                    throw std::runtime_error("first start: no file named in: " + detto.toStdString());
+
+            libera(size_t(1) << 24);
+            detti.clear();
+            avvia();
+            if (!detti.isEmpty())
+                throw std::runtime_error("next start: " + detti.join(" | ").toStdString());
+            ApriLstInstall();
+            if (RsLstVirt->recordCount() != 0 || ArchivioInstallazioni().scalar("SELECT count(*) FROM Installazioni").toInt() != 0
+                || LeggiStatoPassPrinc() != StatoPassPrinc::Nessuna)
+                throw std::runtime_error("next start: the data folder is not as a first start makes it");
+            fine();
+            ui::MsgBoxScript::setFailureReporter(reporter);
+        });
+        if (!esito.preparato)
+            GTEST_SKIP() << "this system mounts no small disk for a test (no user namespaces)";
+        ASSERT_TRUE(esito.finito) << disco;
+        EXPECT_TRUE(esito.riuscito) << disco << " bytes: " << esito.errore.toStdString();
+    }
+}
+
+// A file the program makes of its own that an earlier program left empty (its making cut off before
+// the first byte) is made again at the next start, never called damaged.
+TEST(Avvio, AnEmptyFileThatTheProgramMakesOfItsOwnIsMadeAgain)
+{
+    for (const char* file : {"Archivi/Virtuali/LstVirt.pgm", "Archivi/LstInstall.pgm"}) {
+        ProgrammaAvviato programma;
+        programma.primoAvvio();
+        DataFolder::write(programma.dati(file), QByteArray());
+        os::removeIfPresent(programma.dati("Backup/LstInstall.pgm"));
+        ui::MsgBoxScript nessunMessaggio;
+        programma.avvia();
+        EXPECT_FALSE(programma.terminato()) << file;
+        EXPECT_NO_THROW(dao::Database::open(programma.dati(file))->close()) << file;
+    }
 }
 
 TEST(Avvio, MissingOrDamagedPasswordFileEndsTheProgram)

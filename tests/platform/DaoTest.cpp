@@ -3,10 +3,12 @@
 #include "platform/dao/Dao.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/os/Files.h"
+#include "tests/support/DiscoPieno.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTableView>
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
@@ -330,6 +332,36 @@ TEST_F(DaoTest, AFullDiskNamesTheFileForTheUserAndTheEnginesOwnTextsDoNot)
     } catch (const DaoError& e) {
         EXPECT_FALSE(e.forUser()) << e.description().toStdString();
     }
+}
+
+// A database made on a disk that fills up, or whose filling fails, is never left behind half made:
+// the error names the file the program knows, and what stood there (an empty file an earlier stop
+// left) stays until a making succeeds and takes its place.
+TEST(DaoMaking, ADatabaseIsMadeWholeOrNotAtAll)
+{
+    TempDir dir;
+    const QString lista = dir.file("LstVirt.pgm");
+    QFile(lista).open(QIODevice::WriteOnly);
+    const auto riempi = [](Database& db) {
+        db.createTable("Lista", {FieldDef::text("Etichetta", 200)});
+        for (int i = 0; i < 100; ++i)
+            db.execute("INSERT INTO Lista (Etichetta) VALUES (?)", {QString(200, 'x')});
+    };
+    const auto soloLaLista = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden) == QStringList{"LstVirt.pgm"}; };
+
+    const EsitoFiglio esito = InFiglioConLimite(8192, [&] { Database::createWhole(lista, riempi); });
+    ASSERT_TRUE(esito.finito);
+    EXPECT_FALSE(esito.riuscito);
+    EXPECT_TRUE(esito.errore.contains("'" + lista + "'")) << esito.errore.toStdString();
+    EXPECT_TRUE(soloLaLista());
+    EXPECT_EQ(QFileInfo(lista).size(), 0);
+    expectError(ErrEngine, [&] { Database::createWhole(lista, [](Database&) { throw DaoError(ErrEngine, "stop"); }); });
+    EXPECT_TRUE(soloLaLista());
+    EXPECT_EQ(QFileInfo(lista).size(), 0);
+
+    Database::createWhole(lista, riempi);
+    EXPECT_EQ(Database::open(lista)->scalar("SELECT count(*) FROM Lista").toInt(), 100);
+    EXPECT_TRUE(soloLaLista());
 }
 
 TEST_F(DaoTest, ClosedDatabaseRefusesItsRecordsetsAndIsNoLongerOpen)

@@ -3,9 +3,14 @@
 #include "platform/Error.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <csignal>
 #include <cstring>
 #include <cerrno>
+#include <fcntl.h>
+#include <sched.h>
+#include <stdexcept>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,7 +40,10 @@ void limita(rlim_t byte, rlimit* prima)
 
 }  // namespace
 
-EsitoFiglio InFiglioConLimite(rlim_t byte, const std::function<void()>& operazione)
+namespace {
+
+// Runs `operazione` in a child process once `prepara` has set the child up (false: it could not).
+EsitoFiglio inFiglio(const std::function<bool()>& prepara, const std::function<void()>& operazione)
 {
     int tubo[2];
     if (pipe(tubo) != 0)
@@ -43,8 +51,10 @@ EsitoFiglio InFiglioConLimite(rlim_t byte, const std::function<void()>& operazio
     const pid_t pid = fork();
     if (pid == 0) {
         close(tubo[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        limita(byte, nullptr);
+        if (!prepara()) {
+            scriviTutto(tubo[1], "!");
+            _exit(0);
+        }
         QByteArray esito = "+";
         try {
             operazione();
@@ -64,10 +74,56 @@ EsitoFiglio InFiglioConLimite(rlim_t byte, const std::function<void()>& operazio
     int stato = 0;
     waitpid(pid, &stato, 0);
     EsitoFiglio esito;
-    esito.finito = WIFEXITED(stato) && WEXITSTATUS(stato) == 0 && !letto.isEmpty();
+    esito.preparato = !letto.startsWith('!');
+    esito.finito = WIFEXITED(stato) && WEXITSTATUS(stato) == 0 && esito.preparato && !letto.isEmpty();
     esito.riuscito = letto.startsWith('+');
     esito.errore = QString::fromUtf8(letto.mid(1));
     return esito;
+}
+
+bool scriviFile(const char* path, const QByteArray& testo)
+{
+    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool scritto = write(fd, testo.constData(), size_t(testo.size())) == ssize_t(testo.size());
+    close(fd);
+    return scritto;
+}
+
+QByteArray opzioniDisco(size_t byte) { return "size=" + QByteArray::number(qulonglong(byte)) + ",mode=0700"; }
+
+// The child becomes root of a user namespace of its own (its own user outside), with a mount
+// namespace of its own where the tmpfs goes.
+bool montaDisco(const QByteArray& cartella, size_t byte)
+{
+    const QByteArray uid = QByteArray::number(getuid()), gid = QByteArray::number(getgid());
+    return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && scriviFile("/proc/self/setgroups", "deny")
+           && scriviFile("/proc/self/uid_map", "0 " + uid + " 1") && scriviFile("/proc/self/gid_map", "0 " + gid + " 1")
+           && mount("tmpfs", cartella.constData(), "tmpfs", 0, opzioniDisco(byte).constData()) == 0;
+}
+
+}  // namespace
+
+EsitoFiglio InFiglioConLimite(rlim_t byte, const std::function<void()>& operazione)
+{
+    return inFiglio(
+        [byte] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            limita(byte, nullptr);
+            return true;
+        },
+        operazione);
+}
+
+EsitoFiglio SuDiscoPiccolo(const QString& cartella, size_t byte, const std::function<void(const SpazioLiberato&)>& operazione)
+{
+    const QByteArray percorso = QFile::encodeName(cartella);
+    const SpazioLiberato libera = [percorso](size_t piu) {
+        if (mount(nullptr, percorso.constData(), nullptr, MS_REMOUNT, opzioniDisco(piu).constData()) != 0)
+            throw std::runtime_error("the small disk cannot be made larger");
+    };
+    return inFiglio([&] { return montaDisco(percorso, byte); }, [&] { operazione(libera); });
 }
 
 LimiteDimensioneFile::LimiteDimensioneFile(rlim_t byte) : segnale_(std::signal(SIGXFSZ, SIG_IGN))

@@ -10,12 +10,22 @@
 #include <sys/resource.h>
 
 struct EsitoFiglio {
-    bool finito = false;  // the child ran to its end (with or without an error)
+    bool preparato = true;  // the child could set the disk up (SuDiscoPiccolo: the system allows it)
+    bool finito = false;    // the child ran to its end (with or without an error)
     bool riuscito = false;
-    QString errore;       // the description of the error the operation threw
+    QString errore;         // the description of the error the operation threw
 };
 
 EsitoFiglio InFiglioConLimite(rlim_t byte, const std::function<void()>& operazione);
+
+// A real small disk without root: a tmpfs of `byte` bytes mounted on `cartella` for a child process
+// alone (in user and mount namespaces of its own: nobody else sees it), where `operazione` runs.
+// Its argument gives the disk more room, as a user who frees space does. Where the system allows
+// no user namespaces the child cannot mount it: `preparato` is then false and nothing ran.
+//
+//   const EsitoFiglio esito = SuDiscoPiccolo(home, 8192, [&](const SpazioLiberato& libera) { ...; libera(1 << 24); ... });
+using SpazioLiberato = std::function<void(size_t byte)>;
+EsitoFiglio SuDiscoPiccolo(const QString& cartella, size_t byte, const std::function<void(const SpazioLiberato&)>& operazione);
 
 // The same limit on this process while the object lives, for a test that drives windows (which a
 // child process cannot show): the limit applies to every file the test writes meanwhile.

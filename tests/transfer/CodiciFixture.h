@@ -106,6 +106,17 @@ inline std::vector<Riga> LeggiCodici(const QString& path)
     return righe;
 }
 
+// Makes a code file larger without a row more: free pages at its end. A copy of the file then
+// outgrows a file size limit (a full disk) that the changes of its rows stay within.
+inline void Gonfia(const QString& path)
+{
+    auto db = dao::Database::open(path);
+    db->execute("CREATE TABLE Riempimento (x)");
+    db->execute("INSERT INTO Riempimento VALUES (randomblob(200000))");
+    db->execute("DROP TABLE Riempimento");
+    db->close();
+}
+
 // `n` rows with codes 1000+loc on channel A and no other data.
 inline std::vector<Riga> RigheSemplici(int n)
 {

@@ -174,8 +174,9 @@ TEST_F(SalvaTest, MemoryWindowSendsOnlyChangedRowsThenCommitsAndStamps)
 }
 
 // The disk fills up while SALVA copies the archive file to Old (an archive file larger than the new
-// list): the user is told which file and why, never "DATI TRASFERITI"; the archive file stays.
-TEST_F(SalvaTest, AFullDiskAtTheCommitIsReportedAndTheArchiveFileStays)
+// list): the user is told which file and why, and that the memory was written and the archive not;
+// never "DATI TRASFERITI". The archive file stays, and the window with its working copy.
+TEST_F(SalvaTest, AFullDiskAtTheCommitIsReportedAndTheArchiveFileAndTheWorkingCopyStay)
 {
     memoria(sim::Chip::C24LC64, Letta);
     std::vector<Riga> grande = Letta;
@@ -188,11 +189,15 @@ TEST_F(SalvaTest, AFullDiskAtTheCommitIsReportedAndTheArchiveFileStays)
     StatoMemoria stato = statoMemoria(2, 5);
     {
         LimiteDimensioneFile limite(rlim_t(archivioPrima.size() / 2));
-        EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Errore);
+        EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::NonArchiviata);
     }
     EXPECT_TRUE(boxes.shown().back().text.contains(FileTroppoGrande())) << boxes.shown().back().text.toStdString();
+    EXPECT_TRUE(boxes.shown().back().text.contains(msgMemoriaScrittaArchivioNo));
     for (const auto& box : boxes.shown())
         EXPECT_NE(box.text, msgDatiTrasferiti);
+    settle();
+    EXPECT_TRUE(finestra && finestra->formEnabled());
+    EXPECT_EQ(LeggiCodici(fileLavoro()).at(1).canali, QStringLiteral("XXXX"));
     EXPECT_TRUE(DataFolder::read(archivio()) == archivioPrima);
     EXPECT_FALSE(QFileInfo::exists(dati.path(QStringLiteral("Old/Dati12.pgm"))));
     EXPECT_FALSE(QFileInfo::exists(dati.path(QStringLiteral("Backup/Dati12.pgm"))));
@@ -463,6 +468,32 @@ TEST_F(SalvaChiaveTest, ACodeTheKeyWillNotReserveIsWrittenEmpty)
     EXPECT_EQ(sim.location(3), QStringLiteral("FFFFFFFFFFFF"));
     EXPECT_EQ(LeggiCodici(archivio()).at(2), (Riga{3, CodiceVuoto, "    ", "*SCALA B", "*", "*", 0, false}));
     EXPECT_EQ(stati(PercorsoDbKey(7)), (QMap<int, QString>{{1003, "1"}}));
+}
+
+// The key's file took its working copy, then the disk filled up before the code list's archive file
+// took its own: the key's copy is opened again from the key's file, and the next SALVA stores both
+// without asking the key again for the codes it has reserved.
+TEST_F(SalvaChiaveTest, AFullDiskAfterTheKeysCommitLeavesAKeyCopyForTheNextSalva)
+{
+    Gonfia(archivio());
+    boxes.expect(Answer::OK, msgMemoriaScrittaArchivioNo);
+    StatoMemoria stato = statoMemoria(2, 5);
+    {
+        LimiteDimensioneFile limite(rlim_t(QFileInfo(archivio()).size() / 2));
+        EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::NonArchiviata);
+    }
+    EXPECT_EQ(stati(PercorsoDbKey(7)), (QMap<int, QString>{{1003, "1"}, {1004, "1"}}));
+    chiave.ApriCopia(false);
+    finestra->Lista.DbLavoro = dao::Database::open(fileLavoro());
+    finestra->Lista.ApriRecordset();
+    sim.clearLog();
+
+    boxes.expect(Answer::OK, msgDatiTrasferiti);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "TESTATA", "TESTATA2"}));
+    EXPECT_EQ(stati(PercorsoDbKey(7)), (QMap<int, QString>{{1003, "1"}, {1004, "1"}}));
+    EXPECT_EQ(LeggiCodici(archivio()).at(1).virt, QStringLiteral("X"));
+    EXPECT_FALSE(QFileInfo::exists(dati.archivi(QStringLiteral("Virtuali/Key.$$$"))));
 }
 
 TEST_F(SalvaChiaveTest, AKeyPulledOutBeforeSalvaStopsEverything)

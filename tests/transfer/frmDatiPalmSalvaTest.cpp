@@ -1,5 +1,6 @@
 // The memory window end to end against the simulator: read a memory, change it through the grid,
 // the column keys, the installers' import or the conversion, SALVA, and read it back.
+#include "tests/support/DiscoPieno.h"
 #include "tests/support/QtPrint.h"
 #include "tests/transfer/CodiciFixture.h"
 #include "tests/transfer/MemoriaFixture.h"
@@ -55,6 +56,51 @@ TEST_F(MemoryWindowSave, ReadChangeSaveAndReadBackUnchanged)
     EXPECT_FALSE(aperta<frmDifferenze>());
     EXPECT_EQ(w->dbgrdDati->model()->index(0, 4).data().toString(), QStringLiteral("X"));
     EXPECT_EQ(w->dbgrdDati->model()->index(2, 1).data().toString(), QStringLiteral("X"));
+}
+
+// The disk fills up while SALVA stores the list it has just written into the memory (the archive
+// file's copy to Old outgrows the room): the window stays open on its working copy, with the text
+// typed in it, and says that the memory was written and the archive not. SALVA pressed again once
+// there is room stores the list and the text.
+TEST_F(MemoryWindowSave, AFullDiskAfterTheWriteKeepsTheWindowAndSalvaAgainStoresTheList)
+{
+    archivio(7, Tre);
+    Gonfia(dati.archivi("Dati7.pgm"));
+    memoria(Tre, 7);
+    frmDatiPalm* w = apri();
+    ASSERT_FALSE(aperta<frmDifferenze>());
+    w->dbgrdDati->setFocus();
+    w->dbgrdDati->setCurrentIndex(w->dbgrdDati->model()->index(0, GrigliaCodici::colCogUte));
+    QTest::keyClick(w->dbgrdDati, Qt::Key_F2);
+    auto* editor = w->dbgrdDati->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("VERDI"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    doppioClic(w, 1, 4);  // D on for location 2
+    const QByteArray archivioPrima = DataFolder::read(dati.archivi("Dati7.pgm"));
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, dati.path("Old/Dati7.pgm"));
+        LimiteDimensioneFile disco(rlim_t(archivioPrima.size() / 2));
+        w->cmdSalva->click();
+        boxes.verify();
+        const QString detto = boxes.shown().at(0).text;
+        EXPECT_TRUE(detto.contains(FileTroppoGrande()) && detto.contains(msgMemoriaScrittaArchivioNo)) << detto.toStdString();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(frmDatiPalm::Aperta(), w);
+    EXPECT_TRUE(w->formEnabled());
+    EXPECT_EQ(sim.location(2), CreaRecordLoc(1002, false, true, false, true, 0, Mem24LC64));
+    EXPECT_TRUE(DataFolder::read(dati.archivi("Dati7.pgm")) == archivioPrima);
+    EXPECT_EQ(w->dbgrdDati->model()->index(0, GrigliaCodici::colCogUte).data().toString(), QStringLiteral("VERDI"));
+
+    salva(w);
+    EXPECT_FALSE(frmDatiPalm::Aperta());
+    const auto archiviate = LeggiCodici(dati.archivi("Dati7.pgm"));
+    ASSERT_EQ(archiviate.size(), 3u);
+    EXPECT_EQ(archiviate.at(0).cog, QStringLiteral("VERDI"));
+    EXPECT_EQ(archiviate.at(1).canali, QStringLiteral(" X X"));
+    EXPECT_FALSE(QFile::exists(copia()));
 }
 
 TEST_F(MemoryWindowSave, ColumnKeysReachTheGridFromAnywhereInTheWindow)
