@@ -13,6 +13,7 @@
 #include "transmitters/DbChiave.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -23,14 +24,28 @@ void copiaTemplateSpediti()
         os::copyFile(os::programFolder() + QStringLiteral("/Archivi/") + name, PercorsoArchivi(name));
 }
 
+// One program per data folder: a second one would take the first one's working copies and journals
+// for what a stop left behind, and delete them. It changes no file and says why it ends, in the
+// language of the program already running.
+void bloccaCartellaDati()
+{
+    if (BloccaCartellaDati())
+        return;
+    IgnoraErrori([] { Lingua = LinguaMemorizzata(); });
+    throw os::FileError(
+        QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(DirDati), TestoLingua(msgProgrammaGiaAvviato)));
+}
+
 void preparaCartellaDati()
 {
     if (UsaCommonAppData() != -1) {
         DirDati = os::programFolder();
+        bloccaCartellaDati();
         return;
     }
     DirDati = os::commonDataFolder();
     os::createPrivateFolder(DirDati);
+    bloccaCartellaDati();
     os::createPrivateFolder(PercorsoArchivi());  // also when an earlier data folder lost it
     copiaTemplateSpediti();
 }

@@ -49,6 +49,7 @@
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -212,8 +213,8 @@ void MDIForm1::tmrSplash_Timer()
         }
         ApriLstInstall();
         if (!QFileInfo::exists(PercorsoArchivi(QStringLiteral("Idprog.reg")))) {
-            const QVariant ultimo = DbInstall->scalar(QStringLiteral("SELECT max(ID) FROM Installazioni"));
-            ScriviIdProg(ultimo.isNull() ? 1 : ultimo.toInt() + 1);
+            const QSet<int32_t> usati = NumeriInstallazioneUsati();
+            ScriviIdProg(usati.isEmpty() ? 1 : *std::max_element(usati.begin(), usati.end()) + 1);
         }
         CopiaLavoro::EliminaCopieLavoro();
     } catch (const std::exception& e) {

@@ -76,9 +76,8 @@ bool InstallazioneAperta::Salva()
         copia_->Salva();
     } catch (const std::exception& e) {
         ui::MostraErrore(e);
-        // Committed when the copy is gone: only its Backup copy failed.
-        if (!QFile::exists(copia_->Lavoro()))
-            return true;
+        if (copia_->Confermata())
+            return true;  // only a step after the commit failed (the Backup copy)
         RiapriCopia();
         return false;
     }
@@ -86,9 +85,10 @@ bool InstallazioneAperta::Salva()
 }
 
 // The window's commands act on the list it holds: without one it takes no input but its close box.
+// A copy that is gone (its loss was told) is not reopened.
 bool InstallazioneAperta::RiapriCopia()
 {
-    const bool riaperta = ui::Protetto([this] { Riapri(); });
+    const bool riaperta = QFile::exists(copia_->Lavoro()) && ui::Protetto([this] { Riapri(); });
     finestra_.setEnabled(riaperta);
     return riaperta;
 }

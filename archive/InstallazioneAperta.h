@@ -56,8 +56,9 @@ public:
     // Commits the working copy (the code file to Old, the copy in its place, the new file to
     // Backup). A failure is shown; the window then goes on showing its working copy, reopened,
     // with its modified mark. A copy that cannot be reopened is named too and is never committed:
-    // the window then takes no input but its close box until a later Salva reopens it. True only
-    // when committed (even when only the Backup copy failed).
+    // the window then takes no input but its close box until a later Salva reopens it; so does a
+    // copy found missing (deleted by another program). True only when committed (even when only
+    // the Backup copy failed).
     bool Salva();
     // Closes and deletes the working copy; the code file stays as it was.
     void Abbandona();

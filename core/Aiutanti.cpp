@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace aiutanti {
 
@@ -44,12 +47,26 @@ namespace {
 
 QString Programma() { return os::programFolder() + QStringLiteral("/quorix-aiutante"); }
 
+// A helper never outlives the program: killed with it, it leaves a change it had under way to be
+// rolled back by the next start, which it would otherwise go on making under that start's clean-up.
+// (The signal comes when the thread that started the helper ends: its worker, which waits for the
+// helper first.)
+void LegaAlProgramma(QProcess& helper)
+{
+    const pid_t programma = ::getpid();
+    helper.setChildProcessModifier([programma] {
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != programma)
+            ::_exit(127);  // the program has already ended
+    });
+}
+
 // One worker's hands: its helper process while it runs, else the worker itself.
 class Esecutore {
 public:
     explicit Esecutore(const LavoroAiutanti& lavoro) : lavoro_(lavoro)
     {
         helper_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        LegaAlProgramma(helper_);
         helper_.start(Programma(), {});
         aiutato_ = helper_.waitForStarted();
         if (aiutato_)

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using dao::FieldDef;
 using dao::FieldType;
@@ -30,6 +31,24 @@ dao::Database& ArchivioInstallazioni()
 }
 
 QString NomeDatiInstallazione(int32_t id) { return QStringLiteral("Dati%1.pgm").arg(id); }
+
+QSet<int32_t> NumeriInstallazioneUsati()
+{
+    QSet<int32_t> usati;
+    auto righe = ArchivioInstallazioni().openRecordset(QStringLiteral("SELECT ID FROM Installazioni"), {},
+                                                        dao::RecordsetType::Snapshot);
+    for (; !righe->eof(); righe->moveNext())
+        usati.insert(righe->value(QStringLiteral("ID")).toInt());
+    righe->close();
+    static const QRegularExpression nome(QStringLiteral("^Dati([1-9][0-9]{0,8})\\.pgm$"));
+    for (const QString& cartella : {PercorsoArchivi(), PercorsoDati(QStringLiteral("Backup"))}) {
+        for (const QString& file : QDir(cartella).entryList({QStringLiteral("Dati*.pgm")}, QDir::Files)) {
+            if (const auto numero = nome.match(file); numero.hasMatch())
+                usati.insert(numero.captured(1).toInt());
+        }
+    }
+    return usati;
+}
 
 QList<FieldDef> CampiInstallazioni()
 {

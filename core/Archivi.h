@@ -4,6 +4,7 @@
 // Okdb.inf.
 #include "platform/dao/Dao.h"
 
+#include <QSet>
 #include <QString>
 #include <cstdint>
 
@@ -20,6 +21,11 @@ constexpr int Nome = 60, Indir = 60, Num = 10, Cap = 10, Citta = 50, Prov = 30, 
 
 // The open main archive DbInstall; a DaoError naming LstInstall.pgm when it is not open.
 dao::Database& ArchivioInstallazioni();
+
+// Every installation number in use: a row of Installazioni (DbInstall), a Dati<ID>.pgm or a
+// Backup/Dati<ID>.pgm (the codes of an installation whose row was lost). A new installation takes
+// none of them.
+QSet<int32_t> NumeriInstallazioneUsati();
 
 // CodTrasm of a free location.
 inline const QString CodiceVuoto = QStringLiteral("---------");

@@ -24,6 +24,23 @@ bool DatabaseIntegro(const QString& path)
     }
 }
 
+// A journal the engine left there after opening the file was never completed (the kill came before
+// the first page of the file was written): it holds nothing to roll back. It goes only while the
+// engine's exclusive lock on the file says that no other process (a sqlcipher shell, a backup tool)
+// has a change of the file under way, whose journal it would be; a file another process holds
+// keeps its journal, without waiting for it.
+void eliminaGiornaleIncompiuto(const QString& file)
+{
+    if (!dao::hasJournal(file))
+        return;
+    auto db = dao::Database::open(file);
+    db->execute(QStringLiteral("PRAGMA busy_timeout = 0"));
+    db->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    QFile::remove(dao::journalOf(file));
+    db->execute(QStringLiteral("ROLLBACK"));
+    db->close();
+}
+
 }  // namespace
 
 bool RipristinaDaCopia(const QString& archivio, const QString& backup)
@@ -34,6 +51,21 @@ bool RipristinaDaCopia(const QString& archivio, const QString& backup)
         return false;
     os::copyFile(backup, archivio);
     return true;
+}
+
+void VerificaNumeroSenzaFile(int32_t id)
+{
+    const CopiaLavoro copia = CopiaLavoro::Installazione(id);
+    const auto rifiuta = [](const QString& file) {
+        throw os::FileError(QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(file), TestoLingua(msgFileSenzaInstallazione)));
+    };
+    if (QFileInfo::exists(copia.Archivio()))
+        rifiuta(copia.Archivio());
+    if (!QFileInfo::exists(copia.Backup()))
+        return;
+    if (!DatabaseIntegro(copia.Backup()))
+        CopiaDanneggiata(copia.Archivio(), copia.Backup());
+    rifiuta(copia.Backup());
 }
 
 void CopiaDanneggiata(const QString& archivio, const QString& backup)
@@ -58,13 +90,10 @@ void AnnullaModificheInterrotte()
             const QString file = dir.filePath(nome);
             try {
                 dao::rollBackJournal(file);
+                eliminaGiornaleIncompiuto(file);
             } catch (const std::exception&) {
-                continue;  // left with its journal: whoever opens the file next reports it
+                // left with its journal: whoever opens the file next reports it
             }
-            // A journal the engine left there after opening the file was never completed (the kill
-            // came before the first page of the file was written): it holds nothing to roll back,
-            // and at start no other process is changing the file.
-            QFile::remove(dao::journalOf(file));
         }
     }
 }
@@ -109,12 +138,11 @@ QString CopiaLavoro::NomeArchivio() const { return QFileInfo(archivio_).fileName
 bool CopiaLavoro::Apri()
 {
     if (!RipristinaDaCopia(archivio_, backup_)) {
-        if (modello_.isEmpty())
-            return false;
-        // An empty list in the place of what a damaged backup holds would be carried on and saved over it.
+        // An empty list in the place of what a damaged backup holds would be carried on and saved
+        // over it, by this opening or by the caller's.
         if (QFileInfo::exists(backup_))
             CopiaDanneggiata(archivio_, backup_);
-        if (!QFileInfo::exists(modello_))
+        if (modello_.isEmpty() || !QFileInfo::exists(modello_))
             return false;
         os::copyFile(modello_, archivio_);
     }
@@ -160,10 +188,13 @@ void CopiaLavoro::chiudi()
 void CopiaLavoro::Salva()
 {
     chiudi();
+    if (!QFileInfo::exists(lavoro_))  // the edits are lost: nothing may pass for saved
+        throw os::FileError(QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(lavoro_), TestoLingua(msgFileNonTrovato)));
     dao::rollBackJournal(archivio_);  // a carrying killed since the opening may have cut a change off
     if (!old_.isEmpty())
         os::copyFile(archivio_, old_);
     os::copyFile(lavoro_, archivio_);
+    confermata_ = true;
     os::removeIfPresent(lavoro_);
     if (!backup_.isEmpty())
         os::copyFile(archivio_, backup_);

@@ -27,23 +27,26 @@ public:
     // installers' list, makes it from the template when there is no backup), brings it back to its
     // last committed state when a change to it was cut off, copies it to the working copy and opens
     // that. False when there is no archive file to copy: nothing has then been done. A damaged backup
-    // of a missing installers' list throws (CopiaDanneggiata) and nothing is made.
+    // of a missing archive file throws (CopiaDanneggiata) and nothing is made.
     bool Apri();
     // Opens an existing working copy again (after the caller closed it).
     std::shared_ptr<dao::Database> Database();
     // Closes the working copy, copies the archive file (in its last committed state) to Old, puts the
     // working copy in its place atomically, deletes the working copy and copies the new archive file
     // to Backup. When putting the copy in place fails, the archive file and the working copy are as
-    // they were and the error is thrown.
+    // they were and the error is thrown; a working copy that is missing fails before anything is
+    // done. An error after the copy was put in place leaves Confermata() true.
     void Salva();
+    // The working copy has taken the place of the archive file.
+    bool Confermata() const { return confermata_; }
     // Closes and deletes the working copy; the archive file is untouched.
     void Annulla();
 
-    // At start and at exit, with no window open: deletes the working copies of the code windows
-    // (Dati.$$$, Key.$$$) with their journals, never rolled back (AnnullaModificheInterrotte says
-    // why), and the temporary files of copies that a stop of the program interrupted. DatiMan.$$$
-    // and the scratch copies are left to their windows, whose next copy takes their place,
-    // journals and all.
+    // At start and at exit, under the program's lock on the data folder, with no window open:
+    // deletes the working copies of the code windows (Dati.$$$, Key.$$$) with their journals, never
+    // rolled back (AnnullaModificheInterrotte says why), and the temporary files of copies that a
+    // stop of the program interrupted. DatiMan.$$$ and the scratch copies are left to their windows,
+    // whose next copy takes their place, journals and all.
     static void EliminaCopieLavoro();
 
     QString Archivio() const { return archivio_; }
@@ -60,6 +63,7 @@ private:
     QString archivio_, old_, backup_, lavoro_;
     QString modello_;  // made into the archive file when it and its backup are missing ("" = never)
     bool codici_;      // a code list: AggiornaCampiCHG on opening
+    bool confermata_ = false;
     std::shared_ptr<dao::Database> db_;
 };
 
@@ -72,7 +76,14 @@ bool RipristinaDaCopia(const QString& archivio, const QString& backup);
 // there damaged: throws an os::FileError naming both, in the user's language.
 [[noreturn]] void CopiaDanneggiata(const QString& archivio, const QString& backup);
 
-// At start, before anything copies an archive file: every database of Archivi and Archivi/Virtuali
-// with a journal beside it (a change cut off by a kill or a power cut) is brought back to its last
-// committed state. A file that cannot be opened is left as it is, for whoever opens it to report.
+// Before a new installation `id` (which has no row) gets its code file from the template: a
+// Dati<ID>.pgm or a Backup copy of it that stands there holds codes of an installation the archive
+// lost, and would be emptied. Throws an os::FileError naming the file, in the user's language (a
+// damaged Backup copy of a missing file: CopiaDanneggiata).
+void VerificaNumeroSenzaFile(int32_t id);
+
+// At start, under the program's lock on the data folder, before anything copies an archive file:
+// every database of Archivi and Archivi/Virtuali with a journal beside it (a change cut off by a kill
+// or a power cut) is brought back to its last committed state. A file that cannot be opened is left
+// as it is, for whoever opens it to report.
 void AnnullaModificheInterrotte();

@@ -1,8 +1,11 @@
 #include "core/Globali.h"
 
 #include "platform/dao/Dao.h"
+#include "platform/os/FileLock.h"
 
 namespace {
+
+std::unique_ptr<os::FileLock> bloccoDati;
 
 template <class Puntatore>
 void chiudi(Puntatore& oggetto)
@@ -45,6 +48,14 @@ void AzzeraStato()
     Interrompi = false;
     ManutScaduta = false;
     PortaAperta = false;
+    bloccoDati.reset();  // last: the files are let go
+}
+
+bool BloccaCartellaDati()
+{
+    bloccoDati.reset();
+    bloccoDati = os::FileLock::take(DirDati + QStringLiteral("/Quorix.lock"));
+    return bloccoDati != nullptr;
 }
 
 void ImpostaPinSessione(const QString& pin) { PinSessione = pin; }

@@ -41,8 +41,14 @@ inline const QString VersioneProgramma = QStringLiteral("4.00");
 inline std::function<void()> CaricaComunicazione;
 inline std::function<void()> ScaricaComunicazione;
 
-// Closes the databases, deletes the transport window and gives every variable above its start value.
+// Closes the databases, deletes the transport window, lets go of the data folder and gives every
+// variable above its start value.
 void AzzeraStato();
+
+// One program per data folder: takes the lock DirDati/Quorix.lock for the rest of the run (letting
+// go of one this process took before). False when another program holds it; the lock of a program
+// that was killed is taken over.
+bool BloccaCartellaDati();
 
 // Close the key list (RsLstVirt, then DbLstVirt) and the main archive DbInstall; what cannot close
 // cleanly is let go all the same.

@@ -1,5 +1,6 @@
 #include "core/Setup.h"
 
+#include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Conversioni.h"
 #include "core/Globali.h"
@@ -134,15 +135,9 @@ void ScriviIdProg(int32_t numero)
 int16_t NuovoIdInst()
 {
     int32_t numero = LeggiIdProg();
-    auto installazioni = DbInstall->openRecordset(
-        QStringLiteral("SELECT ID FROM Installazioni ORDER BY ID"), {}, dao::RecordsetType::Dynaset);
-    for (;;) {
-        installazioni->findFirst(QStringLiteral("ID = ?"), {numero});
-        if (installazioni->noMatch())
-            break;
+    const QSet<int32_t> usati = NumeriInstallazioneUsati();
+    while (usati.contains(numero))
         ++numero;
-    }
-    installazioni->close();
     if (numero > std::numeric_limits<int16_t>::max())
         throw std::overflow_error("Overflow");
     return static_cast<int16_t>(numero);

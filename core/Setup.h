@@ -22,8 +22,9 @@ int16_t LeggiSetupIntero(const QString& key);
 // text as a new last line. Setup.ini is replaced in one step: it is never missing or half written.
 void ScriviSetup(const QString& key, const QString& text);
 
-// The number for a new installation: the stored next number, skipping numbers the archive
-// (DbInstall) already holds. Leaves Idprog.reg as it is. Throws std::overflow_error above 32767.
+// The number for a new installation: the stored next number, skipping numbers in use (a row of the
+// archive DbInstall, a code file or its Backup copy). Leaves Idprog.reg as it is. Throws
+// std::overflow_error above 32767.
 int16_t NuovoIdInst();
 
 // Adds 1 to the stored next number (not to what NuovoIdInst returned).

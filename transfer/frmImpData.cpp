@@ -127,7 +127,8 @@ void frmImpData::cmdOk_Click()
 }
 
 // Everything that can fail is checked before the counter moves or the row is added: the template,
-// the number being free, the code database made from the template. The row comes last; when it
+// the number being free (no row, and no code file of a lost row that the template would empty), the
+// code database made from the template. The row comes last; when it
 // cannot be stored the code database just made goes again, so no half-made installation remains.
 bool frmImpData::creaInstallazione()
 {
@@ -142,6 +143,7 @@ bool frmImpData::creaInstallazione()
                  ui::Icon::Critical);
         return false;
     }
+    VerificaNumeroSenzaFile(ID);
     const QString archivio = PercorsoArchivi(NomeDatiInstallazione(ID));
     os::copyFile(modello, archivio);
     try {

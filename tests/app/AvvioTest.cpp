@@ -206,13 +206,24 @@ TEST(Avvio, LostMainArchiveAndNumberFileComeBackFromBackup)
     EXPECT_EQ(DbInstall->scalar("SELECT count(*) FROM Installazioni").toInt(), 1);
 }
 
+// A code file, or its Backup copy, whose row was lost counts as a number in use.
 TEST(Avvio, NumberFileLostEverywhereIsMadeFromTheArchive)
 {
-    const struct { std::initializer_list<int> installazioni; int atteso; } casi[] = {{{3, 7, 12}, 13}, {{}, 1}};
+    const struct {
+        std::initializer_list<int> installazioni;
+        QStringList file;
+        int atteso;
+    } casi[] = {
+        {{3, 7, 12}, {}, 13},
+        {{}, {}, 1},
+        {{3}, {"Archivi/Dati14.pgm", "Backup/Dati20.pgm", "Backup/Dati.pgm", "Backup/Dati007x.pgm"}, 21},
+    };
     for (const auto& caso : casi) {
         ProgrammaAvviato programma;
         programma.avvia();
         aggiungiInstallazioni(PercorsoArchivi("LstInstall.pgm"), caso.installazioni);
+        for (const QString& file : caso.file)
+            DataFolder::write(programma.dati(file), DataFolder::read(programma.dati("Archivi/Dati.pgm")));
         programma.chiudi();
         ASSERT_TRUE(programma.terminato());
         os::removeIfPresent(programma.dati("Archivi/Idprog.reg"));

@@ -154,6 +154,31 @@ TEST_F(InstallationEditor, ANewInstallationTypedByHandIsSavedAndTheListStandsOnI
     EXPECT_TRUE(lista->cmdDownLoad->isEnabled());
 }
 
+// Installation 5's row lost (a list made afresh), its code file and Backup copy still there: the
+// new installation takes the next number with no file, and installation 5's codes stay whole.
+TEST_F(InstallationEditor, ANewInstallationNeverEmptiesTheCodeFileOfALostRow)
+{
+    archivio(5, {{1001, true}, {1002, false, true}, {1003}});
+    QFile::copy(archivioDi(5), copiaDi("Backup", 5));
+    DbInstall->execute("DELETE FROM Installazioni WHERE ID = 5");
+    const QStringList codiciDella5 = codici(archivioDi(5));
+    lista = frmLstInstall::Mostra();
+    lista->cmdNewMille->click();
+    frmDownLoad* ed = avvia();
+    auto* dati = aperta<frmImpData>();
+    ASSERT_TRUE(dati);
+    EXPECT_EQ(dati->txtID->text(), "6");
+    QTest::keyClicks(dati->txtNome, "Villa Nuova");
+    dati->cmdOk->click();
+    ed->cmdSaveToDb->click();
+    EXPECT_FALSE(lista->editor());
+    EXPECT_EQ(codiciDella5.size(), 3);
+    EXPECT_EQ(codici(archivioDi(5)), codiciDella5);
+    EXPECT_EQ(codici(copiaDi("Backup", 5)), codiciDella5);
+    EXPECT_FALSE(QFile::exists(copiaDi("Old", 5)));
+    EXPECT_EQ(codici(archivioDi(6)), QStringList());
+}
+
 TEST_F(InstallationEditor, ACancelledNewInstallationClosesTheEditorAndCreatesNothing)
 {
     lista = frmLstInstall::Mostra();
@@ -258,6 +283,27 @@ TEST_F(InstallationEditor, ACommitThatFailsOnACopyThatCannotBeReopenedWritesNoth
     EXPECT_FALSE(lista->editor());
     EXPECT_TRUE(campo(7, "TastiRX").toString().trimmed().isEmpty());
     EXPECT_EQ(DataFolder::read(archivioDi(7)), archivioPrima);
+}
+
+// The working copy deleted behind the editor's back (by another program on the data folder): its
+// edits are lost, and SALVA says so; the editor stays, nothing passes for saved, no file changes.
+TEST_F(InstallationEditor, AWorkingCopyGoneBeforeSalvaIsToldAndNothingPassesForSaved)
+{
+    archivio(7, {{1001, true}});
+    frmDownLoad* ed = modifica(7);
+    doppioClic(ed, 0, GrigliaCodici::colChC);
+    const QByteArray archivioPrima = DataFolder::read(archivioDi(7));
+    QFile::remove(copia());
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, QDir::toNativeSeparators(copia()) + "': " + msgFileNonTrovato);
+        ed->cmdSaveToDb->click();
+    }
+    ASSERT_EQ(lista->editor(), ed);
+    EXPECT_FALSE(ed->isEnabled());
+    EXPECT_EQ(DataFolder::read(archivioDi(7)), archivioPrima);
+    EXPECT_FALSE(QFile::exists(copiaDi("Backup", 7)));
+    EXPECT_FALSE(QFile::exists(copiaDi("Old", 7)));
 }
 
 TEST_F(InstallationEditor, AnnullaAsksOnlyWhenTheListChangedAndDropsTheWorkingCopy)

@@ -1,5 +1,6 @@
 // Archive files: templates, upgrades at start, one-time conversions, working copies.
 #include "core/Archivi.h"
+#include "core/BasLingua.h"
 #include "core/Password.h"
 #include "core/CopiaLavoro.h"
 #include "core/Globali.h"
@@ -287,7 +288,14 @@ TEST_F(WorkingCopy, ADamagedBackupIsNeverRestored)
     DataFolder::write(data.path("Backup/Dati7.pgm"), whole.left(whole.size() / 2));
     os::removeIfPresent(data.archivi("Dati7.pgm"));
     auto copia = CopiaLavoro::Installazione(7);
-    EXPECT_FALSE(copia.Apri());
+    try {
+        copia.Apri();
+        ADD_FAILURE() << "opened over a damaged backup";
+    } catch (const os::FileError& e) {  // both named: the caller would otherwise make the file afresh
+        EXPECT_TRUE(e.description().contains("Archivi/Dati7.pgm': ")) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains("Backup/Dati7.pgm': " + TestoLingua(msgCopiaBackupDanneggiata)))
+            << e.description().toStdString();
+    }
     EXPECT_FALSE(QFileInfo::exists(data.archivi("Dati7.pgm")));
     EXPECT_EQ(DataFolder::read(data.path("Backup/Dati7.pgm")), whole.left(whole.size() / 2));
 }

@@ -147,6 +147,57 @@ TEST_F(NewInstallation, NumberAlreadyArchivedIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(DataFolder::read(dati.archivi("Dati40.pgm")), "codici della 40");
 }
 
+// The codes of an installation whose row was lost (its code file, or only its Backup copy): the
+// counter passes its number by, and the same number given by a memory is refused naming the file
+// that would be emptied. A missing code file with a damaged Backup copy: both named. Nothing changes.
+TEST_F(NewInstallation, ANumberWhoseCodeFileIsStillThereIsPassedByOrRefusedNamingTheFile)
+{
+    const QByteArray codici = DataFolder::read(dati.archivi("Dati.pgm")), danneggiato(4096, 'x');
+    const QString archivio = dati.archivi("Dati5.pgm"), backup = dati.path("Backup/Dati5.pgm");
+    const struct {
+        const char* caso;
+        QByteArray archivio, backup;  // "" = no file
+        QStringList nominati;
+        QString testo;
+    } casi[] = {
+        {"code file and Backup copy", codici, codici, {archivio}, msgFileSenzaInstallazione},
+        {"the Backup copy alone", {}, codici, {backup}, msgFileSenzaInstallazione},
+        {"a damaged Backup copy alone", {}, danneggiato, {archivio, backup}, msgCopiaBackupDanneggiata},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        QFile::remove(archivio);
+        QFile::remove(backup);
+        if (!caso.archivio.isEmpty())
+            DataFolder::write(archivio, caso.archivio);
+        DataFolder::write(backup, caso.backup);
+
+        auto contatore = apri(0);
+        EXPECT_EQ(contatore->txtID->text(), "6");
+        contatore->Unload();
+
+        esiti.clear();
+        auto w = apri(5);
+        w->txtNome->setText("x");
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, caso.testo);
+        w->cmdOk->click();
+        script.verify();
+        ASSERT_EQ(script.shown().size(), 1u);
+        for (const QString& file : caso.nominati)
+            EXPECT_TRUE(script.shown().at(0).text.contains("'" + QDir::toNativeSeparators(file) + "': "))
+                << file.toStdString();
+        EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{0, 0}}));
+        EXPECT_EQ(righe(), 0);
+        EXPECT_EQ(QFile::exists(archivio), !caso.archivio.isEmpty());
+        if (!caso.archivio.isEmpty()) {
+            EXPECT_EQ(DataFolder::read(archivio), caso.archivio);
+        }
+        EXPECT_EQ(DataFolder::read(backup), caso.backup);
+        EXPECT_EQ(LeggiIdProg(), prossimo);
+    }
+}
+
 TEST_F(NewInstallation, CommentsFileOpensWithTheBoxesAsTheyStand)
 {
     auto w = apri(0);
