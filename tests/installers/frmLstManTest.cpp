@@ -317,17 +317,23 @@ TEST_F(ListaManutentori, SalvaCarriesTheListAndReportsTheInstallationsNotUpdated
     EXPECT_FALSE(frmLstMan::Aperta());
 }
 
-// An error that stops the carrying (here NoAgg.txt cannot be written) is told; the list is
-// committed, the window closes and no report opens over it.
+// An error that stops the carrying before the first installation (here NoAgg.txt cannot be
+// written) is told, saying in the user's language that the list is saved and no installation was
+// updated; the list is committed, the window closes and no report opens over it.
 TEST_F(ListaManutentori, AnErrorInTheCarryingEndsSalvaAfterItsBox)
 {
     listaDiDue();
     QDir().mkpath(dati.archivi(QStringLiteral("NoAgg.txt")));
     frmLstMan* w = apriLista();
     doppioClic(w, 0, GrigliaCodici::colChB);
+    ScegliLingua(3);
     boxes.expect(ui::Answer::OK, QStringLiteral("NoAgg.txt"));
     w->cmdSalva->click();
     boxes.verify();
+    ScegliLingua(1);
+    EXPECT_TRUE(boxes.shown().at(0).text.endsWith(
+        "\r\nLa liste des installateurs a été sauvegardée, mais aucune installation n'a été mise à jour."))
+        << boxes.shown().at(0).text.toStdString();
     EXPECT_FALSE(frmLstMan::Aperta());
     EXPECT_EQ(codiciCanali(archivio()).at(0), QStringLiteral("1001:XX  "));
     for (QWidget* top : QApplication::topLevelWidgets())
