@@ -6,6 +6,7 @@
 #include "installers/AggiornaInstallazioni.h"
 #include "installers/frmLstMan.h"
 #include "installers/frmMessage.h"
+#include "tests/support/FileTenuto.h"
 #include "tests/transfer/CodiciFixture.h"
 #include "tests/transfer/MemoriaFixture.h"
 #include "transmitters/DbChiave.h"
@@ -126,6 +127,30 @@ TEST_F(ListaManutentori, AMissingListWithADamagedBackupIsNamedAndTheListDoesNotO
     EXPECT_FALSE(QFile::exists(archivio()));
     EXPECT_FALSE(QFile::exists(lavoro()));
     EXPECT_EQ(DataFolder::read(backup()), danneggiata);
+}
+
+// An installers' list that another program is changing (a transaction open, its journal beside
+// the file) is named in use, in the user's language, never damaged: the window does not open and
+// nothing changes; once the other program is done, the list opens.
+TEST_F(ListaManutentori, AListAnotherProgramIsChangingIsNamedInUseAndOpensOnceReleased)
+{
+    listaDiDue();
+    ScegliLingua(3);
+    AttesaBreve attesa(200);
+    const QByteArray prima = DataFolder::read(archivio());
+    {
+        FileTenuto tenuto(archivio(), "UPDATE Codici SET Note = Note;");
+        ASSERT_TRUE(tenuto.tiene()) << tenuto.errore().toStdString();
+        boxes.expect(ui::Answer::OK, QDir::toNativeSeparators(archivio()) +
+                                         "': le fichier est utilisé par un autre programme : réessayer");
+        apriLista();
+        boxes.verify();
+        EXPECT_FALSE(frmLstMan::Aperta());
+        EXPECT_FALSE(QFile::exists(lavoro()));
+        EXPECT_EQ(DataFolder::read(archivio()), prima);
+    }
+    EXPECT_EQ(righeGriglia(apriLista()), 2);
+    ScegliLingua(1);
 }
 
 TEST_F(ListaManutentori, AddedCodesChannelsAndTextsAreCommittedWithOldAndBackupCopies)

@@ -18,7 +18,7 @@ AttesaBreve::~AttesaBreve()
         qputenv("QUORIX_BUSY_TIMEOUT_MS", prima_);
 }
 
-FileTenuto::FileTenuto(const QString& file)
+FileTenuto::FileTenuto(const QString& file, const QString& cambio)
 {
     if (QStandardPaths::findExecutable("sqlcipher").isEmpty()) {
         errore_ = "the sqlcipher shell is not installed: scripts/setup.sh installs it";
@@ -26,8 +26,8 @@ FileTenuto::FileTenuto(const QString& file)
     }
     // The shell reads its commands from a pipe: the pause before the COMMIT comes from the test.
     const QString prelude = QStringLiteral("PRAGMA key = \"%1\";\nBEGIN EXCLUSIVE;\nSELECT count(*) FROM sqlite_master;\n"
-                                           "SELECT 'tenuto';")
-                                .arg(QString::fromLatin1(dao::rawKeyLiteral()));
+                                           "%2\nSELECT 'tenuto';")
+                                .arg(QString::fromLatin1(dao::rawKeyLiteral()), cambio);
     shell_.setProcessChannelMode(QProcess::MergedChannels);
     shell_.start("sh", {"-c",
                         "{ printf '%s\\n' \"$1\"; read pausa; sleep \"$pausa\"; echo 'COMMIT;'; } | sqlcipher \"$2\"",

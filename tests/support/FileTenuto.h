@@ -26,7 +26,8 @@ private:
 
 class FileTenuto {
 public:
-    explicit FileTenuto(const QString& file);
+    // `cambio`: a statement the shell runs in its transaction (its journal then stands beside the file).
+    explicit FileTenuto(const QString& file, const QString& cambio = {});
     ~FileTenuto();  // releases the file and waits for the shell to end
     FileTenuto(const FileTenuto&) = delete;
     FileTenuto& operator=(const FileTenuto&) = delete;
