@@ -107,6 +107,8 @@ void Main()
     AnnullaModificheInterrotte();
     CreaSetup();
     Lingua = LinguaMemorizzata();  // before the main archive, whose loss is told in the user's language
+    if (Lingua > 0)
+        ImpostaLingua(Lingua);  // every file the start opens names its trouble in that language
     preparaArchivioPrincipale();
     FilePass = PercorsoArchivi(QStringLiteral("Dati0.pgm"));
     VerificaStampante();
@@ -118,6 +120,4 @@ void Main()
     AggiornaTemplateCodici();
     PinSessione.clear();
     (new Splash)->Show();
-    if (Lingua > 0)
-        ImpostaLingua(Lingua);
 }

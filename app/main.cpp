@@ -3,7 +3,6 @@
 #include "link/frmCom.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/MsgBox.h"
 #include "platform/ui/Protetto.h"
 #include "view/frmVisual.h"
 
@@ -12,9 +11,10 @@
 
 namespace {
 
+// A failure at the start is told as every handler tells one, and the program ends.
 int ferma(const std::exception& e)
 {
-    ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Critical);
+    ui::MostraErrore(e, ui::Icon::Critical);
     return 1;
 }
 

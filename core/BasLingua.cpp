@@ -1,6 +1,7 @@
 #include "core/BasLingua.h"
 #include "core/Globali.h"
 
+#include "platform/Causa.h"
 #include "platform/printer/Printers.h"
 #include "platform/ui/Protetto.h"
 #include "platform/ui/QtTranslations.h"
@@ -56,7 +57,15 @@ void ImpostaLingua(int16_t lingua)
             *voce.variabile = voce.testo(lingua);
     }
     ui::ImpostaTestiErroreImprevisto(msgErroreImprevisto, msgErroreImprevistoIn);
-    printer::ImpostaTestiRifiuto(msgStampaRifiutata, msgStampaSenzaRisposta);
+    printer::ImpostaTestiRifiuto(msgStampaRifiutata, msgStampanteNonStampa);
+    using platform::Causa;
+    const std::pair<Causa, const QString&> cause[] = {
+        {Causa::DiscoPieno, msgCausaDiscoPieno},     {Causa::Permesso, msgCausaPermesso},
+        {Causa::SolaLettura, msgCausaSolaLettura},   {Causa::InUso, msgCausaInUso},
+        {Causa::NonTrovato, msgCausaNonTrovato},     {Causa::Danneggiato, msgCausaDanneggiato},
+        {Causa::StampaNonAttiva, msgCausaStampaNonAttiva}, {Causa::NessunaStampante, msgNessunaStampante}};
+    for (const auto& [causa, testo] : cause)
+        platform::ImpostaTestoCausa(causa, testo);
     // Qt's standard buttons ("Yes", "Cancel", ...) follow the program's language.
     static const char* const codiciQt[] = {"it", "en", "fr", "de"};
     ui::UseQtTranslations(QString::fromLatin1(codiciQt[lingua - 1]));

@@ -1,5 +1,6 @@
 #include "core/CopiaBackup.h"
 
+#include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
@@ -31,7 +32,7 @@ void cartellaPrivata(const QString& cartella)
 {
     os::createPrivateFolder(cartella);
     if (!QFile::setPermissions(cartella, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        throw os::FileError(QStringLiteral("'%1': the folder cannot be made private").arg(QDir::toNativeSeparators(cartella)));
+        throw os::FileError(QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(cartella), msgCartellaNonPrivata));
 }
 
 }  // namespace

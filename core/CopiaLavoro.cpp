@@ -70,9 +70,10 @@ void VerificaNumeroSenzaFile(int32_t id)
 
 void CopiaDanneggiata(const QString& archivio, const QString& backup)
 {
-    throw os::FileError(QStringLiteral("'%1': %2\r\n'%3': %4")
+    throw os::FileError(QStringLiteral("'%1': %2\r\n'%3': %4\r\n%5")
                             .arg(QDir::toNativeSeparators(archivio), TestoLingua(msgFileNonTrovato),
-                                 QDir::toNativeSeparators(backup), TestoLingua(msgCopiaBackupDanneggiata)));
+                                 QDir::toNativeSeparators(backup), TestoLingua(msgCopiaBackupDanneggiata),
+                                 TestoLingua(msgRimedioCopiaDanneggiata)));
 }
 
 // A journal is part of the content it was made for, and the two kinds of file keep their content

@@ -68,6 +68,8 @@ EsitoFile CercaNelFile(const QString& percorso, const CriterioRicerca& criterio)
         const bool trovato = ContieneValore(*db, criterio);
         db->close();
         return trovato ? EsitoFile::Trovato : EsitoFile::Assente;
+    } catch (const dao::DaoError& e) {
+        return e.number() == dao::ErrFileInUse ? EsitoFile::InUso : EsitoFile::Illeggibile;
     } catch (const std::exception&) {
         return EsitoFile::Illeggibile;
     }
@@ -92,7 +94,7 @@ public:
     }
     QByteArray Richiesta(int i) const override { return aiutanti::Testo(percorsi_.at(i)); }
     int Esegui(int i) const override { return static_cast<int>(CercaNelFile(percorsi_.at(i), criterio_)); }
-    int Risposte() const override { return static_cast<int>(EsitoFile::Illeggibile) + 1; }
+    int Risposte() const override { return static_cast<int>(EsitoFile::InUso) + 1; }
 
 private:
     const QStringList percorsi_;

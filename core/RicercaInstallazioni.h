@@ -44,10 +44,11 @@ ClassePin ClassificaPin(const QString& pin, const QString& pinCercato);
 // dao::DaoError when the file cannot be read.
 bool ContieneValore(dao::Database& db, const CriterioRicerca& criterio, bool provaCampoChg = true);
 
-enum class EsitoFile { Trovato, Assente, Illeggibile };
+enum class EsitoFile { Trovato, Assente, Illeggibile, InUso };
 
 // The one query per file: opens it, asks, closes it. A file that is missing or cannot be opened
-// or read is Illeggibile.
+// or read is Illeggibile; one that another program holds past the wait is InUso (it may be read
+// later).
 EsitoFile CercaNelFile(const QString& percorso, const CriterioRicerca& criterio);
 
 // The helpers' job kind of the scan.

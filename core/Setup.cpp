@@ -111,8 +111,13 @@ void ScriviSetup(const QString& key, const QString& text)
     }
     if (!cambiato)
         righe << text;  // a file missing the key gets its line: the setting is stored, not dropped
-    scriviRigheSetup(fileSetupTmp(), righe);
-    os::moveFile(fileSetupTmp(), fileSetup());
+    try {
+        scriviRigheSetup(fileSetupTmp(), righe);
+        os::moveFile(fileSetupTmp(), fileSetup());
+    } catch (const os::FileError& e) {
+        // Setup.tmp is a scratch copy the user never sees: the settings are Setup.ini to the user.
+        throw os::FileError(QString(e.description()).replace(fileSetupTmp(), fileSetup()));
+    }
 }
 
 int32_t LeggiIdProg()

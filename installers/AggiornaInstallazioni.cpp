@@ -7,6 +7,7 @@
 #include "link/SessioneProgresso.h"
 #include "platform/os/Files.h"
 #include "platform/ui/ChildWindow.h"
+#include "platform/ui/Protetto.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -88,16 +89,28 @@ private:
     QElapsedTimer orologio_;
 };
 
+// A step before the first installation is visited: its error also says that the list is saved
+// but no installation was updated with it.
+template <typename Passo>
+auto PrimaDelleInstallazioni(Passo passo)
+{
+    try {
+        return passo();
+    } catch (const std::exception& e) {
+        throw platform::Error(ui::TestoErrore(e) + QStringLiteral("\r\n") + msgNessunaInstAggiornata);
+    }
+}
+
 }  // namespace
 
 EsitoAggiornamento AggiornaInstallazioni(ui::ChildWindow& finestra)
 {
-    std::vector<RigaCodice> righeLista;
-    {
+    const std::vector<RigaCodice> righeLista = PrimaDelleInstallazioni([] {
         auto dbMan = dao::Database::open(PercorsoArchivi(QStringLiteral("DatiMan.pgm")));
-        righeLista = ElencoManutentori::Leggi(*dbMan);
+        auto righe = ElencoManutentori::Leggi(*dbMan);
         dbMan->close();
-    }
+        return righe;
+    });
     finestra.setFormEnabled(false);  // and so it stays: the caller decides what follows
     SessioneProgresso sessione(&finestra, capAggiornamentoInst, {.fermabile = false});
     QCoreApplication::processEvents();
@@ -109,8 +122,11 @@ EsitoAggiornamento AggiornaInstallazioni(ui::ChildWindow& finestra)
         sessione.Avanza();
     }
 
-    const std::vector<Installazione> installazioni = Installazioni();
-    os::writeFileAtomic(PercorsoNoAgg(), {});
+    const std::vector<Installazione> installazioni = PrimaDelleInstallazioni([] {
+        auto tutte = Installazioni();
+        os::writeFileAtomic(PercorsoNoAgg(), {});
+        return tutte;
+    });
     QString nonAggiornate;
     Avanzamento avanzamento(sessione, int(installazioni.size()));
     PoolAiutanti pool(std::make_unique<LavoroAggiornamento>(installazioni, lista), int(installazioni.size()));

@@ -1,5 +1,6 @@
 #include "reports/CartellaIntera.h"
 
+#include "core/BasLingua.h"
 #include "platform/os/Files.h"
 
 #include <QDir>
@@ -108,8 +109,7 @@ void VerificaCartellaIntera(const QString& scritto, const QString& destinazione)
     try {
         verifica(file.readAll());
     } catch (const Cattiva&) {
-        throw os::FileError(QStringLiteral("'%1': the workbook could not be written whole: the disk of the "
-                                           "temporary folder '%2' may be full.")
-                                .arg(destinazione, QDir::toNativeSeparators(QDir::tempPath())));
+        throw os::FileError(QStringLiteral("'%1': %2").arg(
+            destinazione, msgCartellaExcelIncompleta.arg(QDir::toNativeSeparators(QDir::tempPath()))));
     }
 }

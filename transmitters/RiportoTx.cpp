@@ -59,7 +59,7 @@ NonAggiornate PerOgniInstallazione(const QList<int32_t>& ids, const QString& cod
     QStringList righeNonScritte;
     for (int i = 0; i < ids.size(); ++i) {
         const EsitoFile esito = scansione.Esito(i);
-        if (esito == EsitoFile::Illeggibile && QFileInfo::exists(file.at(i)))
+        if ((esito == EsitoFile::Illeggibile && QFileInfo::exists(file.at(i))) || esito == EsitoFile::InUso)
             falliti << ids.at(i);
         if (esito == EsitoFile::Trovato) {
             bool modificato = false, confermato = false;

@@ -217,7 +217,7 @@ void FinestraRicerca::Cerca()
     PrgbarRic->setRange(0, static_cast<int>(ids.size()));
     PrgbarRic->setValue(0);
 
-    QStringList nonLette;
+    QStringList nonLette, inUso;
     QList<int32_t> elencate;
     {
         // The scan lets events run: the program's close asks, then stops it as ANNULLA does and
@@ -234,6 +234,8 @@ void FinestraRicerca::Cerca()
                 elencate << ids.at(i);
             else if (esito == EsitoFile::Illeggibile)
                 nonLette << QString::number(ids.at(i));
+            else if (esito == EsitoFile::InUso)
+                inUso << QString::number(ids.at(i));
             PrgbarRic->setValue(i + 1);
             QCoreApplication::processEvents();
             fermata_ = fermata_ || Interrompi;
@@ -244,9 +246,14 @@ void FinestraRicerca::Cerca()
     if (fermata_)
         return;  // the window closes; RICERCA keeps what the scan listed so far
     MostraRisultati(conPassword, ManutentoriContengono());
+    // Those another program holds apart from the missing or damaged ones: they can be searched again.
+    QStringList righe;
     if (!nonLette.isEmpty())
-        ui::MsgBox(msgInstallazioniNonLette + nonLette.join(QStringLiteral(", ")), ui::Buttons::OK,
-                   ui::Icon::Exclamation);
+        righe << msgInstallazioniNonLette + nonLette.join(QStringLiteral(", "));
+    if (!inUso.isEmpty())
+        righe << msgInstallazioniInUso + inUso.join(QStringLiteral(", "));
+    if (!righe.isEmpty())
+        ui::MsgBox(righe.join(QStringLiteral("\r\n")), ui::Buttons::OK, ui::Icon::Exclamation);
 }
 
 // Counts a matching installation; true when it is to be listed (it has no other PIN).

@@ -1,5 +1,6 @@
 #include "platform/dao/Connection.h"
 
+#include "platform/Causa.h"
 #include "platform/os/Files.h"
 
 #include <QCryptographicHash>
@@ -61,17 +62,36 @@ void guardFileOperations()
     });
 }
 
-// The engine's error: a disk that is full, failing or refusing to write names the file, as the
-// user can act on it; any other keeps the engine's text.
-[[noreturn]] void engineError(int rc, const QString& message, const QString& path)
+int busyTimeout()
 {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("QUORIX_BUSY_TIMEOUT_MS", &ok);
+    return ok && ms >= 0 ? ms : 5000;
+}
+
+// The engine's error: a file that is damaged, held by another program, or on a disk that is full,
+// failing or refusing to write is named with its cause in the user's words, as the user can act on
+// it; any other keeps the engine's text.
+[[noreturn]] void engineError(sqlite3* db, int rc, const QString& path)
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    const auto named = [&] {
+        return QStringLiteral("'%1': %2")
+            .arg(QDir::toNativeSeparators(path),
+                 platform::CausaMotore(sqlite3_extended_errcode(db), sqlite3_system_errno(db), message));
+    };
     switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+        throw DaoError(ErrUnrecognizedFormat, named() + u'.');
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw DaoError(ErrFileInUse, named());
     case SQLITE_FULL:
     case SQLITE_IOERR:
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
-        throw DaoError(ErrDiskIO, QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), message));
+        throw DaoError(ErrDiskIO, named());
     default:
         throw DaoError(ErrEngine, message);
     }
@@ -128,19 +148,19 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_)));
-    sqlite3_reset(stmt_);
+    sqlite3* db = sqlite3_db_handle(stmt_);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     // Our own checks raise "<number>|<description>".
     const int bar = message.indexOf('|');
     if (bar > 0) {
         bool ok = false;
         const int number = message.left(bar).toInt(&ok);
-        if (ok)
+        if (ok) {
+            sqlite3_reset(stmt_);
             throw DaoError(number, message.mid(bar + 1));
+        }
     }
-    if (rc == SQLITE_NOTADB)
-        throw DaoError(ErrUnrecognizedFormat, QStringLiteral("Unrecognized database format."));
-    engineError(rc, message, conn_.path());
+    engineError(db, rc, conn_.path());  // the error is read before the statement is reset
 }
 
 QVariant Statement::column(int i) const
@@ -250,12 +270,6 @@ void Connection::exec(const QString& sql, const QVariantList& params)
     }
 }
 
-void Connection::fail(int rc) const
-{
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
-    if (rc == SQLITE_NOTADB)
-        throw DaoError(ErrUnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path_));
-    engineError(rc, message, path_);
-}
+void Connection::fail(int rc) const { engineError(db_, rc, path_); }
 
 }  // namespace dao

@@ -76,4 +76,8 @@ private:
 
 QString quoteName(const QString& name);
 
+// Turns the engine's error on `db` into a DaoError naming the file at `path` where the user can
+// act on it (damaged, in use, full, read-only, missing).
+[[noreturn]] void engineError(sqlite3* db, int rc, const QString& path);
+
 }  // namespace dao

@@ -41,6 +41,7 @@ enum ErrorNumber {
     ErrTypeConversion = 3421,
     ErrCannotOpen = 3044,
     ErrDiskIO = 3043,  // a disk full, failing or refusing to write
+    ErrFileInUse = 3045,  // another program holds the file longer than busyTimeout()
     ErrEngine = 3000,
 };
 
@@ -48,11 +49,12 @@ class DaoError : public platform::Error {
 public:
     DaoError(int number, const QString& description) : platform::Error(description), number_(number) {}
     int number() const { return number_; }
-    // A missing or damaged file and a disk that fails are named for the user; the engine's other
-    // texts ("No current record.", "Invalid argument.") mean nothing to a user.
+    // A missing, damaged or held file and a disk that fails are named for the user; the engine's
+    // other texts ("No current record.", "Invalid argument.") mean nothing to a user.
     bool forUser() const override
     {
-        return number_ == ErrCannotOpen || number_ == ErrUnrecognizedFormat || number_ == ErrDiskIO;
+        return number_ == ErrCannotOpen || number_ == ErrUnrecognizedFormat || number_ == ErrDiskIO
+            || number_ == ErrFileInUse;
     }
 
 private:
@@ -82,6 +84,10 @@ enum class RecordsetType { Dynaset, Snapshot };
 // raw key x'<SHA-256 of the password>' so no key derivation runs at each open.
 QString filePassword();
 QByteArray rawKeyLiteral();  // "x'<64 hex digits>'"
+
+// How long a statement waits for a file that another program holds (a transaction of its own, a
+// backup tool) before the file is reported in use: a setting, QUORIX_BUSY_TIMEOUT_MS (default 5000).
+int busyTimeout();
 
 // Stops with a clear message unless the linked engine is SQLCipher.
 void requireSqlCipher();
@@ -121,7 +127,9 @@ class Recordset;
 class Database {
 public:
     // Opens an existing database with the file key and reads from it at once, so a wrong key or a
-    // damaged file is reported here, naming the file.
+    // damaged file is reported here, naming the file. A file that another program holds is waited
+    // for (busyTimeout()) and then reported in use (ErrFileInUse), never as damaged; a read-only one
+    // that must be rolled back is reported read-only (ErrDiskIO).
     static std::shared_ptr<Database> open(const QString& path);
     // Creates a new, empty, encrypted database; fails when the file exists.
     static std::shared_ptr<Database> create(const QString& path);

@@ -1,3 +1,4 @@
+#include "platform/Causa.h"
 #include "platform/dao/Connection.h"
 #include "platform/dao/Schema.h"
 #include "platform/os/Files.h"
@@ -12,14 +13,17 @@ namespace dao {
 
 namespace {
 
+// The handle waits for a file another program holds from its very first read on.
 sqlite3* openHandle(const QString& path, int flags)
 {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
+        const QString cause = platform::CausaMotore(rc, sqlite3_system_errno(db), QString::fromUtf8(sqlite3_errmsg(db)));
         sqlite3_close_v2(db);
-        throw DaoError(ErrCannotOpen, QStringLiteral("Could not open '%1'.").arg(path));
+        throw DaoError(ErrCannotOpen, QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), cause));
     }
+    sqlite3_busy_timeout(db, busyTimeout());
     return db;
 }
 
@@ -41,20 +45,30 @@ void applyKey(sqlite3* db)
 
 [[noreturn]] void damaged(const QString& path)
 {
-    throw DaoError(ErrUnrecognizedFormat,
-                   QStringLiteral("Unrecognized database format '%1': the file is damaged or was "
-                                  "not written with this program's file password.")
-                       .arg(QDir::toNativeSeparators(path)));
+    throw DaoError(ErrUnrecognizedFormat, QStringLiteral("'%1': %2.").arg(QDir::toNativeSeparators(path),
+                                                                        platform::TestoCausa(platform::Causa::Danneggiato)));
 }
 
 // Reads from the file at once: a wrong key or a damaged file shows here, not at a later statement.
+// A file that is held by another program, read-only or unreadable is named as such: only what the
+// engine cannot make sense of is damaged.
 void probe(sqlite3* db, const QString& path)
 {
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, &err);
-    sqlite3_free(err);
-    if (rc != SQLITE_OK)
+    const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    switch (rc & 0xff) {
+    case SQLITE_OK:
+        return;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_FULL:
+        engineError(db, rc, path);
+    default:
         damaged(path);
+    }
 }
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
@@ -101,7 +115,6 @@ int compareFolded(void*, int size1, const void* text1, int size2, const void* te
 void configure(sqlite3* db)
 {
     execRaw(db, "PRAGMA journal_mode = DELETE;");
-    sqlite3_busy_timeout(db, 5000);
     sqlite3_create_collation_v2(db, "CASEFOLD", SQLITE_UTF8, nullptr, compareFolded, nullptr);
 }
 
@@ -122,8 +135,8 @@ void requireSqlCipher()
     sqlite3_finalize(st);
     sqlite3_close_v2(db);
     if (!found)
-        throw DaoError(ErrEngine, QStringLiteral("The database engine linked is not SQLCipher: the archive "
-                                                 "files cannot be protected. The program stops."));
+        throw platform::Error(QStringLiteral("The database engine linked is not SQLCipher: the archive "
+                                             "files cannot be protected. The program stops."));
 }
 
 void copyDatabase(const QString& from, const QString& to)
@@ -172,7 +185,8 @@ std::shared_ptr<Database> Database::open(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        throw DaoError(ErrCannotOpen, QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(path)));
+        throw DaoError(ErrCannotOpen, QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path),
+                                                                     platform::TestoCausa(platform::Causa::NonTrovato)));
     sqlite3* db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
     try {
         if (info.size() == 0)  // an empty file would pass as an empty database

@@ -1,5 +1,7 @@
 #include "platform/os/Files.h"
 
+#include "platform/Causa.h"
+
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -31,10 +32,15 @@ void guard(const QString& path)
     throw FileError(QStringLiteral("'%1': %2").arg(path, reason));
 }
 
+[[noreturn]] void failWithSystemError(const QString& path, int error)
+{
+    fail(path, platform::CausaSistema(error));
+}
+
 // Names the file at fault: the source when it is missing, otherwise the target.
 [[noreturn]] void failTransfer(const QString& from, const QString& to, const std::error_code& error)
 {
-    fail(QFileInfo::exists(from) ? to : from, QString::fromStdString(error.message()));
+    failWithSystemError(QFileInfo::exists(from) ? to : from, error.value());
 }
 
 std::filesystem::path toPath(const QString& path)
@@ -47,18 +53,13 @@ void removeOne(const QString& path)
     std::error_code error;
     std::filesystem::remove(toPath(path), error);
     if (error)
-        fail(path, QString::fromStdString(error.message()));
+        failWithSystemError(path, error.value());
 }
 
 void removeCompanions(const QString& path)
 {
     for (const QString& companion : companionsOf(path))
         removeOne(companion);
-}
-
-[[noreturn]] void failWithSystemError(const QString& path, int error)
-{
-    fail(path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // <target>.<six letters>: the name removeUnfinishedReplacements knows.
@@ -198,9 +199,11 @@ void copyFile(const QString& from, const QString& to, CopyOptions options)
 {
     guard(from);
     guard(to);
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        fail(from, source.errorString());
+    const int fd = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        failWithSystemError(from, errno);
+    QFile source;
+    source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     replaceAtomically(to, options, [&](Replacement& target) {
         char buffer[64 * 1024];
         qint64 n;
@@ -295,7 +298,7 @@ void copyFolder(const QString& from, const QString& to)
                               | std::filesystem::copy_options::overwrite_existing,
                           error);
     if (error)
-        fail(from, QString::fromStdString(error.message()));
+        failWithSystemError(from, error.value());
 }
 
 void setFileGuard(FileGuard guard)

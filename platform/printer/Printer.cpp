@@ -1,6 +1,7 @@
 #include "platform/printer/Printer.h"
 
 #include "platform/printer/Printers.h"
+#include "platform/Causa.h"
 #include "platform/Error.h"
 
 #include <QBuffer>
@@ -11,7 +12,6 @@
 #include <QPdfWriter>
 #include <QPen>
 #include <QPrinter>
-#include <stdexcept>
 
 namespace printer {
 
@@ -51,7 +51,7 @@ QPrinter& Printer::device()
     if (!device_ || !documentOpen()) {
         const QString name = currentDeviceName();
         if (name.isEmpty())
-            throw platform::Error(QStringLiteral("No printer is installed"));
+            throw platform::Error(platform::TestoCausa(platform::Causa::NessunaStampante));
         if (!device_)
             device_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         catalogue().configure(*device_, name);
@@ -181,7 +181,7 @@ QByteArray Printer::pdf()
         writer.setCreator(QCoreApplication::applicationName());
         QPainter painter;
         if (!painter.begin(&writer))
-            throw std::runtime_error(QStringLiteral("The printer %1 cannot print").arg(currentDeviceName()).toStdString());
+            throw nonPuoStampare(currentDeviceName());
         for (std::size_t page = 0; page < pages_.size(); ++page) {
             if (page > 0)
                 writer.newPage();

@@ -16,7 +16,7 @@
 // The document begins with the first drawing and is sent to the printer as a whole at EndDoc,
 // so an abandoned one never reaches it. Measurements use the printer's own font metrics. A
 // printer that cannot print, or a printing system that refuses the document, raises
-// std::runtime_error with a description for the user that names the printer and the reason.
+// platform::Error with a description for the user that names the printer and the reason.
 #include <QFont>
 #include <QString>
 #include <cstdint>

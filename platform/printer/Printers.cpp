@@ -1,6 +1,7 @@
 #include "platform/printer/Printers.h"
 
 #include "platform/printer/Printer.h"
+#include "platform/Causa.h"
 #include "platform/Error.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ namespace printer {
 namespace {
 
 QString testoRifiutata = QStringLiteral("La stampante %1 non ha accettato il documento: %2");
-QString testoSenzaRisposta = QStringLiteral("il sistema di stampa non risponde (%1)");
+QString testoNonStampa = QStringLiteral("La stampante %1 non può stampare il documento.");
 
 class SystemCatalogue : public Catalogue {
 public:
@@ -78,13 +79,10 @@ private:
     // Every status of the successful class (0x0000 to 0x00FF) is an accepted request: an answer
     // that some attribute was ignored or substituted still took the job or the document.
     static bool successful(ipp_status_t status) { return status >= IPP_STATUS_OK && status <= 0x00FF; }
-    // The reason of the last request's failure as CUPS gives it.
+    // The reason of the last request's failure, in the user's words where CUPS gives only its own.
     static QString lastError()
     {
-        const QString reason = QString::fromUtf8(cupsLastErrorString());
-        if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)  // the reason is only the system's error
-            return testoSenzaRisposta.arg(reason);
-        return reason;
+        return platform::CausaStampa(cupsLastError(), QString::fromUtf8(cupsLastErrorString()));
     }
     [[noreturn]] static void refused(const QString& deviceName, const QString& reason = lastError())
     {
@@ -98,10 +96,15 @@ QString chosenDeviceName;  // "" until the program chooses one: the default prin
 
 }  // namespace
 
-void ImpostaTestiRifiuto(const QString& rifiutata, const QString& senzaRisposta)
+void ImpostaTestiRifiuto(const QString& rifiutata, const QString& nonStampa)
 {
     testoRifiutata = rifiutata;
-    testoSenzaRisposta = senzaRisposta;
+    testoNonStampa = nonStampa;
+}
+
+platform::Error nonPuoStampare(const QString& deviceName)
+{
+    return platform::Error(testoNonStampa.arg(deviceName));
 }
 
 const Catalogue& catalogue()

@@ -2,6 +2,8 @@
 // The printers collection (the printers installed, in the system's order, and the default one)
 // and the program's current printer. The program asks the system; tests install a catalogue
 // of named printers of their own, each writing its documents as PDF files into a folder.
+#include "platform/Error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -27,8 +29,11 @@ public:
 };
 
 // The words of a refused job, in the user's language: "%1" the printer, "%2" the printing system's
-// reason; `senzaRisposta` ("%1" the system's error) is that reason when no scheduler answers.
-void ImpostaTestiRifiuto(const QString& rifiutata, const QString& senzaRisposta);
+// reason (platform::CausaStampa); `nonStampa` ("%1" the printer): a document the printer cannot
+// even compose.
+void ImpostaTestiRifiuto(const QString& rifiutata, const QString& nonStampa);
+// The error of a printer that cannot print a document before any job is made.
+platform::Error nonPuoStampare(const QString& deviceName);
 
 // The catalogue in use: the system's unless a TestCatalogue is alive.
 const Catalogue& catalogue();

@@ -11,8 +11,10 @@
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBoxScript.h"
+#include "platform/ui/Protetto.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/DiscoPieno.h"
+#include "tests/support/FileTenuto.h"
 #include "tests/support/ProgrammaAvviato.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/TempDir.h"
@@ -462,6 +464,54 @@ TEST(Avvio, AnEmptyFileThatTheProgramMakesOfItsOwnIsMadeAgain)
         EXPECT_FALSE(programma.terminato()) << file;
         EXPECT_NO_THROW(dao::Database::open(programma.dati(file))->close()) << file;
     }
+// A main archive that another program holds at the start (the sqlcipher shell in a transaction)
+// is named in use, in the user's language, never damaged: nothing is changed, and the start runs
+// once the file is released.
+TEST(Avvio, AMainArchiveHeldByAnotherProgramIsNamedInUseAndTheStartCanBeTriedAgain)
+{
+    ProgrammaAvviato programma;
+    programma.primoAvvio();
+    ScriviSetup("LINGUA", "LINGUA=3");
+    const QString archivio = programma.dati("Archivi/LstInstall.pgm");
+    const QByteArray prima = DataFolder::read(archivio);
+    AttesaBreve attesa(200);
+    {
+        FileTenuto tenuto(archivio);
+        ASSERT_TRUE(tenuto.tiene()) << tenuto.errore().toStdString();
+        try {
+            Main();
+            ADD_FAILURE() << "the program started";
+        } catch (const std::exception& e) {
+            const QString testo = ui::TestoErrore(e);
+            EXPECT_TRUE(testo.startsWith("'" + QDir::toNativeSeparators(archivio) +
+                                         "': le fichier est utilisé par un autre programme : réessayer"))
+                << testo.toStdString();
+        }
+        ChiudiListaVirtuali();
+    }
+    EXPECT_EQ(DataFolder::read(archivio), prima);
+    programma.avvia();
+    EXPECT_FALSE(programma.terminato());
+}
+
+// A missing installers' list whose backup is damaged names the way out, in the user's language.
+TEST(Avvio, AMissingListWithADamagedBackupSaysHowToGoOn)
+{
+    ProgrammaAvviato programma;
+    programma.primoAvvio();
+    ScriviSetup("LINGUA", "LINGUA=4");
+    os::removeIfPresent(programma.dati("Archivi/LstInstall.pgm"));
+    DataFolder::write(programma.dati("Backup/LstInstall.pgm"), QByteArray(4096, 'x'));
+    try {
+        Main();
+        ADD_FAILURE() << "the program started";
+    } catch (const os::FileError& e) {
+        EXPECT_TRUE(e.description().endsWith(
+            "Keine Datei wurde geändert.\r\nUm mit einer leeren Liste neu zu beginnen, die beschädigte Kopie in einen "
+            "anderen Ordner verschieben; oder eine Backup-Kopie des Datenordners wiederherstellen."))
+            << e.description().toStdString();
+    }
+    ChiudiListaVirtuali();
 }
 
 TEST(Avvio, MissingOrDamagedPasswordFileEndsTheProgram)

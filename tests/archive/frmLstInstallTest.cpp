@@ -4,6 +4,7 @@
 #include "archive/frmLstInstall.h"
 #include "platform/printer/Printers.h"
 #include "reports/frmStampaInCorso.h"
+#include "tests/support/FileTenuto.h"
 #include "tests/support/Pdf.h"
 #include "tests/support/QtPrint.h"
 
@@ -373,6 +374,29 @@ TEST_F(InstallationList, AnArchiveThatCannotBeReadIsToldAndTheListCloses)
     QTest::qWait(0);
     EXPECT_TRUE(lista.isNull() || !lista->isLoaded());
     DbInstall = dao::Database::open(dati.archivi("LstInstall.pgm"));
+}
+
+// An archive another program holds while the list opens is named in use, in the user's language,
+// not as an unexpected error; the list opens once the file is released.
+TEST_F(InstallationList, AnArchiveHeldByAnotherProgramIsNamedInUseAndTheListOpensOnceReleased)
+{
+    aggiungi({3, "Uno"});
+    ScegliLingua(3);
+    AttesaBreve attesa(200);
+    ApriLstInstall();  // with the short wait
+    {
+        FileTenuto tenuto(dati.archivi("LstInstall.pgm"));
+        ASSERT_TRUE(tenuto.tiene()) << tenuto.errore().toStdString();
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, "LstInstall.pgm': le fichier est utilisé par un autre programme : réessayer");
+        apri();
+        QTest::qWait(0);
+        EXPECT_TRUE(lista.isNull() || !lista->isLoaded());
+    }
+    apri();
+    QTest::qWait(0);
+    ASSERT_TRUE(lista && lista->isLoaded());
+    EXPECT_EQ(mostrati(), QList<int32_t>({3}));
 }
 
 // The printout of the rows shown: one landscape document, the columns of each language, values

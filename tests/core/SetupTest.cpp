@@ -6,6 +6,7 @@
 #include "platform/os/Files.h"
 #include "platform/printer/Printers.h"
 #include "tests/support/DataFolder.h"
+#include "tests/support/DiscoPieno.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,20 @@ TEST_F(SetupTest, ReplacingAKeyRewritesEveryLineHoldingItAndLeavesNoTemporaryFil
     ScriviSetup("COM", "COM=3");
     EXPECT_EQ(read("Setup.ini"), "COM=3\r\nGIORNI=100\r\nCOM=3\r\nLINGUA=\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Setup.ini"}));
+}
+
+// Settings saved on a full disk name the file the user knows, Setup.ini, never the scratch copy
+// it is rewritten through; Setup.ini stays as it was.
+TEST_F(SetupTest, SettingsSavedOnAFullDiskNameSetupIni)
+{
+    const QByteArray prima = "COM=1\r\n" + QByteArray(8000, '-') + "\r\n";
+    writeSetup(prima);
+    const EsitoFiglio esito = InFiglioConLimite(4096, [] { ScriviSetup("COM", "COM=3"); });
+    ASSERT_TRUE(esito.finito);
+    EXPECT_FALSE(esito.riuscito);
+    EXPECT_TRUE(esito.errore.startsWith("'" + dir.path("Setup.ini") + "': ")) << esito.errore.toStdString();
+    EXPECT_FALSE(esito.errore.contains("Setup.tmp")) << esito.errore.toStdString();
+    EXPECT_EQ(read("Setup.ini"), prima);
 }
 
 // A setting saved for a key the file lacks (an older or edited file) is stored, and read back.

@@ -6,6 +6,7 @@
 #include "installers/AggiornaInstallazioni.h"
 #include "installers/frmLstMan.h"
 #include "installers/frmMessage.h"
+#include "tests/support/FileTenuto.h"
 #include "tests/transfer/CodiciFixture.h"
 #include "tests/transfer/MemoriaFixture.h"
 #include "transmitters/DbChiave.h"
@@ -126,6 +127,30 @@ TEST_F(ListaManutentori, AMissingListWithADamagedBackupIsNamedAndTheListDoesNotO
     EXPECT_FALSE(QFile::exists(archivio()));
     EXPECT_FALSE(QFile::exists(lavoro()));
     EXPECT_EQ(DataFolder::read(backup()), danneggiata);
+}
+
+// An installers' list that another program is changing (a transaction open, its journal beside
+// the file) is named in use, in the user's language, never damaged: the window does not open and
+// nothing changes; once the other program is done, the list opens.
+TEST_F(ListaManutentori, AListAnotherProgramIsChangingIsNamedInUseAndOpensOnceReleased)
+{
+    listaDiDue();
+    ScegliLingua(3);
+    AttesaBreve attesa(200);
+    const QByteArray prima = DataFolder::read(archivio());
+    {
+        FileTenuto tenuto(archivio(), "UPDATE Codici SET Note = Note;");
+        ASSERT_TRUE(tenuto.tiene()) << tenuto.errore().toStdString();
+        boxes.expect(ui::Answer::OK, QDir::toNativeSeparators(archivio()) +
+                                         "': le fichier est utilisé par un autre programme : réessayer");
+        apriLista();
+        boxes.verify();
+        EXPECT_FALSE(frmLstMan::Aperta());
+        EXPECT_FALSE(QFile::exists(lavoro()));
+        EXPECT_EQ(DataFolder::read(archivio()), prima);
+    }
+    EXPECT_EQ(righeGriglia(apriLista()), 2);
+    ScegliLingua(1);
 }
 
 TEST_F(ListaManutentori, AddedCodesChannelsAndTextsAreCommittedWithOldAndBackupCopies)
@@ -317,17 +342,23 @@ TEST_F(ListaManutentori, SalvaCarriesTheListAndReportsTheInstallationsNotUpdated
     EXPECT_FALSE(frmLstMan::Aperta());
 }
 
-// An error that stops the carrying (here NoAgg.txt cannot be written) is told; the list is
-// committed, the window closes and no report opens over it.
+// An error that stops the carrying before the first installation (here NoAgg.txt cannot be
+// written) is told, saying in the user's language that the list is saved and no installation was
+// updated; the list is committed, the window closes and no report opens over it.
 TEST_F(ListaManutentori, AnErrorInTheCarryingEndsSalvaAfterItsBox)
 {
     listaDiDue();
     QDir().mkpath(dati.archivi(QStringLiteral("NoAgg.txt")));
     frmLstMan* w = apriLista();
     doppioClic(w, 0, GrigliaCodici::colChB);
+    ScegliLingua(3);
     boxes.expect(ui::Answer::OK, QStringLiteral("NoAgg.txt"));
     w->cmdSalva->click();
     boxes.verify();
+    ScegliLingua(1);
+    EXPECT_TRUE(boxes.shown().at(0).text.endsWith(
+        "\r\nLa liste des installateurs a été sauvegardée, mais aucune installation n'a été mise à jour."))
+        << boxes.shown().at(0).text.toStdString();
     EXPECT_FALSE(frmLstMan::Aperta());
     EXPECT_EQ(codiciCanali(archivio()).at(0), QStringLiteral("1001:XX  "));
     for (QWidget* top : QApplication::topLevelWidgets())

@@ -2,13 +2,17 @@
 #include "platform/dao/Connection.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/RecordsetModel.h"
+#include "platform/Causa.h"
 #include "platform/os/Files.h"
 #include "tests/support/DiscoPieno.h"
+#include "tests/support/DataFolder.h"
+#include "tests/support/FileTenuto.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTableView>
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
@@ -362,6 +366,108 @@ TEST(DaoMaking, ADatabaseIsMadeWholeOrNotAtAll)
     Database::createWhole(lista, riempi);
     EXPECT_EQ(Database::open(lista)->scalar("SELECT count(*) FROM Lista").toInt(), 100);
     EXPECT_TRUE(soloLaLista());
+// Another program holding the file (the sqlcipher shell in a transaction, a backup tool) is waited
+// for from the very first read; still held after the wait, the file is named in use, never damaged,
+// and left as it was; once released it opens and reads again.
+TEST_F(DaoTest, AFileHeldByAnotherProgramIsWaitedForFromTheFirstReadThenNamedInUse)
+{
+    db->close();
+    const QByteArray prima = DataFolder::read(path);
+    const auto inUso = [&](const std::function<void()>& azione) {
+        try {
+            azione();
+            ADD_FAILURE() << "the held file was read";
+        } catch (const DaoError& e) {
+            EXPECT_EQ(e.number(), ErrFileInUse) << e.description().toStdString();
+            EXPECT_TRUE(e.forUser());
+            EXPECT_EQ(e.description(), "'" + QDir::toNativeSeparators(path) + "': " +
+                                           platform::TestoCausa(platform::Causa::InUso) + " (database is locked)");
+        }
+    };
+    {
+        AttesaBreve attesa(200);
+        auto giaAperto = Database::open(path);
+        FileTenuto tenuto(path);
+        ASSERT_TRUE(tenuto.tiene()) << tenuto.errore().toStdString();
+        inUso([&] { Database::open(path); });
+        inUso([&] { giaAperto->scalar("SELECT count(*) FROM Codici"); });
+        tenuto.rilascia();
+        tenuto.attendiFine();
+        EXPECT_EQ(giaAperto->scalar("SELECT count(*) FROM Codici").toInt(), 5) << "read again once released";
+    }
+    EXPECT_EQ(DataFolder::read(path), prima);
+
+    FileTenuto tenuto(path);
+    ASSERT_TRUE(tenuto.tiene()) << tenuto.errore().toStdString();
+    tenuto.rilascia(300);  // within the program's wait
+    EXPECT_EQ(Database::open(path)->scalar("SELECT count(*) FROM Codici").toInt(), 5);
+}
+
+namespace {
+
+// A file or folder that refuses changes while the object lives: read-only, or, for root whom
+// permissions do not stop, immutable where the system allows it.
+class Immutabile {
+public:
+    explicit Immutabile(const QString& path) : path_(path), permessi_(QFile::permissions(path))
+    {
+        QFile::setPermissions(path_, permessi_ & ~(QFile::WriteOwner | QFile::WriteUser));
+        if (!rifiuta())
+            chattr_ = QProcess::execute("chattr", {"+i", path_}) == 0;
+    }
+    ~Immutabile()
+    {
+        if (chattr_)
+            QProcess::execute("chattr", {"-i", path_});
+        QFile::setPermissions(path_, permessi_);
+    }
+    bool rifiuta() const
+    {
+        if (QFileInfo(path_).isDir()) {
+            QFile prova(path_ + "/.prova");
+            const bool scritto = prova.open(QIODevice::WriteOnly);
+            prova.remove();
+            return !scritto;
+        }
+        return !QFile(path_).open(QIODevice::Append);
+    }
+
+private:
+    QString path_;
+    QFile::Permissions permessi_;
+    bool chattr_ = false;
+};
+
+}  // namespace
+
+// A file left half changed with its journal beside it cannot be rolled back when the file or its
+// folder refuses changes: it is named read-only, never damaged.
+TEST_F(DaoTest, AHalfChangedFileThatMayNotBeRolledBackIsNamedReadOnlyNotDamaged)
+{
+    db->execute("INSERT INTO Codici (LocMem, CodTrasm, Note) WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL "
+                "SELECT i + 1 FROM n WHERE i < 2000) SELECT i, '1', 'abcdefghijklmno' FROM n");
+    db->execute("PRAGMA cache_size = 1");  // the change reaches the file before its end
+    db->execute("BEGIN");
+    db->execute("UPDATE Codici SET Note = 'nuova nota'");
+    const QByteArray file = DataFolder::read(path), giornale = DataFolder::read(journalOf(path));
+    db->execute("ROLLBACK");
+    db->close();
+    for (const QString& bloccato : {path, dir.path()}) {
+        DataFolder::write(path, file);
+        DataFolder::write(journalOf(path), giornale);
+        const Immutabile immutabile(bloccato);
+        if (!immutabile.rifiuta())
+            GTEST_SKIP() << "this user may change " << bloccato.toStdString();
+        try {
+            Database::open(path);
+            ADD_FAILURE() << "opened " << bloccato.toStdString();
+        } catch (const DaoError& e) {
+            EXPECT_EQ(e.number(), ErrDiskIO) << e.description().toStdString();
+            EXPECT_TRUE(e.description().startsWith("'" + QDir::toNativeSeparators(path) + "': " +
+                                                   platform::TestoCausa(platform::Causa::SolaLettura)))
+                << e.description().toStdString();
+        }
+    }
 }
 
 TEST_F(DaoTest, ClosedDatabaseRefusesItsRecordsetsAndIsNoLongerOpen)

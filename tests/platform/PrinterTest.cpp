@@ -1,6 +1,7 @@
 // The printer object composing into the PDF-writing printers of a test catalogue: the text, its
 // places, lines and boxes as the PDF shows them, measurements, the choice of printer, and an
 // abandoned document.
+#include "core/BasLingua.h"
 #include "platform/printer/Printer.h"
 #include "platform/printer/Printers.h"
 #include "tests/support/Pdf.h"
@@ -154,10 +155,18 @@ TEST_F(PrinterObject, AbandonedOrEmptyDocumentsAreNeverPrinted)
     EXPECT_EQ(PdfTestoPagine(stampanti.documents()[0]).join("").simplified(), "Tenuto");
 }
 
-TEST_F(PrinterObject, WithoutPrintersDrawingRaisesAnError)
+TEST_F(PrinterObject, WithoutPrintersDrawingRaisesAnErrorInTheUsersLanguage)
 {
     printer::TestCatalogue nessuna({}, -1);
     EXPECT_THROW(p.Print("Niente"), std::runtime_error);
-    EXPECT_THROW(p.TextWidth("Niente"), std::runtime_error);
+    ImpostaLingua(3);
+    try {
+        p.TextWidth("Niente");
+        ADD_FAILURE() << "measured without a printer";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.description(), "Aucune imprimante installée");
+        EXPECT_TRUE(e.forUser());
+    }
+    ImpostaLingua(1);
     EXPECT_FALSE(p.documentOpen());
 }

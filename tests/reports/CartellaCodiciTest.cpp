@@ -3,6 +3,8 @@
 // title rows from the installation's row, and the file at the target replaced only by a whole
 // workbook.
 #include "reports/CartellaCodici.h"
+#include "reports/CartellaIntera.h"
+#include "platform/os/Files.h"
 #include "core/BasLingua.h"
 #include "tests/support/DiscoPieno.h"
 #include "tests/support/Xlsx.h"
@@ -232,6 +234,23 @@ TEST_F(CartellaCodiciTest, AFullDiskNeverPutsACutOffWorkbookInPlace)
             EXPECT_EQ(DataFolder::read(file()), vecchio) << limite;
         }
     }
+}
+
+// A workbook that comes out cut off is named with its cause in the user's language.
+TEST_F(CartellaCodiciTest, AWorkbookNotWrittenWholeIsToldInTheUsersLanguage)
+{
+    const QString scritto = dati.path("scritto.xlsx");
+    DataFolder::write(scritto, "PK\x03\x04 tagliato");
+    ImpostaLingua(4);
+    try {
+        VerificaCartellaIntera(scritto, file());
+        ADD_FAILURE() << "a cut-off workbook passed";
+    } catch (const os::FileError& e) {
+        EXPECT_TRUE(e.description().startsWith("'" + file() + "': die Arbeitsmappe konnte nicht vollständig "
+                                               "geschrieben werden: der Datenträger des temporären Ordners '"))
+            << e.description().toStdString();
+    }
+    ImpostaLingua(1);
 }
 
 }  // namespace

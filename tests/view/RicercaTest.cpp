@@ -2,6 +2,7 @@
 #include "link/PinDigest.h"
 #include "platform/dao/Connection.h"
 #include "platform/os/Folders.h"
+#include "tests/support/FileTenuto.h"
 #include "tests/support/TestiInteri.h"
 #include "tests/view/RicercaFixture.h"
 #include "view/frmRicCodSost.h"
@@ -223,6 +224,35 @@ TEST_F(Ricerca, ACodeFileMissingOrDamagedIsSkippedAndNamedAtTheEnd)
     EXPECT_EQ(elencate(), QList<int32_t>({1, 5}));
     EXPECT_EQ(w->lblInstallazioni->text(), "INSTALLAZIONI TROVATE: 2");
     EXPECT_FALSE(QFile::exists(dati.archivi(NomeDatiInstallazione(2))));  // nothing created
+    w->Unload();
+}
+
+// A code file another program holds is neither missing nor damaged: it is named apart, in the
+// user's language, and a search once it is released finds its codes.
+TEST_F(Ricerca, ACodeFileHeldByAnotherProgramIsNamedApartAndFoundOnceReleased)
+{
+    ScegliLingua(4);
+    installazione(1, {Codice(1, "55")});
+    installazione(3, {Codice(1, "55")});
+    aggiungiInstallazione(4, "Beschädigt", 2);
+    DataFolder::write(dati.archivi(NomeDatiInstallazione(4)), "kein Datenbank");
+    AttesaBreve attesa(200);
+    auto w = apri<frmRicCodice>();
+    {
+        FileTenuto tenuto(dati.archivi(NomeDatiInstallazione(3)));
+        ASSERT_TRUE(tenuto.tiene()) << tenuto.errore().toStdString();
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, "Codes nicht gelesen (Datei fehlt oder beschädigt) der Installationen: 4\r\n"
+                                      "Codes nicht gelesen (Datei von einem anderen Programm verwendet: später erneut "
+                                      "versuchen) der Installationen: 3");
+        cerca(w, "55");
+        EXPECT_EQ(elencate(), QList<int32_t>({1}));
+    }
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK);
+    cerca(w, "55");
+    EXPECT_EQ(script.shown().at(0).text, "Codes nicht gelesen (Datei fehlt oder beschädigt) der Installationen: 4");
+    EXPECT_EQ(elencate(), QList<int32_t>({1, 3}));
     w->Unload();
 }
 

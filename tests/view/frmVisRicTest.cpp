@@ -318,7 +318,7 @@ TEST_F(VisRic, ACodeFileDeletedAfterTheSearchIsToldAndTheBrowserClosesBackToTheS
     const QString file = dati.archivi("Dati2.pgm");
     os::removeIfPresent(file);
     ui::MsgBoxScript script;
-    script.expect(ui::Answer::OK, "Could not find file '" + QDir::toNativeSeparators(file) + "'.");
+    script.expect(ui::Answer::OK, "'" + QDir::toNativeSeparators(file) + "': file o cartella non trovati");
     b->cmdSucc->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return b.isNull() || !b->isLoaded(); }, 5000));
     EXPECT_TRUE(codici->formEnabled());

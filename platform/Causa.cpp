@@ -1,0 +1,120 @@
+#include "platform/Causa.h"
+
+#include <QHash>
+#include <cerrno>
+#include <cstring>
+#include <cups/ipp.h>
+#include <optional>
+#include <sqlcipher/sqlite3.h>
+
+namespace platform {
+
+namespace {
+
+QHash<Causa, QString>& testi()
+{
+    static QHash<Causa, QString> perCausa{
+        {Causa::DiscoPieno, QStringLiteral("il disco è pieno")},
+        {Causa::Permesso, QStringLiteral("accesso negato: mancano i permessi necessari")},
+        {Causa::SolaLettura, QStringLiteral("il file o la sua cartella è di sola lettura")},
+        {Causa::InUso, QStringLiteral("il file è in uso da un altro programma: riprovare quando l'altro programma lo ha rilasciato")},
+        {Causa::NonTrovato, QStringLiteral("file o cartella non trovati")},
+        {Causa::Danneggiato, QStringLiteral("il file è danneggiato o non è stato scritto con la password dei file di questo programma")},
+        {Causa::StampaNonAttiva, QStringLiteral("il sistema di stampa non risponde")},
+        {Causa::NessunaStampante, QStringLiteral("nessuna stampante installata")},
+    };
+    return perCausa;
+}
+
+std::optional<Causa> causaDiErrno(int numeroErrore)
+{
+    switch (numeroErrore) {
+    case ENOSPC:
+    case EDQUOT:
+        return Causa::DiscoPieno;
+    case EACCES:
+    case EPERM:
+        return Causa::Permesso;
+    case EROFS:
+        return Causa::SolaLettura;
+    case EBUSY:
+    case ETXTBSY:
+        return Causa::InUso;
+    case ENOENT:
+    case ENOTDIR:
+        return Causa::NonTrovato;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<Causa> causaDiMotore(int risultato, int numeroErrore)
+{
+    switch (risultato & 0xff) {
+    case SQLITE_FULL:
+        return Causa::DiscoPieno;
+    case SQLITE_READONLY:
+        return Causa::SolaLettura;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return Causa::Permesso;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Causa::InUso;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return Causa::Danneggiato;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        // A journal the engine may not delete after rolling it back: the folder refuses changes.
+        if (risultato == SQLITE_IOERR_DELETE && (numeroErrore == EACCES || numeroErrore == EPERM || numeroErrore == EROFS))
+            return Causa::SolaLettura;
+        return causaDiErrno(numeroErrore);
+    default:
+        return std::nullopt;
+    }
+}
+
+// The program's words with the system's text after them; the system's text alone for a cause
+// the program has no words of its own for.
+QString parole(std::optional<Causa> causa, const QString& testoSistema)
+{
+    if (!causa)
+        return testoSistema;
+    if (testoSistema.isEmpty())
+        return TestoCausa(*causa);
+    return QStringLiteral("%1 (%2)").arg(TestoCausa(*causa), testoSistema);
+}
+
+}  // namespace
+
+void ImpostaTestoCausa(Causa causa, const QString& testo) { testi()[causa] = testo; }
+
+QString TestoCausa(Causa causa) { return testi().value(causa); }
+
+QString CausaSistema(int numeroErrore)
+{
+    return parole(causaDiErrno(numeroErrore), QString::fromLocal8Bit(std::strerror(numeroErrore)));
+}
+
+QString CausaMotore(int risultato, int numeroErrore, const QString& testoMotore)
+{
+    const std::optional<Causa> causa = causaDiMotore(risultato, numeroErrore);
+    // A damaged file is the whole story: the engine's "file is not a database" adds nothing.
+    return parole(causa, causa == Causa::Danneggiato ? QString() : testoMotore);
+}
+
+QString CausaStampa(int stato, const QString& testoStampa)
+{
+    switch (stato) {
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        return parole(Causa::StampaNonAttiva, testoStampa);
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+        return parole(Causa::Permesso, testoStampa);
+    default:
+        return testoStampa;
+    }
+}
+
+}  // namespace platform

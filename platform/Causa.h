@@ -1,0 +1,35 @@
+#pragma once
+// The cause of a failure in the user's words. A system error number, a database engine result or
+// a printing system status becomes, for the causes a user can act on, the program's own words in
+// the user's language followed by the system's text in brackets; any other cause is the system's
+// text as it stands. Files, the database layer and the printer word their causes here.
+//
+//   throw os::FileError(QStringLiteral("'%1': %2").arg(path, platform::CausaSistema(errno)));
+//   // "'…/Setup.ini': le disque est plein (No space left on device)"
+#include <QString>
+
+namespace platform {
+
+enum class Causa {
+    DiscoPieno,       // no space left, or the file may not grow
+    Permesso,         // the user may not read or write there
+    SolaLettura,      // the file, its folder or its disk is read-only
+    InUso,            // another program holds the file
+    NonTrovato,       // the file or its folder is not there
+    Danneggiato,      // a database file that is damaged or has another file password
+    StampaNonAttiva,  // the printing system does not answer
+    NessunaStampante  // no printer is installed
+};
+
+// The program's words for a cause, in the user's language (set with the language; Italian until then).
+void ImpostaTestoCausa(Causa causa, const QString& testo);
+QString TestoCausa(Causa causa);
+
+// A failed system call's error number (errno).
+QString CausaSistema(int numeroErrore);
+// A database engine's result code, with the system error behind it (0: none) and the engine's text.
+QString CausaMotore(int risultato, int numeroErrore, const QString& testoMotore);
+// A printing system's status (an IPP status) with its text.
+QString CausaStampa(int stato, const QString& testoStampa);
+
+}  // namespace platform
