@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 namespace dao {
 
@@ -68,6 +70,15 @@ void casefold(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
+// Why the engine could not write a file: the system's reason (a full disk, a file too large, no
+// permission), or the engine's own text when the system gave none.
+QString writeFailure(sqlite3* db, int rc)
+{
+    if (const int error = sqlite3_system_errno(db))
+        return QString::fromLocal8Bit(std::strerror(error));
+    return rc == SQLITE_FULL ? QString::fromLocal8Bit(std::strerror(ENOSPC)) : QString::fromUtf8(sqlite3_errmsg(db));
+}
+
 void configure(sqlite3* db)
 {
     execRaw(db, "PRAGMA journal_mode = DELETE;");
@@ -102,19 +113,29 @@ void copyDatabase(const QString& from, const QString& to)
     const auto source = Database::open(from);
     const QString temporary = to + QStringLiteral(".bak$");
     QFile::remove(temporary);
+    // A bare file with the key: the engine's backup writes every page of it, the catalogue
+    // included, so that writing the copy is the one step that can fail for want of room.
+    sqlite3* target = openHandle(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
     int rc = SQLITE_OK;
-    QString message;
-    {
-        const auto target = Database::create(temporary);
-        sqlite3* targetHandle = target->connection()->handle();
-        sqlite3_backup* backup = sqlite3_backup_init(targetHandle, "main", source->connection()->handle(), "main");
-        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(targetHandle);
+    try {
+        applyKey(target);
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source->connection()->handle(), "main");
+        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(target);
         sqlite3_backup_finish(backup);
-        message = QString::fromUtf8(sqlite3_errmsg(targetHandle));
+    } catch (...) {
+        sqlite3_close_v2(target);
+        QFile::remove(temporary);
+        throw;
     }
+    const bool notWritten = rc == SQLITE_FULL || ((rc & 0xff) == SQLITE_IOERR && rc != SQLITE_IOERR_READ &&
+                                                  rc != SQLITE_IOERR_SHORT_READ);
+    const QString message = notWritten ? writeFailure(target, rc) : QString::fromUtf8(sqlite3_errmsg(target));
+    sqlite3_close_v2(target);
     source->close();
     if (rc != SQLITE_DONE) {
         QFile::remove(temporary);
+        if (notWritten)  // the copy's fault (a full disk): a file error naming it
+            throw os::FileError(QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(to), message));
         throw DaoError(ErrEngine, QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(from), message));
     }
     try {
