@@ -367,25 +367,32 @@ void MDIForm1::mnuExit_Click()
 
 void MDIForm1::mnuBackup_Click()
 {
+    // The copy is under way from the moment its folder is chosen: a close that comes right behind
+    // the choice finds the program busy and asks, and its Yes copies nothing. Only that close stops
+    // the copy (it has no ANNULLA), so no earlier operation's stop carries over into it.
+    Interrompi = false;
+    const TrasferimentoInCorso occupato;
     const QString cartella = ui::ChooseFolder(capCartellaBackup, os::chooserStartFolder());
-    if (cartella.isEmpty())
+    if (cartella.isEmpty() || Interrompi)
         return;
     // A large data folder takes a while: the program stays alive meanwhile, in a progress window of
-    // its own (the windows already open stay usable), the main window's close asks, and the command
-    // cannot start a second copy inside the first.
+    // its own (the windows already open stay usable), and the command cannot start a second copy
+    // inside the first.
     mnuBackup->setEnabled(false);
     const auto riabilita = qScopeGuard([this] { mnuBackup->setEnabled(true); });
     ui::Protetto([&] {
+        bool intera = false;
         {
             SessioneProgresso sessione(nullptr, capMenuBackup, {.fermabile = false, .propria = true});
-            CopiaDiBackup(cartella, [&](int fatti, int totale) {
+            intera = CopiaDiBackup(cartella, [&](int fatti, int totale) {
                 if (fatti == 0)
                     sessione.Inizia(totale);
                 else
                     sessione.Avanza();
             });
         }
-        ui::MsgBox(msgBackupEseguito, ui::Buttons::OK, ui::Icon::Information);
+        if (intera)
+            ui::MsgBox(msgBackupEseguito, ui::Buttons::OK, ui::Icon::Information);
     });
 }
 

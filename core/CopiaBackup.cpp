@@ -10,11 +10,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace {
 
-// The folder's path with links resolved, as far as the folder exists.
+// The new copy inside the backup folder, made whole there before its files take their places.
+const QString NuovaCopia = QStringLiteral(".CopiaBackup.tmp");
+
+// The path of the folder with links resolved, as far as the folder exists.
 QString percorsoReale(const QString& cartella)
 {
     const QString reale = QFileInfo(cartella).canonicalFilePath();
@@ -35,9 +39,64 @@ void cartellaPrivata(const QString& cartella)
         throw os::FileError(QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(cartella), msgCartellaNonPrivata));
 }
 
+// A journal goes with its database, which the engine copies whole; a working copy is its window's
+// scratch, which the window may drop at any moment and which nobody restores.
+bool daCopiare(const QFileInfo& voce)
+{
+    return !voce.isDir() && !os::isCompanion(voce.filePath()) && voce.suffix() != QLatin1String("$$$");
+}
+
+// Copies one file of the data folder; false when the file vanished meanwhile.
+bool copiaFile(const QString& file, const QString& copia)
+{
+    try {
+        if (dao::isOpen(file) || dao::hasJournal(file)) {
+            dao::copyDatabase(file, copia);
+            QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
+        } else {
+            os::copyFile(file, copia, {.ownerOnly = true, .deferSync = true});
+        }
+        return true;
+    } catch (const std::exception&) {
+        if (QFileInfo::exists(file))
+            throw;
+        return false;
+    }
+}
+
+// The file that says the copy in `cartella` is incomplete, under its name in each language (a copy
+// cut off in a session of another language is marked too).
+QString segnoIncompleta(const QString& cartella, const QString& testo)
+{
+    return cartella + QLatin1Char('/') + testo + QStringLiteral(".txt");
+}
+
+QStringList segniIncompleta(const QString& cartella)
+{
+    QStringList segni;
+    for (const LinguaVoce& voce : TabellaLingua()) {
+        if (voce.variabile == &msgCopiaBackupIncompleta) {
+            for (int16_t lingua = 1; lingua <= 4; ++lingua)
+                segni << segnoIncompleta(cartella, voce.testo(lingua));
+        }
+    }
+    return segni;
+}
+
+// The files and folders of the data folder, folders before what they hold.
+QList<QFileInfo> vociDati(const QString& dati)
+{
+    QList<QFileInfo> voci;
+    QDirIterator it(dati, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        voci << it.nextFileInfo();
+    return voci;
+}
+
 }  // namespace
 
-void CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzamento)
+bool CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzamento)
 {
     const QString dati = percorsoReale(DirDati);
     const QString meta = percorsoReale(destinazione);
@@ -46,34 +105,54 @@ void CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzame
                                            "cannot hold a copy of it. Choose a folder outside it.")
                                 .arg(QDir::toNativeSeparators(destinazione), QDir::toNativeSeparators(dati)));
     os::createPrivateFolder(meta);  // an existing folder is the user's choice and keeps its permissions
-    const QDir origine(dati);
-    QList<QFileInfo> voci;
-    QDirIterator it(dati, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        voci << it.nextFileInfo();
-    const auto daCopiare = [](const QFileInfo& v) { return !v.isDir() && !os::isCompanion(v.filePath()); };
-    const int totale = int(std::count_if(voci.cbegin(), voci.cend(), daCopiare));
-    if (avanzamento)
-        avanzamento(0, totale);
-    os::DeferredSync sync(meta);
-    int fatti = 0;
-    for (const QFileInfo& voce : voci) {
-        const QString copia = meta + QLatin1Char('/') + origine.relativeFilePath(voce.filePath());
-        if (voce.isDir()) {
-            cartellaPrivata(copia);
-            continue;
+    const QString nuova = meta + QLatin1Char('/') + NuovaCopia;
+    os::removeFolder(nuova);  // what a copy killed before its end left
+    const auto scarta = qScopeGuard([&] {
+        try {
+            os::removeFolder(nuova);
+        } catch (const os::FileError&) {
+            // the next copy removes it
         }
-        if (os::isCompanion(voce.filePath()))
-            continue;  // a journal goes with its database, which the engine copies whole
-        if (dao::isOpen(voce.filePath()) || dao::hasJournal(voce.filePath())) {
-            dao::copyDatabase(voce.filePath(), copia);
-            QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
-        } else {
-            os::copyFile(voce.filePath(), copia, {.ownerOnly = true, .deferSync = true});
-        }
+    });
+    try {
+        const QDir origine(dati);
+        const QList<QFileInfo> voci = vociDati(dati);
+        const int totale = int(std::count_if(voci.cbegin(), voci.cend(), daCopiare));
         if (avanzamento)
-            avanzamento(++fatti, totale);
+            avanzamento(0, totale);
+        os::DeferredSync sync(meta);
+        cartellaPrivata(nuova);
+        QStringList cartelle, copiati;
+        int fatti = 0;
+        for (const QFileInfo& voce : voci) {
+            const QString relativo = origine.relativeFilePath(voce.filePath());
+            if (voce.isDir()) {
+                cartellaPrivata(nuova + QLatin1Char('/') + relativo);
+                cartelle << relativo;
+            } else if (daCopiare(voce)) {
+                if (copiaFile(voce.filePath(), nuova + QLatin1Char('/') + relativo))
+                    copiati << relativo;
+                if (avanzamento)
+                    avanzamento(++fatti, totale);
+                if (Interrompi)
+                    return false;
+            }
+        }
+        // The whole new copy and the mark on disk before the first file of the earlier copy goes.
+        const QString incompleta = TestoLingua(msgCopiaBackupIncompleta);
+        os::writeFileAtomic(segnoIncompleta(meta, incompleta), (incompleta + QStringLiteral("\r\n")).toUtf8(),
+                            {.ownerOnly = true, .deferSync = true});
+        sync.sync();
+        for (const QString& cartella : cartelle)
+            cartellaPrivata(meta + QLatin1Char('/') + cartella);
+        for (const QString& file : copiati)
+            os::moveFile(nuova + QLatin1Char('/') + file, meta + QLatin1Char('/') + file);
+        sync.sync();
+        for (const QString& segno : segniIncompleta(meta))
+            os::removeIfPresent(segno);
+        return true;
+    } catch (const os::FileError& e) {
+        // The user knows the backup folder, not the folder the new copy was made in.
+        throw os::FileError(QString(e.description()).replace(nuova, meta));
     }
-    sync.sync();
 }

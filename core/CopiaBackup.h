@@ -9,9 +9,17 @@ using AvanzamentoCopia = std::function<void(int fatti, int totale)>;
 // Copies every file and subfolder of the data folder into `destinazione`, replacing files of the
 // same name and leaving other files there. A database open at the time, or with a journal beside
 // it (a change cut off), is copied as one consistent state through the database layer; journals
-// are not copied. The copy is as private as the data folder: its
-// folders and files are for their owner only. Each file is written whole before it takes its
-// place; the whole copy is synced to disk once, at its end. Throws os::FileError, before copying
-// anything, when `destinazione` is the data folder or lies inside it (the copy would copy itself),
-// and the error of the first file that cannot be copied whole (the files copied until then stay).
-void CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzamento = {});
+// and working copies (*.$$$, which their windows may drop at any moment) are not copied, and a
+// file that vanishes during the copy is passed over. The copy is as private as the data folder:
+// its folders and files are for their owner only.
+//
+// The new copy is made whole in a folder of its own inside `destinazione` and synced to disk;
+// only then do its files take the places of the earlier copy's, and the folder is synced again.
+// Until that is done a file in `destinazione` says that the copy there is incomplete (a copy
+// killed while its files take their places); a copy cut off earlier leaves the earlier copy as it
+// was, and the next copy removes what it left. Returns false, with `destinazione` as it was, when
+// Interrompi stops the copy (looked at after each file, before the files take their places).
+// Throws os::FileError, before copying anything, when `destinazione` is the data folder or lies
+// inside it (the copy would copy itself), and the error of the first file that cannot be copied
+// whole, naming its place in `destinazione`; `destinazione` then stays as it was.
+bool CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzamento = {});

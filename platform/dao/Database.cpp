@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace dao {
@@ -112,6 +113,14 @@ int compareFolded(void*, int size1, const void* text1, int size2, const void* te
     return int(folded1.size() - folded2.size());
 }
 
+// Why the engine could not write a file, in the user's words: a full disk, a file too large, no
+// permission.
+QString writeFailure(sqlite3* db, int rc)
+{
+    const int error = sqlite3_system_errno(db);
+    return platform::CausaMotore(rc, error ? error : (rc == SQLITE_FULL ? ENOSPC : 0), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
 void configure(sqlite3* db)
 {
     execRaw(db, "PRAGMA journal_mode = DELETE;");
@@ -144,19 +153,29 @@ void copyDatabase(const QString& from, const QString& to)
     const auto source = Database::open(from);
     const QString temporary = to + QStringLiteral(".bak$");
     QFile::remove(temporary);
+    // A bare file with the key: the engine's backup writes every page of it, the catalogue
+    // included, so that writing the copy is the one step that can fail for want of room.
+    sqlite3* target = openHandle(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
     int rc = SQLITE_OK;
-    QString message;
-    {
-        const auto target = Database::create(temporary);
-        sqlite3* targetHandle = target->connection()->handle();
-        sqlite3_backup* backup = sqlite3_backup_init(targetHandle, "main", source->connection()->handle(), "main");
-        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(targetHandle);
+    try {
+        applyKey(target);
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source->connection()->handle(), "main");
+        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(target);
         sqlite3_backup_finish(backup);
-        message = QString::fromUtf8(sqlite3_errmsg(targetHandle));
+    } catch (...) {
+        sqlite3_close_v2(target);
+        QFile::remove(temporary);
+        throw;
     }
+    const bool notWritten = rc == SQLITE_FULL || ((rc & 0xff) == SQLITE_IOERR && rc != SQLITE_IOERR_READ &&
+                                                  rc != SQLITE_IOERR_SHORT_READ);
+    const QString message = notWritten ? writeFailure(target, rc) : QString::fromUtf8(sqlite3_errmsg(target));
+    sqlite3_close_v2(target);
     source->close();
     if (rc != SQLITE_DONE) {
         QFile::remove(temporary);
+        if (notWritten)  // the copy's fault (a full disk): a file error naming it
+            throw os::FileError(QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(to), message));
         throw DaoError(ErrEngine, QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(from), message));
     }
     try {

@@ -277,6 +277,15 @@ void removeIfPresent(const QString& path)
     removeCompanions(path);  // after the file: a database never stays without its journal
 }
 
+void removeFolder(const QString& folder)
+{
+    guard(folder);
+    std::error_code error;
+    std::filesystem::remove_all(toPath(folder), error);
+    if (error)
+        fail(folder, QString::fromStdString(error.message()));
+}
+
 void removeUnfinishedReplacements(const QString& folder)
 {
     // The temporary name of a replacement: the target's name (a name and its extension) and six letters.

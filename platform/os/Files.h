@@ -80,6 +80,9 @@ void moveFile(const QString& from, const QString& to);
 // Deletes a file, with its companions, when it exists.
 void removeIfPresent(const QString& path);
 
+// Deletes a folder with everything in it, when it exists.
+void removeFolder(const QString& folder);
+
 // Deletes the temporary files that replacements interrupted by a stop of the program left in the
 // folder (<name>.XXXXXX beside <name>); nothing else.
 void removeUnfinishedReplacements(const QString& folder);

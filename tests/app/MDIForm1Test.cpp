@@ -14,10 +14,13 @@
 #include "link/frmImpCom.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Documents.h"
+#include "platform/os/Files.h"
 #include "platform/os/Folders.h"
 #include "platform/ui/MsgBoxScript.h"
 #include "tests/support/DataFolder.h"
+#include "tests/support/DiscoPieno.h"
 #include "transfer/frmDatiPalm.h"
+#include "view/frmVisual.h"
 #include "tests/support/FakeXdgMime.h"
 #include "tests/support/ProgrammaAvviato.h"
 #include "tests/support/QtPrint.h"
@@ -25,6 +28,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -55,6 +59,22 @@ protected:
                            {id, dataMod});
     }
     QString manut(int id) { return DbInstall->scalar("SELECT Manut FROM Installazioni WHERE ID = ?", {id}).toString(); }
+    // Files enough for a backup copy that lasts well beyond the moments a test closes at.
+    void moltiFile()
+    {
+        QDir().mkpath(programma.dati("Old"));
+        for (int id = 1; id <= 2000; ++id)
+            DataFolder::write(programma.dati(QStringLiteral("Old/Dati%1.pgm").arg(id)), "old copy");
+    }
+    // Every file below `cartella`, relative to it.
+    static QStringList fileIn(const QString& cartella)
+    {
+        QStringList trovati;
+        for (QDirIterator it(cartella, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+            trovati << QDir(cartella).relativeFilePath(it.next());
+        trovati.sort();
+        return trovati;
+    }
 
     ProgrammaAvviato programma;
 };
@@ -294,38 +314,127 @@ TEST_F(Programma, BackupCopiesTheDataFolderWithItsOpenDatabases)
 }
 
 // A large data folder takes a while: the copy runs in a progress window, the main window stays
-// alive, its close asks whether to stop and, answered Yes, closes once the copy has ended whole.
-TEST_F(Programma, BackupShowsItsProgressAndTheMainWindowsCloseWaitsForIt)
+// alive, and its close asks whether to stop; No lets the copy run to its end.
+TEST_F(Programma, BackupShowsItsProgressAndGoesOnWhenTheCloseIsAnsweredNo)
 {
     programma.avvia();
-    for (const ui::Answer risposta : {ui::Answer::No, ui::Answer::Yes}) {
-        TempDir destinazione;
-        QString titolo;
-        bool secondaCopiaPossibile = true;
-        QTimer::singleShot(0, principale(), [&] {
-            if (const auto aperti = FinestreAperte<frmProgress>(); !aperti.isEmpty())
-                titolo = aperti.first()->windowTitle();
-            secondaCopiaPossibile = principale()->mnuBackup->isEnabled();
-            principale()->close();
-        });
+    TempDir destinazione;
+    QString titolo;
+    bool secondaCopiaPossibile = true;
+    QTimer::singleShot(0, principale(), [&] {
+        if (const auto aperti = FinestreAperte<frmProgress>(); !aperti.isEmpty())
+            titolo = aperti.first()->windowTitle();
+        secondaCopiaPossibile = principale()->mnuBackup->isEnabled();
+        principale()->close();
+    });
+    ui::MsgBoxScript script;
+    script.expectFolder(destinazione.path())
+        .expect(ui::Answer::No, "interrompere l'operazione in corso")
+        .expect(ui::Answer::OK, "Copia di Backup eseguita!");
+    principale()->mnuBackup->trigger();
+    script.verify();
+    EXPECT_EQ(titolo, "Copia di Backup");
+    EXPECT_FALSE(secondaCopiaPossibile);
+    EXPECT_TRUE(FinestreAperte<frmProgress>().isEmpty());
+    EXPECT_EQ(DataFolder::read(destinazione.file("Setup.ini")), DataFolder::read(programma.dati("Setup.ini")));
+    EXPECT_TRUE(dao::Database::open(destinazione.file("Archivi/LstInstall.pgm")));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(programma.terminato());
+    EXPECT_TRUE(principale()->mnuBackup->isEnabled());
+}
+
+// A backup disk that fills up while the open list of installations is copied: the box names that
+// file in the backup folder and why it did not fit, and the earlier copy there stays as it was.
+TEST_F(Programma, AFullBackupDiskNamesTheFileThatDidNotFit)
+{
+    programma.avvia();
+    DbInstall->execute("INSERT INTO Installazioni (ID, Nome, DataMod, Manut) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                       "SELECT i + 1 FROM n WHERE i < 2000) SELECT i, 'Verdi', '01-03-2026', ' ' FROM n");
+    const qint64 lista = QFileInfo(programma.dati("Archivi/LstInstall.pgm")).size();
+    TempDir destinazione;
+    DataFolder::write(destinazione.file("Setup.ini"), "earlier copy");
+    ui::MsgBoxScript script;
+    script.expectFolder(destinazione.path()).expect(ui::Answer::OK, "'" + destinazione.file("Archivi/LstInstall.pgm") + "'");
+    {
+        LimiteDimensioneFile disco(rlim_t(lista / 2));
+        principale()->mnuBackup->trigger();
+    }
+    script.verify();
+    EXPECT_TRUE(script.shown().at(1).text.contains(FileTroppoGrande())) << script.shown().at(1).text.toStdString();
+    EXPECT_EQ(fileIn(destinazione.path()), QStringList{"Setup.ini"});
+    EXPECT_EQ(DataFolder::read(destinazione.file("Setup.ini")), "earlier copy");
+}
+
+// The view of an installation, open on its working copy, closed during the backup copy: the copy
+// runs to its end without the working copy, which is nobody's backup.
+TEST_F(Programma, AViewClosedDuringTheBackupCopyLeavesTheCopyWhole)
+{
+    programma.avvia();
+    aggiungiInstallazione(5, "01-03-2026");
+    os::copyFile(programma.dati("Archivi/Dati.pgm"), programma.dati("Archivi/Dati5.pgm"));
+    frmVisual::Collega();  // as the program's main does
+    frmLstInstall* lista = frmLstInstall::Mostra();
+    lista->dbgrdInstall->setCurrentIndex(lista->dbgrdInstall->model()->index(0, 1));
+    lista->cmdVisual->click();
+    auto* vista = qobject_cast<frmVisual*>(lista->vista());
+    ASSERT_NE(vista, nullptr);
+    vista->tmrLoad.fire();
+    ASSERT_TRUE(QFileInfo::exists(programma.dati("Archivi/Dati.$$$")));
+    QTimer::singleShot(0, vista, [vista] { vista->cmdChiudi->click(); });
+    TempDir destinazione;
+    ui::MsgBoxScript script;
+    script.expectFolder(destinazione.path()).expect(ui::Answer::OK, "Copia di Backup eseguita!");
+    principale()->mnuBackup->trigger();
+    script.verify();
+    EXPECT_FALSE(QFileInfo::exists(programma.dati("Archivi/Dati.$$$")));
+    EXPECT_EQ(fileIn(destinazione.path()), fileIn(programma.dati()));
+}
+
+// The main window closed 0, 50 and 200 ms into the copy of a large data folder: the close asks,
+// Yes stops the copy at its next file and the program closes; the folder keeps its earlier copy
+// as it was, with nothing of the stopped one.
+TEST_F(Programma, TheMainWindowClosedDuringTheBackupCopyStopsItAtYes)
+{
+    TempDir destinazione;
+    DataFolder::write(destinazione.file("Setup.ini"), "earlier copy");
+    for (const int ms : {0, 50, 200}) {
+        programma.avvia();
+        if (ms == 0)
+            moltiFile();
+        QTimer::singleShot(ms, principale(), [this] { principale()->close(); });
         ui::MsgBoxScript script;
-        script.expectFolder(destinazione.path())
-            .expect(risposta, "interrompere l'operazione in corso")
-            .expect(ui::Answer::OK, "Copia di Backup eseguita!");
+        script.expectFolder(destinazione.path()).expect(ui::Answer::Yes, "interrompere l'operazione in corso");
         principale()->mnuBackup->trigger();
         script.verify();
-        EXPECT_EQ(titolo, "Copia di Backup");
-        EXPECT_FALSE(secondaCopiaPossibile);
-        EXPECT_TRUE(FinestreAperte<frmProgress>().isEmpty());
-        EXPECT_EQ(DataFolder::read(destinazione.file("Setup.ini")), DataFolder::read(programma.dati("Setup.ini")));
-        EXPECT_TRUE(dao::Database::open(destinazione.file("Archivi/LstInstall.pgm")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return programma.terminato(); }, 5000)) << ms;
+        EXPECT_EQ(fileIn(destinazione.path()), QStringList{"Setup.ini"}) << ms;
+        EXPECT_EQ(DataFolder::read(destinazione.file("Setup.ini")), "earlier copy") << ms;
+    }
+}
+
+// Enter in the folder chooser with the main window's close right behind it: the copy is already
+// under way for the close, which asks; Yes copies nothing and closes, No lets the whole copy run.
+TEST_F(Programma, TheMainWindowClosedAsTheBackupFolderIsChosen)
+{
+    for (const ui::Answer risposta : {ui::Answer::No, ui::Answer::Yes}) {
+        programma.avvia();
+        TempDir destinazione;
+        ui::MsgBoxScript script;
+        script.expectFolder(destinazione.path()).whileOpen([this] { principale()->close(); });
+        script.expect(risposta, "interrompere l'operazione in corso");
+        if (risposta == ui::Answer::No)
+            script.expect(ui::Answer::OK, "Copia di Backup eseguita!");
+        principale()->mnuBackup->trigger();
+        script.verify();
         if (risposta == ui::Answer::No) {
-            QCoreApplication::processEvents();
-            ASSERT_FALSE(programma.terminato());
-            EXPECT_TRUE(principale()->mnuBackup->isEnabled());
+            EXPECT_FALSE(programma.terminato());
+            EXPECT_EQ(fileIn(destinazione.path()), fileIn(programma.dati()));
+            programma.chiudi();
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return programma.terminato(); }, 5000));
+            EXPECT_EQ(fileIn(destinazione.path()), QStringList{});
         }
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return programma.terminato(); }, 5000));
 }
 
 TEST_F(Programma, BackupRefusesAFolderInsideTheDataFolder)

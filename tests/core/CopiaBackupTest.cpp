@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -83,25 +84,107 @@ TEST_F(CopiaBackup, TellsTheFilesToCopyThenEachFileCopied)
         EXPECT_EQ(detti[size_t(i)], std::make_pair(i, totale));
 }
 
-// A disk that fills up during the copy: the copy stops at the file that did not fit and names it
-// with the system's reason; that file keeps the earlier copy's bytes, every other one is either
-// its earlier copy or the data folder's file, whole, and no temporary file is left.
-TEST_F(CopiaBackup, AFullDiskStopsTheCopyNamingTheFileAndCutsNoFile)
+// A disk that fills up during the copy, at a file copied as it stands or at a database open at the
+// time (copied through the engine): the copy stops naming that file in the backup folder and the
+// system's reason, and the backup folder keeps the earlier copy as it was, with nothing of the new.
+TEST_F(CopiaBackup, AFullDiskStopsTheCopyNamingTheFileAndLeavesTheEarlierCopyAsItWas)
 {
     const QByteArray archivio = DataFolder::read(dati.archivi("Dati7.pgm"));
     CopiaDiBackup(destinazione.path());
     for (const QString& f : file(destinazione.path()))
         DataFolder::write(destinazione.file(f), "earlier copy of " + f.toUtf8());
+    const QStringList precedente = file(destinazione.path());
 
-    const EsitoFiglio esito = InFiglioConLimite(rlim_t(archivio.size() / 2), [&] { CopiaDiBackup(destinazione.path()); });
-    ASSERT_TRUE(esito.finito);
-    EXPECT_FALSE(esito.riuscito);
-    EXPECT_TRUE(esito.errore.contains(destinazione.file("Archivi/Dati7.pgm")) && esito.errore.contains(FileTroppoGrande()))
-        << esito.errore.toStdString();
-    EXPECT_TRUE(DataFolder::read(destinazione.file("Archivi/Dati7.pgm")) == "earlier copy of Archivi/Dati7.pgm");
-    EXPECT_EQ(file(destinazione.path()), file(dati.path()));
-    for (const QString& f : file(destinazione.path())) {
-        const QByteArray copia = DataFolder::read(destinazione.file(f));
-        EXPECT_TRUE(copia == "earlier copy of " + f.toUtf8() || copia == DataFolder::read(dati.path(f))) << f.toStdString();
+    for (const bool aperto : {false, true}) {
+        std::shared_ptr<dao::Database> db = aperto ? dao::Database::open(dati.archivi("Dati7.pgm")) : nullptr;
+        const EsitoFiglio esito =
+            InFiglioConLimite(rlim_t(archivio.size() / 2), [&] { CopiaDiBackup(destinazione.path()); });
+        ASSERT_TRUE(esito.finito);
+        EXPECT_FALSE(esito.riuscito);
+        EXPECT_TRUE(esito.errore.contains("'" + destinazione.file("Archivi/Dati7.pgm") + "'") &&
+                    esito.errore.contains(FileTroppoGrande()))
+            << aperto << " " << esito.errore.toStdString();
+        EXPECT_EQ(file(destinazione.path()), precedente);
+        for (const QString& f : file(destinazione.path()))
+            EXPECT_EQ(DataFolder::read(destinazione.file(f)), "earlier copy of " + f.toUtf8()) << f.toStdString();
     }
+}
+
+// Working copies are not copied: the windows drop them at any moment, and nobody restores one. A
+// file that vanishes during the copy is passed over, its earlier copy left as it was.
+TEST_F(CopiaBackup, WorkingCopiesAreLeftOutAndAFileThatVanishesIsPassedOver)
+{
+    os::copyFile(dati.archivi("Dati7.pgm"), dati.archivi("Dati.$$$"));
+    auto lavoro = dao::Database::open(dati.archivi("Dati.$$$"));  // the view's, open
+    DataFolder::write(dati.path("Archivi/Virtuali/Key.$$$"), "key working copy");
+    QDir().mkpath(dati.path("Old"));
+    QDir().mkpath(destinazione.file("Old"));
+    DataFolder::write(dati.path("Old/Sparisce.txt"), "vanishes");
+    DataFolder::write(destinazione.file("Old/Sparisce.txt"), "earlier copy");
+    QStringList detti;
+    EXPECT_TRUE(CopiaDiBackup(destinazione.path(), [&](int fatti, int totale) {
+        if (fatti == 0)  // listed, not yet copied
+            os::removeIfPresent(dati.path("Old/Sparisce.txt"));
+        detti << QStringLiteral("%1/%2").arg(fatti).arg(totale);
+    }));
+    lavoro->close();
+
+    QStringList attesi = file(dati.path());
+    attesi.removeAll("Archivi/Dati.$$$");
+    attesi.removeAll("Archivi/Virtuali/Key.$$$");
+    attesi << "Old/Sparisce.txt";
+    attesi.sort();
+    EXPECT_EQ(file(destinazione.path()), attesi);
+    EXPECT_EQ(DataFolder::read(destinazione.file("Old/Sparisce.txt")), "earlier copy");
+    EXPECT_EQ(detti.last(), QStringLiteral("%1/%1").arg(attesi.size()));
+}
+
+// A copy killed at any step (before each file operation it makes): the backup folder holds the
+// earlier copy as it was, or a file there says that the copy is incomplete. The next copy removes
+// what the killed one left and puts the whole copy in place, without the mark.
+TEST_F(CopiaBackup, ACopyKilledAtAnyStepLeavesTheEarlierCopyOrSaysItIsIncomplete)
+{
+    CopiaDiBackup(destinazione.path());
+    const QStringList tutti = file(dati.path());
+    const auto copiaPrecedente = [&] {
+        for (const QString& f : tutti)
+            DataFolder::write(destinazione.file(f), "earlier copy of " + f.toUtf8());
+    };
+    copiaPrecedente();
+    int passi = 0;
+    os::setFileGuard([&](const QString&) { ++passi; });
+    CopiaDiBackup(TempDir().path());
+    dao::guardFileOperations();
+    ASSERT_GT(passi, 2 * tutti.size());
+
+    const QString segno = destinazione.file("COPIA DI BACKUP INCOMPLETA.txt");
+    int marcate = 0;
+    for (int passo = 1; passo <= passi; ++passo) {
+        const EsitoFiglio esito = InFiglioConLimite(RLIM_INFINITY, [&] {
+            int fatti = 0;
+            os::setFileGuard([&](const QString&) {
+                if (++fatti == passo)
+                    raise(SIGKILL);
+            });
+            CopiaDiBackup(destinazione.path());
+        });
+        ASSERT_FALSE(esito.finito) << passo;
+        const bool marcata = QFileInfo::exists(segno);
+        marcate += marcata;
+        int nuovi = 0;
+        for (const QString& f : tutti) {
+            const QByteArray copia = DataFolder::read(destinazione.file(f));
+            const bool nuovo = copia == DataFolder::read(dati.path(f));
+            EXPECT_TRUE(nuovo || copia == "earlier copy of " + f.toUtf8()) << passo << " " << f.toStdString();
+            nuovi += nuovo;
+        }
+        EXPECT_TRUE(marcata || nuovi == 0 || nuovi == tutti.size()) << passo;
+
+        CopiaDiBackup(destinazione.path());
+        EXPECT_EQ(file(destinazione.path()), tutti) << passo;
+        for (const QString& f : tutti)
+            EXPECT_EQ(DataFolder::read(destinazione.file(f)), DataFolder::read(dati.path(f))) << passo << " " << f.toStdString();
+        copiaPrecedente();
+    }
+    EXPECT_GT(marcate, 0);
 }

@@ -615,3 +615,21 @@ TEST_F(DaoTest, OpenDatabaseIsCopiedWholeWithTheFileKey)
     expectError(ErrUnrecognizedFormat, [&] { copyDatabase(testo, copia); });
     EXPECT_EQ(Database::open(copia)->scalar("SELECT count(*) FROM Codici").toInt(), 5);
 }
+
+// A copy that does not fit (a full disk): a file error naming the copy with the system's reason, as
+// a plain file's copy has, and the file there stays as it was.
+TEST_F(DaoTest, ADatabaseCopyThatDoesNotFitNamesTheCopy)
+{
+    const QString copia = dir.file("Copia.pgm");
+    QFile vecchia(copia);
+    vecchia.open(QIODevice::WriteOnly);
+    vecchia.write("earlier");
+    vecchia.close();
+    const EsitoFiglio esito = InFiglioConLimite(rlim_t(QFileInfo(path).size() / 2), [&] { copyDatabase(path, copia); });
+    ASSERT_TRUE(esito.finito);
+    EXPECT_EQ(esito.errore, "'" + copia + "': " + FileTroppoGrande());
+    QFile letta(copia);
+    letta.open(QIODevice::ReadOnly);
+    EXPECT_EQ(letta.readAll(), "earlier");
+    EXPECT_FALSE(QFile::exists(copia + ".bak$"));
+}
