@@ -94,6 +94,21 @@ QByteArray foldedText(const char* text, int size)
     return nfc.toCaseFolded().toUpper().toLower().normalized(QString::NormalizationForm_C).toUtf8();
 }
 
+// The last text folded on one side of the comparison, and its folding: a search meets the same
+// value on every row, which is then folded once.
+struct LastFolded {
+    QByteArray text, folded;
+};
+
+const QByteArray& foldedOnce(LastFolded& last, const char* text, int size)
+{
+    if (last.text.size() != size || std::memcmp(last.text.constData(), text, size_t(size)) != 0) {
+        last.text = QByteArray(text, size);
+        last.folded = foldedText(text, size);
+    }
+    return last.folded;
+}
+
 // The CASEFOLD collation: two texts compared as their folded forms are. Texts of ASCII letters
 // only, what nearly every field holds, are folded byte by byte where they are, as fast as the
 // engine's NOCASE; any other text is normalized and folded whole.
@@ -107,7 +122,9 @@ int compareFolded(void*, int size1, const void* text1, int size2, const void* te
                 return d;
         return size1 - size2;
     }
-    const QByteArray folded1 = foldedText(a, size1), folded2 = foldedText(b, size2);
+    thread_local LastFolded last1, last2;
+    const QByteArray& folded1 = foldedOnce(last1, a, size1);
+    const QByteArray& folded2 = foldedOnce(last2, b, size2);
     if (const int d = std::memcmp(folded1.constData(), folded2.constData(), size_t(std::min(folded1.size(), folded2.size()))))
         return d;
     return int(folded1.size() - folded2.size());
