@@ -1,6 +1,7 @@
 #include "platform/ui/ChildWindow.h"
 
 #include "platform/ui/FitText.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <vector>
 
@@ -27,40 +29,69 @@ void forget(ChildWindow* window)
     loadedWindows.erase(std::remove(loadedWindows.begin(), loadedWindows.end(), window), loadedWindows.end());
 }
 
-// Swallows what the user does to a form and its controls: clicks, keys and shortcuts (Alt and a
-// letter reach a button as a shortcut event). Windows of their own, such as the form's dialogs and
-// the subwindow's title bar with its close box, are not the form's controls.
-class InputSwallower : public QObject {
+// The form a widget belongs to: the child window it lies in. Windows of their own, such as the
+// form's dialogs and the subwindow's title bar with its close box, are not the form's controls.
+ChildWindow* formOf(QWidget* widget)
+{
+    for (; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget())
+        if (auto* form = qobject_cast<ChildWindow*>(widget))
+            return form;
+    return nullptr;
+}
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:  // Alt and a letter reach a button as a shortcut event
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Holds back the commands of the windows that take none (see ChildWindow.h): the user's input to
+// their forms is swallowed, and the click a button's shortcut left on its way (the button's timer)
+// comes with the button's signals blocked, so the button comes up again and clicks nothing.
+class CommandGate : public QObject {
 public:
-    explicit InputSwallower(QWidget* form) : QObject(form), form_(form)
+    using QObject::QObject;
+
+    // Puts the gate in front of the application's other event filters (the last one installed sees
+    // each event first): a form's own key preview, installed with its controls, then sees no key
+    // the gate holds back.
+    static void putFirst()
     {
-        QCoreApplication::instance()->installEventFilter(this);
+        static QPointer<CommandGate> gate;
+        if (!gate)
+            gate = new CommandGate(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(gate);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-            break;
-        default:
+        const bool input = isUserInput(event->type());
+        auto* button = event->type() == QEvent::Timer ? qobject_cast<QAbstractButton*>(watched) : nullptr;
+        if ((!input && !button) || !watched->isWidgetType())
             return false;
-        }
-        if (!watched->isWidgetType())
+        const ChildWindow* form = formOf(static_cast<QWidget*>(watched));
+        if (!form)
             return false;
-        auto* widget = static_cast<QWidget*>(watched);
-        return widget == form_ || form_->isAncestorOf(widget);
+        if (input)
+            return !form->takesInput();
+        if (form->takesInput() && button->isEnabled() && !BoxOpen())
+            return false;
+        const QSignalBlocker noClick(button);
+        static_cast<QObject*>(button)->event(event);
+        return true;
     }
-
-private:
-    QWidget* form_;
 };
 
 }  // namespace
@@ -88,6 +119,7 @@ QRect HostArea()
 ChildWindow::ChildWindow(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    CommandGate::putFirst();
 }
 
 ChildWindow::~ChildWindow()
@@ -313,6 +345,7 @@ void ChildWindow::closeEvent(QCloseEvent* event)
         return event->ignore();
     loaded_ = false;
     unloaded_ = true;
+    CommandGate::putFirst();
     forget(this);
     frame()->hide();
     Form_Unload(reason);
@@ -326,13 +359,13 @@ void ChildWindow::setCancelButton(QAbstractButton* button)
 
 void ChildWindow::beginOpening()
 {
-    if (!openingInput_)
-        openingInput_ = new InputSwallower(this);
+    opening_ = true;
+    CommandGate::putFirst();
 }
 
 void ChildWindow::endOpening()
 {
-    delete openingInput_;
+    opening_ = false;
 }
 
 void ChildWindow::setDefaultButton(QPushButton* button)

@@ -20,6 +20,13 @@
 // which may refuse; then the window is hidden, Form_Unload runs (what it reports, the user sees
 // without it) and the window deletes itself (later, from the event loop). An unloaded window
 // never loads again.
+//
+// Commands: a window takes none while its opening runs (beginOpening) or once its close has begun
+// (takesInput() is false): the clicks, keys and shortcuts that reach its form are swallowed. A
+// shortcut presses its button at once and clicks it 100 ms later; that click is dropped when it
+// comes while the window takes no input, while the button is disabled (a dialog of the window is
+// open) or while a box is open (ui::BoxOpen()): no command runs on what a close has freed, and none
+// runs while another one waits for the user's answer.
 #include "platform/ui/Twips.h"
 
 #include <QAbstractButton>
@@ -78,6 +85,9 @@ public:
     // The active window of the main window (or, standing alone, the active top-level window).
     bool isActiveChild() const;
 
+    // False while its opening runs and once its close has begun (see the top of this file).
+    bool takesInput() const { return !opening_ && !unloaded_; }
+
     // A disabled window takes no input, its close box included (an opener while its dialog is open).
     void setFormEnabled(bool enabled);
     bool formEnabled() const;
@@ -127,7 +137,6 @@ private:
 
     QPointer<QMdiSubWindow> subWindow_;
     QPointer<QAbstractButton> cancelButton_;
-    QPointer<QObject> openingInput_;       // swallows the form's input while the opening runs
     QPointer<QPushButton> defaultButton_;
     QPointer<ChildWindow> owner_;
     QSize sizeTwips_;
@@ -136,6 +145,7 @@ private:
     bool standsAlone_ = false;
     bool loaded_ = false;
     bool unloaded_ = false;
+    bool opening_ = false;                 // between beginOpening and endOpening
     bool alreadyAsked_ = false;            // UnloadAllChildren has asked Form_QueryUnload
     std::optional<CloseReason> closing_;   // the reason of a close started by the program
     std::optional<QPoint> pinnedAt_;       // where an unmovable window stays

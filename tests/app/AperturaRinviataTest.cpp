@@ -3,7 +3,7 @@
 // a click on every button, the Alt shortcut of every button, a double click and keys in its grid.
 // Nothing happens until the opening has run (no box, no dialog, no file touched); then the window
 // is whole and its commands answer again.
-#include "tests/transfer/MemoriaFixture.h"
+#include "tests/app/FinestreInstallazione.h"
 
 #include "archive/frmDownLoad.h"
 #include "archive/frmLstInstall.h"
@@ -53,41 +53,8 @@ void toccaTutto(ui::ChildWindow* w, QAbstractButton* chiudi, bool primaDellApert
     QTest::keyClick(w, Qt::Key_Return);
 }
 
-class CommandsBeforeTheOpening : public MemoriaChiaveTest {
+class CommandsBeforeTheOpening : public FinestreInstallazioneTest {
 protected:
-    void SetUp() override
-    {
-        MemoriaChiaveTest::SetUp();
-        DbInstall->close();  // the archive as the program's start brings it up to date
-        AggiornaLstInstall();
-        ApriLstInstall();
-        frmVisual::Collega();
-        archivio(7, {{1001, true}, {1002, false, true}, {0}});
-        memoria({{1001, true}, {1002, false, true}, {0}}, 7);
-        DbInstall->execute("INSERT INTO RICERCA (ID) VALUES (7)");
-    }
-    void TearDown() override
-    {
-        ScaricaTutte();
-        MemoriaChiaveTest::TearDown();
-    }
-    static void ScaricaTutte()
-    {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* finestra = qobject_cast<ui::ChildWindow*>(top); finestra && finestra->isLoaded())
-                finestra->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    // The list on installation 7 with its button `comando` pressed: the window it opens.
-    static ui::ChildWindow* dallaLista(QPushButton* frmLstInstall::*comando)
-    {
-        frmLstInstall* lista = frmLstInstall::Mostra();
-        lista->dbgrdInstall->setCurrentIndex(lista->dbgrdInstall->model()->index(0, 1));
-        (lista->*comando)->click();
-        return lista->vista() ? lista->vista() : static_cast<ui::ChildWindow*>(lista->editor());
-    }
-
     // Every file of the data folder with a digest of its contents.
     QMap<QString, QByteArray> cartellaDati() const
     {
@@ -98,14 +65,6 @@ protected:
             file[it.filePath()] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
         }
         return file;
-    }
-    static int finestreAperte()
-    {
-        int n = 0;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* finestra = qobject_cast<ui::ChildWindow*>(top); finestra && finestra->isLoaded())
-                n += top->isVisible();
-        return n;
     }
 };
 
