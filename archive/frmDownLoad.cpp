@@ -235,17 +235,12 @@ bool frmDownLoad::Form_QueryUnload(ui::CloseReason reason)
         return true;
     if (AvvisoTrasferimento::Istanza().Attivo())
         return false;  // the memory write works on the working copy: it ends first
-    if (!Lista.AbbandonoConfermato())
-        return false;
-    try {
-        AbbandonaCopia();
-    } catch (...) {  // closing goes on whatever the files say
-    }
-    return true;
+    return Lista.AbbandonoConfermato();
 }
 
-void frmDownLoad::Form_Unload(ui::CloseReason)
+void frmDownLoad::Form_Unload(ui::CloseReason reason)
 {
+    ListaCodici::AbbandonaAllaChiusura(reason, [this] { AbbandonaCopia(); });
     tmrShow.setEnabled(false);
     for (QObject* dialogo : std::initializer_list<QObject*>{objImpData, objPIN, objPinStrip})
         if (dialogo)

@@ -89,3 +89,13 @@ bool ListaCodici::AbbandonoConfermato() const
 {
     return !Modificato || ui::MsgBox(msgAnnullaCambiamenti, ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::No;
 }
+
+void ListaCodici::AbbandonaAllaChiusura(ui::CloseReason motivo, const std::function<void()>& abbandona)
+{
+    if (motivo == ui::CloseReason::Program)
+        return;
+    try {
+        abbandona();
+    } catch (...) {  // closing goes on whatever the files say
+    }
+}

@@ -7,9 +7,11 @@
 //   lista.Apri(PercorsoArchivi("Dati.$$$"), 2, 1000);
 //   ... lista.RsLocMem ..., lista.LocazioniLibere()
 #include "platform/dao/Dao.h"
+#include "platform/ui/ChildWindow.h"
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 struct ListaCodici {
@@ -30,6 +32,11 @@ struct ListaCodici {
     void Requery();
     // True when nothing changed or the user agrees to drop the changes.
     bool AbbandonoConfermato() const;
+    // At the unload of its window: `abbandona` drops the working copies, whatever the files say,
+    // unless the program unloads the window (its command has committed or dropped them already).
+    // Not at the window's question: the main window asks every window before any unloads, and a
+    // window asked later may still refuse.
+    static void AbbandonaAllaChiusura(ui::CloseReason motivo, const std::function<void()>& abbandona);
     // The capacity when the list has no row, else capacity − rows + free rows.
     int LocazioniLibere();
 };

@@ -209,17 +209,12 @@ bool frmLstMan::Form_QueryUnload(ui::CloseReason reason)
         return true;
     if (AvvisoTrasferimento::Istanza().Attivo())
         return false;  // a reservation is under way
-    if (!Lista.AbbandonoConfermato())
-        return false;
-    try {
-        ChiudiCopieLavoro();
-    } catch (...) {  // closing goes on whatever the files say
-    }
-    return true;
+    return Lista.AbbandonoConfermato();
 }
 
-void frmLstMan::Form_Unload(ui::CloseReason)
+void frmLstMan::Form_Unload(ui::CloseReason reason)
 {
+    ListaCodici::AbbandonaAllaChiusura(reason, [this] { ChiudiCopieLavoro(); });
     tmrLoad.setEnabled(false);
     dialoghi->Scollega();
     AbilitaMenuPrincipali(true);

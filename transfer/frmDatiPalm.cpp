@@ -191,17 +191,12 @@ bool frmDatiPalm::Form_QueryUnload(ui::CloseReason reason)
         return true;
     if (AvvisoTrasferimento::Istanza().Attivo())
         return false;  // a reading or a SALVA works on the working copy: it ends first
-    if (!Lista.AbbandonoConfermato())
-        return false;
-    try {
-        ChiudiCopieLavoro();
-    } catch (...) {  // closing goes on whatever the files say
-    }
-    return true;
+    return Lista.AbbandonoConfermato();
 }
 
-void frmDatiPalm::Form_Unload(ui::CloseReason)
+void frmDatiPalm::Form_Unload(ui::CloseReason reason)
 {
+    ListaCodici::AbbandonaAllaChiusura(reason, [this] { ChiudiCopieLavoro(); });
     tmrLoad.setEnabled(false);
     // Nothing the window opened reports back to it any more; a comparison still hidden goes with it.
     for (QObject* dialogo : std::initializer_list<QObject*>{objPIN, objImpData, objSmistId, objDifferenze, objPinStrip})

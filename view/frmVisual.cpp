@@ -285,28 +285,22 @@ void frmVisual::cmdChiudi_Click()
 }
 
 // The close box and the main window's closing: Yes commits as SALVA does (a failed commit keeps
-// the view open on its working copy, and the main window with it), No drops the copy, Cancel stays.
+// the view open on its working copy, and the main window with it), No drops the copy (at the
+// unload), Cancel stays.
 bool frmVisual::Form_QueryUnload(ui::CloseReason reason)
 {
-    if (reason == ui::CloseReason::Program)
+    if (reason == ui::CloseReason::Program || !Lista.Modificato)
         return true;
-    if (Lista.Modificato) {
-        const ui::Answer risposta = ui::MsgBox(msgSalvareCambiamenti + Nome + QStringLiteral("' ?"),
-                                               ui::Buttons::YesNoCancel, ui::Icon::Question);
-        if (risposta == ui::Answer::Cancel)
-            return false;
-        if (risposta == ui::Answer::Yes)
-            return apertura_->Salva();
-    }
-    try {
-        apertura_->Abbandona();
-    } catch (...) {  // closing goes on whatever the files say
-    }
-    return true;
+    const ui::Answer risposta = ui::MsgBox(msgSalvareCambiamenti + Nome + QStringLiteral("' ?"),
+                                           ui::Buttons::YesNoCancel, ui::Icon::Question);
+    if (risposta == ui::Answer::Cancel)
+        return false;
+    return risposta == ui::Answer::No || apertura_->Salva();
 }
 
-void frmVisual::Form_Unload(ui::CloseReason)
+void frmVisual::Form_Unload(ui::CloseReason reason)
 {
+    ListaCodici::AbbandonaAllaChiusura(reason, [this] { apertura_->Abbandona(); });
     tmrLoad.setEnabled(false);
     for (QObject* figlio : std::initializer_list<QObject*>{objPIN, objDatiInst, objFileCommenti})
         if (figlio)

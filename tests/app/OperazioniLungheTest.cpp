@@ -4,6 +4,7 @@
 // under an operation: the close waits for a printout, asks and waits for the other operations, and
 // a close refused halfway leaves every window as it was.
 #include "archive/frmLstInstall.h"
+#include "codelist/GrigliaCodici.h"
 #include "codelist/frmFileCommenti.h"
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
@@ -290,6 +291,38 @@ TEST_F(OperazioniLunghe, ANoToTheCloseDuringASearchLeavesTheViewWhole)
     ASSERT_TRUE(v && v->isLoaded());
     EXPECT_TRUE(QFileInfo::exists(copiaDiLavoro()));
     EXPECT_EQ(v->dbgrdDati->model()->rowCount(), 3);
+}
+
+// The view asked first agrees, the installers' list asked after it refuses: the view keeps its
+// working copy and its rows (no window drops anything until every window has agreed).
+TEST_F(OperazioniLunghe, ACloseRefusedByALaterWindowLeavesTheViewWhole)
+{
+    QPointer<frmVisual> v = vista();
+    ASSERT_TRUE(v);
+    frmLstMan* lista = frmLstMan::Mostra();
+    lista->tmrLoad.fire();
+    QTableView* griglia = lista->dbgrdDati;
+    griglia->setFocus();
+    griglia->setCurrentIndex(griglia->model()->index(0, GrigliaCodici::colCogUte));
+    QTest::keyClick(griglia, Qt::Key_F2);
+    auto* cella = griglia->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(cella);
+    Digita(cella, "Rossi");
+    QTest::keyClick(cella, Qt::Key_Return);
+
+    ui::MsgBoxScript boxes;
+    boxes.expect(Answer::No, msgAnnullaCambiamenti);
+    principale()->close();
+    boxes.verify();
+    EXPECT_FALSE(programma.terminato());
+    ASSERT_TRUE(v && v->isLoaded());
+    EXPECT_TRUE(QFileInfo::exists(copiaDiLavoro()));
+    EXPECT_EQ(v->dbgrdDati->model()->rowCount(), 3);
+
+    boxes.expect(Answer::Yes, msgAnnullaCambiamenti);
+    principale()->close();
+    EXPECT_TRUE(programma.terminato());
+    EXPECT_FALSE(QFileInfo::exists(copiaDiLavoro()));
 }
 
 // Enter in the save dialog with the main window's close right behind it: the close asks, the
