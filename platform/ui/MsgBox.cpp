@@ -11,6 +11,17 @@ namespace ui {
 
 namespace {
 
+int boxesOpen = 0;
+
+// Counts a box as open from its call to its answer.
+class BoxOnScreen {
+public:
+    BoxOnScreen() { ++boxesOpen; }
+    ~BoxOnScreen() { --boxesOpen; }
+    BoxOnScreen(const BoxOnScreen&) = delete;
+    BoxOnScreen& operator=(const BoxOnScreen&) = delete;
+};
+
 QString titleOr(const QString& title)
 {
     return title.isEmpty() ? ProgramTitle : title;
@@ -88,6 +99,11 @@ ShownDialog messageBox(const QString& text, Buttons buttons, Icon icon, const QS
 
 }  // namespace
 
+bool BoxOpen()
+{
+    return boxesOpen > 0;
+}
+
 std::vector<Answer> ButtonsOf(Buttons buttons)
 {
     switch (buttons) {
@@ -103,6 +119,7 @@ std::vector<Answer> ButtonsOf(Buttons buttons)
 
 Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
+    const BoxOnScreen open;
     ShownDialog d = messageBox(text, buttons, icon, title);
     if (MsgBoxScript::answer(d))
         return d.answer;
@@ -111,6 +128,7 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
 
 Answer ClosableBox::Show(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
+    const BoxOnScreen open;
     ShownDialog d = messageBox(text, buttons, icon, title);
     open_ = true;
     closedWith_.reset();
@@ -135,6 +153,7 @@ void ClosableBox::Close(Answer answer)
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
+    const BoxOnScreen open;
     ShownDialog d = dialog(DialogKind::InputBox, prompt, titleOr(title), defaultText);
     if (MsgBoxScript::answer(d))
         return d.reply;
@@ -144,6 +163,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
 
 QString ChooseFolder(const QString& caption, const QString& startFolder)
 {
+    const BoxOnScreen open;
     ShownDialog d = dialog(DialogKind::ChooseFolder, caption, caption, startFolder);
     if (MsgBoxScript::answer(d))
         return d.reply;
@@ -152,6 +172,7 @@ QString ChooseFolder(const QString& caption, const QString& startFolder)
 
 QString ChooseSaveFile(const QString& caption, const QString& startPath, const QString& filter)
 {
+    const BoxOnScreen open;
     ShownDialog d = dialog(DialogKind::ChooseSaveFile, caption, caption, startPath);
     d.filter = filter;
     if (MsgBoxScript::answer(d))

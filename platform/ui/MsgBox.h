@@ -18,6 +18,10 @@ enum class Icon { None, Critical, Question, Exclamation, Information };
 enum class Buttons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
 enum class Answer { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
+// Whether a box or common dialog of this file is open (on screen, or being answered by a test
+// script). A box is modal: while one is open, no window takes a command (ChildWindow.h).
+bool BoxOpen();
+
 // The buttons of a box, in the order shown; the first is the default button.
 std::vector<Answer> ButtonsOf(Buttons buttons);
 
