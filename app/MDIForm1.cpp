@@ -421,15 +421,21 @@ void MDIForm1::mnuAbout_Click() { mostra(info_); }
 // A reading, a SALVA, an import (any operation in progress) is never pulled from under itself:
 // closing meanwhile asks whether to stop it; Yes stops it at its next item (or lets one that
 // cannot stop finish) and the program closes once it has ended, No goes on as if nothing happened.
+// The close is carried out when answered or dropped with the question, never kept for later: an
+// operation that ended while the question was open leaves nothing to wait for, Yes closes at once.
+// True when the close is not to go on now.
 bool MDIForm1::ChiusuraDuranteOperazione()
 {
     if (!AvvisoTrasferimento::Istanza().Attivo())
         return false;
-    if (!chiusuraRinviata_
-        && ui::MsgBox(msgInterrompereOperazione, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes) {
-        Interrompi = true;
-        chiusuraRinviata_ = true;
-    }
+    if (chiusuraRinviata_)
+        return true;
+    if (ui::MsgBox(msgInterrompereOperazione, ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
+        return true;
+    if (!AvvisoTrasferimento::Istanza().Attivo())
+        return false;
+    Interrompi = true;
+    chiusuraRinviata_ = true;
     return true;
 }
 

@@ -358,6 +358,7 @@ int ProgrammerSim::deliverUnsolicited(bool& stopped)
             stopped = true;
             return -1;
         }
+        ++unsolicitedSent_;
     }
 }
 

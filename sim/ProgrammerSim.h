@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -119,6 +120,8 @@ public:
     // Bytes the programmer sends of its own accord (the user pressed something on it), `delay`
     // from now. Safe from a command handler: they never overtake the reply being served.
     void sendUnsolicited(const QByteArray& bytes, std::chrono::milliseconds delay = {});
+    // How many of those have been written to the port so far.
+    int unsolicitedSent() const { return unsolicitedSent_; }
 
 private:
     void serve();
@@ -150,6 +153,7 @@ private:
     std::map<uint8_t, CommandHandler> handlers_;
     std::mutex outboxMutex_;  // apart from mutex_: command handlers queue while mutex_ is held
     std::vector<std::pair<std::chrono::steady_clock::time_point, QByteArray>> outbox_;
+    std::atomic<int> unsolicitedSent_ = 0;
 
     int master_ = -1;
     int slave_ = -1;

@@ -3,6 +3,8 @@
 #include "link/FormatoMemoria.h"
 #include "link/Pacchetto.h"
 
+#include <utility>
+
 namespace sim {
 
 namespace {
@@ -36,6 +38,14 @@ void TransmitterSim::setUser(const TxUser& user)
     user_ = user;
 }
 
+void TransmitterSim::resume()
+{
+    std::lock_guard lock(mutex_);
+    user_.idleFrom.reset();
+    if (const std::optional<TxStep> step = std::exchange(idleAt_, std::nullopt))
+        act(*step, 1);
+}
+
 int TransmitterSim::programmed() const
 {
     std::lock_guard lock(mutex_);
@@ -65,6 +75,7 @@ std::optional<QString> TransmitterSim::answer(const Request& r)
         }
         return Cancel;
     }
+    idleAt_.reset();
     // A start: the replacement carries the old code's word in bytes 1-4, a virtual code its
     // digits in bytes 5-8.
     awaitingDecision_ = false;
@@ -82,8 +93,10 @@ std::optional<QString> TransmitterSim::answer(const Request& r)
 
 void TransmitterSim::act(TxStep step, int pauses)
 {
-    if (user_.idleFrom && *user_.idleFrom <= step)
+    if (user_.idleFrom && *user_.idleFrom <= step) {
+        idleAt_ = step;
         return;
+    }
     const bool broken = user_.brokenFrame == step;
     if (user_.esc == step) {
         send(Cancel, pauses, broken);

@@ -37,6 +37,9 @@ public:
     TransmitterSim(ProgrammerSim& programmer, ChiaveSim* key = nullptr);
 
     void setUser(const TxUser& user);
+    // The user, idle from a step on, now does what is left from the step where the dialogue stood,
+    // as the user set last (setUser) does it.
+    void resume();
     // Transmitters programmed so far, and the last one's code.
     int programmed() const;
     int32_t lastCode() const;
@@ -56,6 +59,7 @@ private:
     int mode_ = 0;         // 0 replacement, 1 virtual code
     int32_t code_ = 0;     // the code of the start request
     bool awaitingDecision_ = false;
+    std::optional<TxStep> idleAt_;  // the step the idle user left undone
     int programmed_ = 0;
     int32_t lastCode_ = 0;
 };

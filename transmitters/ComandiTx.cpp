@@ -142,8 +142,8 @@ void ComandiTx::Apri(int16_t modo, int32_t codice, int32_t idVirt)
     objCreaTx->IdVirt = idVirt;
     objCreaTx->Record = ospite_.perCodice();
     connect(objCreaTx, &frmCreaTx::Chiudi, this,
-            [this](int16_t esito, int16_t modo, int32_t nuovo, int16_t, int16_t, int16_t, int16_t) {
-                ui::Protetto([&] { objCreaTx_Chiudi(esito, modo, nuovo); });
+            [this, dialogo = objCreaTx.data()](int16_t esito, int16_t modo, int32_t nuovo, int16_t, int16_t, int16_t, int16_t) {
+                ui::Protetto([&] { objCreaTx_Chiudi(esito, modo, nuovo, dialogo->ProgrammatoDopoArresto()); });
             });
     objCreaTx->Load();  // its size is known once it is loaded
     objCreaTx->place(ui::ThirdDown(ospite_.finestra->windowRect(), objCreaTx->windowSize()));
@@ -153,7 +153,9 @@ void ComandiTx::Apri(int16_t modo, int32_t codice, int32_t idVirt)
 
 // The window stays disabled until the result is carried: no save, cancel or new programming can
 // reach the files being changed.
-void ComandiTx::objCreaTx_Chiudi(int16_t esito, int16_t modo, int32_t nuovo)
+// A transmitter programmed after the user chose to stop was never shown as a success: once it is
+// carried, the user is told what and where, before the program ends.
+void ComandiTx::objCreaTx_Chiudi(int16_t esito, int16_t modo, int32_t nuovo, bool dopoArresto)
 {
     objCreaTx = nullptr;
     Occupa occupa(ospite_.finestra, riporto_);
@@ -169,6 +171,9 @@ void ComandiTx::objCreaTx_Chiudi(int16_t esito, int16_t modo, int32_t nuovo)
     else
         CodVirtProgrammato(nuovo);
     ospite_.carryFatto(modo, nuovo);
+    if (dopoArresto)
+        ui::MsgBox(msgTxProgrammatoDopoArresto.arg(QString::number(nuovo), ospite_.finestra->windowTitle()), ui::Buttons::OK,
+                   ui::Icon::Information);
 }
 
 // From the view: every row of the old code, in the working copy as in every 24LC64 installation,

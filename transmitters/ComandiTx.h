@@ -53,7 +53,7 @@ public:
 
 private:
     void Apri(int16_t modo, int32_t codice, int32_t idVirt);
-    void objCreaTx_Chiudi(int16_t esito, int16_t modo, int32_t nuovo);
+    void objCreaTx_Chiudi(int16_t esito, int16_t modo, int32_t nuovo, bool dopoArresto);
     void SostituisciCodice(int32_t nuovo, int32_t vecchio);
     void SostituisciDaLista(int32_t nuovo);
     void ChiaveSenzaStato(int32_t codice);

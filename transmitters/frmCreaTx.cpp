@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
-#include <utility>
 
 namespace {
 
@@ -70,8 +69,7 @@ frmCreaTx::frmCreaTx()
     });
     connect(&tmrFine, &ui::Timer::tick, this, [this] {
         tmrFine.setEnabled(false);
-        if (!Rinviato([this] { Termina(1); }))
-            Termina(1);
+        Passo([this] { Fine(); });
     });
     sorveglianza_.setInterval(SorveglianzaMs);
     connect(&sorveglianza_, &QTimer::timeout, this, [this] { Passo([this] { Sorveglia(); }); });
@@ -79,11 +77,16 @@ frmCreaTx::frmCreaTx()
         porta->onReadyRead(this, [this] { Passo([this] { Ricevi(); }); });
 }
 
-// An unexpected error ends the dialogue as a failure, once its text was shown.
+// Once the window has reported, nothing reaches it any more.
 void frmCreaTx::Passo(const std::function<void()>& passo)
 {
-    if (!ui::Protetto(passo))
-        Termina(0);
+    if (segnalato_)
+        return;
+    try {
+        passo();
+    } catch (const std::exception& e) {
+        Errore(ui::TestoErrore(e), true);
+    }
 }
 
 void frmCreaTx::Form_Load()
@@ -240,6 +243,8 @@ void frmCreaTx::ChiaveProgrammazione()
 
 void frmCreaTx::RispostaRisultato(const QString& pacchetto)
 {
+    if (fermata_ && Annullo(pacchetto))
+        return;  // the programmer confirms the stop: nothing was programmed
     if (Modo == 0) {
         // A broken frame reads as no code: the programming is not taken for done.
         const int32_t sostituito = pacchetto.isEmpty() ? 0 : Codice(pacchetto.mid(2, 8));
@@ -256,57 +261,118 @@ void frmCreaTx::RispostaRisultato(const QString& pacchetto)
         return;
     }
     newTx_ = OldTx;
-    ui::Protetto([this] { CodKeyUsato(IdVirt, OldTx); });
+    try {
+        CodKeyUsato(IdVirt, OldTx);
+    } catch (const std::exception& e) {
+        Errore(ui::TestoErrore(e), false);  // the transmitter is programmed all the same
+    }
     Riuscita();
 }
 
 void frmCreaTx::ChiaveNonConferma()
 {
-    if (Rinviato([this] { ChiaveNonConferma(); }))
+    if (fermata_ || Rinviato([this] { ChiaveNonConferma(); }))
         return;
+    const QPointer<frmCreaTx> finestra(this);
     ui::MsgBox(msgProblemaChiaveAssistenza, ui::Buttons::OK, ui::Icon::Critical);
-    Termina(0);
+    if (finestra)
+        Termina(0);
 }
 
 // A close question still on screen asks about a communication that has ended: it goes, and the
-// success runs its course.
+// success runs its course. After the user chose to stop (here, or in the main window: its stop is
+// seen at the next look), the window ends without showing the success: it is told once carried.
+// Under the notice the success is only kept: the window ends, and reports it, when it is answered.
 void frmCreaTx::Riuscita()
 {
     lblmsgProg->setText(msgProgrammazioneRiuscita);
     esito_ = 1;
+    programmatoDopoArresto_ = fermata_ || Interrompi;
+    if (fermata_)
+        return;
     tmrFine.setInterval(FineMs);
     tmrFine.setEnabled(true);
     domandaChiusura_.Close(ui::Answer::No);
 }
 
+void frmCreaTx::Fine()
+{
+    if (!fermata_ && !Rinviato([this] { Fine(); }))
+        Termina(1);
+}
+
+void frmCreaTx::Errore(const QString& testo, bool fatale)
+{
+    if (fatale) {
+        attesa_ = Attesa::Nessuna;
+        limite_.stop();
+    }
+    if (Rinviato([this, testo, fatale] { Errore(testo, fatale); }))
+        return;
+    const QPointer<frmCreaTx> finestra(this);
+    ui::MsgBox(testo);
+    if (finestra && fatale && !fermata_)
+        Termina(esito_);
+}
+
 bool frmCreaTx::Rinviato(const std::function<void()>& passo)
 {
-    if (!domandaChiusura_.IsOpen())
+    if (!ui::BoxOpen())
         return false;
-    rinviato_ = passo;
+    rinviati_.push_back(passo);
     return true;
 }
 
-// Nothing is sent to the programmer: the notice tells its user to leave the programming, as the
-// close box does.
+void frmCreaTx::Riprendi()
+{
+    while (!segnalato_ && !rinviati_.empty() && !ui::BoxOpen()) {
+        const std::function<void()> passo = rinviati_.front();
+        rinviati_.erase(rinviati_.begin());
+        Passo(passo);
+    }
+}
+
 void frmCreaTx::Sorveglia()
 {
-    if (!Interrompi || domandaChiusura_.IsOpen())
+    if (ui::BoxOpen())
+        return;
+    Riprendi();
+    if (segnalato_ || !Interrompi)
         return;
     if (esito_ == 1) {
         Termina(1);
         return;
     }
+    if (Esci())
+        Termina(esito_);
+}
+
+// Nothing is sent to the programmer: the notice tells its user to leave the programming. What it
+// has already begun may still end in a programmed transmitter: the programming key's reply and
+// the result are awaited until the notice is answered; the other waits end now.
+bool frmCreaTx::Esci()
+{
+    fermata_ = true;
+    tmrLoad.setEnabled(false);
+    tmrFine.setEnabled(false);
+    limite_.stop();
+    if (attesa_ != Attesa::ChiaveProg && attesa_ != Attesa::Risultato)
+        attesa_ = Attesa::Nessuna;
+    const QPointer<frmCreaTx> finestra(this);
     ui::MsgBox(msgUscireProgrammazione, ui::Buttons::OK, ui::Icon::Information);
-    Termina(0);
+    if (!finestra || segnalato_)
+        return false;
+    Riprendi();  // errors that waited for the notice; the dialogue's own boxes are over
+    return finestra && !segnalato_;
 }
 
 void frmCreaTx::Riprova(const QString& testo)
 {
-    if (Rinviato([this, testo] { Riprova(testo); }))
+    if (fermata_ || Rinviato([this, testo] { Riprova(testo); }))
         return;
+    const QPointer<frmCreaTx> finestra(this);
     const ui::Answer risposta = ui::MsgBox(testo, ui::Buttons::RetryCancel, ui::Icon::Critical);
-    if (segnalato_)
+    if (!finestra || segnalato_)
         return;  // closed meanwhile
     if (risposta == ui::Answer::Retry)
         PrimaRichiesta();
@@ -339,22 +405,15 @@ bool frmCreaTx::Form_QueryUnload(ui::CloseReason reason)
 {
     if (reason != ui::CloseReason::CloseBox || segnalato_)
         return true;
-    if (domandaChiusura_.IsOpen())
-        return false;
+    if (fermata_ || ui::BoxOpen())
+        return false;  // a stop already on its way ends the window itself; one box at a time
     const ui::Answer risposta = domandaChiusura_.Show(msgChiusuraInterrompe, ui::Buttons::YesNo, ui::Icon::Critical);
-    const std::function<void()> rinviato = std::exchange(rinviato_, {});
     if (segnalato_)
-        return true;  // ended meanwhile by an error
-    if (risposta != ui::Answer::Yes) {
-        if (rinviato)
-            QTimer::singleShot(0, this, [this, rinviato] {
-                if (!segnalato_)
-                    Passo(rinviato);
-            });
-        return false;
-    }
-    ui::MsgBox(msgUscireProgrammazione, ui::Buttons::OK, ui::Icon::Information);
-    Segnala(esito_);
+        return true;  // unloaded meanwhile by the program
+    if (risposta != ui::Answer::Yes)
+        return false;  // what waited for the answer runs at the next look (Sorveglia)
+    if (Esci())
+        Segnala(esito_);
     return true;
 }
 
@@ -367,6 +426,7 @@ void frmCreaTx::Form_Unload(ui::CloseReason)
 void frmCreaTx::Ferma()
 {
     segnalato_ = true;
+    rinviati_.clear();
     attesa_ = Attesa::Nessuna;
     limite_.stop();
     tmrLoad.setEnabled(false);

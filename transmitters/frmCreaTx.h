@@ -14,6 +14,13 @@
 // stay alive while the programmer waits for its user. Meanwhile the dialogue counts as a transfer
 // in progress: the main window's closing asks, and once agreed ends the dialogue (a programmed
 // transmitter reported as such, to be carried before the program ends).
+//
+// Once the user chose to stop (the close box or the main window's close answered Yes), the
+// window says how to leave the programming on the programmer and ends when that notice is
+// answered. Until then a result already on its way is still heard: the transmitter it reports is
+// programmed, and is reported as such (ProgrammatoDopoArresto); a cancel from the programmer
+// confirms the stop. One box at a time: while any box is on screen the dialogue's own boxes and
+// its end wait for it.
 #include "link/Trasferimento.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/ChildWindow.h"
@@ -24,6 +31,7 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QLabel;
 
@@ -38,6 +46,9 @@ public:
     int32_t OldTx = 0;                 // the code replaced, or the virtual code to program
     int32_t IdVirt = 0;                // the key of the virtual code
     int32_t NewTx() const { return newTx_; }
+    // The programmer's result came after the user chose to stop: the opener, once it has carried
+    // the new code, tells the user, who saw no success on the window.
+    bool ProgrammatoDopoArresto() const { return programmatoDopoArresto_; }
 
     QLabel* lblmsgProg = nullptr;
     QLabel* lblAnn = nullptr;
@@ -74,12 +85,20 @@ private:
     void RispostaRisultato(const QString& pacchetto);
     void ChiaveProgrammazione();
     void Riuscita();
+    void Fine();  // the success's time is over
     void ChiaveNonConferma();
-    // While the close question is on screen the dialogue's own boxes and its end wait for the
-    // answer: one question at a time. True when `passo` was put off until then.
+    // An unexpected error, shown in the program's words; `fatale` ends the dialogue (with what it
+    // has: a transmitter programmed before the error is still reported).
+    void Errore(const QString& testo, bool fatale);
+    // One box at a time: while a box is on screen (the close questions among them) `passo` waits
+    // for it. True when it was put off; Riprendi runs what waited, once no box is open.
     bool Rinviato(const std::function<void()>& passo);
-    // The main window's closing, once the user agreed to stop what runs.
+    void Riprendi();
+    // Every 100 ms: what waited for a box, then the main window's closing once the user agreed.
     void Sorveglia();
+    // The user chose to stop: the notice, while a result on its way is still heard. False when the
+    // window went meanwhile.
+    bool Esci();
     // A Retry/Cancel box: Retry starts again with the first request, Cancel ends with Esito 0.
     void Riprova(const QString& testo);
     // Raises Chiudi, once (false when the window went meanwhile); Termina also unloads the window.
@@ -92,10 +111,12 @@ private:
     QTimer limite_;        // the 1.0 s of the first reply and of each abort request
     int fallimenti_ = 0;
     bool segnalato_ = false;
+    bool fermata_ = false;  // the user chose to stop: only a result on its way still counts
+    bool programmatoDopoArresto_ = false;
     int16_t esito_ = 0;
     int32_t newTx_ = 0;
     std::optional<TrasferimentoInCorso> inCorso_;  // from the load to the report
     QTimer sorveglianza_;                          // looks at Interrompi while the dialogue runs
     ui::ClosableBox domandaChiusura_;              // the close box's question
-    std::function<void()> rinviato_;               // what waits for its answer
+    std::vector<std::function<void()>> rinviati_;  // what waits for the box on screen, in order
 };

@@ -41,6 +41,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -239,6 +240,29 @@ TEST_F(Programma, ClosingDuringAnImportOfTheInstallersWaitsForTheWholeCommand)
     EXPECT_FALSE(programma.terminato());  // not under the import
     script.expect(ui::Answer::Yes, msgAnnullaCambiamenti);
     ASSERT_TRUE(QTest::qWaitFor([this] { return programma.terminato(); }, 5000));
+}
+
+// The operation ends while its close question is on screen: Yes closes at once, since nothing is
+// left to wait for; No drops the close. Neither is kept for a later, unrelated operation's end.
+TEST_F(Programma, CloseAnsweredAfterTheOperationEndedIsCarriedOutOrDroppedNeverKept)
+{
+    for (const ui::Answer risposta : {ui::Answer::No, ui::Answer::Yes}) {
+        SCOPED_TRACE(risposta == ui::Answer::Yes ? "Yes" : "No");
+        programma.avvia();
+        std::optional<TrasferimentoInCorso> operazione(std::in_place);
+        ui::MsgBoxScript script;
+        script.expect(risposta, msgInterrompereOperazione).whileOpen([&] { operazione.reset(); });
+        programma.chiudi();
+        script.verify();
+        EXPECT_EQ(programma.terminato(), risposta == ui::Answer::Yes);
+        if (programma.terminato())
+            continue;
+        { TrasferimentoInCorso copiaDiBackup; }  // a later operation begins and ends
+        QTest::qWait(0);
+        EXPECT_FALSE(programma.terminato());
+        programma.chiudi();
+        EXPECT_TRUE(programma.terminato());
+    }
 }
 
 TEST_F(Programma, CloseBoxNeverAsksTheExitQuestion)

@@ -256,6 +256,38 @@ TEST_F(TxTest, EndOfTheSuccessWaitsForTheCloseQuestion)
     EXPECT_EQ(esiti, (std::vector<EsitoTx>{{1, 0, 4567}}));
 }
 
+// An unexpected error while the close question is open (the caller's list gone when the new
+// transmitter's code arrives) waits for the answer: one box at a time. The dialogue then ends as a
+// failure, reported once, whatever the answer.
+class ErroreDuranteDomandaTx : public TxTest, public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(ErroreDuranteDomandaTx, ErrorBoxWaitsForTheCloseQuestion)
+{
+    const Answer risposta = GetParam();
+    listaChiamante();
+    tx.setUser({.newCode = 4567, .idleFrom = TxStep::TxKey});
+    frmCreaTx* w = apri(0, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->lblmsgProg->text() == msgPremereTastoTx && richiesteTx() == 1; }, 10000));
+    boxes.expect(risposta, QStringLiteral("chiudendo la finestra")).whileOpen([&] {
+        record->close();
+        tx.resume();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->NewTx() == 4567; }, 5000));
+        QTest::qWait(0);
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(esiti.empty());
+    });
+    if (risposta == Answer::Yes)
+        boxes.expect(Answer::OK, msgUscireProgrammazione);
+    boxes.expect(Answer::OK, QStringLiteral("Errore imprevisto"));
+    EXPECT_EQ(w->closeBox(), risposta == Answer::Yes);
+    finoAllaFine();
+    EXPECT_EQ(esiti, (std::vector<EsitoTx>{{0, 0, 0}}));
+    EXPECT_EQ(richiesteTx(Continua), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Risposte, ErroreDuranteDomandaTx, ::testing::Values(Answer::No, Answer::Yes),
+                         [](const auto& info) { return std::string(info.param == Answer::No ? "No" : "Yes"); });
+
 // The dialogue counts as an operation in progress from its load to its report: the main window's
 // closing asks, and once agreed ends it (see ChiusuraDuranteTxTest for the whole program).
 TEST_F(TxTest, DialogueHoldsTheBusyGuardAndHearsTheMainWindowsStop)
