@@ -464,6 +464,8 @@ TEST(Avvio, AnEmptyFileThatTheProgramMakesOfItsOwnIsMadeAgain)
         EXPECT_FALSE(programma.terminato()) << file;
         EXPECT_NO_THROW(dao::Database::open(programma.dati(file))->close()) << file;
     }
+}
+
 // A main archive that another program holds at the start (the sqlcipher shell in a transaction)
 // is named in use, in the user's language, never damaged: nothing is changed, and the start runs
 // once the file is released.
