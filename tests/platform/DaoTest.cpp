@@ -366,6 +366,8 @@ TEST(DaoMaking, ADatabaseIsMadeWholeOrNotAtAll)
     Database::createWhole(lista, riempi);
     EXPECT_EQ(Database::open(lista)->scalar("SELECT count(*) FROM Lista").toInt(), 100);
     EXPECT_TRUE(soloLaLista());
+}
+
 // Another program holding the file (the sqlcipher shell in a transaction, a backup tool) is waited
 // for from the very first read; still held after the wait, the file is named in use, never damaged,
 // and left as it was; once released it opens and reads again.
