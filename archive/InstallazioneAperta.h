@@ -60,6 +60,10 @@ public:
     // copy found missing (deleted by another program). True only when committed (even when only
     // the Backup copy failed).
     bool Salva();
+    // Opens the working copy again after another commit of it failed (the memory write's), as Salva
+    // does after its own: a copy that cannot be reopened is named and the window takes no input
+    // but its close box. True when reopened.
+    bool RiapriCopia();
     // Closes and deletes the working copy; the code file stays as it was.
     void Abbandona();
     // The window unloads: the row is let go.
@@ -69,7 +73,6 @@ public:
     QString TastiRxInst;  // the receiver-keys mark, trimmed ("X" the receiver's keys disabled)
 
 private:
-    bool RiapriCopia();
     void Riapri();
 
     ui::ChildWindow& finestra_;

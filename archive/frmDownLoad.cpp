@@ -45,7 +45,8 @@ frmDownLoad::frmDownLoad()
     dbgrdDati = ui::AtTwips(new GrigliaCodici(this, Lista, RegoleGriglia::EditorInstallazione()), 0, 2160, 9975, 4455);
     dialoghi = new DialoghiCodici(*this, *dbgrdDati, Lista);
     apertura_ = std::make_unique<InstallazioneAperta>(*this, Lista, *dbgrdDati, *dialoghi);
-    scrittura_ = std::make_unique<ScritturaMemoria>(*this, *dbgrdDati, Lista, DomandaConBox);
+    scrittura_ = std::make_unique<ScritturaMemoria>(*this, *dbgrdDati, Lista, DomandaConBox,
+                                                    [this] { apertura_->RiapriCopia(); });
     cmdChiudi = ui::AtTwips(new QPushButton(this), 0, 6660, 1095, 615);
     cmdSalva = ui::AtTwips(new QPushButton(this), 1140, 6660, 1095, 615);
     cmdSaveToDb = ui::AtTwips(new QPushButton(this), 2280, 6660, 1095, 615);

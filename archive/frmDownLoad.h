@@ -5,7 +5,8 @@
 // database password is on, and shows the list in the code grid with the code-list dialogs and the
 // column commands. It ends by SALVA SU DATABASE (the working copy committed over the archive
 // file), by SALVA SU Quorix (the list written into the memory, then committed) or by ANNULLA and
-// the close box (the working copy dropped). Unloading raises Chiudi.
+// the close box (the working copy dropped). A commit that fails leaves it open on its working copy,
+// after SALVA SU Quorix too. Unloading raises Chiudi.
 //
 // The opener sets ID and MemType (and, for a stored installation, the customer data the compressed
 // view names), connects Chiudi and shows it.

@@ -158,8 +158,9 @@ bool AggiornaDataMod(int32_t id, int16_t tipoMem)
 }
 
 ScritturaMemoria::ScritturaMemoria(ui::ChildWindow& finestra, GrigliaCodici& griglia, ListaCodici& lista,
-                                   DomandaBlocco domanda)
-    : finestra_(finestra), griglia_(griglia), lista_(lista), domanda_(std::move(domanda))
+                                   DomandaBlocco domanda, std::function<void()> riapriCopia)
+    : finestra_(finestra), griglia_(griglia), lista_(lista), domanda_(std::move(domanda)),
+      riapriCopia_(std::move(riapriCopia))
 {
 }
 
@@ -176,8 +177,14 @@ EsitoScrittura ScritturaMemoria::SalvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
     try {
         return salvaPalm(stato, chiave);
     } catch (const platform::Error& e) {
-        return soloInMemoria_ ? archivioNonAggiornato(e) : errore(ui::TestoErrore(e));
+        return erroreInScrittura(e);
     }
+}
+
+// The window unloads after the box, unless the memory already holds the whole list that the archive lacks.
+EsitoScrittura ScritturaMemoria::erroreInScrittura(const platform::Error& e)
+{
+    return soloInMemoria_ ? archivioNonAggiornato(e) : errore(ui::TestoErrore(e));
 }
 
 // Closing the window would lose what the archive lacks (the user texts live only in the working
@@ -187,6 +194,8 @@ EsitoScrittura ScritturaMemoria::archivioNonAggiornato(const platform::Error& e)
     ui::MsgBox(ui::TestoErrore(e) + QStringLiteral("\r\n\r\n") + msgMemoriaScrittaArchivioNo, ui::Buttons::OK,
                ui::Icon::Exclamation);
     finestra_.setFormEnabled(true);
+    if (riapriCopia_)
+        riapriCopia_();
     return EsitoScrittura::NonArchiviata;
 }
 
@@ -196,7 +205,7 @@ EsitoScrittura ScritturaMemoria::SalvaSuPalmare(StatoEditor& stato)
     try {
         return salvaSuPalmare(stato);
     } catch (const platform::Error& e) {
-        return errore(ui::TestoErrore(e));
+        return erroreInScrittura(e);
     }
 }
 
@@ -347,6 +356,14 @@ void ScritturaMemoria::archivia(int32_t id)
     soloInMemoria_ = false;
 }
 
+// True when the memory now holds the whole list: from then on until the archive takes it, an error
+// leaves the window open on its working copy.
+bool ScritturaMemoria::memoriaScritta(const Mancanti& mancanti, const SessioneProgresso& sessione)
+{
+    soloInMemoria_ = mancanti.nessuno() && !sessione.Interrotta();
+    return soloInMemoria_;
+}
+
 EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& chiave)
 {
     soloInMemoria_ = false;
@@ -388,9 +405,8 @@ EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
     if (!sessione.Interrotta())
         scriviTestata(*righe, stato.StripPalm, mancanti);
     svuotaCoda(sessione, numRighe, stato.NumLoc, stato.TipoMemPalm, mancanti);
-    if (mancanti.nessuno() && !sessione.Interrotta()) {
-        // The memory now holds the list: a SALVA pressed again goes into it as it is.
-        soloInMemoria_ = true;
+    if (memoriaScritta(mancanti, sessione)) {
+        // A SALVA pressed again goes into this memory as it is.
         stato.Convertito = false;
         stato.NumLoc = std::max<int16_t>(stato.NumLoc, int16_t(numRighe));
     }
@@ -440,6 +456,7 @@ void ScritturaMemoria::aperturaPin(StatoEditor& stato)
 
 EsitoScrittura ScritturaMemoria::salvaSuPalmare(StatoEditor& stato)
 {
+    soloInMemoria_ = false;
     QCoreApplication::processEvents();
     if (!canaliPresenti())
         return EsitoScrittura::Fermata;
@@ -490,6 +507,7 @@ EsitoScrittura ScritturaMemoria::salvaSuPalmare(StatoEditor& stato)
         sessione.Avanza(voce);
     }
     svuotaCoda(sessione, numRighe, vecchie, stato.MemType, mancanti);
+    memoriaScritta(mancanti, sessione);
     righe.reset();
     return concludi(sessione, stato.ID, stato.MemType, mancanti, nullptr);
 }

@@ -7,9 +7,9 @@
 //     the header and every row into whatever memory of the installation's type, the tail emptied.
 // A complete write stamps the installation (AggiornaDataMod), commits the working copy (previous
 // archive file to Old, the new one to Backup), says "DATI TRASFERITI" and unloads the window.
-// When the memory window's archive cannot take what its memory now holds (a full disk), the user is
-// told which file, why, and that the memory was written and the archive not; the window stays open
-// on its working copy and SALVA, pressed again once the cause is removed, stores it.
+// When the archive cannot take what the memory now holds (a full disk), the user is told which file,
+// why, and that the memory was written and the archive not; the window stays open on its working
+// copy and SALVA, pressed again once the cause is removed, stores it.
 //
 // The memory window writes only into the memory it read: the same type, the same installation
 // number (a converted list goes into a new memory, protected by the question about a memory that
@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -90,8 +91,8 @@ enum class EsitoScrittura {
     Fermata,        // stopped before anything was written (a question, a check, a cancel)
     AttesaPin,      // the PIN window is open; the write runs again after a correct PIN
     Errore,         // a run-time error, shown; the window has been unloaded
-    NonArchiviata,  // memory window: the memory holds the list, the archive could not take it (told);
-                    // the window stays, to open its working copies again for the next SALVA
+    NonArchiviata,  // the memory holds the list, the archive could not take it (told); the window
+                    // stays, its working copies opened again for the next SALVA
 };
 
 // True when the installation's row was found and stamped: DataMod today, TipoMem, no maintenance due.
@@ -99,9 +100,11 @@ bool AggiornaDataMod(int32_t id, int16_t tipoMem);
 
 class ScritturaMemoria {
 public:
-    // The window the write runs for, its grid, its code list and its question about a block the
-    // memory did not take.
-    ScritturaMemoria(ui::ChildWindow& finestra, GrigliaCodici& griglia, ListaCodici& lista, DomandaBlocco domanda);
+    // The window the write runs for, its grid, its code list, its question about a block the
+    // memory did not take and what opens its working copy again after NonArchiviata (the window
+    // may do that itself once the write returns).
+    ScritturaMemoria(ui::ChildWindow& finestra, GrigliaCodici& griglia, ListaCodici& lista, DomandaBlocco domanda,
+                     std::function<void()> riapriCopia = {});
 
     EsitoScrittura SalvaPalm(StatoMemoria& stato, ChiaveLavoro& chiave);  // frmDatiPalm.cmdSalva_Click
     // frmDownLoad.cmdSalva_Click. After AttesaPin the PIN window runs it again with the same state:
@@ -125,7 +128,9 @@ private:
     void scriviTestata(dao::Recordset& righe, const QString& strip, Mancanti& mancanti);
     EsitoScrittura concludi(SessioneProgresso& sessione, int32_t id, int16_t tipo, Mancanti& mancanti,
                             ChiaveLavoro* chiave);
+    bool memoriaScritta(const Mancanti& mancanti, const SessioneProgresso& sessione);
     void archivia(int32_t id);
+    EsitoScrittura erroreInScrittura(const platform::Error& e);
     EsitoScrittura archivioNonAggiornato(const platform::Error& e);
     void AnnullaScrittura(const Mancanti& mancanti);
     void aperturaPin(StatoEditor& stato);
@@ -136,5 +141,6 @@ private:
     GrigliaCodici& griglia_;
     ListaCodici& lista_;
     DomandaBlocco domanda_;
+    std::function<void()> riapriCopia_;
     bool soloInMemoria_ = false;  // the memory holds the whole list, the archive not yet
 };

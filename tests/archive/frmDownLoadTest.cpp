@@ -1,5 +1,6 @@
 #include "tests/transfer/MemoriaFixture.h"
 #include "tests/support/InizioVisibile.h"
+#include "tests/transfer/CodiciFixture.h"
 
 #include "archive/frmDownLoad.h"
 #include "archive/frmLstInstall.h"
@@ -473,6 +474,33 @@ TEST_F(InstallationEditor, SalvaSuQuorixWritesTheListIntoTheMemoryAndCommitsIt)
     EXPECT_EQ(sim.location(2), CreaRecordLoc(1002, false, true, false, false, 1, 2));
     EXPECT_EQ(righeCodici(archivioDi(40000)).first()["ChC"].toString(), "X");
     EXPECT_TRUE(QFile::exists(copiaDi("Backup", 40000)));
+    EXPECT_FALSE(QFile::exists(copia()));
+}
+
+// The disk fills up while SALVA SU Quorix stores the list it has just written into the memory (the
+// archive file's copy to Old outgrows the room): the editor stays open on its working copy, with the
+// text typed in it, and says that the memory was written and the archive not. SALVA SU Quorix
+// pressed again once there is room stores the list.
+TEST_F(InstallationEditor, AFullDiskAfterTheMemoryWriteKeepsTheEditorAndSalvaAgainStoresTheList)
+{
+    memoria({}, 0);
+    archivio(40000, {{1001, true}, {1002, false, true}});
+    Gonfia(archivioDi(40000));
+    frmDownLoad* ed = modifica(40000);
+    doppioClic(ed, 0, GrigliaCodici::colChC);
+    scrivi(ed, 1, GrigliaCodici::colCogUte, "Bianchi");
+    salvaSuDiscoPieno(ed->cmdSalva, NomeDatiInstallazione(40000));
+    ASSERT_EQ(lista->editor(), ed);
+    EXPECT_TRUE(ed->isEnabled() && ed->formEnabled());
+    EXPECT_EQ(sim.location(1), CreaRecordLoc(1001, true, false, true, false, 1, 2));
+    EXPECT_EQ(ed->dbgrdDati->model()->index(1, GrigliaCodici::colCogUte).data().toString(), "Bianchi");
+
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::Yes, msgMemoriaNonVuota).expect(ui::Answer::OK, msgDatiTrasferiti);
+    ed->cmdSalva->click();
+    boxes.verify();
+    EXPECT_FALSE(lista->editor());
+    EXPECT_EQ(codici(archivioDi(40000)), (QStringList{"1001:X X :Rossi", "1002: X  :Bianchi"}));
     EXPECT_FALSE(QFile::exists(copia()));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The memory window against the programmer simulator on COM1, with a fresh archive.
 #include "tests/link/LinkFixture.h"
+#include "tests/support/DiscoPieno.h"
 #include "tests/transfer/ArchivioFixture.h"
 
 #include "app/Avvio.h"
@@ -124,6 +125,24 @@ protected:
         boxes.expect(ui::Answer::OK, "Old");
         boxes.expect(ui::Answer::OK, "Dati.$$$");
         salva->click();
+    }
+    // SALVA with the disk full at half the size of the archive file `nome`, whose copy to Old then
+    // cannot be made: one box names that copy and the cause, and says that the memory was written
+    // and the archive not. The archive file stays as it was.
+    void salvaSuDiscoPieno(QAbstractButton* salva, const QString& nome)
+    {
+        const QByteArray archivioPrima = DataFolder::read(dati.archivi(nome));
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, dati.path("Old/" + nome));
+        {
+            LimiteDimensioneFile disco(rlim_t(archivioPrima.size() / 2));
+            salva->click();
+        }
+        boxes.verify();
+        const QString detto = boxes.shown().at(0).text;
+        EXPECT_TRUE(detto.contains(FileTroppoGrande()) && detto.contains(msgMemoriaScrittaArchivioNo)) << detto.toStdString();
+        EXPECT_TRUE(DataFolder::read(dati.archivi(nome)) == archivioPrima);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static int righeGriglia(frmDatiPalm* w) { return w->dbgrdDati->model() ? w->dbgrdDati->model()->rowCount() : -1; }
 

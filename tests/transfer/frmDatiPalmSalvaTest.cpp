@@ -1,6 +1,5 @@
 // The memory window end to end against the simulator: read a memory, change it through the grid,
 // the column keys, the installers' import or the conversion, SALVA, and read it back.
-#include "tests/support/DiscoPieno.h"
 #include "tests/support/QtPrint.h"
 #include "tests/transfer/CodiciFixture.h"
 #include "tests/transfer/MemoriaFixture.h"
@@ -77,21 +76,10 @@ TEST_F(MemoryWindowSave, AFullDiskAfterTheWriteKeepsTheWindowAndSalvaAgainStores
     QTest::keyClicks(editor, QStringLiteral("VERDI"));
     QTest::keyClick(editor, Qt::Key_Return);
     doppioClic(w, 1, 4);  // D on for location 2
-    const QByteArray archivioPrima = DataFolder::read(dati.archivi("Dati7.pgm"));
-    {
-        ui::MsgBoxScript boxes;
-        boxes.expect(ui::Answer::OK, dati.path("Old/Dati7.pgm"));
-        LimiteDimensioneFile disco(rlim_t(archivioPrima.size() / 2));
-        w->cmdSalva->click();
-        boxes.verify();
-        const QString detto = boxes.shown().at(0).text;
-        EXPECT_TRUE(detto.contains(FileTroppoGrande()) && detto.contains(msgMemoriaScrittaArchivioNo)) << detto.toStdString();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    salvaSuDiscoPieno(w->cmdSalva, "Dati7.pgm");
     ASSERT_EQ(frmDatiPalm::Aperta(), w);
     EXPECT_TRUE(w->formEnabled());
     EXPECT_EQ(sim.location(2), CreaRecordLoc(1002, false, true, false, true, 0, Mem24LC64));
-    EXPECT_TRUE(DataFolder::read(dati.archivi("Dati7.pgm")) == archivioPrima);
     EXPECT_EQ(w->dbgrdDati->model()->index(0, GrigliaCodici::colCogUte).data().toString(), QStringLiteral("VERDI"));
 
     salva(w);
