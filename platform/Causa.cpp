@@ -31,6 +31,7 @@ std::optional<Causa> causaDiErrno(int numeroErrore)
     switch (numeroErrore) {
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
         return Causa::DiscoPieno;
     case EACCES:
     case EPERM:

@@ -131,11 +131,12 @@ int compareFolded(void*, int size1, const void* text1, int size2, const void* te
 }
 
 // Why the engine could not write a file, in the user's words: a full disk, a file too large, no
-// permission.
+// permission; the engine's own text when the system gave no reason.
 QString writeFailure(sqlite3* db, int rc)
 {
-    const int error = sqlite3_system_errno(db);
-    return platform::CausaMotore(rc, error ? error : (rc == SQLITE_FULL ? ENOSPC : 0), QString::fromUtf8(sqlite3_errmsg(db)));
+    if (const int error = sqlite3_system_errno(db))
+        return platform::CausaSistema(error);
+    return platform::CausaMotore(rc, 0, QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 void configure(sqlite3* db)

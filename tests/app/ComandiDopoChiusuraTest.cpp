@@ -221,7 +221,11 @@ TEST_F(CommandsAfterTheClose, AnnullaTypedRightAfterACommandWaitsNotUnderItsBox)
         ASSERT_TRUE(annulla);
         ui::MsgBoxScript boxes;
         caso.box(boxes);
-        boxes.whileOpen([&] { EXPECT_TRUE(QTest::qWaitFor([&] { return !annulla->isDown(); })); });
+        // The keys typed behind the first one reach the window while its box is open.
+        boxes.whileOpen([&] {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !annulla->isDown(); }));
+        });
         QApplication::setActiveWindow(w->window());
         accoda(w, caso.primo);
         accoda(w, Qt::ALT | Qt::Key_A);

@@ -73,7 +73,7 @@ TEST(LinguaTabella, EveryLanguageFillsEveryTextWithANonEmptyText)
             EXPECT_FALSE(testo.isEmpty()) << voce.nome << " in language " << lingua;
             EXPECT_EQ(*voce.variabile, testo) << voce.nome << " in language " << lingua;
         }
-        EXPECT_EQ(impostati, lingua == Tedesco ? 372 : 375);
+        EXPECT_EQ(impostati, lingua == Tedesco ? 373 : 375);
     }
 }
 

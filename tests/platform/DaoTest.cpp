@@ -10,6 +10,7 @@
 #include "tests/support/TempDir.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -629,7 +630,7 @@ TEST_F(DaoTest, ADatabaseCopyThatDoesNotFitNamesTheCopy)
     vecchia.close();
     const EsitoFiglio esito = InFiglioConLimite(rlim_t(QFileInfo(path).size() / 2), [&] { copyDatabase(path, copia); });
     ASSERT_TRUE(esito.finito);
-    EXPECT_EQ(esito.errore, "'" + copia + "': " + FileTroppoGrande());
+    EXPECT_EQ(esito.errore, "'" + copia + "': " + platform::CausaSistema(EFBIG));
     QFile letta(copia);
     letta.open(QIODevice::ReadOnly);
     EXPECT_EQ(letta.readAll(), "earlier");
