@@ -76,12 +76,22 @@ bool InstallazioneAperta::Salva()
         copia_->Salva();
     } catch (const std::exception& e) {
         ui::MostraErrore(e);
-        if (copia_->Confermata())
-            return true;  // only a step after the commit failed (the Backup copy)
-        RiapriCopia();
-        return false;
+        if (!copia_->Confermata()) {
+            RiapriCopia();
+            return false;
+        }  // else only a step after the commit failed (the Backup copy)
     }
+    Confermata();
     return true;
+}
+
+// The list is in the archive and the window holds none any more: until it unloads (a program's
+// close that saved it may still be refused by a later window) it takes no input but its close box,
+// which closes it without asking again.
+void InstallazioneAperta::Confermata()
+{
+    lista_.Modificato = false;
+    finestra_.setEnabled(false);
 }
 
 // The window's commands act on the list it holds: without one it takes no input but its close box.

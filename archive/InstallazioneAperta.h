@@ -58,7 +58,7 @@ public:
     // with its modified mark. A copy that cannot be reopened is named too and is never committed:
     // the window then takes no input but its close box until a later Salva reopens it; so does a
     // copy found missing (deleted by another program). True only when committed (even when only
-    // the Backup copy failed).
+    // the Backup copy failed); the window then holds no list and takes no input but its close box.
     bool Salva();
     // Opens the working copy again after another commit of it failed (the memory write's), as Salva
     // does after its own: a copy that cannot be reopened is named and the window takes no input
@@ -74,6 +74,7 @@ public:
 
 private:
     void Riapri();
+    void Confermata();
 
     ui::ChildWindow& finestra_;
     ListaCodici& lista_;

@@ -347,3 +347,42 @@ TEST_F(OperazioniLunghe, ACloseAsTheExportsSaveDialogClosesAsksAndWaitsForTheExp
 }
 
 }  // namespace
+
+// The view's changes saved at the program's close, which the installers' list asked after it then
+// refuses: the view, whose list is now in the archive, takes no command but its close box, which
+// closes it without asking again.
+TEST_F(OperazioniLunghe, AViewSavedByACloseThatALaterWindowRefusesTakesOnlyItsCloseBox)
+{
+    QPointer<frmVisual> v = vista();
+    ASSERT_TRUE(v);
+    const auto scrivi = [](QTableView* griglia, const char* testo) {
+        griglia->setFocus();
+        griglia->setCurrentIndex(griglia->model()->index(0, GrigliaCodici::colCogUte));
+        QTest::keyClick(griglia, Qt::Key_F2);
+        auto* cella = griglia->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(cella);
+        Digita(cella, testo);
+        QTest::keyClick(cella, Qt::Key_Return);
+    };
+    scrivi(v->dbgrdDati, "Verdi");
+    frmLstMan* lista = frmLstMan::Mostra();
+    lista->tmrLoad.fire();
+    scrivi(lista->dbgrdDati, "Rossi");
+
+    ui::MsgBoxScript boxes;
+    boxes.expect(Answer::Yes, msgSalvareCambiamenti);
+    boxes.expect(Answer::No, msgAnnullaCambiamenti);
+    principale()->close();
+    boxes.verify();
+    EXPECT_FALSE(programma.terminato());
+    ASSERT_TRUE(v && v->isLoaded());
+    EXPECT_EQ(dao::Database::open(file(1))
+                  ->scalar("SELECT count(*) FROM Codici WHERE CogUte = 'Verdi'").toInt(), 1);
+    QTest::mouseClick(v->cmdStampa, Qt::LeftButton);  // no box: the window takes no command
+    EXPECT_TRUE(v->closeBox());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !v; }));
+
+    boxes.expect(Answer::Yes, msgAnnullaCambiamenti);
+    principale()->close();
+    EXPECT_TRUE(programma.terminato());
+}
