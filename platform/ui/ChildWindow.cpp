@@ -4,6 +4,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace ui {
@@ -23,6 +25,9 @@ namespace {
 
 QPointer<QMdiArea> mdiArea;
 std::vector<ChildWindow*> loadedWindows;  // in load order; standalone windows are not listed
+// Each owner with the windows kept above it (keepAbove): the owner that goes stops them watching
+// its frame first, so that none of them sees it half destroyed.
+std::multimap<const ChildWindow*, QPointer<ChildWindow>> keptAbove;
 
 void forget(ChildWindow* window)
 {
@@ -88,10 +93,36 @@ protected:
             return !form->takesInput();
         if (form->takesInput() && button->isEnabled() && !BoxOpen())
             return false;
-        const QSignalBlocker noClick(button);
-        static_cast<QObject*>(button)->event(event);
+        dropClick(button, event);
         return true;
     }
+
+private:
+    // The button's timer still has to reach it, to stop and to bring the button up; it comes as to
+    // a button that cannot be ticked, whose clicks nobody hears (its group's neither), and leaves
+    // it ticked as it was.
+    static void dropClick(QAbstractButton* button, QEvent* timer)
+    {
+        const bool checkable = button->isCheckable();
+        const bool checked = button->isChecked();
+        const QSignalBlocker noClick(button);
+        const QSignalBlocker noGroupClick(button->group());
+        button->setCheckable(false);
+        static_cast<QObject*>(button)->event(timer);
+        button->setCheckable(checkable);
+        button->setChecked(checked);
+    }
+};
+
+// The frame of a form inside the main window. The form goes first when the frame is destroyed
+// with a form still in it (the main window's end): the form never sees its frame half destroyed.
+class FormFrame : public QMdiSubWindow {
+public:
+    FormFrame(QMdiArea* area, Qt::WindowFlags flags) : QMdiSubWindow(area->viewport(), flags)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+    ~FormFrame() override { delete widget(); }
 };
 
 }  // namespace
@@ -125,6 +156,13 @@ ChildWindow::ChildWindow(QWidget* parent) : QWidget(parent)
 ChildWindow::~ChildWindow()
 {
     forget(this);
+    // The windows kept above this one stop watching its frame while this window is still whole.
+    const auto [first, last] = keptAbove.equal_range(this);
+    for (auto it = first; it != last; ++it)
+        if (it->second)
+            for (QWidget* watched : {static_cast<QWidget*>(this), frame()})
+                watched->removeEventFilter(it->second);
+    keptAbove.erase(first, last);
 }
 
 void ChildWindow::Load()
@@ -169,15 +207,26 @@ bool ChildWindow::closeBox()
     return closeFor(std::nullopt);
 }
 
+// A question is a box, and a box runs the event loop: while it is open a timer may unload and
+// delete a window further on (the printing notice), or load a new one. Each walk passes over the
+// windows gone meanwhile, and a window loaded during a question is asked in its turn.
 bool ChildWindow::UnloadAllChildren()
 {
-    std::vector<QPointer<ChildWindow>> windows(loadedWindows.begin(), loadedWindows.end());
-    for (ChildWindow* window : windows)
+    std::vector<QPointer<ChildWindow>> asked;
+    const auto notAskedYet = [&asked] {
+        const auto next = std::find_if(loadedWindows.begin(), loadedWindows.end(), [&asked](ChildWindow* window) {
+            return std::find(asked.begin(), asked.end(), window) == asked.end();
+        });
+        return next == loadedWindows.end() ? nullptr : *next;
+    };
+    while (ChildWindow* window = notAskedYet()) {
+        asked.emplace_back(window);
         if (!window->Form_QueryUnload(CloseReason::MainWindowClosing))
             return false;
-    for (ChildWindow* window : windows) {
+    }
+    for (const QPointer<ChildWindow>& window : asked) {
         if (!window || !window->loaded_)
-            continue;  // unloaded meanwhile by another window's unload
+            continue;  // gone meanwhile, or unloaded by another window's unload
         window->alreadyAsked_ = true;
         window->closeFor(CloseReason::MainWindowClosing);
     }
@@ -206,6 +255,8 @@ void ChildWindow::keepAbove(ChildWindow* owner)
 {
     owner_ = owner;
     owner->frame()->installEventFilter(this);
+    std::erase_if(keptAbove, [](const auto& kept) { return !kept.second; });  // the windows gone before their owner
+    keptAbove.emplace(owner, this);
 }
 
 bool ChildWindow::isActiveChild() const
@@ -256,7 +307,9 @@ void ChildWindow::attachToHost()
         const Qt::WindowFlags flags = fixedBorder_ ? Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                                                    : Qt::WindowFlags();
-        subWindow_ = mdiArea->addSubWindow(this, flags);
+        subWindow_ = new FormFrame(mdiArea, flags);
+        subWindow_->setWidget(this);
+        mdiArea->addSubWindow(subWindow_);
         subWindow_->hide();
         subWindow_->installEventFilter(this);
         connect(subWindow_, &QMdiSubWindow::aboutToActivate, this, [this] { Form_Activate(); });

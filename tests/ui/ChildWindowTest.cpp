@@ -1,4 +1,5 @@
 #include "platform/ui/ChildWindow.h"
+#include "platform/ui/MsgBoxScript.h"
 #include "platform/ui/Placement.h"
 #include "tests/support/QtPrint.h"
 
@@ -304,6 +305,46 @@ TEST_F(InMainWindow, EnterPressesTheDefaultButtonWhereverTheFocusIsUnlessOnAnoth
     w->chk->setFocus();
     QTest::keyClick(w->chk, Qt::Key_Return);
     EXPECT_TRUE(w->clicks.isEmpty());
+    w->Unload();
+}
+
+// A shortcut presses its button and clicks it 100 ms later; a click that comes while a box is open
+// is dropped: a check box stays as it was, nobody hears a click, and the button comes up again.
+TEST_F(InMainWindow, TheClickOfAShortcutThatComesUnderABoxIsDropped)
+{
+    QPointer<DialogWindow> w = new DialogWindow;
+    w->Show();
+    struct Caso {
+        const char* nome;
+        QAbstractButton* pulsante;
+    };
+    const Caso casi[] = {{"check box", w->chk}, {"command", w->cmdAltro}};
+    for (const Caso& caso : casi) {
+        for (const bool spuntata : {false, true}) {
+            SCOPED_TRACE(std::string(caso.nome) + (spuntata ? ", ticked" : ""));
+            w->clicks.clear();
+            w->chk->setChecked(spuntata);
+            QStringList sentiti;
+            const QMetaObject::Connection segnali[] = {
+                QObject::connect(caso.pulsante, &QAbstractButton::clicked, [&] { sentiti << "clicked"; }),
+                QObject::connect(caso.pulsante, &QAbstractButton::toggled, [&] { sentiti << "toggled"; }),
+            };
+            caso.pulsante->animateClick();  // what its shortcut does
+            ui::MsgBoxScript boxes;
+            boxes.expect(ui::Answer::OK).whileOpen([&] {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !caso.pulsante->isDown(); }));
+            });
+            ui::MsgBox("Attendere", ui::Buttons::OK, ui::Icon::Information);
+            EXPECT_EQ(w->chk->isChecked(), spuntata);
+            EXPECT_TRUE(sentiti.isEmpty());
+            EXPECT_TRUE(w->clicks.isEmpty());
+            for (const QMetaObject::Connection& segnale : segnali)
+                QObject::disconnect(segnale);
+        }
+    }
+    w->chk->setChecked(false);
+    w->chk->animateClick();  // with no box the click comes
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->chk->isChecked(); }));
     w->Unload();
 }
 
