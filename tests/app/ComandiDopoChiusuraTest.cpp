@@ -31,7 +31,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -99,6 +101,7 @@ struct Finestra {
     const char* nome;
     std::function<ui::ChildWindow*()> apri;
     std::function<QAbstractButton*(ui::ChildWindow*)> chiudi;  // the button that closes it
+    bool escChiude = false;                                     // Escape presses that button
 };
 
 template <class F>
@@ -130,20 +133,31 @@ const Finestra finestre[] = {
          return w;
      },
      pulsante(&frmFileCommenti::cmdAnnulla)},
-    {"CodeSearch", [] { return mostrata<frmRicCodice>(&frmRicCodice::Mostra); }, pulsante(&FinestraRicerca::cmdAnnulla)},
+    {"CodeSearch", [] { return mostrata<frmRicCodice>(&frmRicCodice::Mostra); }, pulsante(&FinestraRicerca::cmdAnnulla), true},
     {"ReplacedCodeSearch", [] { return mostrata<frmRicCodSost>(&frmRicCodSost::Mostra); },
-     pulsante(&FinestraRicerca::cmdAnnulla)},
-    {"UserTextSearch", [] { return mostrata<frmRicGlb>(&frmRicGlb::Mostra); }, pulsante(&FinestraRicerca::cmdAnnulla)},
+     pulsante(&FinestraRicerca::cmdAnnulla), true},
+    {"UserTextSearch", [] { return mostrata<frmRicGlb>(&frmRicGlb::Mostra); }, pulsante(&FinestraRicerca::cmdAnnulla), true},
     {"MandatoryFields", [] { return static_cast<ui::ChildWindow*>(frmCampObbl::Mostra()); },
-     pulsante(&frmCampObbl::cmdAnnulla)},
+     pulsante(&frmCampObbl::cmdAnnulla), true},
     {"MaintenanceList", [] { return mostrata<frmManInstall>(&frmManInstall::Mostra); },
-     pulsante(&frmManInstall::cmdChiudi)},
+     pulsante(&frmManInstall::cmdChiudi), true},
     {"MaintenanceSetup", [] { return mostrata<frmManutenzione>(&frmManutenzione::Mostra); },
-     pulsante(&frmManutenzione::cmdAnnulla)},
+     pulsante(&frmManutenzione::cmdAnnulla), true},
     {"SerialPortSetup", [] { return mostrata<frmImpCom>(&frmImpCom::Mostra); }, pulsante(&frmImpCom::cmdAnnulla)},
 };
 
 class EveryWindow : public CommandsAfterTheClose, public ::testing::WithParamInterface<Finestra> {};
+class EscapeBehindItsCommands : public EveryWindow {};
+
+std::vector<Finestra> chiuseDaEscape()
+{
+    std::vector<Finestra> chiuse;
+    std::copy_if(std::begin(finestre), std::end(finestre), std::back_inserter(chiuse),
+                 [](const Finestra& f) { return f.escChiude; });
+    return chiuse;
+}
+
+std::string nomeFinestra(const ::testing::TestParamInfo<Finestra>& info) { return info.param.nome; }
 
 }  // namespace
 
@@ -176,8 +190,34 @@ TEST_P(EveryWindow, ABurstOfItsShortcutsWithEscapeFirstRunsNoCommandAfterTheClos
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandsAfterTheClose, EveryWindow, ::testing::ValuesIn(finestre),
-                         [](const ::testing::TestParamInfo<Finestra>& info) { return info.param.nome; });
+INSTANTIATE_TEST_SUITE_P(CommandsAfterTheClose, EveryWindow, ::testing::ValuesIn(finestre), nomeFinestra);
+
+// The shortcut of every command, then Escape before their clicks (within 100 ms, the program busy
+// a moment): the close has begun when the clicks come, and none of them runs.
+TEST_P(EscapeBehindItsCommands, ACommandShortcutWithEscapeRightBehindRunsNoCommand)
+{
+    const Finestra& finestra = GetParam();
+    QPointer<ui::ChildWindow> w = finestra.apri();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->takesInput(); }));
+    const int aperte = finestreAperte();
+    ui::MsgBoxScript boxes;  // no box
+    QApplication::setActiveWindow(w->window());
+    for (QAbstractButton* pulsante : w->findChildren<QAbstractButton*>())
+        if (pulsante != finestra.chiudi(w) && scorciatoia(pulsante).key())
+            accoda(w, scorciatoia(pulsante));
+    QTimer::singleShot(0, w, [w] {
+        accoda(w, Qt::Key_Escape);
+        QThread::msleep(150);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w || (!w->isLoaded() && pulsantiSu(w)); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    EXPECT_LT(finestreAperte(), aperte);  // no dialog, no window opened behind the close
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandsAfterTheClose, EscapeBehindItsCommands, ::testing::ValuesIn(chiuseDaEscape()),
+                         nomeFinestra);
 
 // The first shortcut's command opens a box; the second, ANNULLA's, clicks while the box is open and
 // closes nothing: the first command goes on, on a window that is whole.

@@ -42,6 +42,8 @@ void limita(rlim_t byte, rlimit* prima)
 
 namespace {
 
+constexpr unsigned LimiteFiglioSecondi = 30;
+
 // Runs `operazione` in a child process once `prepara` has set the child up (false: it could not).
 EsitoFiglio inFiglio(const std::function<bool()>& prepara, const std::function<void()>& operazione)
 {
@@ -50,6 +52,8 @@ EsitoFiglio inFiglio(const std::function<bool()>& prepara, const std::function<v
         return {};
     const pid_t pid = fork();
     if (pid == 0) {
+        // A child that hangs (a lock some other thread held at the fork) ends, and the test fails.
+        alarm(LimiteFiglioSecondi);
         close(tubo[0]);
         if (!prepara()) {
             scriviTutto(tubo[1], "!");
