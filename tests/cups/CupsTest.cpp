@@ -2,7 +2,7 @@
 // finds the scheduler's queue among the system's printers, prints the installation list on it,
 // and the PDF that the queue's device writes is read back; a queue that refuses the job, one
 // removed meanwhile and a scheduler that has stopped are each reported to the user in the user's
-// language.
+// language, and the only queue removed meanwhile leaves the program without printers.
 //
 // This folder is an executable of its own: the CUPS library keeps the server it was first asked
 // about, so each test points the library at its own scheduler before anything asks.
@@ -14,10 +14,12 @@
 #include "platform/printer/Printer.h"
 #include "platform/printer/Printers.h"
 #include "platform/ui/MsgBoxScript.h"
+#include "reports/frmImpStampa.h"
 #include "tests/support/Pdf.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/TempDir.h"
 
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -343,6 +345,31 @@ INSTANTIATE_TEST_SUITE_P(
         Rifiuto{"NoScheduler", 4, [](SchedulerDiProva& s) { s.ferma(); return true; },
                 "Der Drucker Quorix hat das Dokument nicht angenommen: das Drucksystem antwortet nicht"}),
     [](const ::testing::TestParamInfo<Rifiuto>& info) { return std::string(info.param.caso); });
+
+TEST_F(StampaSuCups, TheOnlyQueueRemovedWhileTheProgramRunsLeavesItWithoutPrinters)
+{
+    ASSERT_EQ(scheduler.avvia(), "");
+    ImpostaLingua(3);
+    apriLista();
+    ASSERT_TRUE(scheduler.amministra("lpadmin", {"-x", Coda}));
+    {
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, "Aucune imprimante installée");
+        lista->cmdStampa->click();
+    }
+    EXPECT_FALSE(lista->tmrStampa.fire()) << "no notice, nothing composed";
+    EXPECT_EQ(Stampante, -1) << "as at a start without printers";
+    EXPECT_EQ(scheduler.titoliLavori(), QStringList());
+    {
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, "Aucune imprimante installée");
+        frmImpStampa::Mostra();
+        ASSERT_TRUE(frmImpStampa::Aperta());
+        EXPECT_EQ(frmImpStampa::Aperta()->cmbStampanti->count(), 0);
+        EXPECT_FALSE(frmImpStampa::Aperta()->cmdOk->isEnabled());
+        frmImpStampa::Aperta()->cmdAnnulla->click();
+    }
+}
 
 TEST_F(StampaSuCups, ADocumentLargerThanTheSchedulerTakesIsSaidSoAndLeavesNoJobWaiting)
 {
