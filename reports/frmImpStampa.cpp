@@ -62,8 +62,11 @@ void frmImpStampa::CaricaStampanti()
     cmbStampanti->setCurrentIndex(cmbStampanti->findText(corrente, Qt::MatchExactly));
     // The open list is as wide as the longest name.
     cmbStampanti->view()->setMinimumWidth(cmbStampanti->view()->sizeHintForColumn(0) + cmbStampanti->iconSize().width());
-    if (cmbStampanti->currentIndex() < 0 && !corrente.isEmpty())  // removed since it was chosen
-        ui::MsgBox(QStringLiteral("'%1': %2").arg(corrente, platform::TestoCausa(platform::Causa::StampanteRimossa)));
+    if (cmbStampanti->currentIndex() < 0 && !corrente.isEmpty()) {
+        // Removed since it was chosen; with no list at all, the printing system did not answer.
+        const platform::Causa causa = cmbStampanti->count() > 0 ? platform::Causa::StampanteRimossa : platform::Causa::StampaNonAttiva;
+        ui::MsgBox(QStringLiteral("'%1': %2").arg(corrente, platform::TestoCausa(causa)));
+    }
 }
 
 void frmImpStampa::keyPressEvent(QKeyEvent* event)

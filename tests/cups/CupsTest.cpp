@@ -384,3 +384,18 @@ TEST_F(StampaSuCups, ADocumentLargerThanTheSchedulerTakesIsSaidSoAndLeavesNoJobW
     EXPECT_TRUE(scheduler.attendiLavori(20000)) << "the job was cancelled";
     EXPECT_FALSE(QFile::exists(scheduler.uscita()));
 }
+
+TEST_F(StampaSuCups, ThePrinterSetUpWithAStoppedSchedulerSaysItDoesNotAnswer)
+{
+    ASSERT_EQ(scheduler.avvia(), "");
+    ImpostaLingua(4);
+    apriLista();
+    scheduler.ferma();
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK);
+    frmImpStampa::Mostra();
+    ASSERT_TRUE(frmImpStampa::Aperta());
+    EXPECT_EQ(script.boxTexts(), QStringList{"'Quorix': das Drucksystem antwortet nicht"});
+    EXPECT_EQ(Stampante, 0) << "printers unknown are not printers gone";
+    frmImpStampa::Aperta()->cmdAnnulla->click();
+}
