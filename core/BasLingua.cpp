@@ -63,7 +63,10 @@ void ImpostaLingua(int16_t lingua)
         {Causa::DiscoPieno, msgCausaDiscoPieno},     {Causa::Permesso, msgCausaPermesso},
         {Causa::SolaLettura, msgCausaSolaLettura},   {Causa::InUso, msgCausaInUso},
         {Causa::NonTrovato, msgCausaNonTrovato},     {Causa::Danneggiato, msgCausaDanneggiato},
-        {Causa::StampaNonAttiva, msgCausaStampaNonAttiva}, {Causa::NessunaStampante, msgNessunaStampante}};
+        {Causa::StampaNonAttiva, msgCausaStampaNonAttiva}, {Causa::NessunaStampante, msgNessunaStampante},
+        {Causa::StampanteNonAccetta, msgCausaStampanteNonAccetta}, {Causa::StampanteRimossa, msgCausaStampanteRimossa},
+        {Causa::DocumentoNonStampabile, msgCausaDocumentoNonStampabile},
+        {Causa::DocumentoTroppoGrande, msgCausaDocumentoTroppoGrande}};
     for (const auto& [causa, testo] : cause)
         platform::ImpostaTestoCausa(causa, testo);
     // Qt's standard buttons ("Yes", "Cancel", ...) follow the program's language.

@@ -22,6 +22,10 @@ QHash<Causa, QString>& testi()
         {Causa::Danneggiato, QStringLiteral("il file è danneggiato o non è stato scritto con la password dei file di questo programma")},
         {Causa::StampaNonAttiva, QStringLiteral("il sistema di stampa non risponde")},
         {Causa::NessunaStampante, QStringLiteral("nessuna stampante installata")},
+        {Causa::StampanteNonAccetta, QStringLiteral("la stampante non accetta documenti: va riattivata nelle impostazioni di stampa del sistema")},
+        {Causa::StampanteRimossa, QStringLiteral("la stampante non è più installata")},
+        {Causa::DocumentoNonStampabile, QStringLiteral("la stampante non può stampare documenti di questo tipo")},
+        {Causa::DocumentoTroppoGrande, QStringLiteral("il documento è più grande di quanto il sistema di stampa accetti")},
     };
     return perCausa;
 }
@@ -76,6 +80,34 @@ std::optional<Causa> causaDiMotore(int risultato, int numeroErrore)
     }
 }
 
+std::optional<Causa> causaDiStampa(int stato)
+{
+    switch (stato) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+    case IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED:
+        return Causa::StampanteNonAccetta;
+    case IPP_STATUS_ERROR_NOT_FOUND:
+    case IPP_STATUS_ERROR_GONE:
+        return Causa::StampanteRimossa;
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+        return Causa::Permesso;
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:  // also a scheduler that cannot be reached at all
+        return Causa::StampaNonAttiva;
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_ERROR:
+    case IPP_STATUS_ERROR_DOCUMENT_UNPRINTABLE:
+        return Causa::DocumentoNonStampabile;
+    case IPP_STATUS_ERROR_REQUEST_ENTITY:
+    case IPP_STATUS_ERROR_REQUEST_VALUE:  // what the library makes of the scheduler's HTTP "too large"
+        return Causa::DocumentoTroppoGrande;
+    default:
+        return std::nullopt;
+    }
+}
+
 // The program's words with the system's text after them; the system's text alone for a cause
 // the program has no words of its own for.
 QString parole(std::optional<Causa> causa, const QString& testoSistema)
@@ -107,15 +139,10 @@ QString CausaMotore(int risultato, int numeroErrore, const QString& testoMotore)
 
 QString CausaStampa(int stato, const QString& testoStampa)
 {
-    switch (stato) {
-    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
-        return parole(Causa::StampaNonAttiva, testoStampa);
-    case IPP_STATUS_ERROR_FORBIDDEN:
-    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
-        return parole(Causa::Permesso, testoStampa);
-    default:
-        return testoStampa;
-    }
+    // The scheduler's text is English whatever the user's language, and for a stopped scheduler
+    // it is a misleading "Bad file descriptor": the program's words say all there is to act on.
+    const std::optional<Causa> causa = causaDiStampa(stato);
+    return causa ? TestoCausa(*causa) : testoStampa;
 }
 
 }  // namespace platform

@@ -11,14 +11,18 @@
 namespace platform {
 
 enum class Causa {
-    DiscoPieno,       // no space left, or the file may not grow
-    Permesso,         // the user may not read or write there
-    SolaLettura,      // the file, its folder or its disk is read-only
-    InUso,            // another program holds the file
-    NonTrovato,       // the file or its folder is not there
-    Danneggiato,      // a database file that is damaged or has another file password
-    StampaNonAttiva,  // the printing system does not answer
-    NessunaStampante  // no printer is installed
+    DiscoPieno,              // no space left, or the file may not grow
+    Permesso,                // the user may not read or write there
+    SolaLettura,             // the file, its folder or its disk is read-only
+    InUso,                   // another program holds the file
+    NonTrovato,              // the file or its folder is not there
+    Danneggiato,             // a database file that is damaged or has another file password
+    StampaNonAttiva,         // the printing system does not answer
+    NessunaStampante,        // no printer is installed
+    StampanteNonAccetta,     // the printer's queue does not accept documents
+    StampanteRimossa,        // the printer is no longer installed
+    DocumentoNonStampabile,  // the printer cannot print a document of that kind
+    DocumentoTroppoGrande    // the document is larger than the printing system takes
 };
 
 // The program's words for a cause, in the user's language (set with the language; Italian until then).
@@ -29,7 +33,8 @@ QString TestoCausa(Causa causa);
 QString CausaSistema(int numeroErrore);
 // A database engine's result code, with the system error behind it (0: none) and the engine's text.
 QString CausaMotore(int risultato, int numeroErrore, const QString& testoMotore);
-// A printing system's status (an IPP status) with its text.
+// A printing system's status (an IPP status) with its text: for a status a user can meet, the
+// program's words alone; for any other, the printing system's text.
 QString CausaStampa(int stato, const QString& testoStampa);
 
 }  // namespace platform

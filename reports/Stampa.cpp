@@ -3,6 +3,7 @@
 #include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "platform/printer/Printer.h"
+#include "platform/printer/Printers.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Protetto.h"
@@ -35,6 +36,8 @@ QStringList ACapo(QString riga, int colonne)
 
 bool NessunaStampante()
 {
+    if (Stampante != -1 && printer::noneInstalled())
+        Stampante = -1;  // the printers read again leave none: as at a start without printers
     if (Stampante != -1)
         return false;
     ui::MsgBox(msgNessunaStampante);

@@ -19,7 +19,9 @@ class ChildWindow;
 class Timer;
 }  // namespace ui
 
-// True, after saying so, when start-up found no printer installed: nothing is to be printed.
+// True, after saying so, when no printer is installed: start-up found none, or the printers read
+// again now leave none, which from then on counts as a start without printers (a printer installed
+// later is used after the next start). Nothing is to be printed.
 bool NessunaStampante();
 
 // Shows the printing notice over the printing window, drawn at once, and arms the window's timer

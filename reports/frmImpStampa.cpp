@@ -1,12 +1,13 @@
 #include "reports/frmImpStampa.h"
 
 #include "core/BasLingua.h"
-#include "core/Globali.h"
 #include "core/Setup.h"
+#include "platform/Causa.h"
 #include "platform/printer/Printers.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Protetto.h"
 #include "platform/ui/Placement.h"
+#include "reports/Stampa.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -46,8 +47,7 @@ void frmImpStampa::Form_Load()
     cmdOk->setText(capOk);
     cmdAnnulla->setText(capAnnulla);
     lblSelStampa->setText(capStampante + QLatin1Char(':'));
-    if (Stampante < 0) {
-        ui::MsgBox(msgNessunaStampante);
+    if (NessunaStampante()) {
         cmdOk->setEnabled(false);
         return;
     }
@@ -58,9 +58,15 @@ void frmImpStampa::Form_Load()
 void frmImpStampa::CaricaStampanti()
 {
     cmbStampanti->addItems(printer::catalogue().deviceNames());
-    cmbStampanti->setCurrentIndex(cmbStampanti->findText(printer::currentDeviceName(), Qt::MatchExactly));
+    const QString corrente = printer::currentDeviceName();
+    cmbStampanti->setCurrentIndex(cmbStampanti->findText(corrente, Qt::MatchExactly));
     // The open list is as wide as the longest name.
     cmbStampanti->view()->setMinimumWidth(cmbStampanti->view()->sizeHintForColumn(0) + cmbStampanti->iconSize().width());
+    if (cmbStampanti->currentIndex() < 0 && !corrente.isEmpty()) {
+        // Removed since it was chosen; with no list at all, the printing system did not answer.
+        const platform::Causa causa = cmbStampanti->count() > 0 ? platform::Causa::StampanteRimossa : platform::Causa::StampaNonAttiva;
+        ui::MsgBox(QStringLiteral("'%1': %2").arg(corrente, platform::TestoCausa(causa)));
+    }
 }
 
 void frmImpStampa::keyPressEvent(QKeyEvent* event)

@@ -19,6 +19,11 @@ namespace {
 QString testoRifiutata = QStringLiteral("La stampante %1 non ha accettato il documento: %2");
 QString testoNonStampa = QStringLiteral("La stampante %1 non può stampare il documento.");
 
+platform::Error rifiuto(const QString& deviceName, const QString& reason)
+{
+    return platform::Error(testoRifiutata.arg(deviceName, reason));
+}
+
 class SystemCatalogue : public Catalogue {
 public:
     QStringList deviceNames() const override
@@ -29,6 +34,12 @@ public:
         return names;
     }
     QString defaultDeviceName() const override { return QPrinterInfo::defaultPrinter().printerName(); }
+    // A question every scheduler answers, one without printers too ("no default printer").
+    bool answers() const override
+    {
+        ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
+        return cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    }
     void configure(QPrinter& device, const QString& deviceName) const override
     {
         device.setOutputFormat(QPrinter::NativeFormat);
@@ -86,7 +97,7 @@ private:
     }
     [[noreturn]] static void refused(const QString& deviceName, const QString& reason = lastError())
     {
-        throw platform::Error(testoRifiutata.arg(deviceName, reason));
+        throw rifiuto(deviceName, reason);
     }
 };
 
@@ -132,8 +143,13 @@ void setCurrent(int index)
         chosenDeviceName = names.at(index);
 }
 
+bool noneInstalled()
+{
+    return catalogue().deviceNames().isEmpty() && catalogue().answers();
+}
+
 TestCatalogue::TestCatalogue(QStringList deviceNames, int defaultIndex)
-    : names_(std::move(deviceNames)), default_(defaultIndex), previous_(current)
+    : names_(std::move(deviceNames)), default_(names_.value(defaultIndex)), previous_(current)
 {
     current = this;
     chosenDeviceName.clear();
@@ -149,7 +165,7 @@ TestCatalogue::~TestCatalogue()
 
 QString TestCatalogue::defaultDeviceName() const
 {
-    return default_ >= 0 && default_ < names_.size() ? names_.at(default_) : QString();
+    return names_.contains(default_) ? default_ : QString();
 }
 
 void TestCatalogue::configure(QPrinter& device, const QString&) const
@@ -160,10 +176,17 @@ void TestCatalogue::configure(QPrinter& device, const QString&) const
 
 void TestCatalogue::submit(const QString& deviceName, const QString&, const QByteArray& pdf) const
 {
+    if (!names_.contains(deviceName))
+        throw rifiuto(deviceName, platform::CausaStampa(IPP_STATUS_ERROR_NOT_FOUND, QStringLiteral("The printer or class does not exist.")));
     const QString name = QStringLiteral("%1-%2.pdf").arg(documents().size() + 1, 3, 10, QLatin1Char('0')).arg(deviceName);
     QFile file(QDir(folder_.path()).filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.flush())
         throw platform::Error(QStringLiteral("'%1': %2").arg(file.fileName(), file.errorString()));
+}
+
+void TestCatalogue::remove(const QString& deviceName)
+{
+    names_.removeAll(deviceName);
 }
 
 QStringList TestCatalogue::documents() const

@@ -26,6 +26,9 @@ public:
     // returns once the printer has accepted it. A refusal raises platform::Error naming the
     // printer and the printing system's reason.
     virtual void submit(const QString& deviceName, const QString& title, const QByteArray& pdf) const = 0;
+    // Whether the printing system answers: an empty collection from one that does not says
+    // nothing about the printers installed.
+    virtual bool answers() const { return true; }
 };
 
 // The words of a refused job, in the user's language: "%1" the printer, "%2" the printing system's
@@ -46,11 +49,15 @@ QString currentDeviceName();
 int currentIndex();
 // Makes printer number index of the collection the current printer (an invalid index is ignored).
 void setCurrent(int index);
+// True when the printing system answers and has no printer installed: read anew at each call,
+// so a printer removed while the program runs counts.
+bool noneInstalled();
 
 // Named printers for tests; while it lives, catalogue() answers with it and the current printer
 // starts again from its default. Every document ended on one of its printers becomes a PDF file
 // "<n>-<device name>.pdf" (n counting from 001) in a temporary folder of its own, with no page
-// margins: the printable area is the whole sheet. Its printers accept every document.
+// margins: the printable area is the whole sheet. Its printers accept every document, until one
+// is removed as an administrator removes a queue while the program runs.
 class TestCatalogue : public Catalogue {
 public:
     // defaultIndex -1: no default printer.
@@ -66,10 +73,13 @@ public:
 
     // The PDF files written so far, oldest first (full paths).
     QStringList documents() const;
+    // Takes the printer out of the collection; a document sent to it is refused as the printing
+    // system refuses one for a queue that does not exist.
+    void remove(const QString& deviceName);
 
 private:
     QStringList names_;
-    int default_;
+    QString default_;
     const Catalogue* previous_;
     QTemporaryDir folder_;
 };

@@ -1,8 +1,9 @@
 // How the program reads the scheduler's answers when it submits a printout: every status of the
 // successful class is an accepted job, at its creation and at the document's end alike, and only
-// a refused document cancels its job. A small IPP server of the test's own, on a socket in a
+// a refused document cancels its job; a refusal a user can meet is said in the user's language. A small IPP server of the test's own, on a socket in a
 // temporary folder, gives the answers (a real scheduler gives "ignored or substituted attributes"
 // only for requests the program never makes).
+#include "core/BasLingua.h"
 #include "platform/printer/Printers.h"
 #include "tests/support/TempDir.h"
 
@@ -182,20 +183,37 @@ void PrintTo(const Esito& esito, std::ostream* os) { *os << esito.caso; }
 
 class RispostaCups : public ::testing::TestWithParam<Esito> {};
 
+// Submits a printout to the server; the refusal as the user reads it, "" when it was accepted.
+QString Invia(const ServerIpp& server)
+{
+    cupsSetServer(server.socket().toLocal8Bit().constData());
+    QString detto;
+    try {
+        printer::catalogue().submit("Quorix", "Lista Installazioni", "%PDF-1.4 di prova");
+    } catch (const std::exception& errore) {
+        detto = QString::fromUtf8(errore.what());
+    }
+    cupsSetServer(nullptr);  // closes the library's connection to the test's server
+    return detto;
+}
+
+struct Parole {
+    const char* caso;
+    int16_t lingua;
+    ipp_status_t creazione, fine;
+    const char* atteso;
+};
+
+void PrintTo(const Parole& parole, std::ostream* os) { *os << parole.caso; }
+
+class RifiutoCups : public ::testing::TestWithParam<Parole> {};
+
 }  // namespace
 
 TEST_P(RispostaCups, EverySuccessfulStatusIsAnAcceptedJobAndOnlyARefusedDocumentIsCancelled)
 {
     ServerIpp server(GetParam().creazione, GetParam().fine);
-    cupsSetServer(server.socket().toLocal8Bit().constData());
-    bool accettato = true;
-    try {
-        printer::catalogue().submit("Quorix", "Lista Installazioni", "%PDF-1.4 di prova");
-    } catch (const std::exception&) {
-        accettato = false;
-    }
-    cupsSetServer(nullptr);  // closes the library's connection to the test's server
-    EXPECT_EQ(accettato, GetParam().accettato);
+    EXPECT_EQ(Invia(server).isEmpty(), GetParam().accettato);
     const QList<int> chieste = server.operazioni();
     EXPECT_EQ(chieste.contains(IPP_OP_CANCEL_JOB), !GetParam().accettato) << "only a refused document's job is cancelled";
     EXPECT_TRUE(chieste.contains(IPP_OP_SEND_DOCUMENT));
@@ -211,3 +229,32 @@ INSTANTIATE_TEST_SUITE_P(
                             IPP_STATUS_OK_IGNORED_OR_SUBSTITUTED, true},
                       Esito{"DocumentRefused", IPP_STATUS_OK, IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED, false}),
     [](const ::testing::TestParamInfo<Esito>& info) { return std::string(info.param.caso); });
+
+TEST_P(RifiutoCups, IsSaidInTheUsersLanguageWithTheProgramsWordsWhereItHasThem)
+{
+    ImpostaLingua(GetParam().lingua);
+    ServerIpp server(GetParam().creazione, GetParam().fine);
+    const QString detto = Invia(server);
+    ImpostaLingua(1);
+    EXPECT_EQ(detto, QString::fromUtf8(GetParam().atteso));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, RifiutoCups,
+    ::testing::Values(
+        Parole{"QueueNotAcceptingJobs", 3, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS, IPP_STATUS_OK,
+               "L'imprimante Quorix n'a pas accepté le document : l'imprimante n'accepte pas de documents : il faut la "
+               "réactiver dans les réglages d'impression du système"},
+        Parole{"PrinterGone", 4, IPP_STATUS_ERROR_NOT_FOUND, IPP_STATUS_OK,
+               "Der Drucker Quorix hat das Dokument nicht angenommen: der Drucker ist nicht mehr installiert"},
+        Parole{"NotAuthorised", 3, IPP_STATUS_ERROR_NOT_AUTHORIZED, IPP_STATUS_OK,
+               "L'imprimante Quorix n'a pas accepté le document : accès refusé : les autorisations nécessaires manquent"},
+        Parole{"SchedulerUnavailable", 4, IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, IPP_STATUS_OK,
+               "Der Drucker Quorix hat das Dokument nicht angenommen: das Drucksystem antwortet nicht"},
+        Parole{"DocumentRefused", 3, IPP_STATUS_OK, IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED,
+               "L'imprimante Quorix n'a pas accepté le document : l'imprimante ne peut pas imprimer des documents de ce type"},
+        Parole{"DocumentTooLarge", 4, IPP_STATUS_OK, IPP_STATUS_ERROR_REQUEST_ENTITY,
+               "Der Drucker Quorix hat das Dokument nicht angenommen: das Dokument ist größer, als das Drucksystem annimmt"},
+        Parole{"AStatusWithoutWordsOfItsOwnKeepsCupsText", 3, IPP_STATUS_ERROR_TOO_MANY_JOBS, IPP_STATUS_OK,
+               "L'imprimante Quorix n'a pas accepté le document : server-error-too-many-jobs"}),
+    [](const ::testing::TestParamInfo<Parole>& info) { return std::string(info.param.caso); });

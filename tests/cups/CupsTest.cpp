@@ -1,21 +1,25 @@
 // Printing end to end through a real CUPS scheduler that the test starts itself: the program
 // finds the scheduler's queue among the system's printers, prints the installation list on it,
 // and the PDF that the queue's device writes is read back; a queue that refuses the job, one
-// removed meanwhile and a scheduler that has stopped are each reported to the user.
+// removed meanwhile and a scheduler that has stopped are each reported to the user in the user's
+// language, and the only queue removed meanwhile leaves the program without printers.
 //
 // This folder is an executable of its own: the CUPS library keeps the server it was first asked
 // about, so each test points the library at its own scheduler before anything asks.
 #include "tests/archive/ArchivioInstallazioni.h"
 
 #include "archive/frmLstInstall.h"
+#include "core/BasLingua.h"
 #include "core/Setup.h"
 #include "platform/printer/Printer.h"
 #include "platform/printer/Printers.h"
 #include "platform/ui/MsgBoxScript.h"
+#include "reports/frmImpStampa.h"
 #include "tests/support/Pdf.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/TempDir.h"
 
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -69,18 +73,19 @@ const char* const PpdCoda = R"ppd(*PPD-Adobe: "4.3"
 )ppd";
 
 // A scheduler with its configuration, spool, cache, state and logs in a temporary folder,
-// listening only on a socket there. avvia() returns "" once it answers, or what went wrong.
+// listening only on a socket there. avvia() returns "" once it answers, or what went wrong;
+// `regole` are further lines of its configuration.
 class SchedulerDiProva {
 public:
     ~SchedulerDiProva() { ferma(); }
 
-    QString avvia()
+    QString avvia(const QString& regole = {})
     {
         const QString cupsd = QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/sbin"});
         if (cupsd.isEmpty() || QStandardPaths::findExecutable("lpstat").isEmpty())
             return "cupsd or lpstat is not installed: scripts/setup.sh installs cups-daemon, cups-client and "
                    "cups-core-drivers";
-        scriviConfigurazione();
+        scriviConfigurazione(regole);
         processo_.setProcessChannelMode(QProcess::MergedChannels);
         processo_.start(cupsd, {"-f", "-c", file("cupsd.conf"), "-s", file("cups-files.conf")});
         if (!processo_.waitForStarted(5000))
@@ -115,6 +120,12 @@ public:
         QProcess p;
         p.start(QStandardPaths::findExecutable(comando, {"/usr/sbin", "/sbin"}), QStringList{"-h", socket()} + argomenti);
         return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    // Adds a queue like the first one whose device is /dev/null; true when the scheduler took it.
+    bool aggiungiCoda(const QString& nome) const
+    {
+        return amministra("lpadmin", {"-p", nome, "-v", "file:///dev/null", "-P", file(QStringLiteral("ppd/%1.ppd").arg(Coda)), "-E"});
     }
 
     // The titles of every job the scheduler knows, ended or not.
@@ -152,7 +163,7 @@ public:
 private:
     QString file(const QString& nome) const { return cartella_.file(nome); }
 
-    void scriviConfigurazione()
+    void scriviConfigurazione(const QString& regole)
     {
         for (const char* sotto : {"spool", "cache", "state", "log", "tmp", "ppd"})
             QDir(cartella_.path()).mkpath(sotto);
@@ -162,7 +173,8 @@ private:
                                             "LogLevel info\n"
                                             "<Policy default>\n<Limit All>\nOrder allow,deny\nAllow all\n</Limit>\n"
                                             "</Policy>\n")
-                                 .arg(socket()));
+                                         .arg(socket()) +
+                                     regole);
         scrivi("cups-files.conf", QStringLiteral("FileDevice Yes\n"
                                                  "ServerRoot %1\n"
                                                  "RequestRoot %2\n"
@@ -230,6 +242,7 @@ protected:
     {
         if (lista)
             lista->Unload();
+        ImpostaLingua(1);  // the language a test chose goes with it
         if (serverPrima_.isNull())
             qunsetenv("CUPS_SERVER");
         else
@@ -290,25 +303,27 @@ TEST_F(StampaSuCups, TheInstallationListArrivesAsALandscapePdfFromTheQueuesDevic
 // What stands between the program and the queue when STAMPA is clicked.
 struct Rifiuto {
     const char* caso;
+    int16_t lingua;
     std::function<bool(SchedulerDiProva&)> prepara;
-    const char* motivo;  // what CUPS says, within the box
+    const char* detto;  // the box's text
 };
 
 void PrintTo(const Rifiuto& rifiuto, std::ostream* os) { *os << rifiuto.caso; }
 
 class StampaRifiutata : public StampaSuCups, public ::testing::WithParamInterface<Rifiuto> {};
 
-TEST_P(StampaRifiutata, TheUserIsToldThePrinterAndWhyAndNoJobIsLeft)
+TEST_P(StampaRifiutata, TheUserIsToldThePrinterAndWhyInTheirLanguageAndNoJobIsLeft)
 {
     ASSERT_EQ(scheduler.avvia(), "");
+    ImpostaLingua(GetParam().lingua);
     apriLista();
     ASSERT_TRUE(GetParam().prepara(scheduler));
     {
         ui::MsgBoxScript script;
-        script.expect(ui::Answer::OK, "La stampante Quorix non ha accettato il documento: ");
+        script.expect(ui::Answer::OK);
         lista->cmdStampa->click();
         ASSERT_EQ(script.shown().size(), 1u);
-        EXPECT_TRUE(script.shown()[0].text.contains(GetParam().motivo)) << script.shown()[0].text.toStdString();
+        EXPECT_EQ(script.shown()[0].text, QString::fromUtf8(GetParam().detto));
         EXPECT_EQ(script.shown()[0].icon, ui::Icon::None);
     }
     EXPECT_TRUE(lista->tmrStampa.fire()) << "the notice goes at the timer's tick";
@@ -321,9 +336,66 @@ TEST_P(StampaRifiutata, TheUserIsToldThePrinterAndWhyAndNoJobIsLeft)
 INSTANTIATE_TEST_SUITE_P(
     Casi, StampaRifiutata,
     ::testing::Values(
-        Rifiuto{"AQueueThatRejectsJobs", [](SchedulerDiProva& s) { return s.amministra("cupsreject", {Coda}); },
-                "Destination \"Quorix\" is not accepting jobs."},
-        Rifiuto{"AQueueRemovedWhileTheProgramRuns", [](SchedulerDiProva& s) { return s.amministra("lpadmin", {"-x", Coda}); },
-                "The printer or class does not exist."},
-        Rifiuto{"NoScheduler", [](SchedulerDiProva& s) { s.ferma(); return true; }, "il sistema di stampa non risponde"}),
+        Rifiuto{"AQueueThatRejectsJobs", 3, [](SchedulerDiProva& s) { return s.amministra("cupsreject", {Coda}); },
+                "L'imprimante Quorix n'a pas accepté le document : l'imprimante n'accepte pas de documents : il faut la "
+                "réactiver dans les réglages d'impression du système"},
+        Rifiuto{"TheChosenQueueRemovedWhileAnotherRemains", 4,
+                [](SchedulerDiProva& s) { return s.aggiungiCoda("Altra") && s.amministra("lpadmin", {"-x", Coda}); },
+                "Der Drucker Quorix hat das Dokument nicht angenommen: der Drucker ist nicht mehr installiert"},
+        Rifiuto{"NoScheduler", 4, [](SchedulerDiProva& s) { s.ferma(); return true; },
+                "Der Drucker Quorix hat das Dokument nicht angenommen: das Drucksystem antwortet nicht"}),
     [](const ::testing::TestParamInfo<Rifiuto>& info) { return std::string(info.param.caso); });
+
+TEST_F(StampaSuCups, TheOnlyQueueRemovedWhileTheProgramRunsLeavesItWithoutPrinters)
+{
+    ASSERT_EQ(scheduler.avvia(), "");
+    ImpostaLingua(3);
+    apriLista();
+    ASSERT_TRUE(scheduler.amministra("lpadmin", {"-x", Coda}));
+    {
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, "Aucune imprimante installée");
+        lista->cmdStampa->click();
+    }
+    EXPECT_FALSE(lista->tmrStampa.fire()) << "no notice, nothing composed";
+    EXPECT_EQ(Stampante, -1) << "as at a start without printers";
+    EXPECT_EQ(scheduler.titoliLavori(), QStringList());
+    {
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, "Aucune imprimante installée");
+        frmImpStampa::Mostra();
+        ASSERT_TRUE(frmImpStampa::Aperta());
+        EXPECT_EQ(frmImpStampa::Aperta()->cmbStampanti->count(), 0);
+        EXPECT_FALSE(frmImpStampa::Aperta()->cmdOk->isEnabled());
+        frmImpStampa::Aperta()->cmdAnnulla->click();
+    }
+}
+
+TEST_F(StampaSuCups, ADocumentLargerThanTheSchedulerTakesIsSaidSoAndLeavesNoJobWaiting)
+{
+    ASSERT_EQ(scheduler.avvia("MaxRequestSize 4k\n"), "");
+    ImpostaLingua(4);
+    apriLista();
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK);
+    lista->cmdStampa->click();
+    EXPECT_EQ(script.boxTexts(), QStringList{"Der Drucker Quorix hat das Dokument nicht angenommen: das Dokument ist "
+                                             "größer, als das Drucksystem annimmt"});
+    EXPECT_TRUE(scheduler.attendiLavori(20000)) << "the job was cancelled";
+    EXPECT_FALSE(QFile::exists(scheduler.uscita()));
+}
+
+TEST_F(StampaSuCups, ThePrinterSetUpWithAStoppedSchedulerSaysItDoesNotAnswer)
+{
+    ASSERT_EQ(scheduler.avvia(), "");
+    ImpostaLingua(4);
+    apriLista();
+    scheduler.ferma();
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK);
+    frmImpStampa::Mostra();
+    ASSERT_TRUE(frmImpStampa::Aperta());
+    EXPECT_EQ(script.boxTexts(), QStringList{"'Quorix': das Drucksystem antwortet nicht"});
+    EXPECT_EQ(Stampante, 0) << "printers unknown are not printers gone";
+    frmImpStampa::Aperta()->cmdAnnulla->click();
+}

@@ -49,16 +49,47 @@ TEST(Causa, WhatAUserCanActOnIsSaidInTheirLanguageWithTheSystemsTextAfter)
         {"a damaged database, without the engine's English",
          [] { return CausaMotore(SQLITE_NOTADB, 0, "file is not a database"); },
          "le fichier est endommagé ou n'a pas été écrit avec le mot de passe des fichiers de ce programme"},
-        {"a printing system that is not running",
-         [] { return CausaStampa(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, "Bad file descriptor"); },
-         avec("le système d'impression ne répond pas", "Bad file descriptor")},
         {"another system error keeps the system's text", [] { return CausaSistema(EIO); }, sistema(EIO)},
-        {"another printing refusal keeps the printing system's text",
-         [] { return CausaStampa(IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS, "Destination \"Q\" is not accepting jobs."); },
-         "Destination \"Q\" is not accepting jobs."},
     };
     for (const CasoCausa& c : casi)
         EXPECT_EQ(c.causa(), c.atteso) << c.caso;
     ImpostaLingua(1);
     EXPECT_EQ(CausaSistema(ENOSPC), "il disco è pieno (" + sistema(ENOSPC) + ")");
+}
+
+// Each status of the printing system that a user can meet, in the program's words alone: the
+// scheduler's English (or a stopped scheduler's "Bad file descriptor") adds nothing to act on.
+TEST(Causa, APrintingRefusalAUserCanMeetIsSaidInTheProgramsWordsAlone)
+{
+    ImpostaLingua(4);
+    const QString gesperrt = "der Drucker nimmt keine Dokumente an: er muss in den Druckereinstellungen des Systems "
+                             "wieder aktiviert werden",
+                  entfernt = "der Drucker ist nicht mehr installiert",
+                  verweigert = "Zugriff verweigert: die nötigen Berechtigungen fehlen",
+                  still = "das Drucksystem antwortet nicht", art = "der Drucker kann Dokumente dieser Art nicht drucken",
+                  gross = "das Dokument ist größer, als das Drucksystem annimmt";
+    const struct {
+        ipp_status_t stato;
+        const char* testoCups;
+        QString atteso;  // in German
+    } casi[] = {
+        {IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS, "Destination \"Q\" is not accepting jobs.", gesperrt},
+        {IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED, "Printer deactivated.", gesperrt},
+        {IPP_STATUS_ERROR_NOT_FOUND, "The printer or class does not exist.", entfernt},
+        {IPP_STATUS_ERROR_GONE, "Gone", entfernt},
+        {IPP_STATUS_ERROR_FORBIDDEN, "Forbidden", verweigert},
+        {IPP_STATUS_ERROR_NOT_AUTHENTICATED, "Unauthorized", verweigert},
+        {IPP_STATUS_ERROR_NOT_AUTHORIZED, "Not authorized", verweigert},
+        {IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED, "Authentication canceled", verweigert},
+        {IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, "Bad file descriptor", still},
+        {IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED, "Unsupported document-format", art},
+        {IPP_STATUS_ERROR_DOCUMENT_FORMAT_ERROR, "Bad document", art},
+        {IPP_STATUS_ERROR_DOCUMENT_UNPRINTABLE, "Unprintable", art},
+        {IPP_STATUS_ERROR_REQUEST_ENTITY, "Request Entity Too Large", gross},
+        {IPP_STATUS_ERROR_REQUEST_VALUE, "Request Entity Too Large", gross},
+        {IPP_STATUS_ERROR_INTERNAL, "Broken pipe", "Broken pipe"},  // no words of its own: CUPS's text
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(CausaStampa(c.stato, c.testoCups), c.atteso) << ippErrorString(c.stato);
+    ImpostaLingua(1);
 }

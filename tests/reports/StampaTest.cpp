@@ -96,6 +96,40 @@ TEST_F(ProtocolloStampa, WithoutAPrinterAtStartNothingIsPrintedAndNoNoticeShown)
     EXPECT_FALSE(finestra->tmrStampa.isEnabled());
 }
 
+// Printers removed while the program runs: none left is said as at a start without printers, and
+// stays so; a chosen printer that is gone while others remain is said as gone.
+TEST_F(ProtocolloStampa, APrinterRemovedWhileTheProgramRunsIsSaidInTheUsersLanguage)
+{
+    ImpostaLingua(4);
+    {
+        printer::TestCatalogue zwei({"Laser", "Office"}, 0);
+        printer::setCurrent(1);
+        zwei.remove("Office");
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK);
+        finestra->cmdStampa_Click([&] {
+            p.Print("Dokument");
+            p.EndDoc();
+        });
+        EXPECT_EQ(script.boxTexts(), QStringList{"Der Drucker Office hat das Dokument nicht angenommen: der Drucker ist "
+                                              "nicht mehr installiert"});
+        EXPECT_EQ(Stampante, 0) << "another printer is there to choose";
+        EXPECT_TRUE(zwei.documents().isEmpty());
+        finestra->tmrStampa.fire();
+    }
+    stampanti.remove("Laser");
+    for (int volta = 0; volta < 2; ++volta) {
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, "Kein Drucker installiert");
+        bool komponiert = false;
+        finestra->cmdStampa_Click([&] { komponiert = true; });
+        EXPECT_FALSE(komponiert);
+        EXPECT_FALSE(frmStampaInCorso::Aperto());
+        EXPECT_EQ(Stampante, -1) << "as at a start without printers";
+    }
+    ImpostaLingua(1);
+}
+
 TEST_F(ProtocolloStampa, NoticeStaysThroughTheCompositionUntilTheWindowsTimerTicks)
 {
     finestra->cmdStampa_Click([&] {

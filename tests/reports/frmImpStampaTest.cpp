@@ -136,6 +136,44 @@ TEST_F(SceltaStampante, WithoutAPrinterAtStartItSaysSoAndOffersNoChoice)
     EXPECT_EQ(setup(), prima);
 }
 
+TEST_F(SceltaStampante, PrintersRemovedSinceTheStartLeavingNoneAreSaidAsNoneAndPrintingStops)
+{
+    ImpostaLingua(3);
+    for (const char* nome : {"Laser", "Office", "Archivio"})
+        stampanti.remove(nome);
+    const QByteArray prima = setup();
+    {
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, "Aucune imprimante installée");
+        frmImpStampa& w = apri();
+        EXPECT_EQ(w.cmbStampanti->count(), 0);
+        EXPECT_FALSE(w.cmdOk->isEnabled());
+        w.cmdAnnulla->click();
+    }
+    EXPECT_EQ(Stampante, -1) << "as at a start without printers: every print command says so";
+    EXPECT_EQ(setup(), prima);
+    ImpostaLingua(1);
+}
+
+TEST_F(SceltaStampante, AChosenPrinterRemovedSinceIsSaidAsGoneAndTheOthersAreOffered)
+{
+    ImpostaLingua(4);
+    stampanti.remove("Laser");
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK);
+    frmImpStampa& w = apri();
+    EXPECT_EQ(script.boxTexts(), QStringList{"'Laser': der Drucker ist nicht mehr installiert"});
+    EXPECT_EQ(voci(w.cmbStampanti), QStringList({"Office", "Archivio"}));
+    EXPECT_EQ(w.cmbStampanti->currentIndex(), -1) << "nothing chosen for the user";
+    QTest::keyClick(w.cmbStampanti, Qt::Key_Down);
+    ASSERT_EQ(w.cmbStampanti->currentText(), "Office");
+    w.cmdOk->click();
+    EXPECT_EQ(LeggiSetup("PRN"), "0");
+    EXPECT_EQ(printer::currentDeviceName(), "Office");
+    EXPECT_EQ(Stampante, 0);
+    ImpostaLingua(1);
+}
+
 TEST(SceltaStampanteMenu, TheMenuEntryOpensOneWindowAndFocusesIt)
 {
     ProgrammaAvviato programma;  // no printer installed
