@@ -25,7 +25,7 @@ sqlite3* openHandle(const QString& path, int flags)
         sqlite3_close_v2(db);
         throw DaoError(ErrCannotOpen, QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), cause));
     }
-    sqlite3_busy_timeout(db, busyTimeout());
+    waitForHeldFiles(db);
     return db;
 }
 
