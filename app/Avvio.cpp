@@ -6,6 +6,7 @@
 #include "core/Globali.h"
 #include "core/Setup.h"
 #include "app/Splash.h"
+#include "platform/Causa.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/os/Folders.h"
@@ -54,6 +55,33 @@ void preparaArchivioPrincipale()
 {
     if (!RipristinaDaBackup(QStringLiteral("LstInstall.pgm")))
         os::copyFile(PercorsoArchivi(QStringLiteral("Instal.pgm")), PercorsoArchivi(QStringLiteral("LstInstall.pgm")));
+}
+
+// The way out of a list that the engine cannot read, which depends on the list's backup copy: a
+// sound one is restored in its place once the damaged list is moved away; without one, or with one
+// damaged too, the list starts again empty.
+QString rimedioListaDanneggiata(const QString& backup)
+{
+    if (backup.isEmpty() || !QFileInfo::exists(backup))
+        return TestoLingua(msgRimedioCopiaDanneggiata);
+    if (DatabaseIntegro(backup))
+        return TestoLingua(msgRimedioDaBackup);
+    return QStringLiteral("'%1': %2.\r\n%3")
+        .arg(QDir::toNativeSeparators(backup), platform::TestoCausa(platform::Causa::Danneggiato),
+             TestoLingua(msgRimedioCopieDanneggiate));
+}
+
+// A step of the start that opens the list `archivio`: when the list is damaged, the start stops
+// saying how to go on.
+void apriLista(const QString& archivio, const QString& backup, const std::function<void()>& passo)
+{
+    try {
+        passo();
+    } catch (const dao::DaoError& e) {
+        if (e.number() != dao::ErrUnrecognizedFormat || !e.description().contains(QDir::toNativeSeparators(archivio)))
+            throw;
+        throw dao::DaoError(e.number(), e.description() + QStringLiteral("\r\n") + rimedioListaDanneggiata(backup));
+    }
 }
 
 // A damaged Impost.reg does not stop the program: it is reported and left as it is until the user
@@ -115,9 +143,11 @@ void Main()
     leggiCampiObbl();
     QCoreApplication::processEvents();
     EseguiConversioni();
-    ApriListaVirtuali();
-    AggiornaLstInstall();
-    AggiornaTemplateCodici();
+    apriLista(PercorsoArchivi(QStringLiteral("Virtuali/LstVirt.pgm")), QString(), ApriListaVirtuali);
+    apriLista(PercorsoArchivi(QStringLiteral("LstInstall.pgm")), PercorsoDati(QStringLiteral("Backup/LstInstall.pgm")),
+              AggiornaLstInstall);
+    apriLista(PercorsoArchivi(QStringLiteral("DatiMan.pgm")), PercorsoDati(QStringLiteral("Backup/DatiMan.pgm")),
+              AggiornaTemplateCodici);
     PinSessione.clear();
     (new Splash)->Show();
 }

@@ -9,9 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-// A database file that opens and whose pages all read back: what a restore may use.
 bool DatabaseIntegro(const QString& path)
 {
     try {
@@ -23,6 +20,8 @@ bool DatabaseIntegro(const QString& path)
         return false;
     }
 }
+
+namespace {
 
 // A journal the engine left there after opening the file was never completed (the kill came before
 // the first page of the file was written): it holds nothing to roll back. It goes only while the

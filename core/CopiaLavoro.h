@@ -67,6 +67,9 @@ private:
     std::shared_ptr<dao::Database> db_;
 };
 
+// A database file that opens and whose pages all read back: what a restore may use.
+bool DatabaseIntegro(const QString& path);
+
 // Puts a copy of `backup` in the place of `archivio` when `archivio` is missing and the backup is
 // sound (a database that opens and passes its check; any other file as it is). True when `archivio`
 // exists afterwards. A damaged backup is left where it is and never used.

@@ -7,6 +7,7 @@
 #include "link/FormatoMemoria.h"
 #include "link/Pacchetto.h"
 #include "link/frmImpCom.h"
+#include "platform/Causa.h"
 #include "platform/ui/MsgBox.h"
 
 #include <optional>
@@ -20,6 +21,22 @@ const QString RichiestaTipoMemoria = QStringLiteral("010000000000000000");
 const QString RichiestaNumero = QStringLiteral("020010000000000000");
 const QString RichiestaTestata = QStringLiteral("020000000000000000");
 const QString RichiestaTestata2 = QStringLiteral("020006000000000000");
+
+// Why the port did not open, as the user can act on it: a device another program holds, one that
+// is not there, or one this user may not open, naming the device.
+QString portaNonAperta(const comm::SerialControl& porta)
+{
+    switch (porta.openFailure()) {
+    case comm::OpenFailure::InUse:
+        return msgPortaComGiaAperta;
+    case comm::OpenFailure::NoDevice:
+        return msgPortaComAssente.arg(porta.device());
+    case comm::OpenFailure::NoPermission:
+        return msgPortaComNonApribile.arg(porta.device(), platform::TestoCausa(platform::Causa::Permesso));
+    default:
+        return msgPortaComNonApribile.arg(porta.device(), porta.errorString());
+    }
+}
 
 }  // namespace
 
@@ -75,7 +92,7 @@ void frmCom::tmrAvvio_Timer()
         return;
     }
     if (!ComPalm.open()) {
-        ui::MsgBox(msgPortaComGiaAperta, ui::Buttons::OK, ui::Icon::Critical);
+        ui::MsgBox(portaNonAperta(ComPalm), ui::Buttons::OK, ui::Icon::Critical);
         AvvioCompletato = true;
         PortaAperta = false;
         return;

@@ -3,7 +3,10 @@
 #include <QCollator>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace comm {
 
@@ -50,6 +53,20 @@ std::optional<QSerialPort::StopBits> stopBitsOf(const QString& text)
     return std::nullopt;
 }
 
+// The system reports a device another program holds (its lock file, or its exclusive use) and a
+// device the user may not open alike, as a permission error: only the device's own permissions
+// tell the two apart.
+OpenFailure failureOf(QSerialPort::SerialPortError error, const QString& device)
+{
+    const QByteArray path = QFile::encodeName(device);
+    struct stat info;
+    if (error == QSerialPort::DeviceNotFoundError || ::stat(path.constData(), &info) != 0)
+        return OpenFailure::NoDevice;
+    if (::access(path.constData(), R_OK | W_OK) != 0)
+        return OpenFailure::NoPermission;
+    return error == QSerialPort::PermissionError ? OpenFailure::InUse : OpenFailure::Other;
+}
+
 }  // namespace
 
 QString DispositivoPorta(int n)
@@ -69,6 +86,7 @@ bool SerialControl::setPortNumber(int n)
     if (device.isEmpty())
         return false;
     port_.setPortName(device);
+    device_ = device;
     number_ = n;
     return true;
 }
@@ -91,7 +109,13 @@ bool SerialControl::setSettings(const QString& settings)
 
 bool SerialControl::open()
 {
-    return !port_.portName().isEmpty() && port_.open(QIODevice::ReadWrite);
+    failure_ = OpenFailure::None;
+    if (device_.isEmpty())
+        return false;
+    if (port_.open(QIODevice::ReadWrite))
+        return true;
+    failure_ = failureOf(port_.error(), device_);
+    return false;
 }
 
 void SerialControl::close()

@@ -15,6 +15,15 @@ constexpr int NumeroPorte = 8;  // COM1 to COM8
 // /dev/ttyS*. "" when there is none.
 QString DispositivoPorta(int n);
 
+// Why a port did not open.
+enum class OpenFailure {
+    None,
+    InUse,         // another program holds the device
+    NoDevice,      // the device is not there (an unplugged adapter)
+    NoPermission,  // the user may not read and write the device
+    Other,         // the system's text (errorString) says why
+};
+
 class SerialControl {
 public:
     // Refused (false) for a number outside 1..NumeroPorte or without a device behind it.
@@ -23,8 +32,12 @@ public:
     // "baud,parity,data bits,stop bits", e.g. "4800,N,8,1"; false when malformed.
     bool setSettings(const QString& settings);
 
-    // False when the port cannot be opened (missing, in use by another program, no permission).
+    // False when the port cannot be opened (missing, in use by another program, no permission):
+    // openFailure() then says why.
     bool open();
+    OpenFailure openFailure() const { return failure_; }
+    QString errorString() const { return port_.errorString(); }
+    QString device() const { return device_; }  // the path behind the port number
     void close();
     bool isOpen() const { return port_.isOpen(); }
 
@@ -43,6 +56,8 @@ public:
 private:
     QSerialPort port_;
     int number_ = 0;
+    QString device_;
+    OpenFailure failure_ = OpenFailure::None;
 };
 
 }  // namespace comm

@@ -6,7 +6,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QApplication>
 #include <QMutex>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <iterator>
 
 namespace dao {
 
@@ -67,6 +73,70 @@ int busyTimeout()
     bool ok = false;
     const int ms = qEnvironmentVariableIntValue("QUORIX_BUSY_TIMEOUT_MS", &ok);
     return ok && ms >= 0 ? ms : 5000;
+}
+
+namespace {
+
+// The user sees the wait for a held file: no menu stays drawn open over it, and the wait cursor
+// shows until the program takes events again (or at once when the wait gives up). Only in the
+// window thread of a program with windows; a wait that never begins changes nothing.
+class SegnoAttesa {
+public:
+    static void inizia()
+    {
+        if (attivo_ || !finestre())
+            return;
+        while (QWidget* menu = QApplication::activePopupWidget())
+            if (!menu->close())
+                break;
+        // Setting the cursor sends it to the screen together with the menu's closing; no event is
+        // processed meanwhile: the program is inside a database call.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        attivo_ = true;
+        QTimer::singleShot(0, qApp, &SegnoAttesa::finisce);
+    }
+    static void finisce()
+    {
+        if (!attivo_ || !finestre())
+            return;
+        attivo_ = false;
+        QApplication::restoreOverrideCursor();
+    }
+
+private:
+    static bool finestre()
+    {
+        return qobject_cast<QApplication*>(QCoreApplication::instance())
+            && QThread::currentThread() == QCoreApplication::instance()->thread();
+    }
+    static inline bool attivo_ = false;
+};
+
+// The engine's wait for a file another program holds, paced as its own busy timeout paces it.
+int attendiFileTenuto(void* attesa, int tentativo)
+{
+    static constexpr int pause[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int ultima = int(std::size(pause)) - 1;
+    int trascorsi = 0;
+    for (int i = 0; i < std::min(tentativo, ultima); ++i)
+        trascorsi += pause[i];
+    trascorsi += std::max(0, tentativo - ultima) * pause[ultima];
+    const int pausa = std::min(pause[std::min(tentativo, ultima)], int(reinterpret_cast<intptr_t>(attesa)) - trascorsi);
+    if (pausa <= 0) {
+        SegnoAttesa::finisce();
+        return 0;
+    }
+    if (tentativo == 0)
+        SegnoAttesa::inizia();
+    QThread::msleep(ulong(pausa));
+    return 1;
+}
+
+}  // namespace
+
+void waitForHeldFiles(sqlite3* db)
+{
+    sqlite3_busy_handler(db, attendiFileTenuto, reinterpret_cast<void*>(intptr_t(busyTimeout())));
 }
 
 // The engine's error: a file that is damaged, held by another program, or on a disk that is full,

@@ -76,6 +76,9 @@ private:
 
 QString quoteName(const QString& name);
 
+// Makes `db` wait up to busyTimeout() for a file another program holds, with a sign of the wait.
+void waitForHeldFiles(sqlite3* db);
+
 // Turns the engine's error on `db` into a DaoError naming the file at `path` where the user can
 // act on it (damaged, in use, full, read-only, missing).
 [[noreturn]] void engineError(sqlite3* db, int rc, const QString& path);

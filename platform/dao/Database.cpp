@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -24,7 +25,7 @@ sqlite3* openHandle(const QString& path, int flags)
         sqlite3_close_v2(db);
         throw DaoError(ErrCannotOpen, QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), cause));
     }
-    sqlite3_busy_timeout(db, busyTimeout());
+    waitForHeldFiles(db);
     return db;
 }
 
@@ -81,8 +82,9 @@ bool isAscii(const char* text, int size)
 
 // The text in one normal form (NFC) with its letter case fully folded. Qt folds one character
 // into one; its upper case expands "ß" to "SS" and "ﬁ" to "FI", and the lower case of that is
-// the full folding ("Straße" and "STRASSE" both become "strasse"). ASCII text, already in that
-// form, only has A to Z lowered, without the conversion.
+// the full folding ("Straße" and "STRASSE" both become "strasse"). The dotless "ı" folds to
+// itself, but its upper case is "I": it stays out of that step, a letter apart from "i" and "I".
+// ASCII text, already in that form, only has A to Z lowered, without the conversion.
 QByteArray foldedText(const char* text, int size)
 {
     if (isAscii(text, size)) {
@@ -90,8 +92,11 @@ QByteArray foldedText(const char* text, int size)
         std::transform(folded.begin(), folded.end(), folded.begin(), asciiLower);
         return folded;
     }
-    const QString nfc = QString::fromUtf8(text, size).normalized(QString::NormalizationForm_C);
-    return nfc.toCaseFolded().toUpper().toLower().normalized(QString::NormalizationForm_C).toUtf8();
+    constexpr char16_t dotlessI = u'\u0131';
+    QStringList parts = QString::fromUtf8(text, size).normalized(QString::NormalizationForm_C).toCaseFolded().split(dotlessI);
+    for (QString& part : parts)
+        part = part.toUpper().toLower();
+    return parts.join(dotlessI).normalized(QString::NormalizationForm_C).toUtf8();
 }
 
 // The last text folded on one side of the comparison, and its folding: a search meets the same

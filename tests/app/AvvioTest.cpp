@@ -22,12 +22,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -514,6 +516,89 @@ TEST(Avvio, AMissingListWithADamagedBackupSaysHowToGoOn)
             << e.description().toStdString();
     }
     ChiudiListaVirtuali();
+}
+
+namespace {
+
+// Random bytes over the first 4 KiB of a file, as a failing disk leaves them.
+void danneggia(const QString& file)
+{
+    QByteArray contenuto = DataFolder::read(file);
+    for (int i = 0; i < 4096 && i < contenuto.size(); ++i)
+        contenuto[i] = char(QRandomGenerator::global()->bounded(256));
+    DataFolder::write(file, contenuto);
+}
+
+}  // namespace
+
+// A damaged list that the start needs stops it naming the way out, in the user's language, which
+// depends on the list's backup copy; once the user has moved the named copies away, the program
+// starts: with the list of the sound backup copy, or with an empty list.
+TEST(Avvio, ADamagedListStopsTheStartWithTheWayOutThatTheNextStartFollows)
+{
+    enum class Backup { Nessuno, Integro, Danneggiato };
+    const QHash<int, QString> danneggiato{
+        {2, "the file is damaged or was not written with this program's file password."},
+        {3, "le fichier est endommagé ou n'a pas été écrit avec le mot de passe des fichiers de ce programme."},
+        {4, "die Datei ist beschädigt oder wurde nicht mit dem Dateikennwort dieses Programms geschrieben."}};
+    const struct {
+        const char* lista;
+        Backup backup;
+        int lingua;
+        const char* rimedio;
+    } casi[] = {
+        {"LstInstall.pgm", Backup::Danneggiato, 4,
+         "Um mit einer leeren Liste neu zu beginnen, beide beschädigten Kopien in einen anderen Ordner verschieben; "
+         "oder eine Backup-Kopie des Datenordners wiederherstellen."},
+        {"LstInstall.pgm", Backup::Integro, 3,
+         "Pour restaurer la liste depuis sa copie de backup, déplacer la copie endommagée dans un autre dossier ; ou "
+         "restaurer une copie de backup du dossier des données."},
+        {"LstInstall.pgm", Backup::Nessuno, 2,
+         "To start again with an empty list, move the damaged copy to another folder; or restore a backup copy of the data folder."},
+        {"Virtuali/LstVirt.pgm", Backup::Nessuno, 3,
+         "Pour recommencer avec une liste vide, déplacer la copie endommagée dans un autre dossier ; ou restaurer une copie "
+         "de backup du dossier des données."},
+        {"DatiMan.pgm", Backup::Danneggiato, 2,
+         "To start again with an empty list, move both damaged copies to another folder; or restore a backup copy of the data folder."},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(std::string(caso.lista) + " " + std::to_string(caso.lingua));
+        ProgrammaAvviato programma;
+        programma.primoAvvio();
+        ScriviSetup("LINGUA", QStringLiteral("LINGUA=%1").arg(caso.lingua));
+        const QString lista = programma.dati(QStringLiteral("Archivi/") + caso.lista);
+        const QString backup = programma.dati(QStringLiteral("Backup/") + QFileInfo(lista).fileName());
+        if (!QFileInfo::exists(lista))
+            os::copyFile(programma.dati("Archivi/Dati.pgm"), lista);
+        aggiungiInstallazioni(programma.dati("Archivi/LstInstall.pgm"), {4});
+        os::removeIfPresent(backup);
+        if (caso.backup != Backup::Nessuno)
+            os::copyFile(lista, backup);
+        if (caso.backup == Backup::Danneggiato)
+            danneggia(backup);
+        danneggia(lista);
+
+        QString atteso = "'" + QDir::toNativeSeparators(lista) + "': " + danneggiato[caso.lingua] + "\r\n";
+        if (caso.backup == Backup::Danneggiato)
+            atteso += "'" + QDir::toNativeSeparators(backup) + "': " + danneggiato[caso.lingua] + "\r\n";
+        try {
+            Main();
+            ADD_FAILURE() << "the program started";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(ui::TestoErrore(e), atteso + caso.rimedio);
+        }
+        ChiudiListaVirtuali();
+
+        const TempDir altrove;
+        QFile::rename(lista, altrove.file("lista"));
+        if (caso.backup == Backup::Danneggiato)
+            QFile::rename(backup, altrove.file("backup"));
+        ui::MsgBoxScript nessunMessaggio;
+        programma.avvia();
+        ASSERT_FALSE(programma.terminato());
+        EXPECT_EQ(DbInstall->scalar("SELECT count(*) FROM Installazioni").toInt(),
+                  caso.backup == Backup::Integro || QString(caso.lista) != "LstInstall.pgm" ? 1 : 0);
+    }
 }
 
 TEST(Avvio, MissingOrDamagedPasswordFileEndsTheProgram)

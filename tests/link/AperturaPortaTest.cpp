@@ -4,7 +4,10 @@
 #include "core/BasLingua.h"
 #include "link/frmImpCom.h"
 
+#include <QFile>
 #include <QSerialPort>
+#include <QTemporaryDir>
+#include <unistd.h>
 
 using ui::Answer;
 
@@ -86,4 +89,48 @@ TEST_F(AperturaPortaTest, BusyPortGivesTheCriticalBoxOnly)
     EXPECT_FALSE(frmImpCom::Aperta());
     EXPECT_EQ(Comunicazione->MemoryType(), -1);  // nothing goes out on a port that is not open
     EXPECT_EQ(richieste(), 0);
+}
+
+// Only a port another program holds is called open: a device that is not there (an unplugged
+// adapter) or that this user may not open is said as such, naming it, in the user's language.
+TEST_F(AperturaPortaTest, AMissingOrForbiddenDeviceIsNamedAsSuchNotCalledOpen)
+{
+    QTemporaryDir cartella;
+    const QString assente = cartella.filePath("ttyUSB0");
+    const struct {
+        QString dispositivo;
+        int16_t lingua;
+        QString testo;
+        bool soloSenzaRoot;  // root may open any device
+    } casi[] = {
+        {assente, 3,
+         "ATTENTION! Le port COM sélectionné est absent : le périphérique '" + assente +
+             "' n'existe pas (un adaptateur USB débranché ?).\r\nBrancher le périphérique ou sélectionner un autre port sériel!",
+         false},
+        {sim.portPath(), 4,
+         "ACHTUNG! Der gewählte COM- Anschluss kann nicht geöffnet werden: '" + sim.portPath() +
+             "': Zugriff verweigert: die nötigen Berechtigungen fehlen\r\nEinen anderen seriellen Anschluss wählen!",
+         true},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.dispositivo.toStdString());
+        if (caso.soloSenzaRoot && geteuid() == 0)
+            continue;
+        ImpostaLingua(caso.lingua);
+        PuntaPorta(1, caso.dispositivo);
+        const QFileDevice::Permissions permessi = QFile::permissions(caso.dispositivo);
+        if (caso.soloSenzaRoot)
+            QFile::setPermissions(caso.dispositivo, {});
+        PortaAperta = true;
+        ui::MsgBoxScript script;
+        script.expect(Answer::OK, caso.testo);
+        CaricaTrasporto();
+        if (caso.soloSenzaRoot)
+            QFile::setPermissions(caso.dispositivo, permessi);
+        script.verify();
+        EXPECT_EQ(script.shown().at(0).text, caso.testo);
+        EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Critical);
+        EXPECT_FALSE(PortaAperta);
+        frmCom::Scarica();
+    }
 }

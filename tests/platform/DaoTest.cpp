@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QApplication>
+#include <QMenu>
 #include <QTableView>
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
@@ -404,6 +406,50 @@ TEST_F(DaoTest, AFileHeldByAnotherProgramIsWaitedForFromTheFirstReadThenNamedInU
     ASSERT_TRUE(tenuto.tiene()) << tenuto.errore().toStdString();
     tenuto.rilascia(300);  // within the program's wait
     EXPECT_EQ(Database::open(path)->scalar("SELECT count(*) FROM Codici").toInt(), 5);
+}
+
+// While the program waits for a file another program holds, no menu stays drawn open over the
+// window and the wait cursor shows; it goes when the program takes events again, or at once when
+// the wait gives up. A file nobody holds is read with no sign at all.
+TEST_F(DaoTest, TheWaitForAHeldFileClosesTheOpenMenuAndShowsTheWaitCursor)
+{
+    db->close();
+    QWidget finestra;
+    finestra.show();
+    QMenu menu(&finestra);
+    menu.addAction("Archivio");
+    const auto apriMenu = [&] {
+        menu.popup(finestra.mapToGlobal(QPoint(10, 10)));
+        return QApplication::activePopupWidget() == &menu;
+    };
+    const auto leggi = [&] { return Database::open(path)->scalar("SELECT count(*) FROM Codici").toInt(); };
+
+    ASSERT_TRUE(apriMenu());
+    EXPECT_EQ(leggi(), 5);
+    EXPECT_TRUE(menu.isVisible()) << "closed with no wait";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    menu.close();
+
+    {
+        FileTenuto tenuto(path);
+        ASSERT_TRUE(tenuto.tiene()) << tenuto.errore().toStdString();
+        ASSERT_TRUE(apriMenu());
+        tenuto.rilascia(300);  // within the program's wait
+        EXPECT_EQ(leggi(), 5);
+        EXPECT_FALSE(menu.isVisible());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
+    AttesaBreve attesa(200);
+    FileTenuto tenuto(path);
+    ASSERT_TRUE(tenuto.tiene()) << tenuto.errore().toStdString();
+    ASSERT_TRUE(apriMenu());
+    expectError(ErrFileInUse, leggi);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 namespace {

@@ -103,6 +103,7 @@ TEST_F(Ricerca, UserTextsAreMatchedWholeWithoutRegardToCaseAndNeverReadAsACriter
     installazione(4, {Utente(1, "Verdi", "Gianni", "cancello")});
     installazione(5, {Utente(1, "NICCOLÒ", "Élodie", "MÜLLER"), Utente(2, "ΣΟΦΙΑ", "", "Roma")});
     installazione(6, {Utente(1, "Straße", "Jose\u0301", "ﬁlo")});  // é stored as e and an accent
+    installazione(7, {Utente(1, "Yıldız", "", "")});
     auto w = apri<frmRicGlb>();
     const struct {
         const char* testo;
@@ -132,6 +133,10 @@ TEST_F(Ricerca, UserTextsAreMatchedWholeWithoutRegardToCaseAndNeverReadAsACriter
         {"josé", {w->chkNome}, {6}},
         {"FILO", {w->chkInfAgg}, {6}},
         {"Jose", {w->chkNome}, {}},
+        // The dotless ı is a letter apart from i and I
+        {"YıLDıZ", {w->chkCognome}, {7}},
+        {"yildiz", {w->chkCognome}, {}},
+        {"YILDIZ", {w->chkCognome}, {}},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.testo);
