@@ -369,11 +369,10 @@ void MDIForm1::mnuBackup_Click()
 {
     // The copy is under way from the moment its folder is chosen: a close that comes right behind
     // the choice finds the program busy and asks, and its Yes copies nothing. Only that close stops
-    // the copy (it has no ANNULLA), so no earlier operation's stop carries over into it.
-    Interrompi = false;
+    // the copy (it has no ANNULLA).
     const TrasferimentoInCorso occupato;
     const QString cartella = ui::ChooseFolder(capCartellaBackup, os::chooserStartFolder());
-    if (cartella.isEmpty() || Interrompi)
+    if (cartella.isEmpty() || occupato.Interrotta())
         return;
     // A large data folder takes a while: the program stays alive meanwhile, in a progress window of
     // its own (the windows already open stay usable), and the command cannot start a second copy
@@ -384,12 +383,15 @@ void MDIForm1::mnuBackup_Click()
         bool intera = false;
         {
             SessioneProgresso sessione(nullptr, capMenuBackup, {.fermabile = false, .propria = true});
-            intera = CopiaDiBackup(cartella, [&](int fatti, int totale) {
-                if (fatti == 0)
-                    sessione.Inizia(totale);
-                else
-                    sessione.Avanza();
-            });
+            intera = CopiaDiBackup(
+                cartella,
+                [&](int fatti, int totale) {
+                    if (fatti == 0)
+                        sessione.Inizia(totale);
+                    else
+                        sessione.Avanza();
+                },
+                [&] { return occupato.Interrotta(); });
         }
         if (intera)
             ui::MsgBox(msgBackupEseguito, ui::Buttons::OK, ui::Icon::Information);
@@ -434,7 +436,7 @@ bool MDIForm1::ChiusuraDuranteOperazione()
         return true;
     if (!AvvisoTrasferimento::Istanza().Attivo())
         return false;
-    Interrompi = true;
+    AvvisoTrasferimento::Istanza().InterrompiTutte();
     chiusuraRinviata_ = true;
     return true;
 }

@@ -15,7 +15,8 @@ const QStringList CampiCopiati{QStringLiteral("ChA"),     QStringLiteral("ChB"),
 
 void ImportaCodici(dao::Recordset& lavoro, dao::Recordset& controllo, dao::Recordset& sorgente,
                    const std::vector<dao::Recordset::Bookmark>& righe, int16_t tipoMem, int capacita,
-                   const std::function<void()>& avanza, EsitoImportazione& esito)
+                   const std::function<void()>& avanza, const std::function<bool()>& interrotta,
+                   EsitoImportazione& esito)
 {
     // Unlike a typed code, an import into the installers' list is never allowed. Rows written
     // earlier in the same run are not seen by the presence test; a full list stops at the next row.
@@ -35,7 +36,7 @@ void ImportaCodici(dao::Recordset& lavoro, dao::Recordset& controllo, dao::Recor
     };
     passi.scritta = [&] { ++esito.importate; };
     passi.avanza = avanza;
-    passi.interrompi = [] { return Interrompi; };
+    passi.interrompi = interrotta;
     const EsitoCollocazione collocazione = CollocaCodici(lavoro, controllo, righe.size(), regole, passi);
     esito.capacita = collocazione.piena;
     esito.saltati = collocazione.saltati;

@@ -17,10 +17,11 @@ struct EsitoImportazione {
 
 // Imports the rows of `sorgente` at `righe` (its bookmarks, in import order) into `lavoro` (a
 // dynaset in LocMem order), testing presence on `controllo` (a snapshot of the same rows, which the
-// run does not requery). `avanza` runs after each row handled; the program-wide Interrompi stops
-// the run before its next row. tipoMem 1 tests code and channel, 2 the code alone; any other type
+// run does not requery). `avanza` runs after each row handled; `interrotta` true stops the run
+// before its next row. tipoMem 1 tests code and channel, 2 the code alone; any other type
 // counts every row as present. `esito` is filled as the run goes: a run that fails on a row (the
 // error is thrown) still tells what it wrote before.
 void ImportaCodici(dao::Recordset& lavoro, dao::Recordset& controllo, dao::Recordset& sorgente,
                    const std::vector<dao::Recordset::Bookmark>& righe, int16_t tipoMem, int capacita,
-                   const std::function<void()>& avanza, EsitoImportazione& esito);
+                   const std::function<void()>& avanza, const std::function<bool()>& interrotta,
+                   EsitoImportazione& esito);

@@ -386,7 +386,6 @@ void frmImpCod::SelezionaIntervallo(int a, int b)
     // The walk lets events run: the program's close asks, then stops it as Esc does and waits for
     // its end, so that no window is asked to close halfway under it.
     TrasferimentoInCorso occupato;
-    Interrompi = false;
     StopSelezione = false;
     SelezioneInCorso = true;
     // The combos too: another source would close the rows being walked.
@@ -402,7 +401,7 @@ void frmImpCod::SelezionaIntervallo(int a, int b)
                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
                 rs.moveNext();
                 QCoreApplication::processEvents();  // Esc, and the grid's repainting
-                StopSelezione = StopSelezione || Interrompi;
+                StopSelezione = StopSelezione || occupato.Interrotta();
             }
             rs.movePrevious();  // the last row added
             RigaCorrente(rs.absolutePosition());
@@ -480,7 +479,7 @@ void frmImpCod::ImportaRighe(bool tutto, SessioneProgresso& sessione, EsitoImpor
     dao::Transazione transazione(*DbLavoro);
     try {
         ImportaCodici(*RsLavoro, *RsControllo, *copia, righe, TipoMem, capacita_, [&sessione] { sessione.Avanza(); },
-                      esito);
+                      [&sessione] { return sessione.Interrotta(); }, esito);
         transazione.Conferma();
     } catch (const dao::DaoError&) {
         try {

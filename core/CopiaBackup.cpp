@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
 
@@ -83,30 +84,61 @@ QStringList segniIncompleta(const QString& cartella)
     return segni;
 }
 
-// The files and folders of the data folder, folders before what they hold.
+// The files and folders of the data folder, folders before what they hold. The lock file is not
+// data, and is never opened here: on some file systems closing any opening of it lets the
+// program's own lock go.
 QList<QFileInfo> vociDati(const QString& dati)
 {
+    const QString blocco = dati + QLatin1Char('/') + FileBloccoDati;
     QList<QFileInfo> voci;
     QDirIterator it(dati, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
-    while (it.hasNext())
-        voci << it.nextFileInfo();
+    while (it.hasNext()) {
+        const QFileInfo voce = it.nextFileInfo();
+        if (voce.filePath() != blocco)
+            voci << voce;
+    }
     return voci;
+}
+
+// Why the copy was not made. A file of the backup folder is not named: the user would take it for
+// a fault of the earlier copy there, while the cause (a full disk) is the folder's. A file of the
+// data folder is named.
+QString causaCopia(const QString& errore, const QString& meta, const QString& dati)
+{
+    static const QRegularExpression fileNominato(QStringLiteral("^'([^']*)': "));
+    const QRegularExpressionMatch nominato = fileNominato.match(errore);
+    if (nominato.hasMatch()) {
+        const QString file = QDir::fromNativeSeparators(nominato.captured(1));
+        if (dentro(file, meta) && !dentro(file, dati))
+            return errore.mid(nominato.capturedLength());
+    }
+    return errore;
+}
+
+// The failure told as the user sees it: the copy was not made, why, and what the backup folder
+// holds now (the earlier copy as it was, or one that the mark there says is incomplete).
+QString copiaNonFatta(const QString& errore, const QString& meta, const QString& dati)
+{
+    const QStringList segni = segniIncompleta(meta);
+    const auto segno = std::find_if(segni.cbegin(), segni.cend(), [](const QString& s) { return QFileInfo::exists(s); });
+    const QString cartella = QDir::toNativeSeparators(meta);
+    const QString precedente = segno == segni.cend()
+                                   ? msgCopiaPrecedenteInvariata.arg(cartella)
+                                   : msgCopiaPrecedenteIncompleta.arg(cartella, QDir::toNativeSeparators(*segno));
+    return msgCopiaBackupNonFatta.arg(causaCopia(errore, meta, dati)) + QStringLiteral("\r\n") + precedente;
 }
 
 }  // namespace
 
-bool CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzamento)
+bool CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzamento, const CopiaInterrotta& interrotta)
 {
     const QString dati = percorsoReale(DirDati);
     const QString meta = percorsoReale(destinazione);
     if (dentro(meta, dati))
-        throw os::FileError(QStringLiteral("'%1': the backup folder lies inside the data folder '%2' and "
-                                           "cannot hold a copy of it. Choose a folder outside it.")
-                                .arg(QDir::toNativeSeparators(destinazione), QDir::toNativeSeparators(dati)));
-    os::createPrivateFolder(meta);  // an existing folder is the user's choice and keeps its permissions
+        throw os::FileError(QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(destinazione),
+                                                          msgBackupNellaCartellaDati.arg(QDir::toNativeSeparators(dati))));
     const QString nuova = meta + QLatin1Char('/') + NuovaCopia;
-    os::removeFolder(nuova);  // what a copy killed before its end left
     const auto scarta = qScopeGuard([&] {
         try {
             os::removeFolder(nuova);
@@ -115,6 +147,8 @@ bool CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzame
         }
     });
     try {
+        os::createPrivateFolder(meta);  // an existing folder is the user's choice and keeps its permissions
+        os::removeFolder(nuova);        // what a copy killed before its end left
         const QDir origine(dati);
         const QList<QFileInfo> voci = vociDati(dati);
         const int totale = int(std::count_if(voci.cbegin(), voci.cend(), daCopiare));
@@ -134,7 +168,7 @@ bool CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzame
                     copiati << relativo;
                 if (avanzamento)
                     avanzamento(++fatti, totale);
-                if (Interrompi)
+                if (interrotta && interrotta())
                     return false;
             }
         }
@@ -151,8 +185,8 @@ bool CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzame
         for (const QString& segno : segniIncompleta(meta))
             os::removeIfPresent(segno);
         return true;
-    } catch (const os::FileError& e) {
+    } catch (const platform::Error& e) {
         // The user knows the backup folder, not the folder the new copy was made in.
-        throw os::FileError(QString(e.description()).replace(nuova, meta));
+        throw os::FileError(copiaNonFatta(QString(e.description()).replace(nuova, meta), meta, dati));
     }
 }

@@ -6,20 +6,25 @@
 // Told the number of files to copy before the first one (fatti 0), then after each file copied.
 using AvanzamentoCopia = std::function<void(int fatti, int totale)>;
 
+// Whether the user has stopped the copy.
+using CopiaInterrotta = std::function<bool()>;
+
 // Copies every file and subfolder of the data folder into `destinazione`, replacing files of the
 // same name and leaving other files there. A database open at the time, or with a journal beside
-// it (a change cut off), is copied as one consistent state through the database layer; journals
-// and working copies (*.$$$, which their windows may drop at any moment) are not copied, and a
-// file that vanishes during the copy is passed over. The copy is as private as the data folder:
-// its folders and files are for their owner only.
+// it (a change cut off), is copied as one consistent state through the database layer; journals,
+// working copies (*.$$$, which their windows may drop at any moment) and the data folder's lock
+// file are not copied, and a file that vanishes during the copy is passed over. The copy is as
+// private as the data folder: its folders and files are for their owner only.
 //
 // The new copy is made whole in a folder of its own inside `destinazione` and synced to disk;
 // only then do its files take the places of the earlier copy's, and the folder is synced again.
 // Until that is done a file in `destinazione` says that the copy there is incomplete (a copy
 // killed while its files take their places); a copy cut off earlier leaves the earlier copy as it
 // was, and the next copy removes what it left. Returns false, with `destinazione` as it was, when
-// Interrompi stops the copy (looked at after each file, before the files take their places).
+// `interrotta` stops the copy (asked after each file, before the files take their places).
 // Throws os::FileError, before copying anything, when `destinazione` is the data folder or lies
-// inside it (the copy would copy itself), and the error of the first file that cannot be copied
-// whole, naming its place in `destinazione`; `destinazione` then stays as it was.
-bool CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzamento = {});
+// inside it (the copy would copy itself). A copy that fails throws os::FileError saying that the
+// backup copy was not made, why (a file of the data folder named, a file of the backup folder not),
+// and that the earlier copy in `destinazione` is unchanged, or incomplete where its mark says so.
+bool CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzamento = {},
+                   const CopiaInterrotta& interrotta = {});

@@ -45,7 +45,6 @@ void AzzeraStato()
     PassDb.clear();
     PassAttiva = false;
     PinSessione.clear();
-    Interrompi = false;
     ManutScaduta = false;
     PortaAperta = false;
     bloccoDati.reset();  // last: the files are let go
@@ -54,7 +53,7 @@ void AzzeraStato()
 bool BloccaCartellaDati()
 {
     bloccoDati.reset();
-    bloccoDati = os::FileLock::take(DirDati + QStringLiteral("/Quorix.lock"));
+    bloccoDati = os::FileLock::take(DirDati + QLatin1Char('/') + FileBloccoDati);
     return bloccoDati != nullptr;
 }
 

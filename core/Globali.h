@@ -27,7 +27,6 @@ inline std::shared_ptr<dao::Database> DbInstall;
 inline QString PassDb;
 inline bool PassAttiva = false;
 inline QString PinSessione;
-inline bool Interrompi = false;
 inline bool ManutScaduta = false;
 inline bool PortaAperta = false;
 // The hidden transport window, owned here: the link makes it (with the deleter that knows its
@@ -44,6 +43,9 @@ inline std::function<void()> ScaricaComunicazione;
 // Closes the databases, deletes the transport window, lets go of the data folder and gives every
 // variable above its start value.
 void AzzeraStato();
+
+// The data folder's lock file, which only this program's lock holds open (no copy includes it).
+inline const QString FileBloccoDati = QStringLiteral("Quorix.lock");
 
 // One program per data folder: takes the lock DirDati/Quorix.lock for the rest of the run (letting
 // go of one this process took before). False when another program holds it; the lock of a program

@@ -1,6 +1,6 @@
 #include "link/DomandaConBox.h"
 
-#include "core/Globali.h"
+#include "link/frmProgress.h"
 #include "platform/ui/MsgBox.h"
 
 SceltaBlocco DomandaConBox(const QString& testoErrore)
@@ -9,7 +9,7 @@ SceltaBlocco DomandaConBox(const QString& testoErrore)
     case ui::Answer::Retry:
         return SceltaBlocco::Riprova;
     case ui::Answer::Abort:
-        Interrompi = true;
+        frmProgress::InterrompiCondivisa();
         return SceltaBlocco::Annulla;
     default:
         return SceltaBlocco::Ignora;

@@ -1,6 +1,5 @@
 #include "link/SessioneProgresso.h"
 
-#include "core/Globali.h"
 #include "link/frmProgress.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Placement.h"
@@ -32,7 +31,7 @@ SessioneProgresso::SessioneProgresso(ui::ChildWindow* apritore, const QString& t
     progresso_->lblLoc->clear();
     progresso_->cmdAnnulla->setVisible(opzioni.fermabile);
     if (opzioni.fermabile)
-        Interrompi = false;
+        progresso_->Serve(&occupato_);
     if (opzioni.visibile) {
         progresso_->place(opzioni.dove(apritore_ ? apritore_->windowRect() : ui::HostArea(), progresso_->windowSize()));
         progresso_->Show();
@@ -64,6 +63,6 @@ void SessioneProgresso::Inizia(int voci) { progresso_->Inizia(voci); }
 
 void SessioneProgresso::Avanza(const QString& voce) { progresso_->Avanza(voce); }
 
-bool SessioneProgresso::Interrotta() const { return Interrompi; }
+bool SessioneProgresso::Interrotta() const { return occupato_.Interrotta(); }
 
 frmProgress& SessioneProgresso::Finestra() const { return *progresso_; }

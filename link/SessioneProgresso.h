@@ -14,9 +14,9 @@
 //       sessione.Avanza(capLocazioneN + QString::number(n));
 //   }
 //
-// The stop flag is the program-wide Interrompi: a stoppable session clears it when it starts;
-// ANNULLA answered Yes, an Abort answer to a block's question or the main window's closing set it,
-// and the operation looks at it after each item. Sessions do not nest: they share one window,
+// Each session is an operation with a stop of its own: ANNULLA answered Yes, an Abort answer to a
+// block's question (in a stoppable session) or the main window's closing set it, and the operation
+// looks at it after each item. A stop asked before the session began is not the session's. Sessions do not nest: they share one window,
 // unless a session asks for a window of its own (the export, which leaves the other windows usable).
 #include "link/Trasferimento.h"
 
@@ -37,7 +37,7 @@ public:
     static QPoint AUnTerzo(const QRect& apritore, const QSize& progresso);       // a third down
 
     struct Opzioni {
-        bool fermabile = true;  // false: ANNULLA is hidden and Interrompi left alone
+        bool fermabile = true;  // false: ANNULLA is hidden; only the main window's closing stops it
         bool visibile = true;   // false: the operation has no item to show; the window stays away
         Collocazione dove = SottoIlTitolo;
         bool propria = false;   // true: a new window made for this session, not the shared one

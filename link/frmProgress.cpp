@@ -1,7 +1,7 @@
 #include "link/frmProgress.h"
 
 #include "core/BasLingua.h"
-#include "core/Globali.h"
+#include "link/Trasferimento.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCoreApplication>
@@ -9,12 +9,27 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+namespace {
+QPointer<frmProgress> condivisa;
+}
+
 frmProgress* frmProgress::Istanza()
 {
-    static QPointer<frmProgress> condivisa;
     if (!condivisa || condivisa->scaricata_)  // one unloaded in this same turn is on its way out
         condivisa = new frmProgress;
     return condivisa;
+}
+
+void frmProgress::InterrompiCondivisa()
+{
+    if (condivisa)
+        condivisa->Interrompi();
+}
+
+void frmProgress::Interrompi()
+{
+    if (operazione_)
+        operazione_->Interrompi();
 }
 
 frmProgress::frmProgress()
@@ -45,7 +60,11 @@ bool frmProgress::Form_QueryUnload(ui::CloseReason reason)
     return reason != ui::CloseReason::CloseBox;
 }
 
-void frmProgress::Form_Unload(ui::CloseReason) { scaricata_ = true; }
+void frmProgress::Form_Unload(ui::CloseReason)
+{
+    scaricata_ = true;
+    operazione_ = nullptr;
+}
 
 void frmProgress::Inizia(int voci)
 {
@@ -66,5 +85,5 @@ void frmProgress::Avanza(const QString& voce)
 void frmProgress::cmdAnnulla_Click()
 {
     if (ui::MsgBox(msgInterrompereOperazione, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes)
-        Interrompi = true;
+        Interrompi();
 }

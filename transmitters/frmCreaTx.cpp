@@ -94,7 +94,6 @@ void frmCreaTx::Form_Load()
     imgProg->setPixmap(QPixmap(os::programFolder() + QStringLiteral("/Tx.jpg")));  // none: an empty frame
     CaricaLingua();
     lblmsgProg->setText(capVerificaInCorso);
-    Interrompi = false;  // a stop asked for an earlier operation is not this one's
     inCorso_.emplace();
     sorveglianza_.start();
     tmrLoad.setInterval(200);  // the window is drawn before the first request leaves
@@ -287,7 +286,7 @@ void frmCreaTx::Riuscita()
 {
     lblmsgProg->setText(msgProgrammazioneRiuscita);
     esito_ = 1;
-    programmatoDopoArresto_ = fermata_ || Interrompi;
+    programmatoDopoArresto_ = fermata_ || Interrotta();
     if (fermata_)
         return;
     tmrFine.setInterval(FineMs);
@@ -332,12 +331,14 @@ void frmCreaTx::Riprendi()
     }
 }
 
+bool frmCreaTx::Interrotta() const { return inCorso_ && inCorso_->Interrotta(); }
+
 void frmCreaTx::Sorveglia()
 {
     if (ui::BoxOpen())
         return;
     Riprendi();
-    if (segnalato_ || !Interrompi)
+    if (segnalato_ || !Interrotta())
         return;
     if (esito_ == 1) {
         Termina(1);

@@ -96,6 +96,7 @@ private:
     void Riprendi();
     // Every 100 ms: what waited for a box, then the main window's closing once the user agreed.
     void Sorveglia();
+    bool Interrotta() const;  // the main window's close stopped the dialogue
     // The user chose to stop: the notice, while a result on its way is still heard. False when the
     // window went meanwhile.
     bool Esci();
@@ -116,7 +117,7 @@ private:
     int16_t esito_ = 0;
     int32_t newTx_ = 0;
     std::optional<TrasferimentoInCorso> inCorso_;  // from the load to the report
-    QTimer sorveglianza_;                          // looks at Interrompi while the dialogue runs
+    QTimer sorveglianza_;                          // looks at the close's stop while the dialogue runs
     ui::ClosableBox domandaChiusura_;              // the close box's question
     std::vector<std::function<void()>> rinviati_;  // what waits for the box on screen, in order
 };

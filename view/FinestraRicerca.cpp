@@ -223,7 +223,6 @@ void FinestraRicerca::Cerca()
         // The scan lets events run: the program's close asks, then stops it as ANNULLA does and
         // waits for its end, so that no window is asked to close halfway under it.
         TrasferimentoInCorso occupato;
-        Interrompi = false;
         ScansioneAttiva attiva(&FinestraRicerca::AggiornaOk);
         ScansioneCodici scansione(percorsi, criterio_);
         scansione_ = &scansione;
@@ -238,7 +237,7 @@ void FinestraRicerca::Cerca()
                 inUso << QString::number(ids.at(i));
             PrgbarRic->setValue(i + 1);
             QCoreApplication::processEvents();
-            fermata_ = fermata_ || Interrompi;
+            fermata_ = fermata_ || occupato.Interrotta();
         }
         scansione_ = nullptr;
     }

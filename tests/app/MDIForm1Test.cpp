@@ -76,6 +76,13 @@ protected:
         trovati.sort();
         return trovati;
     }
+    // What the backup copy copies: the data folder without the running program's lock file.
+    QStringList daCopiare() const
+    {
+        QStringList dati = fileIn(programma.dati());
+        dati.removeAll(FileBloccoDati);
+        return dati;
+    }
 
     ProgrammaAvviato programma;
 };
@@ -367,24 +374,30 @@ TEST_F(Programma, BackupShowsItsProgressAndGoesOnWhenTheCloseIsAnsweredNo)
     EXPECT_TRUE(principale()->mnuBackup->isEnabled());
 }
 
-// A backup disk that fills up while the open list of installations is copied: the box names that
-// file in the backup folder and why it did not fit, and the earlier copy there stays as it was.
-TEST_F(Programma, AFullBackupDiskNamesTheFileThatDidNotFit)
+// A backup disk that fills up while the open list of installations is copied: the box says, in
+// the user's language, that the backup copy was not made because the disk is full, and that the
+// earlier copy in the backup folder is unchanged; no file of that folder is named as if it were
+// faulty. The earlier copy stays as it was.
+TEST_F(Programma, AFullBackupDiskSaysTheCopyWasNotMadeAndTheEarlierCopyIsUnchanged)
 {
     programma.avvia();
+    ScegliLingua(4);
     DbInstall->execute("INSERT INTO Installazioni (ID, Nome, DataMod, Manut) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
                        "SELECT i + 1 FROM n WHERE i < 2000) SELECT i, 'Verdi', '01-03-2026', ' ' FROM n");
     const qint64 lista = QFileInfo(programma.dati("Archivi/LstInstall.pgm")).size();
     TempDir destinazione;
     DataFolder::write(destinazione.file("Setup.ini"), "earlier copy");
     ui::MsgBoxScript script;
-    script.expectFolder(destinazione.path()).expect(ui::Answer::OK, "'" + destinazione.file("Archivi/LstInstall.pgm") + "'");
+    script.expectFolder(destinazione.path()).expect(ui::Answer::OK, msgCopiaBackupNonFatta.arg(msgCausaDiscoPieno));
     {
         LimiteDimensioneFile disco(rlim_t(lista / 2));
         principale()->mnuBackup->trigger();
     }
     script.verify();
-    EXPECT_TRUE(script.shown().at(1).text.contains(FileTroppoGrande())) << script.shown().at(1).text.toStdString();
+    const QString testo = script.shown().at(1).text;
+    EXPECT_TRUE(testo.startsWith("Die Backup-Kopie wurde nicht erstellt: der Datenträger ist voll")) << testo.toStdString();
+    EXPECT_TRUE(testo.endsWith("\r\nDie frühere Kopie in '" + destinazione.path() + "' ist unverändert.")) << testo.toStdString();
+    EXPECT_FALSE(testo.contains("LstInstall.pgm")) << testo.toStdString();
     EXPECT_EQ(fileIn(destinazione.path()), QStringList{"Setup.ini"});
     EXPECT_EQ(DataFolder::read(destinazione.file("Setup.ini")), "earlier copy");
 }
@@ -411,7 +424,7 @@ TEST_F(Programma, AViewClosedDuringTheBackupCopyLeavesTheCopyWhole)
     principale()->mnuBackup->trigger();
     script.verify();
     EXPECT_FALSE(QFileInfo::exists(programma.dati("Archivi/Dati.$$$")));
-    EXPECT_EQ(fileIn(destinazione.path()), fileIn(programma.dati()));
+    EXPECT_EQ(fileIn(destinazione.path()), daCopiare());
 }
 
 // The main window closed 0, 50 and 200 ms into the copy of a large data folder: the close asks,
@@ -452,7 +465,7 @@ TEST_F(Programma, TheMainWindowClosedAsTheBackupFolderIsChosen)
         script.verify();
         if (risposta == ui::Answer::No) {
             EXPECT_FALSE(programma.terminato());
-            EXPECT_EQ(fileIn(destinazione.path()), fileIn(programma.dati()));
+            EXPECT_EQ(fileIn(destinazione.path()), daCopiare());
             programma.chiudi();
         } else {
             EXPECT_TRUE(QTest::qWaitFor([&] { return programma.terminato(); }, 5000));
@@ -467,7 +480,7 @@ TEST_F(Programma, BackupRefusesAFolderInsideTheDataFolder)
     for (const QString& dentro : {programma.dati(), programma.dati("Backup"), programma.dati("Old/../Backup/")}) {
         ui::MsgBoxScript script;
         script.expectFolder(dentro);
-        script.expect(ui::Answer::OK, "inside the data folder");
+        script.expect(ui::Answer::OK, "' e non può contenerne una copia. Scegliere una cartella fuori da essa.");
         principale()->mnuBackup->trigger();
         script.verify();
         EXPECT_EQ(script.shown().at(1).icon, ui::Icon::None);

@@ -248,11 +248,10 @@ TEST_F(ImpCodTest, ARangeSelectionIsAnOperationInProgressThatTheProgramsCloseSto
         dlg,
         [&] {
             occupato = AvvisoTrasferimento::Istanza().Attivo();
-            Interrompi = true;  // what a Yes to the close sets
+            AvvisoTrasferimento::Istanza().InterrompiTutte();  // what a Yes to the close does
         },
         Qt::QueuedConnection);
     clic(999, Qt::ShiftModifier);
-    Interrompi = false;
     EXPECT_TRUE(occupato);
     EXPECT_FALSE(AvvisoTrasferimento::Istanza().Attivo());
     const int selezionate = int(dlg->RigheSelezionate().size());

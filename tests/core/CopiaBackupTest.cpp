@@ -1,6 +1,10 @@
 // The backup copy of the data folder: private as the data folder, never a file cut off by a full
 // disk, and its progress told file by file.
 #include "core/CopiaBackup.h"
+#include "core/BasLingua.h"
+#include "core/Globali.h"
+#include "platform/Causa.h"
+#include "platform/os/FileLock.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "tests/support/DataFolder.h"
@@ -10,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -85,29 +90,61 @@ TEST_F(CopiaBackup, TellsTheFilesToCopyThenEachFileCopied)
 }
 
 // A disk that fills up during the copy, at a file copied as it stands or at a database open at the
-// time (copied through the engine): the copy stops naming that file in the backup folder and the
-// system's reason, and the backup folder keeps the earlier copy as it was, with nothing of the new.
-TEST_F(CopiaBackup, AFullDiskStopsTheCopyNamingTheFileAndLeavesTheEarlierCopyAsItWas)
+// time (copied through the engine): the box says, in the user's language, that the backup copy was
+// not made and why, without naming a file of the backup folder (it would read as a fault of the
+// earlier copy), and that the earlier copy there is unchanged, or incomplete where a copy cut off
+// in any language marked it so. The backup folder keeps what it held, with nothing of the new copy.
+TEST_F(CopiaBackup, AFullDiskSaysTheCopyWasNotMadeAndWhatTheBackupFolderHolds)
 {
     const QByteArray archivio = DataFolder::read(dati.archivi("Dati7.pgm"));
     CopiaDiBackup(destinazione.path());
     for (const QString& f : file(destinazione.path()))
         DataFolder::write(destinazione.file(f), "earlier copy of " + f.toUtf8());
-    const QStringList precedente = file(destinazione.path());
+    ImpostaLingua(3);
+    const auto italiano = qScopeGuard([] { ImpostaLingua(1); });
+    const QString segnoItaliano = destinazione.file("COPIA DI BACKUP INCOMPLETA.txt");
 
-    for (const bool aperto : {false, true}) {
-        std::shared_ptr<dao::Database> db = aperto ? dao::Database::open(dati.archivi("Dati7.pgm")) : nullptr;
-        const EsitoFiglio esito =
-            InFiglioConLimite(rlim_t(archivio.size() / 2), [&] { CopiaDiBackup(destinazione.path()); });
-        ASSERT_TRUE(esito.finito);
-        EXPECT_FALSE(esito.riuscito);
-        EXPECT_TRUE(esito.errore.contains("'" + destinazione.file("Archivi/Dati7.pgm") + "'") &&
-                    esito.errore.contains(FileTroppoGrande()))
-            << aperto << " " << esito.errore.toStdString();
-        EXPECT_EQ(file(destinazione.path()), precedente);
-        for (const QString& f : file(destinazione.path()))
-            EXPECT_EQ(DataFolder::read(destinazione.file(f)), "earlier copy of " + f.toUtf8()) << f.toStdString();
+    for (const bool marcata : {false, true}) {
+        if (marcata)
+            DataFolder::write(segnoItaliano, "COPIA DI BACKUP INCOMPLETA\r\n");
+        const QStringList precedente = file(destinazione.path());
+        for (const bool aperto : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "marked " << marcata << ", open " << aperto);
+            std::shared_ptr<dao::Database> db = aperto ? dao::Database::open(dati.archivi("Dati7.pgm")) : nullptr;
+            const EsitoFiglio esito =
+                InFiglioConLimite(rlim_t(archivio.size() / 2), [&] { CopiaDiBackup(destinazione.path()); });
+            ASSERT_TRUE(esito.finito);
+            EXPECT_FALSE(esito.riuscito);
+            const QString stato = marcata ? msgCopiaPrecedenteIncompleta.arg(destinazione.path(), segnoItaliano)
+                                          : msgCopiaPrecedenteInvariata.arg(destinazione.path());
+            EXPECT_TRUE(esito.errore.startsWith(msgCopiaBackupNonFatta.arg(TestoCausa(platform::Causa::DiscoPieno))))
+                << esito.errore.toStdString();
+            EXPECT_TRUE(esito.errore.endsWith("\r\n" + stato)) << esito.errore.toStdString();
+            EXPECT_FALSE(esito.errore.contains("Dati7.pgm"));
+            EXPECT_EQ(file(destinazione.path()), precedente);
+            for (const QString& f : file(destinazione.path())) {
+                if (f != "COPIA DI BACKUP INCOMPLETA.txt")
+                    EXPECT_EQ(DataFolder::read(destinazione.file(f)), "earlier copy of " + f.toUtf8()) << f.toStdString();
+            }
+        }
     }
+}
+
+// The data folder's lock file is the running program's: the copy neither takes it nor opens it
+// (on some file systems closing any opening of it would let the program's lock go).
+TEST_F(CopiaBackup, TheLockFileIsLeftOutAndNeverOpened)
+{
+    ASSERT_TRUE(BloccaCartellaDati());
+    QStringList toccati;
+    os::setFileGuard([&](const QString& percorso) { toccati << percorso; });
+    EXPECT_TRUE(CopiaDiBackup(destinazione.path()));
+    dao::guardFileOperations();
+    EXPECT_FALSE(toccati.isEmpty());
+    EXPECT_FALSE(toccati.join('\n').contains(FileBloccoDati)) << toccati.join('\n').toStdString();
+    QStringList attesi = file(dati.path());
+    attesi.removeAll(FileBloccoDati);
+    EXPECT_EQ(file(destinazione.path()), attesi);
+    EXPECT_EQ(os::FileLock::take(dati.path(FileBloccoDati)), nullptr) << "the program's own lock is still held";
 }
 
 // Working copies are not copied: the windows drop them at any moment, and nobody restores one. A

@@ -4,6 +4,7 @@
 #include "core/BasLingua.h"
 #include "link/DomandaConBox.h"
 #include "link/FormatoMemoria.h"
+#include "link/SessioneProgresso.h"
 
 using sim::Fault;
 using sim::FaultKind;
@@ -134,7 +135,7 @@ TEST_F(ComandiMemoriaTest, WriteSchemeBoxesAndAnswers)
         sim.setLocation(7, 0, false, false, false, false, 0);
         sim.clearFaults();
         sim.clearLog();
-        Interrompi = false;
+        SessioneProgresso sessione(nullptr, capTrasferimentoCodici, {.visibile = false});  // the write under way
         guasto(sim::writeOf(Loc7), FaultKind::WrongEcho, c.volte);
         ui::MsgBoxScript script;
         for (Answer a : c.risposte)
@@ -142,7 +143,7 @@ TEST_F(ComandiMemoriaTest, WriteSchemeBoxesAndAnswers)
         ScriviLoc(7, 1234567, QStringLiteral("X"), QStringLiteral(" "), QStringLiteral("X"), QString(), 300, Mem24LC64, DomandaConBox);
         EXPECT_EQ(richieste(), c.scambi);
         EXPECT_EQ(sim.location(7), c.scritta ? QStringLiteral("87D61250012C") : QStringLiteral("FFFFFFFFFFFF"));
-        EXPECT_EQ(Interrompi, c.interrotta);
+        EXPECT_EQ(sessione.Interrotta(), c.interrotta);
         for (const auto& box : script.shown()) {
             EXPECT_EQ(box.icon, ui::Icon::Critical);
             EXPECT_EQ(box.buttons, ui::Buttons::AbortRetryIgnore);
@@ -170,7 +171,7 @@ TEST_F(ComandiMemoriaTest, ReadSchemeBoxesAndAnswers)
         SCOPED_TRACE(c.nome);
         sim.clearFaults();
         sim.clearLog();
-        Interrompi = false;
+        SessioneProgresso sessione(nullptr, capLetturaCodici, {.visibile = false});  // the reading under way
         guasto(sim::readOf(Loc7), c.tipo, c.volte);
         ui::MsgBoxScript script;
         for (Answer a : c.risposte)
@@ -179,7 +180,7 @@ TEST_F(ComandiMemoriaTest, ReadSchemeBoxesAndAnswers)
         LeggiLoc(7, rec, DomandaConBox);
         EXPECT_EQ(richieste(), c.scambi);
         EXPECT_EQ(rec, c.letta ? QStringLiteral("87D61250012C") : QStringLiteral("prima"));
-        EXPECT_EQ(Interrompi, c.interrotta);
+        EXPECT_EQ(sessione.Interrotta(), c.interrotta);
     }
 }
 
@@ -260,13 +261,13 @@ TEST_F(ComandiMemoriaTest, CommandsPutTheirQuestionToTheCallerAndShowNothing)
         return scelta;
     };
     ui::MsgBoxScript script;  // no box may appear
-    Interrompi = false;
+    const SessioneProgresso sessione(nullptr, capTrasferimentoCodici, {.visibile = false});
 
     guasto(sim::writeOf(Loc7), FaultKind::WrongEcho);
     risposte = {SceltaBlocco::Riprova, SceltaBlocco::Annulla};
     EXPECT_FALSE(ScriviLoc(7, 5, QStringLiteral("X"), {}, {}, {}, 1, Mem24LC64, registra));
     EXPECT_EQ(richieste(sim::writeOf(Loc7)), 5);  // two, then three more after Retry
-    EXPECT_FALSE(Interrompi);                     // stopping is the caller's business
+    EXPECT_FALSE(sessione.Interrotta());          // stopping is the caller's business
 
     guasto(sim::readOf(Loc7), FaultKind::Silence);
     risposte = {SceltaBlocco::Ignora};

@@ -2,6 +2,7 @@
 // and its stop flag.
 #include "core/BasLingua.h"
 #include "core/Globali.h"
+#include "link/DomandaConBox.h"
 #include "link/SessioneProgresso.h"
 #include "link/frmProgress.h"
 #include "platform/ui/ChildWindow.h"
@@ -24,7 +25,6 @@ protected:
     void SetUp() override
     {
         ImpostaLingua(1);
-        Interrompi = false;
         apritore = new ui::ChildWindow;
         apritore->Show();
     }
@@ -119,26 +119,56 @@ TEST_F(SessioneProgressoTest, AnExceptionLeavesNothingBehind)
     finita();
 }
 
-TEST_F(SessioneProgressoTest, StopFlagIsClearedAtTheStartAndSetByTheCancelQuestion)
+// Each operation has its own stop: ANNULLA answered Yes and an Abort to one of its blocks stop it
+// alone, a stop asked before it began is not its own, and another operation that starts and ends
+// meanwhile (a search, the backup copy) leaves a stop the user agreed to as it was.
+TEST_F(SessioneProgressoTest, EachSessionHasItsOwnStopSetByTheCancelQuestionOrAnAbort)
 {
-    Interrompi = true;  // an Abort answered before the operation does not stop it
-    SessioneProgresso sessione(apritore, capTrasferimentoCodici);
-    EXPECT_FALSE(sessione.Interrotta());
     ui::MsgBoxScript script;
-    script.expect(ui::Answer::No, msgInterrompereOperazione).expect(ui::Answer::Yes, msgInterrompereOperazione);
-    sessione.Finestra().cmdAnnulla->click();
-    EXPECT_FALSE(sessione.Interrotta());
-    sessione.Finestra().cmdAnnulla->click();
-    EXPECT_TRUE(sessione.Interrotta());
+    script.expect(ui::Answer::Abort, "blocco");
+    DomandaConBox("blocco");  // answered before any operation: it stops none
+    {
+        SessioneProgresso sessione(apritore, capTrasferimentoCodici);
+        EXPECT_FALSE(sessione.Interrotta());
+        script.expect(ui::Answer::No, msgInterrompereOperazione).expect(ui::Answer::Yes, msgInterrompereOperazione);
+        sessione.Finestra().cmdAnnulla->click();
+        EXPECT_FALSE(sessione.Interrotta());
+        sessione.Finestra().cmdAnnulla->click();
+        EXPECT_TRUE(sessione.Interrotta());
+        {
+            TrasferimentoInCorso altra;
+            EXPECT_FALSE(altra.Interrotta());
+        }
+        EXPECT_TRUE(sessione.Interrotta());
+    }
+    SessioneProgresso seguente(apritore, capLetturaCodici);
+    EXPECT_FALSE(seguente.Interrotta());
+    script.expect(ui::Answer::Abort, "blocco");
+    EXPECT_EQ(DomandaConBox("blocco"), SceltaBlocco::Annulla);
+    EXPECT_TRUE(seguente.Interrotta());
 }
 
-TEST_F(SessioneProgressoTest, AnOperationThatCannotStopHidesCancelAndLeavesTheFlagAlone)
+// The main window's close answered Yes stops every operation under way, the one that cannot stop
+// through ANNULLA too, and any that starts before they have all ended; once they have, a new
+// operation runs unstopped.
+TEST_F(SessioneProgressoTest, TheProgramsCloseStopsEveryOperationUnderWay)
 {
-    Interrompi = true;
-    SessioneProgresso sessione(nullptr, capCreazioneDbChiave, {.fermabile = false});
-    EXPECT_FALSE(sessione.Finestra().cmdAnnulla->isVisibleTo(&sessione.Finestra()));
-    EXPECT_TRUE(sessione.Interrotta());
-    Interrompi = false;
+    ui::MsgBoxScript script;
+    {
+        TrasferimentoInCorso ricerca;
+        SessioneProgresso copia(nullptr, capCreazioneDbChiave, {.fermabile = false, .propria = true});
+        EXPECT_FALSE(copia.Finestra().cmdAnnulla->isVisibleTo(&copia.Finestra()));
+        script.expect(ui::Answer::Abort, "blocco");
+        DomandaConBox("blocco");
+        EXPECT_FALSE(copia.Interrotta());
+        AvvisoTrasferimento::Istanza().InterrompiTutte();
+        EXPECT_TRUE(ricerca.Interrotta());
+        EXPECT_TRUE(copia.Interrotta());
+        SessioneProgresso iniziata(apritore, capImportazioneCodici);
+        EXPECT_TRUE(iniziata.Interrotta());
+    }
+    SessioneProgresso dopo(apritore, capImportazioneCodici);
+    EXPECT_FALSE(dopo.Interrotta());
 }
 
 TEST_F(SessioneProgressoTest, AnOperationWithNothingToShowKeepsTheWindowAway)

@@ -1,6 +1,7 @@
 // The shared progress window: its cancel question and its refused close box.
 #include "core/BasLingua.h"
 #include "core/Globali.h"
+#include "link/Trasferimento.h"
 #include "link/frmProgress.h"
 #include "platform/ui/MsgBoxScript.h"
 #include "tests/support/DataFolder.h"
@@ -18,21 +19,23 @@ protected:
     DataFolder dati;
 };
 
-TEST_F(frmProgressTest, CancelAsksAndOnlyYesSetsTheAbortFlag)
+TEST_F(frmProgressTest, CancelAsksAndOnlyYesStopsTheOperation)
 {
+    TrasferimentoInCorso operazione;
     frmProgress* w = frmProgress::Istanza();
     w->Show();
+    w->Serve(&operazione);
     EXPECT_EQ(w->cmdAnnulla->text(), capAnnulla);
     ui::MsgBoxScript script;
     script.expect(Answer::No, msgInterrompereOperazione);
     w->cmdAnnulla->click();
-    EXPECT_FALSE(Interrompi);
+    EXPECT_FALSE(operazione.Interrotta());
     EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Question);
     EXPECT_EQ(script.shown().at(0).buttons, ui::Buttons::YesNo);
     script.expect(Answer::Yes).expect(Answer::Yes);
     w->cmdAnnulla->click();
     w->cmdAnnulla->click();
-    EXPECT_TRUE(Interrompi);  // nothing toggles it back
+    EXPECT_TRUE(operazione.Interrotta());  // nothing toggles it back
     EXPECT_TRUE(w->isVisible());
     w->Unload();
 }

@@ -83,7 +83,8 @@ TEST(ProgrammaIntero, SampleMemoryBecomesAnInstallationAndIsRecognisedTheNextTim
 }
 
 // The data of a new installation given, the window lets events run before it numbers the memory:
-// a close meanwhile asks, the numbering and the reading go on, then the program closes.
+// a close meanwhile asks, the numbering goes on, the reading behind it stops at once as the user
+// agreed, then the program closes.
 TEST(ProgrammaIntero, ClosingWhenANewInstallationsDataAreGivenWaitsForTheNumbering)
 {
     sim::ProgrammerSim sim;
@@ -104,7 +105,7 @@ TEST(ProgrammaIntero, ClosingWhenANewInstallationsDataAreGivenWaitsForTheNumberi
     frmImpData* nuova = FinestreAperte<frmImpData>().value(0);
     ASSERT_TRUE(nuova);
     nuova->txtNome->setText("Condominio Aurora");
-    script.expect(ui::Answer::Yes, msgInterrompereOperazione).expect(ui::Answer::Yes, msgAnnullaCambiamenti);
+    script.expect(ui::Answer::Yes, msgInterrompereOperazione).expect(ui::Answer::OK, msgLetturaAnnullata);
     QTimer::singleShot(0, principale, [principale] { principale->close(); });
     nuova->cmdOk->click();
     EXPECT_FALSE(programma.terminato());  // not under the numbering

@@ -3,6 +3,7 @@
 // programmed is carried before the program ends, whichever way it is closed.
 #include "tests/link/LinkFixture.h"
 #include "tests/support/ProgrammaAvviato.h"
+#include "tests/support/TempDir.h"
 #include "tests/transfer/CodiciFixture.h"
 
 #include "archive/frmLstInstall.h"
@@ -16,6 +17,8 @@
 #include "transmitters/frmCreaTx.h"
 #include "view/frmVisual.h"
 
+#include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -271,6 +274,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Passo{"ResultByTheCloseBox", sim::TxStep::Result, false},
                       Passo{"SuccessByTheCloseBox", std::nullopt, false}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// The close agreed to while the dialogue waits for the transmitter's key, and the backup copy
+// chosen right behind it, before the dialogue looks at the stop again: the copy, started while the
+// program closes, copies nothing and never undoes the dialogue's stop, which ends with its notice;
+// the program then closes.
+TEST_F(ChiusuraDuranteTx, ABackupStartedRightAfterTheCloseIsAgreedLeavesTheStopAsItWas)
+{
+    ASSERT_TRUE(apri(true, 0));
+    tx.setUser({.newCode = 4567, .idleFrom = sim::TxStep::TxKey});
+    frmCreaTx* dialogo = sostituisci();
+    ASSERT_TRUE(dialogo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->lblmsgProg->text() == msgPremereTastoTx; }, 10000));
+    TempDir destinazione;
+    boxes.expect(Answer::Yes, msgInterrompereOperazione);
+    principale->close();
+    boxes.expectFolder(destinazione.path());
+    principale->mnuBackup->trigger();
+    boxes.expect(Answer::OK, msgUscireProgrammazione);
+    ASSERT_TRUE(terminaDaSolo());
+    EXPECT_EQ(QDir(destinazione.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    sostituitoOvunque(false);
+}
 
 // Whatever order the close, its questions, the dialogue's timer and the programmer's reply come
 // in, the dialog ends once. A result read before the notice "Uscire…" is answered means a

@@ -294,18 +294,16 @@ TEST_F(TxTest, DialogueHoldsTheBusyGuardAndHearsTheMainWindowsStop)
 {
     listaChiamante();
     tx.setUser({.newCode = 4567, .idleFrom = TxStep::TxKey});
-    Interrompi = true;  // left over from an earlier operation: not this dialogue's
     frmCreaTx* w = apri(0, 1000);
     EXPECT_TRUE(AvvisoTrasferimento::Istanza().Attivo());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->lblmsgProg->text() == msgPremereTastoTx; }, 10000));
     EXPECT_TRUE(esiti.empty());
 
     boxes.expect(Answer::OK, msgUscireProgrammazione);
-    Interrompi = true;
+    AvvisoTrasferimento::Istanza().InterrompiTutte();  // what a Yes to the close does
     ASSERT_TRUE(QTest::qWaitFor([&] { return !esiti.empty(); }, 5000));
     EXPECT_EQ(esiti, (std::vector<EsitoTx>{{0, 0, 0}}));
     EXPECT_FALSE(AvvisoTrasferimento::Istanza().Attivo());
-    Interrompi = false;
 }
 
 TEST_F(TxTest, ClosedPortAsksAboutTheLinkAfterTheSilentResend)
