@@ -213,7 +213,6 @@ void copyDatabase(const QString& from, const QString& to)
 
 void writeDatabaseInto(const QString& from, const QString& to, const std::function<void()>& whileHeld)
 {
-    const auto source = Database::open(from);
     const auto target = Database::open(to);  // a change cut off there is rolled back first
     // The commit is on disk when it returns, the deletion of the journal included.
     target->execute(QStringLiteral("PRAGMA synchronous = EXTRA"));
@@ -221,6 +220,7 @@ void writeDatabaseInto(const QString& from, const QString& to, const std::functi
     target->execute(QStringLiteral("BEGIN IMMEDIATE"));
     if (whileHeld)
         whileHeld();
+    const auto source = Database::open(from);
     // The backup takes the lock again itself: it may not begin inside a transaction of its target.
     target->execute(QStringLiteral("ROLLBACK"));
     backUp(target->connection()->handle(), source->connection()->handle(), to, to);
