@@ -190,14 +190,16 @@ void CopiaLavoro::Salva()
     chiudi();
     if (!QFileInfo::exists(lavoro_))  // the edits are lost: nothing may pass for saved
         throw os::FileError(QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(lavoro_), TestoLingua(msgFileNonTrovato)));
-    dao::rollBackJournal(archivio_);  // a carrying killed since the opening may have cut a change off
-    if (!old_.isEmpty())
-        os::copyFile(archivio_, old_);
-    os::copyFile(lavoro_, archivio_);
+    // Old gets the archive file as it stands once no other program is changing it: the state the
+    // working copy replaces.
+    dao::writeDatabaseInto(lavoro_, archivio_, [this] {
+        if (!old_.isEmpty())
+            dao::copyDatabase(archivio_, old_);
+    });
     confermata_ = true;
     os::removeIfPresent(lavoro_);
     if (!backup_.isEmpty())
-        os::copyFile(archivio_, backup_);
+        dao::copyDatabase(archivio_, backup_);
 }
 
 void CopiaLavoro::Annulla()

@@ -1,10 +1,13 @@
 #pragma once
 // The working-copy convention: a code list is edited in a copy and committed over its archive
-// file (previous version to Old, new version to Backup), or dropped. Every copy is made through a
-// temporary file and a rename, and takes the place of the file there together with its journals:
-// a program stopped at any moment leaves each file whole, old or new, and no journal that the next
-// copy at that path would take for its own. An archive file changed in place (by a carrying) and cut
-// off mid-change is whole only through the database engine: its journal is rolled back before the
+// file (previous version to Old, new version to Backup), or dropped. The committed copy is written
+// into the archive file by the database engine, under the file's own lock and journal: a write
+// another program has under way there is waited for, and a program that keeps the file open goes
+// on with the new contents. Every other copy is made through a temporary file and a rename, and
+// takes the place of the file there together with its journals. A program stopped at any moment
+// leaves each file whole, old or new, and no journal that the next copy at that path would take
+// for its own. An archive file changed in place (by a carrying or the commit) and cut off
+// mid-change is whole only through the database engine: its journal is rolled back before the
 // file is copied.
 //
 //   CopiaLavoro copia = CopiaLavoro::Installazione(id);
@@ -31,11 +34,13 @@ public:
     bool Apri();
     // Opens an existing working copy again (after the caller closed it).
     std::shared_ptr<dao::Database> Database();
-    // Closes the working copy, copies the archive file (in its last committed state) to Old, puts the
-    // working copy in its place atomically, deletes the working copy and copies the new archive file
-    // to Backup. When putting the copy in place fails, the archive file and the working copy are as
-    // they were and the error is thrown; a working copy that is missing fails before anything is
-    // done. An error after the copy was put in place leaves Confermata() true.
+    // Closes the working copy, waits (dao::busyTimeout()) for a write another program has under way
+    // on the archive file, copies the archive file (in its last committed state) to Old, writes the
+    // working copy into it atomically, deletes the working copy and copies the new archive file to
+    // Backup. When writing the copy fails (the file still held after the wait: named in use), the
+    // archive file and the working copy are as they were and the error is thrown; a working copy
+    // that is missing fails before anything is done. An error after the copy was written leaves
+    // Confermata() true.
     void Salva();
     // The working copy has taken the place of the archive file.
     bool Confermata() const { return confermata_; }

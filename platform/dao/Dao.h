@@ -100,8 +100,20 @@ void guardFileOperations();
 
 // Copies a database file to `to` as one consistent state, also while it is open here: the engine's
 // online backup reads it under a read lock into a temporary file beside `to`, which then replaces
-// `to`. The copy has the file key, like every database.
+// `to` (os::makeFileAtomic). The copy has the file key, like every database. A file another program
+// holds past the wait is named in use (ErrFileInUse); a copy that does not fit names `to`.
 void copyDatabase(const QString& from, const QString& to);
+
+// Writes the database `from` into the existing database file `to`, which stays the same file: a
+// program that keeps `to` open reads the new contents at its next read, and writes into them. The
+// engine writes every page under `to`'s own lock and journal, so a stop at any moment leaves `to`
+// old or new (a change cut off is rolled back at its next opening), and no journal of another
+// program's is touched. It first waits, up to busyTimeout(), for a write another program has under
+// way on `to`, then calls `whileHeld`, with no other program able to begin one: `to` then holds its
+// last committed state (a change another program commits after that is replaced). Still held after
+// the wait, `to` is named in use (ErrFileInUse) and stays as it was; a write that does not fit
+// names `to` with the system's reason (os::FileError) and leaves it as it was.
+void writeDatabaseInto(const QString& from, const QString& to, const std::function<void()>& whileHeld = {});
 
 // A database changed in place keeps the pages it is changing in a journal beside it until the change
 // is committed. A kill or a power cut in between leaves the file half changed with its journal: the

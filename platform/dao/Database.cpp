@@ -171,42 +171,66 @@ void requireSqlCipher()
                                              "files cannot be protected. The program stops."));
 }
 
+namespace {
+
+// Copies every page of `source` into `target` in one step of the engine's backup, under the
+// target's lock and journal; a failure leaves the target as it was. The user knows the files by
+// other names than the engine's: a file held past the wait (a busy answer) is `held`; a page the
+// disk did not take (a full disk) is `written`, with the system's reason.
+void backUp(sqlite3* target, sqlite3* source, const QString& written, const QString& held)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    const int rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(target);
+    sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE)
+        return;
+    const auto named = [](const QString& path, const QString& cause) {
+        return QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), cause);
+    };
+    const int kind = rc & 0xff;
+    if (kind == SQLITE_BUSY || kind == SQLITE_LOCKED)
+        throw DaoError(ErrFileInUse, named(held, platform::CausaMotore(rc, 0, QString::fromUtf8(sqlite3_errstr(rc)))));
+    if (rc == SQLITE_FULL || (kind == SQLITE_IOERR && rc != SQLITE_IOERR_READ && rc != SQLITE_IOERR_SHORT_READ))
+        throw os::FileError(named(written, writeFailure(target, rc)));
+    throw DaoError(ErrEngine, named(held, QString::fromUtf8(sqlite3_errstr(rc))));
+}
+
+}  // namespace
+
 void copyDatabase(const QString& from, const QString& to)
 {
     const auto source = Database::open(from);
-    const QString temporary = to + QStringLiteral(".bak$");
-    QFile::remove(temporary);
     // A bare file with the key: the engine's backup writes every page of it, the catalogue
     // included, so that writing the copy is the one step that can fail for want of room.
-    sqlite3* target = openHandle(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
-    int rc = SQLITE_OK;
-    try {
-        applyKey(target);
-        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source->connection()->handle(), "main");
-        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(target);
-        sqlite3_backup_finish(backup);
-    } catch (...) {
+    os::makeFileAtomic(to, [&](const QString& temporary) {
+        sqlite3* target = openHandle(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+        try {
+            applyKey(target);
+            backUp(target, source->connection()->handle(), to, from);
+        } catch (...) {
+            sqlite3_close_v2(target);
+            throw;
+        }
         sqlite3_close_v2(target);
-        QFile::remove(temporary);
-        throw;
-    }
-    const bool notWritten = rc == SQLITE_FULL || ((rc & 0xff) == SQLITE_IOERR && rc != SQLITE_IOERR_READ &&
-                                                  rc != SQLITE_IOERR_SHORT_READ);
-    const QString message = notWritten ? writeFailure(target, rc) : QString::fromUtf8(sqlite3_errmsg(target));
-    sqlite3_close_v2(target);
+    });
     source->close();
-    if (rc != SQLITE_DONE) {
-        QFile::remove(temporary);
-        if (notWritten)  // the copy's fault (a full disk): a file error naming it
-            throw os::FileError(QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(to), message));
-        throw DaoError(ErrEngine, QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(from), message));
-    }
-    try {
-        os::moveFile(temporary, to);
-    } catch (...) {
-        QFile::remove(temporary);
-        throw;
-    }
+}
+
+void writeDatabaseInto(const QString& from, const QString& to, const std::function<void()>& whileHeld)
+{
+    const auto target = Database::open(to);  // a change cut off there is rolled back first
+    // The commit is on disk when it returns, the deletion of the journal included.
+    target->execute(QStringLiteral("PRAGMA synchronous = EXTRA"));
+    // Waits for a write under way elsewhere. On an error the closing lets the file go.
+    target->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    if (whileHeld)
+        whileHeld();
+    const auto source = Database::open(from);
+    // The backup takes the lock again itself: it may not begin inside a transaction of its target.
+    target->execute(QStringLiteral("ROLLBACK"));
+    backUp(target->connection()->handle(), source->connection()->handle(), to, to);
+    source->close();
+    target->close();
 }
 
 QString journalOf(const QString& path) { return path + QStringLiteral("-journal"); }

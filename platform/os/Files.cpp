@@ -86,6 +86,13 @@ void syncFile(const QString& path, const QString& named)
         failWithSystemError(named, error);
 }
 
+// A rename is on disk only once its folder is synced: a power cut before that may leave the old
+// name or neither. A failure is named after `named`, the file put in place.
+void syncFolderOf(const QString& named)
+{
+    syncFile(QFileInfo(named).absolutePath(), named);
+}
+
 // A file being replaced: written into a temporary file beside it, which takes its place only once
 // every byte is written and (unless deferred) synced, and is removed on every other way out.
 class Replacement {
@@ -139,6 +146,8 @@ public:
         if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0)
             failWithSystemError(target_, errno);
         placed_ = true;
+        if (!options_.deferSync)
+            syncFolderOf(target_);
     }
 
 private:
@@ -251,6 +260,7 @@ void makeFileAtomic(const QString& path, const std::function<void(const QString&
             ::unlink(QFile::encodeName(file).constData());
         throw;
     }
+    syncFolderOf(path);
 }
 
 bool missingOrEmpty(const QString& path)

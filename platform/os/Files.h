@@ -38,8 +38,9 @@ struct CopyOptions {
     Companions companions = Companions::Take;
 };
 
-// Copies a file into a temporary file beside the target, then renames it over the target: the
-// target is either the old file or the whole new one, never a part, whenever the program stops.
+// Copies a file into a temporary file beside the target, then renames it over the target and syncs
+// the folder (unless deferSync): the target is either the old file or the whole new one, never a
+// part, whenever the program stops or the power fails.
 // A copy that does not reach the disk whole (a full disk, a file too large) fails naming the target
 // and the system's reason; the temporary file is removed and the target stays as it was.
 void copyFile(const QString& from, const QString& to, CopyOptions options = {});
@@ -66,7 +67,7 @@ private:
 // Makes a file whole or not at all when another writer (the database engine) writes it: `make`
 // creates it under the temporary name it is given, beside `path` (a name that
 // removeUnfinishedReplacements knows). The file is then synced and renamed over `path` with its
-// companions, as copyFile puts a copy in place. When `make` or the sync fails (a full disk) the
+// companions, as copyFile puts a copy in place, and the folder synced. When `make` or the sync fails (a full disk) the
 // temporary file goes, with its companions, and `path` stays as it was.
 void makeFileAtomic(const QString& path, const std::function<void(const QString& temporary)>& make);
 

@@ -1,4 +1,5 @@
 #include "tests/transfer/MemoriaFixture.h"
+#include "tests/support/FileTenuto.h"
 #include "tests/support/InizioVisibile.h"
 #include "tests/transfer/CodiciFixture.h"
 
@@ -13,6 +14,7 @@
 #include "link/PinDigest.h"
 #include "link/Strip.h"
 #include "link/frmPIN.h"
+#include "platform/Causa.h"
 #include <QDir>
 #include "tests/support/QtPrint.h"
 #include "transfer/frmImpData.h"
@@ -259,6 +261,35 @@ TEST_F(InstallationEditor, ACommitThatFailsLeavesTheArchiveWholeAndTheEditorOnIt
     ed->cmdSaveToDb->click();  // the folder back: the same changes go in
     EXPECT_FALSE(lista->editor());
     EXPECT_EQ(righeCodici(archivioDi(7)).first()["ChC"].toString(), "X");
+}
+
+// SALVA while another program (the sqlcipher shell) has a change of the installation's file under
+// way past the wait: the file is named in use, the editor stays on its working copy, and the other
+// program's commit succeeds; once it is done, SALVA puts the editor's list in the file.
+TEST_F(InstallationEditor, ACommitOnAFileAnotherProgramIsChangingNamesItInUseAndKeepsTheEdits)
+{
+    archivio(7, {{1001, true}});
+    frmDownLoad* ed = modifica(7);
+    doppioClic(ed, 0, GrigliaCodici::colChC);
+    AttesaBreve attesa(200);
+    FileTenuto shell(archivioDi(7), "UPDATE Codici SET CogUte = 'SHELL';", FileTenuto::Presa::Scrittura);
+    ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, QDir::toNativeSeparators(archivioDi(7)) + "': " +
+                                         platform::TestoCausa(platform::Causa::InUso));
+        ed->cmdSaveToDb->click();
+    }
+    ASSERT_EQ(lista->editor(), ed);
+    EXPECT_TRUE(ed->isEnabled());
+    EXPECT_EQ(codici(copia()), QStringList{"1001:X X :Rossi"});
+    shell.rilascia();
+    shell.attendiFine();
+    EXPECT_FALSE(shell.uscita().contains("rror")) << shell.uscita().toStdString();
+    EXPECT_EQ(codici(archivioDi(7)), QStringList{"1001:X   :SHELL"});
+    ed->cmdSaveToDb->click();
+    EXPECT_FALSE(lista->editor());
+    EXPECT_EQ(codici(archivioDi(7)), QStringList{"1001:X X :Rossi"});
 }
 
 // A commit that fails and leaves a working copy that cannot be opened again: both are told; the

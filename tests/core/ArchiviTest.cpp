@@ -4,10 +4,12 @@
 #include "core/Password.h"
 #include "core/CopiaLavoro.h"
 #include "core/Globali.h"
+#include "platform/Causa.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Files.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/DiscoPieno.h"
+#include "tests/support/FileTenuto.h"
 
 #include <QDate>
 #include <QDir>
@@ -211,7 +213,7 @@ TEST_F(WorkingCopy, CommitKeepsOldAndBackupAndRemovesTheCopy)
     EXPECT_FALSE(QFileInfo::exists(data.archivi("Dati.$$$")));
     EXPECT_EQ(code(data.archivi("Dati7.pgm")), "222");
     EXPECT_EQ(code(data.path("Old/Dati7.pgm")), "111");
-    EXPECT_EQ(DataFolder::read(data.path("Backup/Dati7.pgm")), DataFolder::read(data.archivi("Dati7.pgm")));
+    EXPECT_EQ(code(data.path("Backup/Dati7.pgm")), "222");
 }
 
 TEST_F(WorkingCopy, OpeningAddsChgFieldsToTheCopyOnly)
@@ -329,10 +331,89 @@ TEST_F(WorkingCopy, FailedCommitLeavesArchiveAndCopyAsTheyWere)
     EXPECT_EQ(code(data.archivi("Dati.$$$")), "222");
 }
 
+// Another program with a write under way on the archive file (the sqlcipher shell: BEGIN and an
+// UPDATE, not committed) or a read that keeps others from writing: SALVA waits for it. Let go within
+// the wait, the other program's change is kept in Old and replaced by the working copy. Still held
+// after the wait, the archive file is named in use, and it and the working copy stay as they were
+// for another SALVA once the other program is done. The other program's commit always succeeds.
+TEST_F(WorkingCopy, ACommitWaitsForAChangeAnotherProgramHasUnderWayThenNamesTheFileInUse)
+{
+    const QString archivio = data.archivi("Dati7.pgm");
+    const QString cambio = "UPDATE Codici SET CodTrasm = '333' WHERE LocMem = 1;";
+    const struct {
+        const char* caso;
+        FileTenuto::Presa presa;
+        bool entroLAttesa;
+        QString vecchio;  // what the other program leaves in the archive file
+    } casi[] = {
+        {"a write let go within the wait", FileTenuto::Presa::Scrittura, true, "333"},
+        {"a write held past the wait", FileTenuto::Presa::Scrittura, false, "333"},
+        {"a read held past the wait", FileTenuto::Presa::Lettura, false, "111"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        Database::open(archivio)->execute("UPDATE Codici SET CodTrasm = '111'");
+        AttesaBreve attesa(600);
+        auto copia = CopiaLavoro::Installazione(7);
+        ASSERT_TRUE(copia.Apri());
+        copia.Database()->execute("UPDATE Codici SET CodTrasm = '222'");
+        FileTenuto shell(archivio, c.presa == FileTenuto::Presa::Scrittura ? cambio : QString(), c.presa);
+        ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
+        if (c.entroLAttesa) {
+            shell.rilascia(150);
+            copia.Salva();
+        } else {
+            try {
+                copia.Salva();
+                ADD_FAILURE() << "saved over the held file";
+            } catch (const dao::DaoError& e) {
+                EXPECT_EQ(e.number(), dao::ErrFileInUse);
+                EXPECT_EQ(e.description(), "'" + archivio + "': " + platform::TestoCausa(platform::Causa::InUso) +
+                                               " (database is locked)");
+            }
+            EXPECT_FALSE(copia.Confermata());
+            EXPECT_EQ(code(data.archivi("Dati.$$$")), "222");
+            shell.rilascia();
+        }
+        shell.attendiFine();
+        EXPECT_FALSE(shell.uscita().contains("rror")) << shell.uscita().toStdString();
+        if (!c.entroLAttesa) {
+            EXPECT_EQ(code(archivio), c.vecchio);
+            copia.Salva();
+        }
+        EXPECT_EQ(code(archivio), "222");
+        EXPECT_EQ(code(data.path("Old/Dati7.pgm")), c.vecchio);
+        EXPECT_EQ(code(data.path("Backup/Dati7.pgm")), "222");
+        EXPECT_EQ(QDir(data.archivi()).entryList({"Dati7*", "Dati.$$$*"}, QDir::Files), QStringList{"Dati7.pgm"});
+    }
+}
+
+// A program that keeps the archive file open (the sqlcipher shell) reads the saved list at its next
+// read after SALVA, and what it writes then is in the archive file: the file it holds is the one
+// in the folder.
+TEST_F(WorkingCopy, AProgramKeepingTheArchiveFileOpenReadsAndWritesTheSavedList)
+{
+    const QString archivio = data.archivi("Dati7.pgm");
+    const QString leggi = "SELECT 'codice ' || CodTrasm FROM Codici WHERE LocMem = 1;";
+    FileTenuto shell(archivio, {}, FileTenuto::Presa::Aperta);
+    ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
+    EXPECT_EQ(shell.esegui(leggi), "codice 111\n");
+    auto copia = CopiaLavoro::Installazione(7);
+    ASSERT_TRUE(copia.Apri());
+    copia.Database()->execute("UPDATE Codici SET CodTrasm = '222'");
+    copia.Salva();
+    EXPECT_EQ(shell.esegui(leggi), "codice 222\n");
+    shell.esegui("UPDATE Codici SET CodTrasm = '444' WHERE LocMem = 1;");
+    shell.attendiFine();
+    EXPECT_FALSE(shell.uscita().contains("rror")) << shell.uscita().toStdString();
+    EXPECT_EQ(code(archivio), "444");
+}
+
 // A disk that fills up during a commit: first while the old copy is written, then while the new
 // list is put in place of the archive file. The commit fails naming the file and the system's
-// reason; the archive file and Backup keep their bytes, Old holds at most the unchanged archive
-// file, and the working copy keeps the edits for another try.
+// reason; the archive file keeps its rows (the engine rolls back what it began to write) and
+// Backup its bytes, Old holds at most the unchanged archive file, and the working copy keeps the
+// edits for another try.
 TEST_F(WorkingCopy, ACommitOnAFullDiskFailsNamingTheFileAndLeavesEveryFileWhole)
 {
     DataFolder::write(data.path("Old/Dati7.pgm"), "older");
@@ -352,10 +433,10 @@ TEST_F(WorkingCopy, ACommitOnAFullDiskFailsNamingTheFileAndLeavesEveryFileWhole)
         const char* caso;
         rlim_t limite;
         QString fileNominato;
-        QByteArray old;
+        bool oldScritto;  // Old holds the unchanged archive file
     } casi[] = {
-        {"the old copy", rlim_t(archivio.size() / 2), data.path("Old/Dati7.pgm"), "older"},
-        {"the archive file", rlim_t(archivio.size() + 4096), data.archivi("Dati7.pgm"), archivio},
+        {"the old copy", rlim_t(archivio.size() / 2), data.path("Old/Dati7.pgm"), false},
+        {"the archive file", rlim_t(archivio.size() + 4096), data.archivi("Dati7.pgm"), true},
     };
     for (const auto& c : casi) {
         DataFolder::write(data.path("Old/Dati7.pgm"), "older");
@@ -364,9 +445,13 @@ TEST_F(WorkingCopy, ACommitOnAFullDiskFailsNamingTheFileAndLeavesEveryFileWhole)
         EXPECT_FALSE(esito.riuscito) << c.caso;
         EXPECT_TRUE(esito.errore.contains(c.fileNominato) && esito.errore.contains(FileTroppoGrande()))
             << c.caso << ": " << esito.errore.toStdString();
-        EXPECT_TRUE(DataFolder::read(data.archivi("Dati7.pgm")) == archivio) << c.caso;
+        EXPECT_EQ(Database::open(data.archivi("Dati7.pgm"))->scalar("SELECT group_concat(CodTrasm) FROM Codici").toString(), "111")
+            << c.caso;
         EXPECT_TRUE(DataFolder::read(data.path("Backup/Dati7.pgm")) == "older") << c.caso;
-        EXPECT_TRUE(DataFolder::read(data.path("Old/Dati7.pgm")) == c.old) << c.caso;
+        if (c.oldScritto)
+            EXPECT_EQ(code(data.path("Old/Dati7.pgm")), "111") << c.caso;
+        else
+            EXPECT_TRUE(DataFolder::read(data.path("Old/Dati7.pgm")) == "older") << c.caso;
         EXPECT_TRUE(DataFolder::read(data.archivi("Dati.$$$")) == lavoro) << c.caso;
         EXPECT_EQ(QDir(data.path("Old")).entryList(QDir::Files), QStringList{"Dati7.pgm"}) << c.caso;
         EXPECT_EQ(QDir(data.archivi()).entryList({"Dati7*"}, QDir::Files), QStringList{"Dati7.pgm"}) << c.caso;

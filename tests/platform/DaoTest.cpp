@@ -665,6 +665,33 @@ TEST_F(DaoTest, OpenDatabaseIsCopiedWholeWithTheFileKey)
     EXPECT_EQ(Database::open(copia)->scalar("SELECT count(*) FROM Codici").toInt(), 5);
 }
 
+// Another program that takes the file after the copy opened it holds it from the engine's copy of
+// its pages: waited for, then the file is named in use, and nothing is made.
+TEST_F(DaoTest, ADatabaseCopyOfAFileHeldPastTheWaitNamesItInUse)
+{
+    db->close();
+    AttesaBreve attesa(200);
+    const QString copia = dir.file("Copia.pgm");
+    std::unique_ptr<FileTenuto> tenuto;
+    struct Guardia {
+        ~Guardia() { guardFileOperations(); }
+    } guardia;
+    os::setFileGuard([&](const QString&) {  // the copy opened its source and is about to write
+        if (!tenuto)
+            tenuto = std::make_unique<FileTenuto>(path);
+    });
+    try {
+        copyDatabase(path, copia);
+        ADD_FAILURE() << "the held file was copied";
+    } catch (const DaoError& e) {
+        EXPECT_EQ(e.number(), ErrFileInUse) << e.description().toStdString();
+        EXPECT_EQ(e.description(), "'" + QDir::toNativeSeparators(path) + "': " +
+                                       platform::TestoCausa(platform::Causa::InUso) + " (database is locked)");
+    }
+    ASSERT_TRUE(tenuto && tenuto->tiene()) << (tenuto ? tenuto->errore().toStdString() : "no shell");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Codes.pgm"});
+}
+
 // A copy that does not fit (a full disk): a file error naming the copy with the system's reason, as
 // a plain file's copy has, and the file there stays as it was.
 TEST_F(DaoTest, ADatabaseCopyThatDoesNotFitNamesTheCopy)

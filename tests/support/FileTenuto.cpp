@@ -18,27 +18,22 @@ AttesaBreve::~AttesaBreve()
         qputenv("QUORIX_BUSY_TIMEOUT_MS", prima_);
 }
 
-FileTenuto::FileTenuto(const QString& file, const QString& cambio)
+FileTenuto::FileTenuto(const QString& file, const QString& cambio, Presa presa) : presa_(presa)
 {
     if (QStandardPaths::findExecutable("sqlcipher").isEmpty()) {
         errore_ = "the sqlcipher shell is not installed: scripts/setup.sh installs it";
         return;
     }
-    // The shell reads its commands from a pipe: the pause before the COMMIT comes from the test.
-    const QString prelude = QStringLiteral("PRAGMA key = \"%1\";\nBEGIN EXCLUSIVE;\nSELECT count(*) FROM sqlite_master;\n"
-                                           "%2\nSELECT 'tenuto';")
-                                .arg(QString::fromLatin1(dao::rawKeyLiteral()), cambio);
+    static const char* const inizio[] = {"BEGIN EXCLUSIVE;", "BEGIN;", "BEGIN;", ""};
+    // The shell's own wait: its COMMIT may meet the program reading the file for a moment.
+    const QString prelude = QStringLiteral("PRAGMA key = \"%1\";\n.timeout 10000\n%2\nSELECT count(*) FROM sqlite_master;\n%3")
+                                .arg(QString::fromLatin1(dao::rawKeyLiteral()), QLatin1String(inizio[int(presa)]), cambio);
     shell_.setProcessChannelMode(QProcess::MergedChannels);
-    shell_.start("sh", {"-c",
-                        "{ printf '%s\\n' \"$1\"; read pausa; sleep \"$pausa\"; echo 'COMMIT;'; } | sqlcipher \"$2\"",
-                        "sh", prelude, file});
-    QByteArray uscita;
-    const QDeadlineTimer scadenza(10000);
-    while (!uscita.contains("tenuto") && shell_.waitForReadyRead(int(scadenza.remainingTime())))
-        uscita += shell_.readAll();
-    tiene_ = uscita.contains("tenuto");
+    shell_.start("sqlcipher", {file});
+    tiene_ = shell_.waitForStarted(10000) && !esegui(prelude).contains("Error");
     if (!tiene_)
-        errore_ = "the sqlcipher shell did not take the file: " + QString::fromLocal8Bit(uscita);
+        errore_ = "the sqlcipher shell did not take the file: " + uscita();
+    uscita_.clear();
 }
 
 FileTenuto::~FileTenuto()
@@ -52,13 +47,41 @@ void FileTenuto::rilascia(int dopoMs)
     if (rilasciato_ || shell_.state() == QProcess::NotRunning)
         return;
     rilasciato_ = true;
-    shell_.write(QByteArray::number(dopoMs / 1000.0, 'f', 3) + '\n');
-    shell_.closeWriteChannel();
+    if (presa_ == Presa::Aperta)
+        return;
+    shell_.write(".shell sleep " + QByteArray::number(dopoMs / 1000.0, 'f', 3) + "\nCOMMIT;\n");
     shell_.waitForBytesWritten(5000);
+}
+
+QString FileTenuto::esegui(const QString& sql)
+{
+    const QByteArray segno = "fatto " + QByteArray::number(++segni_);
+    const qsizetype da = uscita_.size();
+    shell_.write(sql.toUtf8() + "\nSELECT '" + segno + "';\n");
+    shell_.waitForBytesWritten(5000);
+    if (!leggiFinoA(segno))
+        return QStringLiteral("Error: the shell did not answer: ") + QString::fromLocal8Bit(uscita_.mid(da));
+    const QByteArray risposta = uscita_.mid(da);
+    return QString::fromLocal8Bit(risposta.left(risposta.lastIndexOf(segno)));
+}
+
+bool FileTenuto::leggiFinoA(const QByteArray& segno)
+{
+    const QDeadlineTimer scadenza(10000);
+    while (!uscita_.contains(segno + '\n')) {
+        if (!shell_.waitForReadyRead(int(scadenza.remainingTime())))
+            return false;
+        uscita_ += shell_.readAll();
+    }
+    return true;
 }
 
 void FileTenuto::attendiFine()
 {
-    if (shell_.state() != QProcess::NotRunning && !shell_.waitForFinished(10000))
+    if (shell_.state() == QProcess::NotRunning)
+        return;
+    shell_.closeWriteChannel();
+    if (!shell_.waitForFinished(10000))
         shell_.kill();
+    uscita_ += shell_.readAll();
 }
