@@ -104,7 +104,7 @@ void GrigliaCodici::Collega()
         return;
     modello_->onWriteError([this](const dao::DaoError& e) {
         if (regole_.MostraErroriScrittura)
-            ui::MostraErrore(e);
+            ui::MsgBox(ui::TestoErrore(e) + QStringLiteral("\r\n") + msgTestoNonMemorizzato);
     });
     connect(modello_.get(), &QAbstractItemModel::dataChanged, this, &GrigliaCodici::dbgrdDati_AggiornaOrdine);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &GrigliaCodici::dbgrdDati_SelezioneColonna);

@@ -3,6 +3,7 @@
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
+#include "platform/Causa.h"
 #include "platform/os/Files.h"
 #include "platform/os/Text.h"
 #include "platform/ui/MsgBox.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <cerrno>
 
 QString PercorsoCommenti(int32_t id) { return PercorsoArchivi(QStringLiteral("Dati%1.txt").arg(id)); }
 
@@ -50,7 +52,7 @@ void frmFileCommenti::Form_Load()
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) {
         // Nothing to lose yet: say which file could not be read and stay closed.
-        ui::MsgBox(QStringLiteral("'%1': %2").arg(path_, file.errorString()));
+        ui::MsgBox(QStringLiteral("'%1': %2").arg(path_, platform::CausaSistema(errno)));
         Unload();
         return;
     }

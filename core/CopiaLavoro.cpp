@@ -148,34 +148,49 @@ bool CopiaLavoro::Apri()
     }
     chiudi();
     dao::rollBackJournal(archivio_);
-    os::copyFile(archivio_, lavoro_);
+    SullaCopia([this] { os::copyFile(archivio_, lavoro_); });
     ApriCopia();
     if (codici_)
         AggiornaCampiCHG(*Database());
     return true;
 }
 
-// A damaged archive file shows when its copy is opened: the error names the archive file the
-// user knows, not the working copy, and the useless copy goes.
+// A damaged archive file shows when its copy is opened (the error names the archive file): the
+// useless copy goes.
 void CopiaLavoro::ApriCopia()
 {
     try {
         Database();
     } catch (const dao::DaoError& e) {
-        if (e.number() != dao::ErrUnrecognizedFormat)
-            throw;
-        chiudi();
-        QFile::remove(lavoro_);
-        throw dao::DaoError(e.number(), QString(e.description())
-                                            .replace(QDir::toNativeSeparators(lavoro_), QDir::toNativeSeparators(archivio_)));
+        if (e.number() == dao::ErrUnrecognizedFormat) {
+            chiudi();
+            QFile::remove(lavoro_);
+        }
+        throw;
     }
 }
 
+// The engine's every error on the copy names the archive file.
 std::shared_ptr<dao::Database> CopiaLavoro::Database()
 {
     if (!db_ || db_->isClosed())
-        db_ = dao::Database::open(lavoro_);
+        db_ = dao::Database::open(lavoro_, archivio_);
     return db_;
+}
+
+void CopiaLavoro::SullaCopia(const std::function<void()>& passo) const
+{
+    const auto nominato = [](const QString& file) { return QStringLiteral("'%1'").arg(QDir::toNativeSeparators(file)); };
+    const auto nominaArchivio = [&](const platform::Error& e) {
+        return QString(e.description()).replace(nominato(lavoro_), nominato(archivio_));
+    };
+    try {
+        passo();
+    } catch (const dao::DaoError& e) {
+        throw dao::DaoError(e.number(), nominaArchivio(e));
+    } catch (const os::FileError& e) {
+        throw os::FileError(nominaArchivio(e));
+    }
 }
 
 void CopiaLavoro::chiudi()
@@ -205,5 +220,5 @@ void CopiaLavoro::Salva()
 void CopiaLavoro::Annulla()
 {
     chiudi();
-    os::removeIfPresent(lavoro_);
+    SullaCopia([this] { os::removeIfPresent(lavoro_); });
 }

@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CopiaLavoro {
@@ -61,6 +62,9 @@ public:
     QString Backup() const { return backup_; }
 
 private:
+    // A working copy is never the file named to the user: an error of `passo`, a step on the copy's
+    // file, names the archive file in its place (the copy's database names it of itself: Database).
+    void SullaCopia(const std::function<void()>& passo) const;
     CopiaLavoro(QString archivio, QString old, QString backup, QString lavoro, QString modello, bool codici);
     void chiudi();
     void ApriCopia();

@@ -4,6 +4,7 @@
 #include "core/BasLingua.h"
 #include "core/Conversioni.h"
 #include "core/Globali.h"
+#include "platform/Causa.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/os/Text.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -37,7 +39,7 @@ QByteArray leggiFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw os::FileError(QStringLiteral("'%1': %2").arg(path, file.errorString()));
+        throw os::FileError(QStringLiteral("'%1': %2").arg(path, platform::CausaSistema(errno)));
     return file.readAll();
 }
 

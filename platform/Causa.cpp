@@ -108,15 +108,11 @@ std::optional<Causa> causaDiStampa(int stato)
     }
 }
 
-// The program's words with the system's text after them; the system's text alone for a cause
-// the program has no words of its own for.
+// The program's words alone where it has words for the cause: the system's text, in English,
+// would only repeat them, or mislead. The system's text for a cause it has no words of its own for.
 QString parole(std::optional<Causa> causa, const QString& testoSistema)
 {
-    if (!causa)
-        return testoSistema;
-    if (testoSistema.isEmpty())
-        return TestoCausa(*causa);
-    return QStringLiteral("%1 (%2)").arg(TestoCausa(*causa), testoSistema);
+    return causa ? TestoCausa(*causa) : testoSistema;
 }
 
 }  // namespace
@@ -132,17 +128,14 @@ QString CausaSistema(int numeroErrore)
 
 QString CausaMotore(int risultato, int numeroErrore, const QString& testoMotore)
 {
-    const std::optional<Causa> causa = causaDiMotore(risultato, numeroErrore);
-    // A damaged file is the whole story: the engine's "file is not a database" adds nothing.
-    return parole(causa, causa == Causa::Danneggiato ? QString() : testoMotore);
+    return parole(causaDiMotore(risultato, numeroErrore), testoMotore);
 }
 
 QString CausaStampa(int stato, const QString& testoStampa)
 {
     // The scheduler's text is English whatever the user's language, and for a stopped scheduler
     // it is a misleading "Bad file descriptor": the program's words say all there is to act on.
-    const std::optional<Causa> causa = causaDiStampa(stato);
-    return causa ? TestoCausa(*causa) : testoStampa;
+    return parole(causaDiStampa(stato), testoStampa);
 }
 
 }  // namespace platform

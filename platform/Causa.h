@@ -1,11 +1,11 @@
 #pragma once
 // The cause of a failure in the user's words. A system error number, a database engine result or
 // a printing system status becomes, for the causes a user can act on, the program's own words in
-// the user's language followed by the system's text in brackets; any other cause is the system's
-// text as it stands. Files, the database layer and the printer word their causes here.
+// the user's language, alone; any other cause is the system's text as it stands. Files, the
+// database layer and the printer word their causes here.
 //
 //   throw os::FileError(QStringLiteral("'%1': %2").arg(path, platform::CausaSistema(errno)));
-//   // "'…/Setup.ini': le disque est plein (No space left on device)"
+//   // "'…/Setup.ini': le disque est plein"
 #include <QString>
 
 namespace platform {

@@ -2,13 +2,13 @@
 #include "reports/CartellaIntera.h"
 
 #include "core/BasLingua.h"
+#include "platform/Causa.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <cstring>
 #include <iterator>
 #include <xlsxwriter.h>
 
@@ -71,8 +71,8 @@ public:
     Cartella& operator=(const Cartella&) = delete;
 
     lxw_workbook* wb() const { return wb_; }
-    // Writes the workbook out. The library names only the step that failed; the system's reason
-    // (a full disk, a file too large) is added for the user.
+    // Writes the workbook out. The library names only the step that failed: the system's reason
+    // (a full disk, a file too large) is what the user is told, where there is one.
     void chiudi()
     {
         errno = 0;
@@ -80,20 +80,19 @@ public:
         const int sistema = errno;
         wb_ = nullptr;
         if (esito != LXW_NO_ERROR && sistema != 0)
-            fallisce(esito, QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(sistema))));
+            fallisce(platform::CausaSistema(sistema));
         verifica(esito);
     }
     void verifica(lxw_error esito) const
     {
         if (esito != LXW_NO_ERROR)
-            fallisce(esito, QString());
+            fallisce(QString::fromUtf8(lxw_strerror(esito)));
     }
 
 private:
-    [[noreturn]] void fallisce(lxw_error esito, const QString& motivo) const
+    [[noreturn]] void fallisce(const QString& causa) const
     {
-        throw os::FileError(
-            QStringLiteral("'%1': %2%3").arg(destinazione_, QString::fromUtf8(lxw_strerror(esito)), motivo));
+        throw os::FileError(QStringLiteral("'%1': %2").arg(destinazione_, causa));
     }
 
     QByteArray tmpdir_;
@@ -208,7 +207,7 @@ void ScriviCartellaCodici(const QString& percorso, const ClienteEsportato& clien
     // put in place of the target, through a temporary file beside it and a rename.
     QTemporaryDir lavoro;
     if (!lavoro.isValid())
-        throw os::FileError(QStringLiteral("'%1': %2").arg(percorso, lavoro.errorString()));
+        throw os::FileError(QStringLiteral("'%1': %2").arg(percorso, platform::CausaSistema(errno)));
     const QString scritto = lavoro.filePath(QStringLiteral("cartella.xlsx"));
     {
         Cartella cartella(scritto, lavoro.path(), percorso);
@@ -224,6 +223,6 @@ void ScriviCartellaCodici(const QString& percorso, const ClienteEsportato& clien
     VerificaCartellaIntera(scritto, percorso);
     QFile file(scritto);
     if (!file.open(QIODevice::ReadOnly))
-        throw os::FileError(QStringLiteral("'%1': %2").arg(percorso, file.errorString()));
+        throw os::FileError(QStringLiteral("'%1': %2").arg(percorso, platform::CausaSistema(errno)));
     os::writeFileAtomic(percorso, file.readAll(), {.companions = os::Companions::Leave});
 }

@@ -1,11 +1,13 @@
 #include "reports/CartellaIntera.h"
 
 #include "core/BasLingua.h"
+#include "platform/Causa.h"
 #include "platform/os/Files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
+#include <cerrno>
 #include <exception>
 #include <zlib.h>
 
@@ -105,7 +107,7 @@ void VerificaCartellaIntera(const QString& scritto, const QString& destinazione)
 {
     QFile file(scritto);
     if (!file.open(QIODevice::ReadOnly))
-        throw os::FileError(QStringLiteral("'%1': %2").arg(destinazione, file.errorString()));
+        throw os::FileError(QStringLiteral("'%1': %2").arg(destinazione, platform::CausaSistema(errno)));
     try {
         verifica(file.readAll());
     } catch (const Cattiva&) {

@@ -3,12 +3,14 @@
 #include "core/Archivi.h"
 #include "core/Globali.h"
 #include "link/frmCom.h"
+#include "platform/Causa.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Files.h"
 
 #include <QDate>
 #include <QFile>
 #include <QTime>
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -200,7 +202,7 @@ void LogErrorKey(const QString& riga)
 {
     QFile f(PercorsoArchivi(QStringLiteral("ErrorKey.pgm")));
     if (!f.open(QIODevice::Append))
-        throw os::FileError(QStringLiteral("'%1': %2").arg(f.fileName(), f.errorString()));
+        throw os::FileError(QStringLiteral("'%1': %2").arg(f.fileName(), platform::CausaSistema(errno)));
     f.write(riga.toUtf8() + "\r\n");
 }
 

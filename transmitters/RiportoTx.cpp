@@ -4,6 +4,7 @@
 #include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "core/RicercaInstallazioni.h"
+#include "platform/Causa.h"
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Protetto.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
 
 namespace {
 
@@ -24,7 +26,7 @@ void AccodaRiga(const QString& file, const QString& riga)
 {
     QFile log(PercorsoArchivi(file));
     if (!log.open(QIODevice::Append))
-        throw os::FileError(QStringLiteral("'%1': %2").arg(file, log.errorString()));
+        throw os::FileError(QStringLiteral("'%1': %2").arg(file, platform::CausaSistema(errno)));
     log.write((riga + QStringLiteral("\r\n")).toUtf8());
 }
 

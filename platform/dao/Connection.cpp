@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <iterator>
+#include <cerrno>
+#include <unistd.h>
 
 namespace dao {
 
@@ -132,6 +134,18 @@ int attendiFileTenuto(void* attesa, int tentativo)
     return 1;
 }
 
+// The system error behind the engine's result. A journal that a read-only folder keeps the engine
+// from making ends in the engine's retry to open it read-only, which finds no journal: "not found"
+// of a file that is there. The folder, which lets no file be made, is then the cause.
+int systemError(sqlite3* db, const QString& path)
+{
+    const int error = sqlite3_system_errno(db);
+    if ((sqlite3_extended_errcode(db) & 0xff) != SQLITE_CANTOPEN || error != ENOENT || !QFileInfo::exists(path))
+        return error;
+    const QFileInfo file(path);
+    return ::access(QFile::encodeName(file.absolutePath()).constData(), W_OK) == 0 ? error : errno;
+}
+
 }  // namespace
 
 void waitForHeldFiles(sqlite3* db)
@@ -142,13 +156,13 @@ void waitForHeldFiles(sqlite3* db)
 // The engine's error: a file that is damaged, held by another program, or on a disk that is full,
 // failing or refusing to write is named with its cause in the user's words, as the user can act on
 // it; any other keeps the engine's text.
-[[noreturn]] void engineError(sqlite3* db, int rc, const QString& path)
+[[noreturn]] void engineError(sqlite3* db, int rc, const QString& path, const QString& nome)
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     const auto named = [&] {
         return QStringLiteral("'%1': %2")
-            .arg(QDir::toNativeSeparators(path),
-                 platform::CausaMotore(sqlite3_extended_errcode(db), sqlite3_system_errno(db), message));
+            .arg(QDir::toNativeSeparators(nome.isEmpty() ? path : nome),
+                 platform::CausaMotore(sqlite3_extended_errcode(db), systemError(db, path), message));
     };
     switch (rc & 0xff) {
     case SQLITE_NOTADB:
@@ -230,7 +244,7 @@ bool Statement::step()
             throw DaoError(number, message.mid(bar + 1));
         }
     }
-    engineError(db, rc, conn_.path());  // the error is read before the statement is reset
+    conn_.fail(rc);  // the error is read before the statement is reset
 }
 
 QVariant Statement::column(int i) const
@@ -257,7 +271,8 @@ QVariant Statement::column(int i) const
 
 // ---- Connection
 
-Connection::Connection(sqlite3* db, QString path) : db_(db), path_(std::move(path))
+Connection::Connection(sqlite3* db, QString path, QString nome)
+    : db_(db), path_(std::move(path)), nome_(std::move(nome))
 {
     QMutexLocker lock(&registryMutex);
     ++registry()[canonical(path_)];
@@ -340,6 +355,6 @@ void Connection::exec(const QString& sql, const QVariantList& params)
     }
 }
 
-void Connection::fail(int rc) const { engineError(db_, rc, path_); }
+void Connection::fail(int rc) const { engineError(db_, rc, path_, nome_); }
 
 }  // namespace dao

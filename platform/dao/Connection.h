@@ -46,7 +46,8 @@ private:
 
 class Connection {
 public:
-    Connection(sqlite3* db, QString path);
+    // `nome`: the file the engine's errors name, the one the user knows (empty: `path`).
+    Connection(sqlite3* db, QString path, QString nome = {});
     ~Connection();
 
     sqlite3* handle() const;  // throws when closed
@@ -69,7 +70,7 @@ private:
     void giveBack(const QString& sql, sqlite3_stmt* stmt);
 
     sqlite3* db_;
-    QString path_;
+    QString path_, nome_;
     QMultiHash<QString, sqlite3_stmt*> idle_;  // prepared, reset and owned by nobody
     CloseWatches closeWatches_;
 };
@@ -78,9 +79,8 @@ QString quoteName(const QString& name);
 
 // Makes `db` wait up to busyTimeout() for a file another program holds, with a sign of the wait.
 void waitForHeldFiles(sqlite3* db);
-
-// Turns the engine's error on `db` into a DaoError naming the file at `path` where the user can
-// act on it (damaged, in use, full, read-only, missing).
-[[noreturn]] void engineError(sqlite3* db, int rc, const QString& path);
+// Turns the engine's error on `db`, the database file at `path`, into a DaoError naming the file
+// `nome` (empty: `path`) where the user can act on it (damaged, in use, full, read-only, missing).
+[[noreturn]] void engineError(sqlite3* db, int rc, const QString& path, const QString& nome = {});
 
 }  // namespace dao

@@ -141,8 +141,9 @@ public:
     // Opens an existing database with the file key and reads from it at once, so a wrong key or a
     // damaged file is reported here, naming the file. A file that another program holds is waited
     // for (busyTimeout()) and then reported in use (ErrFileInUse), never as damaged; a read-only one
-    // that must be rolled back is reported read-only (ErrDiskIO).
-    static std::shared_ptr<Database> open(const QString& path);
+    // that must be rolled back is reported read-only (ErrDiskIO). Every error of the engine on the
+    // file names `nome` (empty: `path`): the file the user knows, where `path` is a copy of it.
+    static std::shared_ptr<Database> open(const QString& path, const QString& nome = {});
     // Creates a new, empty, encrypted database; fails when the file exists.
     static std::shared_ptr<Database> create(const QString& path);
     // Makes a database file whole or not at all: `fill` is given a new, empty database under a

@@ -15,15 +15,17 @@ namespace dao {
 
 namespace {
 
-// The handle waits for a file another program holds from its very first read on.
-sqlite3* openHandle(const QString& path, int flags)
+// The handle waits for a file another program holds from its very first read on. A failure names
+// `nome`, the file the user knows (empty: `path`).
+sqlite3* openHandle(const QString& path, int flags, const QString& nome = {})
 {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString cause = platform::CausaMotore(rc, sqlite3_system_errno(db), QString::fromUtf8(sqlite3_errmsg(db)));
         sqlite3_close_v2(db);
-        throw DaoError(ErrCannotOpen, QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), cause));
+        throw DaoError(ErrCannotOpen,
+                       QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(nome.isEmpty() ? path : nome), cause));
     }
     waitForHeldFiles(db);
     return db;
@@ -53,8 +55,8 @@ void applyKey(sqlite3* db)
 
 // Reads from the file at once: a wrong key or a damaged file shows here, not at a later statement.
 // A file that is held by another program, read-only or unreadable is named as such: only what the
-// engine cannot make sense of is damaged.
-void probe(sqlite3* db, const QString& path)
+// engine cannot make sense of is damaged. Errors name `nome`.
+void probe(sqlite3* db, const QString& path, const QString& nome)
 {
     const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     switch (rc & 0xff) {
@@ -67,9 +69,9 @@ void probe(sqlite3* db, const QString& path)
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
     case SQLITE_FULL:
-        engineError(db, rc, path);
+        engineError(db, rc, path, nome);
     default:
-        damaged(path);
+        damaged(nome);
     }
 }
 
@@ -247,24 +249,25 @@ Database::Database(std::shared_ptr<Connection> connection) : conn_(std::move(con
 
 Database::~Database() { close(); }
 
-std::shared_ptr<Database> Database::open(const QString& path)
+std::shared_ptr<Database> Database::open(const QString& path, const QString& nome)
 {
+    const QString nominato = nome.isEmpty() ? path : nome;
     const QFileInfo info(path);
     if (!info.exists())
-        throw DaoError(ErrCannotOpen, QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path),
+        throw DaoError(ErrCannotOpen, QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(nominato),
                                                                      platform::TestoCausa(platform::Causa::NonTrovato)));
-    sqlite3* db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
+    sqlite3* db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nominato);
     try {
         if (info.size() == 0)  // an empty file would pass as an empty database
-            damaged(path);
+            damaged(nominato);
         applyKey(db);
-        probe(db, path);
+        probe(db, path, nominato);
         configure(db);
     } catch (...) {
         sqlite3_close_v2(db);
         throw;
     }
-    return std::make_shared<Database>(std::make_shared<Connection>(db, path));
+    return std::make_shared<Database>(std::make_shared<Connection>(db, path, nominato));
 }
 
 std::shared_ptr<Database> Database::create(const QString& path)
@@ -308,7 +311,7 @@ void Database::encryptPlainFile(const QString& path)
     // CREATE lets ATTACH make the encrypted copy; the file itself exists.
     sqlite3* db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     try {
-        probe(db, path);  // a text file or an encrypted database fails here
+        probe(db, path, path);  // a text file or an encrypted database fails here
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "PRAGMA user_version;", -1, &st, nullptr);
         const int version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;

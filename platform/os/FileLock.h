@@ -15,7 +15,7 @@ class FileLock {
 public:
     // Takes the lock on `path` (made empty when missing) without waiting: nullptr when another
     // process, or another lock object of this one, holds it. Throws FileError, naming the file and
-    // the system's reason, when the file cannot be made or opened.
+    // its cause in the user's words, when the file cannot be made or opened.
     static std::unique_ptr<FileLock> take(const QString& path);
     ~FileLock();
     FileLock(const FileLock&) = delete;

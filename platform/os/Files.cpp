@@ -293,7 +293,7 @@ void removeFolder(const QString& folder)
     std::error_code error;
     std::filesystem::remove_all(toPath(folder), error);
     if (error)
-        fail(folder, QString::fromStdString(error.message()));
+        failWithSystemError(folder, error.value());
 }
 
 void removeUnfinishedReplacements(const QString& folder)

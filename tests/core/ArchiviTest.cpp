@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
@@ -318,6 +319,46 @@ TEST_F(WorkingCopy, ADamagedArchiveFileIsNamedAndLeftAsItIs)
     }
     EXPECT_EQ(DataFolder::read(data.archivi("Dati7.pgm")), danneggiato);
     EXPECT_FALSE(QFileInfo::exists(data.archivi("Dati.$$$")));
+}
+
+// The user knows the archive file, not its working copy: an error raised on the copy names the
+// archive file, with the cause in the user's language alone. A data folder that turns read-only
+// under the program is read-only, not "not found".
+TEST_F(WorkingCopy, AnErrorOnTheWorkingCopyNamesTheArchiveFileAndItsCause)
+{
+    ImpostaLingua(3);
+    const QString archivio = "'" + QDir::toNativeSeparators(data.archivi("Dati7.pgm")) + "': ";
+    const auto scriviTesto = [] {
+        CopiaLavoro::Installazione(7).Database()->execute("UPDATE Codici SET CogUte = 'Rossi'");
+    };
+    const struct {
+        const char* caso;
+        std::function<EsitoFiglio()> esito;
+        QString atteso;
+    } casi[] = {
+        {"a text written as the data folder turns read-only",
+         [&] {
+             return SuCartellaMontata(data.archivi(), [&](const RendiSolaLettura& blocca) {
+                 auto copia = CopiaLavoro::Installazione(7);
+                 copia.Apri();
+                 blocca();
+                 copia.Database()->execute("UPDATE Codici SET CogUte = 'Rossi'");
+             });
+         },
+         archivio + "le fichier ou son dossier est en lecture seule"},
+        {"the copy made on a full disk", [] { return InFiglioConLimite(4096, [] { CopiaLavoro::Installazione(7).Apri(); }); },
+         archivio + "le disque est plein"},
+        {"a text written on a full disk", [&] { return InFiglioConLimite(256, scriviTesto); }, archivio + "le disque est plein"},
+    };
+    ASSERT_TRUE(CopiaLavoro::Installazione(7).Apri());
+    for (const auto& c : casi) {
+        const EsitoFiglio esito = c.esito();
+        if (!esito.preparato)
+            GTEST_SKIP() << "the system allows no user namespaces";
+        ASSERT_TRUE(esito.finito) << c.caso;
+        EXPECT_EQ(esito.errore.toStdString(), c.atteso.toStdString()) << c.caso;
+    }
+    ImpostaLingua(1);
 }
 
 TEST_F(WorkingCopy, FailedCommitLeavesArchiveAndCopyAsTheyWere)

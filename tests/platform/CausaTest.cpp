@@ -1,5 +1,5 @@
-// The causes of failures a user can act on, in the program's words and the user's language, with
-// the system's own text after them; any other cause keeps the system's text.
+// The causes of failures a user can act on, in the program's words and the user's language alone,
+// without the system's English after them; any other cause keeps the system's text.
 #include "core/BasLingua.h"
 #include "platform/Causa.h"
 
@@ -24,37 +24,35 @@ struct CasoCausa {
 
 }  // namespace
 
-TEST(Causa, WhatAUserCanActOnIsSaidInTheirLanguageWithTheSystemsTextAfter)
+TEST(Causa, WhatAUserCanActOnIsSaidInTheirLanguageAloneWithoutTheSystemsEnglish)
 {
     ImpostaLingua(3);
     const QString plein = "le disque est plein", refuse = "accès refusé : les autorisations nécessaires manquent",
                   lecture = "le fichier ou son dossier est en lecture seule",
                   utilise = "le fichier est utilisé par un autre programme : réessayer quand l'autre programme l'aura libéré",
                   introuvable = "fichier ou dossier introuvable";
-    const auto avec = [](const QString& mots, const QString& systeme) { return mots + " (" + systeme + ")"; };
     const CasoCausa casi[] = {
-        {"a full disk", [] { return CausaSistema(ENOSPC); }, avec(plein, sistema(ENOSPC))},
-        {"a full disk under the engine",
-         [] { return CausaMotore(SQLITE_FULL, 0, "database or disk is full"); }, avec(plein, "database or disk is full")},
+        {"a full disk", [] { return CausaSistema(ENOSPC); }, plein},
+        {"a file too large", [] { return CausaSistema(EFBIG); }, plein},
+        {"a full disk under the engine", [] { return CausaMotore(SQLITE_FULL, 0, "database or disk is full"); }, plein},
         {"a disk that fills as the engine writes",
-         [] { return CausaMotore(SQLITE_IOERR_WRITE, ENOSPC, "disk I/O error"); }, avec(plein, "disk I/O error")},
-        {"no permission", [] { return CausaSistema(EACCES); }, avec(refuse, sistema(EACCES))},
-        {"a read-only disk", [] { return CausaSistema(EROFS); }, avec(lecture, sistema(EROFS))},
+         [] { return CausaMotore(SQLITE_IOERR_WRITE, ENOSPC, "disk I/O error"); }, plein},
+        {"no permission", [] { return CausaSistema(EACCES); }, refuse},
+        {"a read-only disk", [] { return CausaSistema(EROFS); }, lecture},
+        {"a journal the engine cannot make on a read-only disk",
+         [] { return CausaMotore(SQLITE_CANTOPEN, EROFS, "unable to open database file"); }, lecture},
         {"a read-only database to roll back",
-         [] { return CausaMotore(SQLITE_READONLY_ROLLBACK, 0, "attempt to write a readonly database"); },
-         avec(lecture, "attempt to write a readonly database")},
-        {"a file another program holds",
-         [] { return CausaMotore(SQLITE_BUSY, 0, "database is locked"); }, avec(utilise, "database is locked")},
-        {"a file that is not there", [] { return CausaSistema(ENOENT); }, avec(introuvable, sistema(ENOENT))},
-        {"a damaged database, without the engine's English",
-         [] { return CausaMotore(SQLITE_NOTADB, 0, "file is not a database"); },
+         [] { return CausaMotore(SQLITE_READONLY_ROLLBACK, 0, "attempt to write a readonly database"); }, lecture},
+        {"a file another program holds", [] { return CausaMotore(SQLITE_BUSY, 0, "database is locked"); }, utilise},
+        {"a file that is not there", [] { return CausaSistema(ENOENT); }, introuvable},
+        {"a damaged database", [] { return CausaMotore(SQLITE_NOTADB, 0, "file is not a database"); },
          "le fichier est endommagé ou n'a pas été écrit avec le mot de passe des fichiers de ce programme"},
         {"another system error keeps the system's text", [] { return CausaSistema(EIO); }, sistema(EIO)},
     };
     for (const CasoCausa& c : casi)
         EXPECT_EQ(c.causa(), c.atteso) << c.caso;
     ImpostaLingua(1);
-    EXPECT_EQ(CausaSistema(ENOSPC), "il disco è pieno (" + sistema(ENOSPC) + ")");
+    EXPECT_EQ(CausaSistema(ENOSPC), "il disco è pieno");
 }
 
 // Each status of the printing system that a user can meet, in the program's words alone: the

@@ -386,7 +386,7 @@ TEST_F(DaoTest, AFileHeldByAnotherProgramIsWaitedForFromTheFirstReadThenNamedInU
             EXPECT_EQ(e.number(), ErrFileInUse) << e.description().toStdString();
             EXPECT_TRUE(e.forUser());
             EXPECT_EQ(e.description(), "'" + QDir::toNativeSeparators(path) + "': " +
-                                           platform::TestoCausa(platform::Causa::InUso) + " (database is locked)");
+                                           platform::TestoCausa(platform::Causa::InUso));
         }
     };
     {

@@ -1,3 +1,5 @@
+#include "core/BasLingua.h"
+#include "platform/os/FileLock.h"
 #include "platform/os/Files.h"
 #include "tests/support/DiscoPieno.h"
 #include "tests/support/TempDir.h"
@@ -197,6 +199,43 @@ TEST(Files, RemoveIfPresent)
     os::removeIfPresent(dir.file("Dati.$$$"));
     EXPECT_FALSE(QFileInfo::exists(dir.file("Dati.$$$")));
     EXPECT_NO_THROW(os::removeIfPresent(dir.file("Dati.$$$")));
+}
+
+// The data folder's lock and a folder's removal, refused, are told in the user's language: the
+// folder missing or read-only, without the system's English.
+TEST(Files, ARefusedLockOrFolderRemovalIsToldInTheUsersLanguage)
+{
+    ImpostaLingua(4);
+    TempDir dir;
+    write(dir.file("Dati/Vecchia/Setup.ini"), "x");
+    const QString manca = dir.file("Manca/Quorix.lock"), lock = dir.file("Dati/Quorix.lock"),
+                  vecchia = dir.file("Dati/Vecchia");
+    const QString schreibgeschuetzt = "die Datei oder ihr Ordner ist schreibgeschützt";
+    const struct {
+        const char* caso;
+        bool solaLettura;
+        std::function<void()> operazione;
+        QString atteso;
+    } casi[] = {
+        {"the lock in a missing folder", false, [&] { os::FileLock::take(manca); },
+         "'" + manca + "': Datei oder Ordner nicht gefunden"},
+        {"the lock in a read-only folder", true, [&] { os::FileLock::take(lock); }, "'" + lock + "': " + schreibgeschuetzt},
+        {"a folder removed on a read-only disk", true, [&] { os::removeFolder(vecchia); },
+         "'" + vecchia + "': " + schreibgeschuetzt},
+    };
+    for (const auto& c : casi) {
+        const EsitoFiglio esito = SuCartellaMontata(dir.file("Dati"), [&](const RendiSolaLettura& blocca) {
+            if (c.solaLettura)
+                blocca();
+            c.operazione();
+        });
+        if (!esito.preparato)
+            GTEST_SKIP() << "the system allows no user namespaces";
+        ASSERT_TRUE(esito.finito) << c.caso;
+        EXPECT_EQ(esito.errore, c.atteso) << c.caso;
+    }
+    EXPECT_TRUE(QFileInfo::exists(dir.file("Dati/Vecchia/Setup.ini")));
+    ImpostaLingua(1);
 }
 
 TEST(Files, CopyFolderCopiesTheTreeOverAnExistingOne)

@@ -1,16 +1,18 @@
 #include "tests/support/DiscoPieno.h"
 
+#include "platform/Causa.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <csignal>
-#include <cstring>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sched.h>
 #include <stdexcept>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,13 +100,34 @@ bool scriviFile(const char* path, const QByteArray& testo)
 QByteArray opzioniDisco(size_t byte) { return "size=" + QByteArray::number(qulonglong(byte)) + ",mode=0700"; }
 
 // The child becomes root of a user namespace of its own (its own user outside), with a mount
-// namespace of its own where the tmpfs goes.
-bool montaDisco(const QByteArray& cartella, size_t byte)
+// namespace of its own where its mounts go.
+bool spazioProprio()
 {
     const QByteArray uid = QByteArray::number(getuid()), gid = QByteArray::number(getgid());
     return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && scriviFile("/proc/self/setgroups", "deny")
-           && scriviFile("/proc/self/uid_map", "0 " + uid + " 1") && scriviFile("/proc/self/gid_map", "0 " + gid + " 1")
-           && mount("tmpfs", cartella.constData(), "tmpfs", 0, opzioniDisco(byte).constData()) == 0;
+           && scriviFile("/proc/self/uid_map", "0 " + uid + " 1") && scriviFile("/proc/self/gid_map", "0 " + gid + " 1");
+}
+
+bool montaDisco(const QByteArray& cartella, size_t byte)
+{
+    return spazioProprio() && mount("tmpfs", cartella.constData(), "tmpfs", 0, opzioniDisco(byte).constData()) == 0;
+}
+
+// A mount made in a user namespace keeps the flags of the one it shows (nosuid, nodev...): a
+// remount must repeat them.
+unsigned long flagsBloccati(const QByteArray& cartella)
+{
+    struct statvfs info {};
+    if (statvfs(cartella.constData(), &info) != 0)
+        return 0;
+    const std::pair<unsigned long, unsigned long> flags[] = {{ST_NOSUID, MS_NOSUID}, {ST_NODEV, MS_NODEV},
+                                                             {ST_NOEXEC, MS_NOEXEC}, {ST_NOATIME, MS_NOATIME},
+                                                             {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
+    unsigned long bloccati = 0;
+    for (const auto& [st, ms] : flags)
+        if (info.f_flag & st)
+            bloccati |= ms;
+    return bloccati;
 }
 
 }  // namespace
@@ -130,6 +153,20 @@ EsitoFiglio SuDiscoPiccolo(const QString& cartella, size_t byte, const std::func
     return inFiglio([&] { return montaDisco(percorso, byte); }, [&] { operazione(libera); });
 }
 
+EsitoFiglio SuCartellaMontata(const QString& cartella, const std::function<void(const RendiSolaLettura&)>& operazione)
+{
+    const QByteArray percorso = QFile::encodeName(cartella);
+    // The folder is mounted over itself only now: a file already open for writing stays on the
+    // mount it was opened on (a mount with files open for writing cannot be made read-only).
+    const RendiSolaLettura blocca = [percorso] {
+        const unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY | flagsBloccati(percorso);
+        if (mount(percorso.constData(), percorso.constData(), nullptr, MS_BIND, nullptr) != 0
+            || mount(nullptr, percorso.constData(), nullptr, flags, nullptr) != 0)
+            throw std::runtime_error(std::string("the folder cannot be made read-only: ") + std::strerror(errno));
+    };
+    return inFiglio(spazioProprio, [&] { operazione(blocca); });
+}
+
 LimiteDimensioneFile::LimiteDimensioneFile(rlim_t byte) : segnale_(std::signal(SIGXFSZ, SIG_IGN))
 {
     limita(byte, &prima_);
@@ -141,4 +178,4 @@ LimiteDimensioneFile::~LimiteDimensioneFile()
     std::signal(SIGXFSZ, segnale_);
 }
 
-QString FileTroppoGrande() { return QString::fromLocal8Bit(std::strerror(EFBIG)); }
+QString FileTroppoGrande() { return platform::TestoCausa(platform::Causa::DiscoPieno); }

@@ -4,7 +4,7 @@
 // that fills up while a file is written. The limit touches nothing of the test's own process.
 //
 //   const EsitoFiglio esito = InFiglioConLimite(4096, [&] { os::copyFile(a, b); });
-//   EXPECT_TRUE(esito.errore.contains("File too large"));
+//   EXPECT_TRUE(esito.errore.contains(FileTroppoGrande()));
 #include <QString>
 #include <functional>
 #include <sys/resource.h>
@@ -27,6 +27,15 @@ EsitoFiglio InFiglioConLimite(rlim_t byte, const std::function<void()>& operazio
 using SpazioLiberato = std::function<void(size_t byte)>;
 EsitoFiglio SuDiscoPiccolo(const QString& cartella, size_t byte, const std::function<void(const SpazioLiberato&)>& operazione);
 
+// A folder that becomes read-only under a running program, without root: `operazione` runs in a
+// child process (in user and mount namespaces of its own, as SuDiscoPiccolo); its argument mounts
+// `cartella` over itself read-only, for that child alone, as a disk remounted read-only after an
+// error. Where the system allows no user namespaces `preparato` is false and nothing ran.
+//
+//   const EsitoFiglio esito = SuCartellaMontata(archivi, [&](const RendiSolaLettura& blocca) { ...; blocca(); ... });
+using RendiSolaLettura = std::function<void()>;
+EsitoFiglio SuCartellaMontata(const QString& cartella, const std::function<void(const RendiSolaLettura&)>& operazione);
+
 // The same limit on this process while the object lives, for a test that drives windows (which a
 // child process cannot show): the limit applies to every file the test writes meanwhile.
 class LimiteDimensioneFile {
@@ -41,5 +50,5 @@ private:
     void (*segnale_)(int) = nullptr;
 };
 
-// The system's words for a file that outgrew the limit.
+// What the user is told of a file that outgrew the limit: a full disk, in the user's language.
 QString FileTroppoGrande();

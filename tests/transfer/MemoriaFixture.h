@@ -115,7 +115,8 @@ protected:
     }
     QString copia() const { return dati.archivi("Dati.$$$"); }
     // The next commit fails (the folder Old is a file) and the working copy is no database any
-    // more: what that commit says and what it leaves, as the window's save meets them.
+    // more: what that commit says and what it leaves, as the window's save meets them (the copy told
+    // as the installation's file, the one the user knows).
     void salvaSuCopiaGuasta(QAbstractButton* salva)
     {
         QDir(dati.path("Old")).removeRecursively();
@@ -123,7 +124,7 @@ protected:
         DataFolder::write(copia(), QByteArray(4096, 'x'));
         ui::MsgBoxScript boxes;
         boxes.expect(ui::Answer::OK, "Old");
-        boxes.expect(ui::Answer::OK, "Dati.$$$");
+        boxes.expect(ui::Answer::OK, msgCausaDanneggiato);
         salva->click();
     }
     // SALVA with the disk full at half the size of the archive file `nome`, whose copy to Old then

@@ -19,9 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -220,7 +218,7 @@ TEST_F(EsportaInExcelTest, AWriteThatFailsKeepsTheOldFileByteForByteAndSaysWhy)
         esporta();
     }
     EXPECT_EQ(script.shown()[2].icon, ui::Icon::None);
-    EXPECT_TRUE(script.shown()[2].text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << script.shown()[2].text.toStdString();
+    EXPECT_TRUE(script.shown()[2].text.contains(FileTroppoGrande())) << script.shown()[2].text.toStdString();
     EXPECT_EQ(DataFolder::read(file()), vecchio);
     EXPECT_EQ(fileNellaCartella(), QStringList{"Aurora.xlsx"});
     EXPECT_TRUE(vista->formEnabled());

@@ -1,4 +1,5 @@
 #include "tests/transfer/MemoriaFixture.h"
+#include "tests/support/DiscoPieno.h"
 #include "tests/support/InizioVisibile.h"
 
 #include "archive/frmDatiInst.h"
@@ -511,7 +512,7 @@ TEST_F(InstallationView, ACopyThatCannotBeReopenedAfterAFailedCommitIsNeverCommi
     {
         ui::MsgBoxScript boxes;
         boxes.expect(ui::Answer::Yes, msgSalvareCambiamenti);
-        boxes.expect(ui::Answer::OK, "Dati.$$$");
+        boxes.expect(ui::Answer::OK, "'" + QDir::toNativeSeparators(archivioDi(7)) + "': " + msgCausaDanneggiato);
         EXPECT_FALSE(v->closeBox());
     }
     EXPECT_EQ(DataFolder::read(archivioDi(7)), archivioPrima);
@@ -550,6 +551,25 @@ TEST_F(InstallationView, CustomerDataThatCannotBeWrittenAreToldAndTheViewStays)
     boxes.expect(ui::Answer::OK);  // the list, still on the archive closed under it, cannot read it again
     v->cmdSalva->click();
     EXPECT_EQ(cognomi(archivioDi(7))[0], "Verdi");
+}
+
+// A user text that cannot be written (the disk is full) is told in the user's language, naming the
+// installation's file the user knows with its cause, and that the text was not stored.
+TEST_F(InstallationView, AUserTextThatCannotBeWrittenIsToldAsNotStoredNamingTheInstallationsFile)
+{
+    archivio(7, TreCodici);
+    frmVisual* v = visualizza(7);
+    ImpostaLingua(3);
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, "'" + QDir::toNativeSeparators(archivioDi(7))
+                                         + "': le disque est plein\r\nLe texte saisi n'a pas été enregistré.");
+        LimiteDimensioneFile limite(256);
+        scrivi(v, 0, GrigliaCodici::colCogUte, "Verdi");
+    }
+    ImpostaLingua(1);
+    EXPECT_NE(cognomi(copia())[0], "Verdi");
+    EXPECT_TRUE(v->formEnabled());
 }
 
 TEST_F(InstallationView, CancelWhileTheMainWindowClosesKeepsEveryWindowOpen)
