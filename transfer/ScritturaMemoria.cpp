@@ -103,7 +103,11 @@ struct ScritturaMemoria::Mancanti {
 
 int32_t ChiaveLavoro::InProgrammatore() const { return LeggiIdKey(); }
 
-bool ChiaveLavoro::ConfermaCodVirt(const QString& codice) { return ::ConfermaCodVirt(*RsKey, codice); }
+bool ChiaveLavoro::ConfermaCodVirt(const QString& codice)
+{
+    Riapri();
+    return ::ConfermaCodVirt(*RsKey, codice);
+}
 
 // A transmitter programmed while the copy was open marks its code "2" in Key<ID>.pgm itself: the
 // copy takes that mark before it replaces the file, so the programmed code is never offered again.
@@ -133,12 +137,28 @@ void ChiaveLavoro::ApriCopia(bool daArchivio)
     RsKey = DbKey->openRecordset(QStringLiteral("SELECT * FROM Codici ORDER BY Codice"));
 }
 
+bool ChiaveLavoro::CopiaSuDisco() const { return QFileInfo::exists(CopiaLavoro::Chiave(IdKey).Lavoro()); }
+
+void ChiaveLavoro::RiapriLasciata()
+{
+    if (CopiaSuDisco())
+        ApriCopia(false);
+}
+
+void ChiaveLavoro::Riapri()
+{
+    if (!DbKey)
+        ApriCopia(false);
+}
+
 void ChiaveLavoro::Salva()
 {
     RsKey.reset();
     if (DbKey) {
         TieniProgrammati();
         DbKey->close();
+    } else if (!CopiaSuDisco()) {
+        return;  // Key<ID>.pgm already holds it
     }
     DbKey.reset();
     CopiaLavoro::Chiave(IdKey).Salva();

@@ -53,12 +53,19 @@ struct ChiaveLavoro {
     // Opens the working copy: copied afresh from Key<ID>.pgm, or the copy on disk when there is one
     // and `daArchivio` is false (a SALVA that stopped before or after putting it in place).
     void ApriCopia(bool daArchivio);
+    // After a SALVA that the archive could not take: opens again the copy that SALVA left on disk.
+    // One that SALVA put in place is copied afresh only when it is needed again (Riapri), so that a
+    // disk still full does not close the window here.
+    void RiapriLasciata();
+    // Opens the working copy when it is closed (see ApriCopia(false)).
+    void Riapri();
     // Closes the working copy and puts it in place of Key<ID>.pgm, keeping the codes programmed
-    // meanwhile in Key<ID>.pgm.
+    // meanwhile in Key<ID>.pgm; nothing when an earlier SALVA put it in place and it was not opened since.
     void Salva();
 
 private:
     void TieniProgrammati();
+    bool CopiaSuDisco() const;
 };
 
 // A row whose virtual code the key did not reserve: emptied (no code, no channel, not virtual),

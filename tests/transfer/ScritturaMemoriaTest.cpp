@@ -137,7 +137,7 @@ protected:
     {
         scrittura = std::make_unique<ScritturaMemoria>(*finestra, *finestra->dbgrdDati, finestra->Lista, DomandaConBox, [this] {
             if (chiave.IdKey > 0)
-                chiave.ApriCopia(false);
+                chiave.RiapriLasciata();
             ListaCodici& lista = finestra->Lista;
             lista.Chiudi();
             lista.Apri(fileLavoro(), lista.TipoMem, lista.MaxLoc);
@@ -571,6 +571,10 @@ const PassoPieno PassiMemoria[] = {
     {"AVirtualCodeReservedInTheKeysCopy", "Archivi/Virtuali/Key.$$$", 1, PassoPieno::InParte},
     {"TheRowsSentUnmarkedInTheWorkingCopy", "Archivi/Dati.$$$", 1, PassoPieno::Intera},
     {"TheKeysFile", "Archivi/Virtuali/Key7.pgm", 1, PassoPieno::Intera},
+    // after the key's file took its copy's place
+    {"TheInstallationsStamp", "Archivi/LstInstall.pgm", 2, PassoPieno::Intera},
+    {"TheCopyToOld", "Old/Dati12.pgm", 1, PassoPieno::Intera},
+    {"TheArchiveFile", "Archivi/Dati12.pgm", 2, PassoPieno::Intera},  // the first time it is read for Old
 };
 
 }  // namespace
