@@ -64,7 +64,7 @@ void ChiaveLettura::objLabelVirt_Chiudi(int16_t&, QString& Etichetta)
 void ChiaveLettura::Riapri()
 {
     if (chiave_.IdKey > 0)
-        chiave_.ApriCopia(false);
+        chiave_.RiapriLasciata();
 }
 
 void ChiaveLettura::Annulla()

@@ -22,7 +22,8 @@ public:
     void Leggi();
     // Closes the working copy and deletes it (the window closes without saving).
     void Annulla();
-    // Opens the working copy again after a SALVA that the archive could not take.
+    // Opens the working copy again after a SALVA that the archive could not take (the one SALVA left
+    // on disk; one it put in place opens again when it is next needed).
     void Riapri();
 
     InfoKey Info;  // KeyCodInizio, KeyCodFine, KeyLiberi, KeyContatore1, KeyContatore2, KeyEtichetta

@@ -103,7 +103,11 @@ struct ScritturaMemoria::Mancanti {
 
 int32_t ChiaveLavoro::InProgrammatore() const { return LeggiIdKey(); }
 
-bool ChiaveLavoro::ConfermaCodVirt(const QString& codice) { return ::ConfermaCodVirt(*RsKey, codice); }
+bool ChiaveLavoro::ConfermaCodVirt(const QString& codice)
+{
+    Riapri();
+    return ::ConfermaCodVirt(*RsKey, codice);
+}
 
 // A transmitter programmed while the copy was open marks its code "2" in Key<ID>.pgm itself: the
 // copy takes that mark before it replaces the file, so the programmed code is never offered again.
@@ -133,12 +137,28 @@ void ChiaveLavoro::ApriCopia(bool daArchivio)
     RsKey = DbKey->openRecordset(QStringLiteral("SELECT * FROM Codici ORDER BY Codice"));
 }
 
+bool ChiaveLavoro::CopiaSuDisco() const { return QFileInfo::exists(CopiaLavoro::Chiave(IdKey).Lavoro()); }
+
+void ChiaveLavoro::RiapriLasciata()
+{
+    if (CopiaSuDisco())
+        ApriCopia(false);
+}
+
+void ChiaveLavoro::Riapri()
+{
+    if (!DbKey)
+        ApriCopia(false);
+}
+
 void ChiaveLavoro::Salva()
 {
     RsKey.reset();
     if (DbKey) {
         TieniProgrammati();
         DbKey->close();
+    } else if (!CopiaSuDisco()) {
+        return;  // Key<ID>.pgm already holds it
     }
     DbKey.reset();
     CopiaLavoro::Chiave(IdKey).Salva();
@@ -181,18 +201,18 @@ EsitoScrittura ScritturaMemoria::SalvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
     }
 }
 
-// The window unloads after the box, unless the memory already holds the whole list that the archive lacks.
+// The window unloads after the box, unless the memory already holds something that the archive lacks.
 EsitoScrittura ScritturaMemoria::erroreInScrittura(const platform::Error& e)
 {
-    return soloInMemoria_ ? archivioNonAggiornato(e) : errore(ui::TestoErrore(e));
+    return soloInMemoria_ != SoloInMemoria::Niente ? archivioNonAggiornato(e) : errore(ui::TestoErrore(e));
 }
 
 // Closing the window would lose what the archive lacks (the user texts live only in the working
 // copy) and leave memory and archive different with nothing saying so.
 EsitoScrittura ScritturaMemoria::archivioNonAggiornato(const platform::Error& e)
 {
-    ui::MsgBox(ui::TestoErrore(e) + QStringLiteral("\r\n\r\n") + msgMemoriaScrittaArchivioNo, ui::Buttons::OK,
-               ui::Icon::Exclamation);
+    const QString& stato = soloInMemoria_ == SoloInMemoria::Lista ? msgMemoriaScrittaArchivioNo : msgMemoriaInParteArchivioNo;
+    ui::MsgBox(ui::TestoErrore(e) + QStringLiteral("\r\n\r\n") + stato, ui::Buttons::OK, ui::Icon::Exclamation);
     finestra_.setFormEnabled(true);
     if (riapriCopia_)
         riapriCopia_();
@@ -270,8 +290,10 @@ bool ScritturaMemoria::memoriaVuotaOConfermata(int16_t& numLoc)
     return numCod <= 0 || ui::MsgBox(msgMemoriaNonVuota, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes;
 }
 
+// The first blocks sent: from here on memory and archive differ until the archive takes the list.
 void ScritturaMemoria::scriviIntestazione(int32_t id, const QString& tastiRx, Mancanti& mancanti)
 {
+    soloInMemoria_ = SoloInMemoria::Parte;
     mancanti.numero = !ScriviIdPalm(id);
     mancanti.tasti = !ScriviTastiRx(tastiRx, domanda_);
     if (mancanti.tasti)
@@ -334,39 +356,54 @@ EsitoScrittura ScritturaMemoria::concludi(SessioneProgresso& sessione, int32_t i
         chiave->Salva();
     lista_.Chiudi();
     griglia_.Collega();  // the grid lets go of the closed rows before the box below lets it repaint
-    archivia(id);
-    AggiornaDataMod(id, tipo);  // once the archive holds what the memory holds
+    archivia(id, tipo);
     ui::MsgBox(msgDatiTrasferiti, ui::Buttons::OK, ui::Icon::Information);
     finestra_.Unload();
     return EsitoScrittura::Completata;
 }
 
-// The working copy committed. Once it has taken the archive file's place the archive holds the list:
-// a Backup copy that fails after that is told, and the write goes on to its end.
-void ScritturaMemoria::archivia(int32_t id)
+// The working copy committed, and the installation stamped (AggiornaDataMod) in the same step: the
+// stamp is made before the copy takes the archive file's place and kept only once it has, so that a
+// full disk at either leaves both as they were. Once the archive holds the list, a step that fails
+// after that (the Backup copy, keeping the stamp) is told, and the write goes on to its end.
+void ScritturaMemoria::archivia(int32_t id, int16_t tipo)
 {
-    CopiaLavoro copia = CopiaLavoro::Installazione(id);
-    try {
-        copia.Salva();
-    } catch (const std::exception& e) {
-        if (QFileInfo::exists(copia.Lavoro()))
-            throw;
-        ui::MostraErrore(e);
+    std::exception_ptr dopo;
+    {
+        dao::Transazione timbro(*DbInstall);
+        AggiornaDataMod(id, tipo);
+        CopiaLavoro copia = CopiaLavoro::Installazione(id);
+        try {
+            copia.Salva();
+        } catch (const std::exception&) {
+            if (QFileInfo::exists(copia.Lavoro()))
+                throw;
+            dopo = std::current_exception();
+        }
+        try {
+            timbro.Conferma();
+        } catch (const std::exception&) {
+            dopo = std::current_exception();
+        }
     }
-    soloInMemoria_ = false;
+    soloInMemoria_ = SoloInMemoria::Niente;
+    if (dopo)
+        ui::Protetto([&] { std::rethrow_exception(dopo); });
 }
 
 // True when the memory now holds the whole list: from then on until the archive takes it, an error
 // leaves the window open on its working copy.
 bool ScritturaMemoria::memoriaScritta(const Mancanti& mancanti, const SessioneProgresso& sessione)
 {
-    soloInMemoria_ = mancanti.nessuno() && !sessione.Interrotta();
-    return soloInMemoria_;
+    const bool intera = mancanti.nessuno() && !sessione.Interrotta();
+    if (intera)
+        soloInMemoria_ = SoloInMemoria::Lista;
+    return intera;
 }
 
 EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& chiave)
 {
-    soloInMemoria_ = false;
+    soloInMemoria_ = SoloInMemoria::Niente;
     if (!canaliPresenti())
         return EsitoScrittura::Fermata;
     finestra_.setFormEnabled(false);
@@ -456,7 +493,7 @@ void ScritturaMemoria::aperturaPin(StatoEditor& stato)
 
 EsitoScrittura ScritturaMemoria::salvaSuPalmare(StatoEditor& stato)
 {
-    soloInMemoria_ = false;
+    soloInMemoria_ = SoloInMemoria::Niente;
     QCoreApplication::processEvents();
     if (!canaliPresenti())
         return EsitoScrittura::Fermata;

@@ -7,9 +7,10 @@
 //     the header and every row into whatever memory of the installation's type, the tail emptied.
 // A complete write stamps the installation (AggiornaDataMod), commits the working copy (previous
 // archive file to Old, the new one to Backup), says "DATI TRASFERITI" and unloads the window.
-// When the archive cannot take what the memory now holds (a full disk), the user is told which file,
-// why, and that the memory was written and the archive not; the window stays open on its working
-// copy and SALVA, pressed again once the cause is removed, stores it.
+// From the first block sent to the memory, an archive step that fails (a full disk) leaves memory and
+// archive different: the user is told which file, why, that the memory was written (whole or in
+// part) and the archive not; the window stays open on its working copy and SALVA, pressed again once
+// the cause is removed, completes both.
 //
 // The memory window writes only into the memory it read: the same type, the same installation
 // number (a converted list goes into a new memory, protected by the question about a memory that
@@ -52,12 +53,19 @@ struct ChiaveLavoro {
     // Opens the working copy: copied afresh from Key<ID>.pgm, or the copy on disk when there is one
     // and `daArchivio` is false (a SALVA that stopped before or after putting it in place).
     void ApriCopia(bool daArchivio);
+    // After a SALVA that the archive could not take: opens again the copy that SALVA left on disk.
+    // One that SALVA put in place is copied afresh only when it is needed again (Riapri), so that a
+    // disk still full does not close the window here.
+    void RiapriLasciata();
+    // Opens the working copy when it is closed (see ApriCopia(false)).
+    void Riapri();
     // Closes the working copy and puts it in place of Key<ID>.pgm, keeping the codes programmed
-    // meanwhile in Key<ID>.pgm.
+    // meanwhile in Key<ID>.pgm; nothing when an earlier SALVA put it in place and it was not opened since.
     void Salva();
 
 private:
     void TieniProgrammati();
+    bool CopiaSuDisco() const;
 };
 
 // A row whose virtual code the key did not reserve: emptied (no code, no channel, not virtual),
@@ -91,8 +99,8 @@ enum class EsitoScrittura {
     Fermata,        // stopped before anything was written (a question, a check, a cancel)
     AttesaPin,      // the PIN window is open; the write runs again after a correct PIN
     Errore,         // a run-time error, shown; the window has been unloaded
-    NonArchiviata,  // the memory holds the list, the archive could not take it (told); the window
-                    // stays, its working copies opened again for the next SALVA
+    NonArchiviata,  // the memory holds the list or a part of it, the archive could not take it
+                    // (told); the window stays, its working copies opened again for the next SALVA
 };
 
 // True when the installation's row was found and stamped: DataMod today, TipoMem, no maintenance due.
@@ -129,7 +137,7 @@ private:
     EsitoScrittura concludi(SessioneProgresso& sessione, int32_t id, int16_t tipo, Mancanti& mancanti,
                             ChiaveLavoro* chiave);
     bool memoriaScritta(const Mancanti& mancanti, const SessioneProgresso& sessione);
-    void archivia(int32_t id);
+    void archivia(int32_t id, int16_t tipo);
     EsitoScrittura erroreInScrittura(const platform::Error& e);
     EsitoScrittura archivioNonAggiornato(const platform::Error& e);
     void AnnullaScrittura(const Mancanti& mancanti);
@@ -142,5 +150,7 @@ private:
     ListaCodici& lista_;
     DomandaBlocco domanda_;
     std::function<void()> riapriCopia_;
-    bool soloInMemoria_ = false;  // the memory holds the whole list, the archive not yet
+    // What the memory holds of this write that the archive does not (yet).
+    enum class SoloInMemoria { Niente, Parte, Lista };
+    SoloInMemoria soloInMemoria_ = SoloInMemoria::Niente;
 };

@@ -258,9 +258,12 @@ void frmDatiPalm::cmdVisualComp_Click()
     dialoghi->ApriVisualComp({ID, Nome, Via, Num, Cap, Citta, Prov, Persona, Tel, Commenti});
 }
 
-// Codes typed or taken from the key seen at the reading go into the working copy.
+// Codes typed or taken from the key seen at the reading go into the working copy. The key's copy
+// that a SALVA put in place opens again first; when it cannot (a full disk), the window stays as it is.
 void frmDatiPalm::cmdAddCod_Click()
 {
+    if (Chiave.IdKey > 0 && !ui::Protetto([this] { Chiave.Riapri(); }))
+        return;
     const InfoKey& info = chiaveLettura_->Info;
     dialoghi->ApriAddCod({Chiave.IdKey, info.etichetta, info.inizio, info.fine});
 }

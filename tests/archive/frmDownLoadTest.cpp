@@ -535,6 +535,37 @@ TEST_F(InstallationEditor, AFullDiskAfterTheMemoryWriteKeepsTheEditorAndSalvaAga
     EXPECT_FALSE(QFile::exists(copia()));
 }
 
+// The disk is full at the first archive step of SALVA SU Quorix (the receiver-keys mark in the
+// installations' list, right after the memory took the number and the mark): the editor stays open
+// on its working copy, says that the memory was written in part and the archive not, and SALVA SU
+// Quorix pressed again once there is room completes both.
+TEST_F(InstallationEditor, AFullDiskAtTheFirstArchiveStepKeepsTheEditorAndSalvaAgainCompletes)
+{
+    memoria({}, 0);
+    archivio(40000, {{1001, true}, {1002, false, true}});
+    frmDownLoad* ed = modifica(40000);
+    scrivi(ed, 1, GrigliaCodici::colCogUte, "Bianchi");
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, msgMemoriaInParteArchivioNo);
+        DiscoCheSiRiempie disco(dati.archivi("LstInstall.pgm"));
+        ed->cmdSalva->click();
+        EXPECT_TRUE(disco.pieno());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(lista->editor(), ed);
+    EXPECT_TRUE(ed->isEnabled() && ed->formEnabled());
+    EXPECT_EQ(ed->dbgrdDati->model()->index(1, GrigliaCodici::colCogUte).data().toString(), "Bianchi");
+
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::OK, msgDatiTrasferiti);
+    ed->cmdSalva->click();
+    boxes.verify();
+    EXPECT_FALSE(lista->editor());
+    EXPECT_EQ(codici(archivioDi(40000)), (QStringList{"1001:X   :Rossi", "1002: X  :Bianchi"}));
+    EXPECT_EQ(sim.location(2), CreaRecordLoc(1002, false, true, false, false, 1, 2));
+}
+
 TEST_F(InstallationEditor, A24LC16ListShowsTheCompressedViewButtonAndAnEmptyListOpensNoView)
 {
     archivio(7, {}, 1);

@@ -2,9 +2,16 @@
 
 #include "platform/Causa.h"
 #include "platform/Error.h"
+#include "platform/dao/Dao.h"
+#include "platform/os/Files.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <optional>
+#include <sqlcipher/sqlite3.h>
 #include <csignal>
 #include <cerrno>
 #include <cstring>
@@ -179,3 +186,108 @@ LimiteDimensioneFile::~LimiteDimensioneFile()
 }
 
 QString FileTroppoGrande() { return platform::TestoCausa(platform::Causa::DiscoPieno); }
+
+namespace {
+
+// The one disk that fills up at a step (tests run one at a time).
+struct Riempimento {
+    QStringList prefissi;  // the path as the test names it, and as the system resolves it
+    int volta = 1;
+    int viste = 0;
+    bool ultimaCorrispondeva = false;
+    std::optional<LimiteDimensioneFile> limite;
+};
+Riempimento* riempimento = nullptr;
+
+void cambio(const QString& file)
+{
+    Riempimento& r = *riempimento;
+    const bool corrisponde = std::any_of(r.prefissi.begin(), r.prefissi.end(),
+                                         [&](const QString& prefisso) { return file.startsWith(prefisso); });
+    if (corrisponde && !r.ultimaCorrispondeva)
+        ++r.viste;
+    r.ultimaCorrispondeva = corrisponde;
+    if (corrisponde && r.viste == r.volta && !r.limite)
+        r.limite.emplace(0);
+}
+
+void cambio(int fd)
+{
+    char percorso[4096];
+    const ssize_t n = readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), percorso, sizeof percorso);
+    if (n > 0)
+        cambio(QFile::decodeName(QByteArray(percorso, int(n))));
+}
+
+// The engine's writes, seen through its own system-call table.
+sqlite3_vfs* motore() { return sqlite3_vfs_find(nullptr); }
+sqlite3_syscall_ptr scritturaReale = nullptr, pScritturaReale = nullptr, pScrittura64Reale = nullptr,
+                    eliminaReale = nullptr;
+
+// A journal deleted: the engine's change has ended, the next one counts anew.
+int elimina(const char* file)
+{
+    riempimento->ultimaCorrispondeva = false;
+    return reinterpret_cast<int (*)(const char*)>(eliminaReale)(file);
+}
+
+ssize_t scrittura(int fd, const void* dati, size_t n)
+{
+    cambio(fd);
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(scritturaReale)(fd, dati, n);
+}
+ssize_t pScrittura(int fd, const void* dati, size_t n, off_t dove)
+{
+    cambio(fd);
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(pScritturaReale)(fd, dati, n, dove);
+}
+ssize_t pScrittura64(int fd, const void* dati, size_t n, off64_t dove)
+{
+    cambio(fd);
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off64_t)>(pScrittura64Reale)(fd, dati, n, dove);
+}
+
+void sostituisci(const char* nome, sqlite3_syscall_ptr& reale, sqlite3_syscall_ptr nostra)
+{
+    reale = motore()->xGetSystemCall(motore(), nome);
+    if (reale)
+        motore()->xSetSystemCall(motore(), nome, nostra);
+}
+
+void ripristina(const char* nome, sqlite3_syscall_ptr reale)
+{
+    if (reale)
+        motore()->xSetSystemCall(motore(), nome, reale);
+}
+
+QString risolto(const QString& percorso)
+{
+    const QFileInfo info(percorso);
+    const QString cartella = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return cartella.isEmpty() ? info.absoluteFilePath() : QDir(cartella).filePath(info.fileName());
+}
+
+}  // namespace
+
+DiscoCheSiRiempie::DiscoCheSiRiempie(const QString& percorso, int volta)
+{
+    riempimento = new Riempimento{{QFileInfo(percorso).absoluteFilePath(), risolto(percorso)}, volta};
+    sostituisci("write", scritturaReale, reinterpret_cast<sqlite3_syscall_ptr>(scrittura));
+    sostituisci("pwrite", pScritturaReale, reinterpret_cast<sqlite3_syscall_ptr>(pScrittura));
+    sostituisci("pwrite64", pScrittura64Reale, reinterpret_cast<sqlite3_syscall_ptr>(pScrittura64));
+    sostituisci("unlink", eliminaReale, reinterpret_cast<sqlite3_syscall_ptr>(elimina));
+    os::setFileGuard([](const QString& file) { cambio(file); });
+}
+
+DiscoCheSiRiempie::~DiscoCheSiRiempie()
+{
+    dao::guardFileOperations();
+    ripristina("write", scritturaReale);
+    ripristina("pwrite", pScritturaReale);
+    ripristina("pwrite64", pScrittura64Reale);
+    ripristina("unlink", eliminaReale);
+    delete riempimento;
+    riempimento = nullptr;
+}
+
+bool DiscoCheSiRiempie::pieno() const { return riempimento->limite.has_value(); }

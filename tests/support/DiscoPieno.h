@@ -50,5 +50,22 @@ private:
     void (*segnale_)(int) = nullptr;
 };
 
+// A disk that fills up at a chosen step of the program, in this process (for a test that drives
+// windows): from the `volta`-th change that the program makes to files whose path begins with
+// `percorso` (the database engine writing into such a file or its journal, or a file operation of
+// the program naming one: a copy, a move, a deletion; changes one after another count as one, up to
+// the end of the engine's change), no
+// file can grow any more (a limit of 0 bytes), until the object goes, as when the user frees space.
+//
+//   { DiscoCheSiRiempie disco(dati.archivi("LstInstall.pgm"), 2); salva->click(); EXPECT_TRUE(disco.pieno()); }
+class DiscoCheSiRiempie {
+public:
+    explicit DiscoCheSiRiempie(const QString& percorso, int volta = 1);
+    ~DiscoCheSiRiempie();
+    DiscoCheSiRiempie(const DiscoCheSiRiempie&) = delete;
+    DiscoCheSiRiempie& operator=(const DiscoCheSiRiempie&) = delete;
+    bool pieno() const;  // the step came
+};
+
 // What the user is told of a file that outgrew the limit: a full disk, in the user's language.
 QString FileTroppoGrande();

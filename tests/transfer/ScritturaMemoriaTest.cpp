@@ -7,6 +7,7 @@
 #include "link/DomandaConBox.h"
 #include "link/frmProgress.h"
 #include "link/PinDigest.h"
+#include "platform/Causa.h"
 #include "platform/os/Clock.h"
 #include "sim/ChiaveSim.h"
 #include "tests/link/LinkFixture.h"
@@ -29,6 +30,19 @@ namespace {
 
 constexpr int32_t Id = 12;
 const QString Strip = QStringLiteral("110101010101FFFF");  // not the default one
+
+// Where the disk fills up during SALVA: the first change of the files whose path begins with `file`
+// (in the data folder), the `volta`-th time, and what memory and archive then hold.
+struct PassoPieno {
+    const char* nome;  // for the test's name
+    const char* file;
+    int volta;
+    enum Esito {
+        InParte,  // the memory holds part of the list, the archive none of it
+        Intera    // the memory holds the whole list, the archive none of it
+    } esito;
+};
+std::string NomePasso(const ::testing::TestParamInfo<PassoPieno>& info) { return info.param.nome; }
 
 class SalvaTest : public LinkTest {
 protected:
@@ -117,6 +131,56 @@ protected:
     QVariant campo(const QString& nome)
     {
         return DbInstall->scalar(QStringLiteral("SELECT %1 FROM Installazioni WHERE ID = ?").arg(nome), {Id});
+    }
+    // The working copies open again as the window opens them after NonArchiviata.
+    void riapreLeCopie()
+    {
+        scrittura = std::make_unique<ScritturaMemoria>(*finestra, *finestra->dbgrdDati, finestra->Lista, DomandaConBox, [this] {
+            if (chiave.IdKey > 0)
+                chiave.RiapriLasciata();
+            ListaCodici& lista = finestra->Lista;
+            lista.Chiudi();
+            lista.Apri(fileLavoro(), lista.TipoMem, lista.MaxLoc);
+            finestra->dbgrdDati->Collega();
+        });
+    }
+    // SALVA (`salva`) with the disk filling up at `passo`. The user is told the file's cause, what the
+    // memory holds and that the archive was not updated; the archive file, the installation's stamp
+    // and the working copy stay as they were, the window open on them.
+    void salvaSuDiscoPieno(const PassoPieno& passo, const std::function<EsitoScrittura()>& salva)
+    {
+        const QByteArray archivioPrima = DataFolder::read(archivio());
+        const size_t primo = boxes.shown().size();
+        boxes.expect(Answer::OK, platform::TestoCausa(platform::Causa::DiscoPieno));
+        EsitoScrittura esito;
+        {
+            DiscoCheSiRiempie disco(dati.path(QString::fromLatin1(passo.file)), passo.volta);
+            esito = salva();
+            EXPECT_TRUE(disco.pieno());
+        }
+        boxes.verify();
+        const QString detto = boxes.shown().at(primo).text;
+        EXPECT_FALSE(frmProgress::Istanza()->isVisible());
+        settle();
+        EXPECT_EQ(esito, EsitoScrittura::NonArchiviata);
+        EXPECT_TRUE(detto.contains(passo.esito == PassoPieno::InParte ? msgMemoriaInParteArchivioNo
+                                                                      : msgMemoriaScrittaArchivioNo))
+            << detto.toStdString();
+        EXPECT_TRUE(DataFolder::read(archivio()) == archivioPrima);
+        EXPECT_EQ(campo(QStringLiteral("DataMod")).toString(), QStringLiteral("01-01-2020"));
+        ASSERT_TRUE(finestra && finestra->formEnabled());
+        EXPECT_TRUE(QFileInfo::exists(fileLavoro()));
+        EXPECT_EQ(finestra->dbgrdDati->model()->rowCount(), int(LeggiCodici(fileLavoro()).size()));
+    }
+    // The list is in the archive, the installation stamped, the working copy gone.
+    void ATTESA_ARCHIVIATA(const std::vector<Riga>& lista)
+    {
+        settle();
+        EXPECT_TRUE(completata());
+        EXPECT_EQ(LeggiCodici(archivio()), lista);
+        EXPECT_EQ(campo(QStringLiteral("DataMod")).toString(), QStringLiteral("07-03-2026"));
+        EXPECT_EQ(campo(QStringLiteral("TipoMem")).toInt(), 2);
+        EXPECT_EQ(campo(QStringLiteral("TastiRX")).toString(), QStringLiteral("X"));
     }
     QString fileLavoro() const { return dati.archivi(QStringLiteral("Dati.$$$")); }
     QString archivio() const { return dati.archivi(NomeDatiInstallazione(Id)); }
@@ -496,6 +560,47 @@ TEST_F(SalvaChiaveTest, AFullDiskAfterTheKeysCommitLeavesAKeyCopyForTheNextSalva
     EXPECT_FALSE(QFileInfo::exists(dati.archivi(QStringLiteral("Virtuali/Key.$$$"))));
 }
 
+namespace {
+
+class SalvaChiaveDiscoPienoTest : public SalvaChiaveTest, public ::testing::WithParamInterface<PassoPieno> {};
+
+// Every step of the memory window's SALVA that changes a file, from the receiver-keys mark that
+// follows the first blocks sent to the memory.
+const PassoPieno PassiMemoria[] = {
+    {"TheReceiverKeysMarkInTheInstallationsList", "Archivi/LstInstall.pgm", 1, PassoPieno::InParte},
+    {"AVirtualCodeReservedInTheKeysCopy", "Archivi/Virtuali/Key.$$$", 1, PassoPieno::InParte},
+    {"TheRowsSentUnmarkedInTheWorkingCopy", "Archivi/Dati.$$$", 1, PassoPieno::Intera},
+    {"TheKeysFile", "Archivi/Virtuali/Key7.pgm", 1, PassoPieno::Intera},
+    // after the key's file took its copy's place
+    {"TheInstallationsStamp", "Archivi/LstInstall.pgm", 2, PassoPieno::Intera},
+    {"TheCopyToOld", "Old/Dati12.pgm", 1, PassoPieno::Intera},
+    {"TheArchiveFile", "Archivi/Dati12.pgm", 2, PassoPieno::Intera},  // the first time it is read for Old
+};
+
+}  // namespace
+
+// The disk fills up at a step of SALVA once the memory has been written into: memory and archive
+// then differ, the user is told so, and SALVA pressed again once there is room completes both.
+TEST_P(SalvaChiaveDiscoPienoTest, AFullDiskKeepsTheWindowAndSalvaAgainCompletesMemoryAndArchive)
+{
+    riapreLeCopie();
+    StatoMemoria stato = statoMemoria(2, 5);
+    salvaSuDiscoPieno(GetParam(), [&] { return scrittura->SalvaPalm(stato, chiave); });
+    boxes.expect(Answer::OK, msgDatiTrasferiti);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    ATTESA_LOC(2, 1003, "X   ", 0, Mem24LC64);
+    ATTESA_LOC(3, 1004, " X  ", 0, Mem24LC64);
+    EXPECT_EQ(sim.bytes(0x0A, 6), MarcaTastiRxDisabilitati);
+    EXPECT_EQ(stati(PercorsoDbKey(7)), (QMap<int, QString>{{1003, "1"}, {1004, "1"}}));
+    EXPECT_FALSE(QFileInfo::exists(dati.archivi(QStringLiteral("Virtuali/Key.$$$"))));
+    auto lista = Letta;
+    lista[1] = {2, "1003", "X   ", "SCALA A", {}, {}, 0, false, "X"};
+    lista[2] = {3, "1004", " X  ", "SCALA B", {}, {}, 0, false, "X"};
+    ATTESA_ARCHIVIATA(lista);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passi, SalvaChiaveDiscoPienoTest, ::testing::ValuesIn(PassiMemoria), NomePasso);
+
 TEST_F(SalvaChiaveTest, AKeyPulledOutBeforeSalvaStopsEverything)
 {
     chiaveSim.unplug();
@@ -545,6 +650,42 @@ TEST_F(EditorTest, WritesTheHeaderThenEveryRowIntoAnEmptyMemory)
     EXPECT_EQ(LeggiCodici(archivio()), cambiata());  // DaAggior as it was
     EXPECT_EQ(campo(QStringLiteral("DataMod")).toString(), QStringLiteral("07-03-2026"));
 }
+
+namespace {
+
+class EditorDiscoPienoTest : public EditorTest, public ::testing::WithParamInterface<PassoPieno> {};
+
+// Every step of the editor's write that changes a file, from the receiver-keys mark that follows the
+// first blocks sent to the memory.
+const PassoPieno PassiEditor[] = {
+    {"TheReceiverKeysMarkInTheInstallationsList", "Archivi/LstInstall.pgm", 1, PassoPieno::InParte},
+    {"TheInstallationsStamp", "Archivi/LstInstall.pgm", 2, PassoPieno::Intera},
+    {"TheCopyToOld", "Old/Dati12.pgm", 1, PassoPieno::Intera},
+    {"TheArchiveFile", "Archivi/Dati12.pgm", 2, PassoPieno::Intera},  // the first time it is read for Old
+};
+
+}  // namespace
+
+TEST_P(EditorDiscoPienoTest, AFullDiskKeepsTheEditorAndSalvaAgainCompletesMemoryAndArchive)
+{
+    sim.setChip(sim::Chip::C24LC64);
+    sim.clearLog();
+    prepara(2, Letta, cambiata());
+    riapreLeCopie();
+    StatoEditor stato = statoEditor();
+    stato.TastiRx = QStringLiteral("X");
+    salvaSuDiscoPieno(GetParam(), [&] { return scrittura->SalvaSuPalmare(stato); });
+    if (GetParam().esito == PassoPieno::Intera)
+        boxes.expect(Answer::Yes, msgMemoriaNonVuota);  // the memory holds the list now
+    boxes.expect(Answer::OK, msgDatiTrasferiti);
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::Completata);
+    ATTESA_LOC(3, 103, "  X ", 0, Mem24LC64);
+    EXPECT_EQ(sim.location(4), QStringLiteral("FFFFFFFFFFFF"));
+    EXPECT_EQ(sim.bytes(0x0A, 6), MarcaTastiRxDisabilitati);
+    ATTESA_ARCHIVIATA(cambiata());
+}
+
+INSTANTIATE_TEST_SUITE_P(Passi, EditorDiscoPienoTest, ::testing::ValuesIn(PassiEditor), NomePasso);
 
 TEST_F(EditorTest, AMemoryHoldingCodesIsAskedAboutAndTheClosedPortRefused)
 {
