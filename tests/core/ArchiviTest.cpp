@@ -409,8 +409,7 @@ TEST_F(WorkingCopy, ACommitWaitsForAChangeAnotherProgramHasUnderWayThenNamesTheF
                 ADD_FAILURE() << "saved over the held file";
             } catch (const dao::DaoError& e) {
                 EXPECT_EQ(e.number(), dao::ErrFileInUse);
-                EXPECT_EQ(e.description(), "'" + archivio + "': " + platform::TestoCausa(platform::Causa::InUso) +
-                                               " (database is locked)");
+                EXPECT_EQ(e.description(), "'" + archivio + "': " + platform::TestoCausa(platform::Causa::InUso));
             }
             EXPECT_FALSE(copia.Confermata());
             EXPECT_EQ(code(data.archivi("Dati.$$$")), "222");

@@ -686,7 +686,7 @@ TEST_F(DaoTest, ADatabaseCopyOfAFileHeldPastTheWaitNamesItInUse)
     } catch (const DaoError& e) {
         EXPECT_EQ(e.number(), ErrFileInUse) << e.description().toStdString();
         EXPECT_EQ(e.description(), "'" + QDir::toNativeSeparators(path) + "': " +
-                                       platform::TestoCausa(platform::Causa::InUso) + " (database is locked)");
+                                       platform::TestoCausa(platform::Causa::InUso));
     }
     ASSERT_TRUE(tenuto && tenuto->tiene()) << (tenuto ? tenuto->errore().toStdString() : "no shell");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Codes.pgm"});

@@ -574,7 +574,7 @@ const PassoPieno PassiMemoria[] = {
     // after the key's file took its copy's place
     {"TheInstallationsStamp", "Archivi/LstInstall.pgm", 2, PassoPieno::Intera},
     {"TheCopyToOld", "Old/Dati12.pgm", 1, PassoPieno::Intera},
-    {"TheArchiveFile", "Archivi/Dati12.pgm", 2, PassoPieno::Intera},  // the first time it is read for Old
+    {"TheArchiveFile", "Archivi/Dati12.pgm", 1, PassoPieno::Intera},
 };
 
 }  // namespace
@@ -661,7 +661,7 @@ const PassoPieno PassiEditor[] = {
     {"TheReceiverKeysMarkInTheInstallationsList", "Archivi/LstInstall.pgm", 1, PassoPieno::InParte},
     {"TheInstallationsStamp", "Archivi/LstInstall.pgm", 2, PassoPieno::Intera},
     {"TheCopyToOld", "Old/Dati12.pgm", 1, PassoPieno::Intera},
-    {"TheArchiveFile", "Archivi/Dati12.pgm", 2, PassoPieno::Intera},  // the first time it is read for Old
+    {"TheArchiveFile", "Archivi/Dati12.pgm", 1, PassoPieno::Intera},
 };
 
 }  // namespace
