@@ -38,11 +38,14 @@ public:
         auto* editor = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
         if (editor)
             QObject::connect(editor, &QLineEdit::textEdited, griglia_, [this, editor] { griglia_->dbgrdDati_Modifica(editor); });
+        aperto_ = editor;
         return editor;
     }
+    QLineEdit* Aperto() const { return aperto_; }  // the last editor made, while it lives
 
 private:
     GrigliaCodici* griglia_;
+    mutable QPointer<QLineEdit> aperto_;
 };
 
 // The shift state as the key preview reports it: 1 Shift, 2 Ctrl, 4 Alt.
@@ -81,8 +84,22 @@ GrigliaCodici::GrigliaCodici(ui::ChildWindow* finestra, ListaCodici& lista, Rego
 
 GrigliaCodici::~GrigliaCodici() { qApp->removeEventFilter(this); }
 
+// A cell being typed when the rows change under it: its text goes into the list first (`conferma`,
+// while the list is open) and its editor closes, so that no text is lost and no editor outlives
+// the rows it was opened on.
+void GrigliaCodici::ChiudiCella(bool conferma)
+{
+    QLineEdit* editor = static_cast<EditorCelle*>(itemDelegate())->Aperto();
+    if (!editor || state() != QAbstractItemView::EditingState)
+        return;
+    if (conferma)
+        commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void GrigliaCodici::Collega()
 {
+    ChiudiCella(false);  // the rows it was typed into may be closed already
     const bool aperta = lista_.RsLocMem != nullptr;
     auto modello = aperta ? std::make_unique<dao::RecordsetModel>(
                                 *lista_.RsLocMem,
@@ -129,12 +146,14 @@ void GrigliaCodici::Intestazioni()
 
 void GrigliaCodici::Ridisegna()
 {
+    ChiudiCella(true);
     if (modello_)
         modello_->refresh();
 }
 
 void GrigliaCodici::Aggiorna(bool modificato)
 {
+    ChiudiCella(true);
     if (modificato)
         lista_.Modificato = true;
     lista_.Requery();
@@ -267,11 +286,18 @@ void GrigliaCodici::dbgrdDati_SelezioneColonna()
 
 bool GrigliaCodici::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    const bool scorciatoia = event->type() == QEvent::Shortcut;
+    if ((event->type() != QEvent::KeyPress && !scorciatoia) || !watched->isWidgetType())
         return false;
     auto* w = static_cast<QWidget*>(watched);
     if (w != finestra_ && !finestra_->isAncestorOf(w))
         return false;
+    if (scorciatoia) {
+        // A button's Alt shortcut leaves the focus in the cell being typed: the text goes into the
+        // list as a click on the button would have put it, before the button's command reads the list.
+        ui::Protetto([this] { ChiudiCella(true); });
+        return false;
+    }
     const auto* tasto = static_cast<QKeyEvent*>(event);
     bool usato = true;  // a command that failed has used its key up too
     ui::Protetto([&] { usato = Form_KeyDown(codiceTasto(tasto->key()), statoMaiuscole(tasto->modifiers())); });
@@ -319,6 +345,7 @@ void GrigliaCodici::perOgniRiga(int16_t colonna, bool scrive,
 
 void GrigliaCodici::dopoComando()
 {
+    ChiudiCella(true);
     lista_.Modificato = true;
     lista_.Requery();
     Ridisegna();

@@ -10,7 +10,9 @@
 //     told in the window's notice label (Avviso), which every change and every move clears;
 //   - in the lists the rules allow, one whole channel column selected by its heading, and the
 //     window's Ctrl+Ins / Ctrl+Del / Ctrl+C / Ctrl+V / Ctrl+X on it (fill, clear, copy, paste, cut);
-//   - the refresh after a change (modified mark, requery, free locations).
+//   - the refresh after a change (modified mark, requery, free locations);
+//   - a cell being typed when a button's Alt shortcut or a refresh comes: its text goes into the
+//     list first, as a click elsewhere would have put it.
 //
 //   dbgrdDati = ui::AtTwips(new GrigliaCodici(this, Lista, RegoleGriglia::MemoriaPalmare()), 0, 2160, 9975, 4455);
 //   lblMessage = dbgrdDati->CreaAvviso(8880, 6720, 615, 615, txtDati[9]);
@@ -94,6 +96,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    void ChiudiCella(bool conferma);
     void commutaCanale(int riga, int colonna);
     // Runs a column command's row step over every row in LocMem order; `scrive` commands then
     // mark the list modified and refresh the grid.

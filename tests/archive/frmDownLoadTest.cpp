@@ -73,13 +73,8 @@ protected:
     {
         QTableView* g = ed->dbgrdDati;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // a cell editor closed before
-        g->setFocus();
-        g->setCurrentIndex(g->model()->index(riga, colonna));
-        QTest::keyClick(g, Qt::Key_F2);
-        auto* cella = g->viewport()->findChild<QLineEdit*>();
+        QLineEdit* cella = digitaInCella(g, riga, colonna, testo);
         ASSERT_TRUE(cella);
-        cella->selectAll();
-        QTest::keyClicks(cella, testo);
         QTest::keyClick(cella, Qt::Key_Return);
         QCoreApplication::processEvents();  // the cell hands its text over from the event loop
     }
@@ -219,6 +214,20 @@ TEST_F(InstallationEditor, CodesChannelsAndUserTextsAreSavedIntoTheArchiveWithOl
     EXPECT_EQ(campo(40000, "TastiRX").toString(), "X");
     EXPECT_FALSE(QFile::exists(copia()));
     EXPECT_TRUE(lista->formEnabled());
+}
+
+// SALVA SU DATABASE by its Alt shortcut while a cell is still being typed (the focus stays in the
+// cell): the text is saved with the rest, as a click on the button would have saved it.
+TEST_F(InstallationEditor, SalvaByItsShortcutWhileACellIsTypedSavesTheText)
+{
+    archivio(40000, {{1001, true}, {1002, false, true}});
+    frmDownLoad* ed = modifica(40000);
+    ASSERT_TRUE(attiva(ed));
+    QLineEdit* cella = digitaInCella(ed->dbgrdDati, 1, GrigliaCodici::colCogUte, "Bianchi");
+    ASSERT_TRUE(cella);
+    QTest::keySequence(cella, QKeySequence::mnemonic(ed->cmdSaveToDb->text()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lista->editor(); }));
+    EXPECT_EQ(codici(archivioDi(40000)), (QStringList{"1001:X   :Rossi", "1002: X  :Bianchi"}));
 }
 
 TEST_F(InstallationEditor, LongCustomerDataShowFromTheirFirstCharacter)

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 // One code location of a fixture: code 0 is a free location.
 struct Loc {
@@ -144,6 +145,27 @@ protected:
         EXPECT_TRUE(detto.contains(FileTroppoGrande()) && detto.contains(msgMemoriaScrittaArchivioNo)) << detto.toStdString();
         EXPECT_TRUE(DataFolder::read(dati.archivi(nome)) == archivioPrima);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The window of `w` made the active one, as the user's click makes it: shortcuts reach it, and a
+    // cell being typed keeps its editor until the focus leaves it.
+    static bool attiva(QWidget* w)
+    {
+        w->window()->activateWindow();
+        return QTest::qWaitForWindowActive(w->window());
+    }
+    // A cell of `griglia` typed into as the user does (F2, then the keys): its editor, left open
+    // (nullptr when none opened).
+    static QLineEdit* digitaInCella(QTableView* griglia, int riga, int colonna, const QString& testo)
+    {
+        griglia->setFocus();
+        griglia->setCurrentIndex(griglia->model()->index(riga, colonna));
+        QTest::keyClick(griglia, Qt::Key_F2);
+        auto* cella = griglia->viewport()->findChild<QLineEdit*>();
+        if (!cella)
+            return nullptr;
+        cella->selectAll();
+        QTest::keyClicks(cella, testo);
+        return cella;
     }
     static int righeGriglia(frmDatiPalm* w) { return w->dbgrdDati->model() ? w->dbgrdDati->model()->rowCount() : -1; }
 

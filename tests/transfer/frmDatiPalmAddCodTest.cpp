@@ -2,6 +2,7 @@
 // and what it adds reaches the grid, the free count, the modified mark and, through SALVA, the
 // memory and the key.
 #include "codes/frmAddCod.h"
+#include "platform/Causa.h"
 #include "tests/transfer/CodiciFixture.h"
 #include "tests/transfer/MemoriaFixture.h"
 #include "transmitters/DbChiave.h"
@@ -107,4 +108,45 @@ TEST_F(MemoryWindowAddCodes, KeyCodesAreChosenThenReservedBySave)
     EXPECT_EQ(sim.location(2), CreaRecordLoc(400001, false, true, false, false, 0, Mem24LC64));
     const auto righe = LeggiCodici(dati.archivi(QStringLiteral("Dati7.pgm")));
     EXPECT_EQ(righe.at(3).virt, QStringLiteral("X"));
+}
+
+// The disk fills up at the copy to Old, after the key's file took its copy's place: the window stays
+// open, its key's copy opens again when the add-codes dialog next needs it, and SALVA pressed again
+// with room completes.
+TEST_F(MemoryWindowAddCodes, AFullDiskAfterTheKeysCommitKeepsTheWindowAndTheKeyForTheNextDialog)
+{
+    archivio(7, ConUnaLibera);
+    memoria(ConUnaLibera, 7);
+    auto key = sim::VirtualKey::fresh(22, 400000, 400049);
+    key.setLabel(QStringLiteral("UFFICIO"));
+    chiave.plug(key);
+    frmDatiPalm* w = apri();
+    frmAddCod* dlg = aggiungi(w);
+    ASSERT_TRUE(dlg);
+    dlg->ckCh[1]->click();
+    QTest::keyClicks(dlg->txtNumCodVirt, QStringLiteral("1"));
+    dlg->cmdOK->click();
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, platform::TestoCausa(platform::Causa::DiscoPieno));
+        DiscoCheSiRiempie disco(dati.path(QStringLiteral("Old/Dati7.pgm")));
+        w->cmdSalva->click();
+        EXPECT_TRUE(disco.pieno());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(frmDatiPalm::Aperta(), w);
+    EXPECT_TRUE(w->formEnabled());
+    EXPECT_EQ(chiave.key().state(400000), '1');
+
+    dlg = aggiungi(w);
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(dlg->txtCodVirtDisp->text(), QStringLiteral("49"));
+    dlg->cmdAnnulla->click();
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::OK, msgDatiTrasferiti);
+    w->cmdSalva->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmDatiPalm::Aperta());
+    EXPECT_EQ(LeggiCodici(dati.archivi(QStringLiteral("Dati7.pgm"))).at(1).virt, QStringLiteral("X"));
+    EXPECT_FALSE(QFile::exists(copiaChiave()));
 }

@@ -4,7 +4,9 @@
 #include "tests/transfer/CodiciFixture.h"
 #include "tests/transfer/MemoriaFixture.h"
 
+#include "platform/Causa.h"
 #include "transfer/frmDifferenze.h"
+#include "transfer/frmImpData.h"
 
 #include <QHeaderView>
 #include <QTest>
@@ -27,6 +29,48 @@ protected:
         w->cmdSalva->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // The window still open on its list, with `cognome` in location 1.
+    void apertaCon(frmDatiPalm* w, const QString& cognome)
+    {
+        ASSERT_EQ(frmDatiPalm::Aperta(), w);
+        EXPECT_TRUE(w->formEnabled());
+        EXPECT_EQ(w->dbgrdDati->model()->index(0, GrigliaCodici::colCogUte).data().toString(), cognome);
+    }
+    // SALVA pressed again, with room: the window closes, its working copy gone, and the archive file
+    // `nome` holds the list of three.
+    std::vector<Riga> salvaDiNuovo(frmDatiPalm* w, const QString& nome)
+    {
+        salva(w);
+        EXPECT_FALSE(frmDatiPalm::Aperta());
+        EXPECT_FALSE(QFile::exists(copia()));
+        auto archiviate = LeggiCodici(dati.archivi(nome));
+        EXPECT_EQ(archiviate.size(), 3u);
+        archiviate.resize(3);
+        return archiviate;
+    }
+};
+
+// The warnings Qt logs while it lives: a cell editor that outlives the rows it was opened on shows
+// there ("commitData called with an editor that does not belong to this view") before it crashes.
+class AvvisiQt {
+public:
+    AvvisiQt() : prima_(qInstallMessageHandler(&AvvisiQt::raccogli)) { raccolti().clear(); }
+    ~AvvisiQt() { qInstallMessageHandler(prima_); }
+    AvvisiQt(const AvvisiQt&) = delete;
+    AvvisiQt& operator=(const AvvisiQt&) = delete;
+    static QStringList& raccolti()
+    {
+        static QStringList avvisi;
+        return avvisi;
+    }
+
+private:
+    static void raccogli(QtMsgType tipo, const QMessageLogContext&, const QString& testo)
+    {
+        if (tipo == QtWarningMsg)
+            raccolti() << testo;
+    }
+    QtMessageHandler prima_;
 };
 
 const QList<Loc> Tre{{1001, true, false, false, false, 9}, {1002, false, true}, {1003, false, false, true}};
@@ -68,27 +112,61 @@ TEST_F(MemoryWindowSave, AFullDiskAfterTheWriteKeepsTheWindowAndSalvaAgainStores
     memoria(Tre, 7);
     frmDatiPalm* w = apri();
     ASSERT_FALSE(aperta<frmDifferenze>());
-    w->dbgrdDati->setFocus();
-    w->dbgrdDati->setCurrentIndex(w->dbgrdDati->model()->index(0, GrigliaCodici::colCogUte));
-    QTest::keyClick(w->dbgrdDati, Qt::Key_F2);
-    auto* editor = w->dbgrdDati->viewport()->findChild<QLineEdit*>();
+    QLineEdit* editor = digitaInCella(w->dbgrdDati, 0, GrigliaCodici::colCogUte, QStringLiteral("VERDI"));
     ASSERT_TRUE(editor);
-    QTest::keyClicks(editor, QStringLiteral("VERDI"));
     QTest::keyClick(editor, Qt::Key_Return);
     doppioClic(w, 1, 4);  // D on for location 2
     salvaSuDiscoPieno(w->cmdSalva, "Dati7.pgm");
-    ASSERT_EQ(frmDatiPalm::Aperta(), w);
-    EXPECT_TRUE(w->formEnabled());
+    apertaCon(w, QStringLiteral("VERDI"));
     EXPECT_EQ(sim.location(2), CreaRecordLoc(1002, false, true, false, true, 0, Mem24LC64));
-    EXPECT_EQ(w->dbgrdDati->model()->index(0, GrigliaCodici::colCogUte).data().toString(), QStringLiteral("VERDI"));
 
-    salva(w);
-    EXPECT_FALSE(frmDatiPalm::Aperta());
-    const auto archiviate = LeggiCodici(dati.archivi("Dati7.pgm"));
-    ASSERT_EQ(archiviate.size(), 3u);
+    const auto archiviate = salvaDiNuovo(w, "Dati7.pgm");
     EXPECT_EQ(archiviate.at(0).cog, QStringLiteral("VERDI"));
     EXPECT_EQ(archiviate.at(1).canali, QStringLiteral(" X X"));
-    EXPECT_FALSE(QFile::exists(copia()));
+}
+
+// A new installation read from the programmer, a surname typed into location 1 and SALVA pressed by
+// its Alt shortcut while the cell is still being typed, on a disk that fills up at the first archive
+// step (the receiver-keys mark in the installations' list, after the memory took the number): the
+// window stays open with the surname, says that the memory holds a part and the archive nothing, and
+// SALVA pressed again once there is room stores the list with the surname.
+TEST_F(MemoryWindowSave, ANewInstallationsSalvaOnAFullDiskKeepsTheTypedSurnameForSalvaAgain)
+{
+    memoria(Tre, 44);
+    AvvisiQt avvisi;
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, msgInstNonCatalogata);
+        apri();
+        frmImpData* nuova = aperta<frmImpData>();
+        ASSERT_TRUE(nuova);
+        nuova->txtNome->setText("Garage");
+        nuova->cmdOk->click();
+    }
+    frmDatiPalm* w = frmDatiPalm::Aperta();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(attiva(w));
+    QLineEdit* editor = digitaInCella(w->dbgrdDati, 0, GrigliaCodici::colCogUte, QStringLiteral("ROSSI"));
+    ASSERT_TRUE(editor);
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, platform::TestoCausa(platform::Causa::DiscoPieno));
+        DiscoCheSiRiempie disco(dati.archivi("LstInstall.pgm"));
+        QTest::keySequence(editor, QKeySequence::mnemonic(w->cmdSalva->text()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().empty(); }));
+        EXPECT_TRUE(disco.pieno());
+        boxes.verify();
+        const QString detto = boxes.shown().at(0).text;
+        EXPECT_TRUE(detto.contains("LstInstall.pgm") && detto.contains(msgMemoriaInParteArchivioNo)) << detto.toStdString();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    apertaCon(w, QStringLiteral("ROSSI"));
+    EXPECT_TRUE(LeggiCodici(dati.archivi("Dati44.pgm")).empty());
+
+    const auto archiviate = salvaDiNuovo(w, "Dati44.pgm");
+    EXPECT_EQ(archiviate.at(0).cog, QStringLiteral("ROSSI"));
+    EXPECT_EQ(archiviate.at(0).cod, QStringLiteral("1001"));
+    EXPECT_FALSE(avvisi.raccolti().join('\n').contains("commitData")) << avvisi.raccolti().join('\n').toStdString();
 }
 
 TEST_F(MemoryWindowSave, ColumnKeysReachTheGridFromAnywhereInTheWindow)
