@@ -4,7 +4,6 @@
 #include "core/BasLingua.h"
 #include "core/Conversioni.h"
 #include "core/Globali.h"
-#include "platform/Causa.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/os/Text.h"
@@ -39,7 +38,7 @@ QByteArray leggiFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw os::FileError(QStringLiteral("'%1': %2").arg(path, platform::CausaSistema(errno)));
+        os::failWithSystemError(path, errno);
     return file.readAll();
 }
 

@@ -207,7 +207,7 @@ void ScriviCartellaCodici(const QString& percorso, const ClienteEsportato& clien
     // put in place of the target, through a temporary file beside it and a rename.
     QTemporaryDir lavoro;
     if (!lavoro.isValid())
-        throw os::FileError(QStringLiteral("'%1': %2").arg(percorso, platform::CausaSistema(errno)));
+        os::failWithSystemError(percorso, errno);
     const QString scritto = lavoro.filePath(QStringLiteral("cartella.xlsx"));
     {
         Cartella cartella(scritto, lavoro.path(), percorso);
@@ -223,6 +223,6 @@ void ScriviCartellaCodici(const QString& percorso, const ClienteEsportato& clien
     VerificaCartellaIntera(scritto, percorso);
     QFile file(scritto);
     if (!file.open(QIODevice::ReadOnly))
-        throw os::FileError(QStringLiteral("'%1': %2").arg(percorso, platform::CausaSistema(errno)));
+        os::failWithSystemError(percorso, errno);
     os::writeFileAtomic(percorso, file.readAll(), {.companions = os::Companions::Leave});
 }

@@ -1,7 +1,6 @@
 #include "reports/CartellaIntera.h"
 
 #include "core/BasLingua.h"
-#include "platform/Causa.h"
 #include "platform/os/Files.h"
 
 #include <QDir>
@@ -107,7 +106,7 @@ void VerificaCartellaIntera(const QString& scritto, const QString& destinazione)
 {
     QFile file(scritto);
     if (!file.open(QIODevice::ReadOnly))
-        throw os::FileError(QStringLiteral("'%1': %2").arg(destinazione, platform::CausaSistema(errno)));
+        os::failWithSystemError(destinazione, errno);
     try {
         verifica(file.readAll());
     } catch (const Cattiva&) {

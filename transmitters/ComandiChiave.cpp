@@ -3,7 +3,6 @@
 #include "core/Archivi.h"
 #include "core/Globali.h"
 #include "link/frmCom.h"
-#include "platform/Causa.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Files.h"
 
@@ -202,7 +201,7 @@ void LogErrorKey(const QString& riga)
 {
     QFile f(PercorsoArchivi(QStringLiteral("ErrorKey.pgm")));
     if (!f.open(QIODevice::Append))
-        throw os::FileError(QStringLiteral("'%1': %2").arg(f.fileName(), platform::CausaSistema(errno)));
+        os::failWithSystemError(f.fileName(), errno);
     f.write(riga.toUtf8() + "\r\n");
 }
 

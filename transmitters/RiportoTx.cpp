@@ -4,7 +4,6 @@
 #include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "core/RicercaInstallazioni.h"
-#include "platform/Causa.h"
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Protetto.h"
@@ -26,7 +25,7 @@ void AccodaRiga(const QString& file, const QString& riga)
 {
     QFile log(PercorsoArchivi(file));
     if (!log.open(QIODevice::Append))
-        throw os::FileError(QStringLiteral("'%1': %2").arg(file, platform::CausaSistema(errno)));
+        os::failWithSystemError(file, errno);
     log.write((riga + QStringLiteral("\r\n")).toUtf8());
 }
 

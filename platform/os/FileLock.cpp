@@ -1,6 +1,5 @@
 #include "platform/os/FileLock.h"
 
-#include "platform/Causa.h"
 #include "platform/os/Files.h"
 
 #include <QFile>
@@ -11,20 +10,11 @@
 
 namespace os {
 
-namespace {
-
-[[noreturn]] void fail(const QString& path, int error)
-{
-    throw FileError(QStringLiteral("'%1': %2").arg(path, platform::CausaSistema(error)));
-}
-
-}  // namespace
-
 std::unique_ptr<FileLock> FileLock::take(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
-        fail(path, errno);
+        failWithSystemError(path, errno);
     // flock, not a record lock: it belongs to this open file alone, so no other opening of the file
     // in this process (a copy of the data folder reading it) can let it go by closing.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -32,7 +22,7 @@ std::unique_ptr<FileLock> FileLock::take(const QString& path)
         ::close(fd);
         if (error == EWOULDBLOCK)
             return nullptr;
-        fail(path, error);
+        failWithSystemError(path, error);
     }
     return std::unique_ptr<FileLock>(new FileLock(fd));
 }

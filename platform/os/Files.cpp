@@ -32,11 +32,6 @@ void guard(const QString& path)
     throw FileError(QStringLiteral("'%1': %2").arg(path, reason));
 }
 
-[[noreturn]] void failWithSystemError(const QString& path, int error)
-{
-    fail(path, platform::CausaSistema(error));
-}
-
 // Names the file at fault: the source when it is missing, otherwise the target.
 [[noreturn]] void failTransfer(const QString& from, const QString& to, const std::error_code& error)
 {
@@ -192,6 +187,11 @@ void replaceAtomically(const QString& path, const CopyOptions& options, Writer w
 }
 
 }  // namespace
+
+void failWithSystemError(const QString& path, int error)
+{
+    fail(path, platform::CausaSistema(error));
+}
 
 QStringList companionsOf(const QString& path)
 {

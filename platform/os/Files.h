@@ -15,6 +15,10 @@ public:
     using platform::Error::Error;
 };
 
+// Throws FileError naming `path` with the cause of the system error number `error` (errno), in
+// the user's words.
+[[noreturn]] void failWithSystemError(const QString& path, int error);
+
 // A file put in place (copied, written or renamed over a path) takes the place of the file there
 // together with that file's companions: the journal files the database engine keeps beside a
 // database (<name>-journal, -wal, -shm). They belong to the content they were made for; left beside
