@@ -175,11 +175,7 @@ void frmLstMan::CollegaComandiTx()
     connect(cmdAddTx, &QPushButton::clicked, this, [this] { ui::Protetto([this] { comandiTx_->cmdAddTx_Click(); }); });
 }
 
-void frmLstMan::cmdAddCod_Click()
-{
-    const InfoKey& info = chiaveLettura_->Info;
-    dialoghi->ApriAddCod({Chiave.IdKey, info.etichetta, info.inizio, info.fine});
-}
+void frmLstMan::cmdAddCod_Click() { chiaveLettura_->AggiungiCodici(*dialoghi); }
 
 void frmLstMan::cmdChiudi_Click()
 {
@@ -222,7 +218,8 @@ void frmLstMan::Form_Unload(ui::CloseReason reason)
 
 // SALVA saves whether or not anything changed: the key's chosen codes reserved on the same key,
 // the key copy written back, the list committed and carried into the installations. A failure
-// shows its text; the window stays open (enabled) with the steps already done.
+// shows its text; the window stays open (enabled) with the steps already done, on its copies (the
+// key's copy opens again when it is next needed), for SALVA to be pressed again.
 void frmLstMan::cmdSalva_Click()
 {
     try {
@@ -232,7 +229,6 @@ void frmLstMan::cmdSalva_Click()
         setFormEnabled(true);
         if (Chiave.IdKey > 0) {
             Chiave.Salva();
-            Chiave.IdKey = 0;  // written back: a SALVA tried again after a failure needs the key no more
             if (rifiutati)
                 ui::MsgBox(msgCodiciNonPrenotati, ui::Buttons::OK, ui::Icon::Critical);
         }
@@ -254,6 +250,7 @@ bool frmLstMan::PrenotaCodiciScelti(bool& rifiutati)
         }
     }
     setFormEnabled(false);
+    Chiave.Riapri();
     QStringList scelti;  // the codes the add-codes dialog took since loading
     auto rsScelti = Chiave.DbKey->openRecordset(QStringLiteral("SELECT Codice FROM Codici WHERE Stato='L' ORDER BY Codice"),
                                                 {}, dao::RecordsetType::Snapshot);

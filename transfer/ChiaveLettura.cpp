@@ -1,9 +1,11 @@
 #include "transfer/ChiaveLettura.h"
 
+#include "codes/DialoghiCodici.h"
 #include "core/BasLingua.h"
 #include "core/CopiaLavoro.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/Protetto.h"
 #include "transmitters/ComandiChiave.h"
 #include "transmitters/frmLabelVirt.h"
 
@@ -61,10 +63,11 @@ void ChiaveLettura::objLabelVirt_Chiudi(int16_t&, QString& Etichetta)
     }
 }
 
-void ChiaveLettura::Riapri()
+void ChiaveLettura::AggiungiCodici(DialoghiCodici& dialoghi)
 {
-    if (chiave_.IdKey > 0)
-        chiave_.RiapriLasciata();
+    if (chiave_.IdKey > 0 && !ui::Protetto([this] { chiave_.Riapri(); }))
+        return;
+    dialoghi.ApriAddCod({chiave_.IdKey, Info.etichetta, Info.inizio, Info.fine});
 }
 
 void ChiaveLettura::Annulla()

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <functional>
 
+class DialoghiCodici;
 class frmLabelVirt;
 
 class ChiaveLettura : public QObject {
@@ -22,9 +23,9 @@ public:
     void Leggi();
     // Closes the working copy and deletes it (the window closes without saving).
     void Annulla();
-    // Opens the working copy again after a SALVA that the archive could not take (the one SALVA left
-    // on disk; one it put in place opens again when it is next needed).
-    void Riapri();
+    // Opens the add-codes dialog with the key's codes, the key's copy open first (a SALVA may have
+    // put it in place); when it cannot be opened (told), the window stays as it is.
+    void AggiungiCodici(DialoghiCodici& dialoghi);
 
     InfoKey Info;  // KeyCodInizio, KeyCodFine, KeyLiberi, KeyContatore1, KeyContatore2, KeyEtichetta
 

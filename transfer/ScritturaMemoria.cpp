@@ -139,12 +139,6 @@ void ChiaveLavoro::ApriCopia(bool daArchivio)
 
 bool ChiaveLavoro::CopiaSuDisco() const { return QFileInfo::exists(CopiaLavoro::Chiave(IdKey).Lavoro()); }
 
-void ChiaveLavoro::RiapriLasciata()
-{
-    if (CopiaSuDisco())
-        ApriCopia(false);
-}
-
 void ChiaveLavoro::Riapri()
 {
     if (!DbKey)
@@ -153,15 +147,36 @@ void ChiaveLavoro::Riapri()
 
 void ChiaveLavoro::Salva()
 {
-    RsKey.reset();
-    if (DbKey) {
-        TieniProgrammati();
-        DbKey->close();
-    } else if (!CopiaSuDisco()) {
+    if (!DbKey && !CopiaSuDisco())
         return;  // Key<ID>.pgm already holds it
+    CopiaLavoro copia = CopiaLavoro::Chiave(IdKey);
+    try {
+        RsKey.reset();
+        if (DbKey) {
+            TieniProgrammati();
+            DbKey->close();
+        }
+        DbKey.reset();
+        copia.Salva();
+    } catch (...) {
+        if (!copia.Confermata())
+            RiapriDopoErrore();
+        throw;
     }
-    DbKey.reset();
-    CopiaLavoro::Chiave(IdKey).Salva();
+}
+
+// The copy SALVA could not put in place (the key's file held, a full disk, a read-only folder) is
+// open again as it was, for the window to go on with it and SALVA to be pressed again. The error
+// told is SALVA's own: one of opening shows when the copy is next needed (Riapri).
+void ChiaveLavoro::RiapriDopoErrore() noexcept
+{
+    try {
+        if (CopiaSuDisco())
+            ApriCopia(false);
+    } catch (...) {
+        RsKey.reset();
+        DbKey.reset();
+    }
 }
 
 bool AggiornaDataMod(int32_t id, int16_t tipoMem)

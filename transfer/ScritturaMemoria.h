@@ -53,17 +53,18 @@ struct ChiaveLavoro {
     // Opens the working copy: copied afresh from Key<ID>.pgm, or the copy on disk when there is one
     // and `daArchivio` is false (a SALVA that stopped before or after putting it in place).
     void ApriCopia(bool daArchivio);
-    // After a SALVA that the archive could not take: opens again the copy that SALVA left on disk.
-    // One that SALVA put in place is copied afresh only when it is needed again (Riapri), so that a
-    // disk still full does not close the window here.
-    void RiapriLasciata();
-    // Opens the working copy when it is closed (see ApriCopia(false)).
+    // Opens the working copy when it is closed (see ApriCopia(false)): every use of the copy after a
+    // SALVA calls it first. A copy that SALVA put in place is copied afresh only then, so that a disk
+    // still full does not close the window when SALVA's later steps fail.
     void Riapri();
     // Closes the working copy and puts it in place of Key<ID>.pgm, keeping the codes programmed
     // meanwhile in Key<ID>.pgm; nothing when an earlier SALVA put it in place and it was not opened since.
+    // When it fails before the copy took the file's place, the copy is open again as it was and the
+    // error is thrown.
     void Salva();
 
 private:
+    void RiapriDopoErrore() noexcept;
     void TieniProgrammati();
     bool CopiaSuDisco() const;
 };

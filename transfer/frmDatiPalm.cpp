@@ -225,12 +225,12 @@ void frmDatiPalm::cmdSalva_Click()
     Protetto([this] { RiapriCopieLavoro(); });
 }
 
-// The list and the key's copy open again, as SALVA left them, for SALVA to be pressed again.
+// The list opens again, as SALVA left it, for SALVA to be pressed again (the key's copy opens
+// again of itself).
 void frmDatiPalm::RiapriCopieLavoro()
 {
     ApriLista();
     dbgrdDati->Aggiorna(false);
-    chiaveLettura_->Riapri();
 }
 
 void frmDatiPalm::cmdConvTo64_Click()
@@ -258,15 +258,8 @@ void frmDatiPalm::cmdVisualComp_Click()
     dialoghi->ApriVisualComp({ID, Nome, Via, Num, Cap, Citta, Prov, Persona, Tel, Commenti});
 }
 
-// Codes typed or taken from the key seen at the reading go into the working copy. The key's copy
-// that a SALVA put in place opens again first; when it cannot (a full disk), the window stays as it is.
-void frmDatiPalm::cmdAddCod_Click()
-{
-    if (Chiave.IdKey > 0 && !ui::Protetto([this] { Chiave.Riapri(); }))
-        return;
-    const InfoKey& info = chiaveLettura_->Info;
-    dialoghi->ApriAddCod({Chiave.IdKey, info.etichetta, info.inizio, info.fine});
-}
+// Codes typed or taken from the key seen at the reading go into the working copy.
+void frmDatiPalm::cmdAddCod_Click() { chiaveLettura_->AggiungiCodici(*dialoghi); }
 
 void frmDatiPalm::SfondoGriglia(bool inAttesa)
 {

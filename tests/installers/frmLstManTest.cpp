@@ -6,7 +6,10 @@
 #include "installers/AggiornaInstallazioni.h"
 #include "installers/frmLstMan.h"
 #include "installers/frmMessage.h"
+#include "platform/Causa.h"
+#include "tests/support/DiscoPieno.h"
 #include "tests/support/FileTenuto.h"
+#include "tests/support/Immutabile.h"
 #include "tests/transfer/CodiciFixture.h"
 #include "tests/transfer/MemoriaFixture.h"
 #include "transmitters/DbChiave.h"
@@ -432,3 +435,97 @@ TEST_F(ListaManutentori, ClosingTheProgramUnderTheReportAsksNothing)
     EXPECT_TRUE(ui::ChildWindow::UnloadAllChildren());
     EXPECT_FALSE(frmLstMan::Aperta());
 }
+
+namespace {
+
+// What stops SALVA, from the moment the test sets it up until the user removes the cause.
+struct CausaSalva {
+    const char* nome;
+    const char* file;  // the file the box names
+    platform::Causa causa;
+    bool chiaveScritta;  // the key's file took its copy before the failure
+    // Sets the failure up; the returned object removes its cause when it goes (nullptr: it could
+    // not be set up here).
+    std::function<std::shared_ptr<void>(const DataFolder&)> prepara;
+};
+
+std::shared_ptr<void> letto(const QString& file)
+{
+    auto tenuto = std::make_shared<FileTenuto>(file, QString(), FileTenuto::Presa::Lettura);
+    return tenuto->tiene() ? tenuto : nullptr;
+}
+
+const CausaSalva CauseSalva[] = {
+    {"TheKeysFileReadByAnotherProgram", "Virtuali/Key22.pgm", platform::Causa::InUso, false,
+     [](const DataFolder& dati) { return letto(dati.archivi("Virtuali/Key22.pgm")); }},
+    {"AFullDiskAtTheKeysFile", "Virtuali/Key22.pgm", platform::Causa::DiscoPieno, false,
+     [](const DataFolder& dati) -> std::shared_ptr<void> {
+         return std::make_shared<DiscoCheSiRiempie>(dati.archivi("Virtuali/Key22.pgm"));
+     }},
+    {"AReadOnlyFolderOfKeys", "Virtuali/Key22.pgm", platform::Causa::SolaLettura, false,
+     [](const DataFolder& dati) -> std::shared_ptr<void> {
+         auto cartella = std::make_shared<Immutabile>(dati.archivi("Virtuali"));
+         return cartella->rifiuta() ? cartella : nullptr;
+     }},
+    {"TheListReadByAnotherProgramOnceTheKeysFileTookItsCopy", "DatiMan.pgm", platform::Causa::InUso, true,
+     [](const DataFolder& dati) { return letto(dati.archivi("DatiMan.pgm")); }},
+};
+
+class SalvaFallita : public ListaManutentori, public ::testing::WithParamInterface<CausaSalva> {};
+
+}  // namespace
+
+// A SALVA that fails at the key's file or after it leaves the window as it was before the press:
+// the key's copy open (the add-codes dialog offers the key's codes still free), and SALVA pressed
+// again once the cause is gone completes, reserving no code twice.
+TEST_P(SalvaFallita, LeavesTheKeysCopyOpenAndSalvaAgainCompletes)
+{
+    const CausaSalva& caso = GetParam();
+    AttesaBreve attesa(200);
+    frmLstMan* w = apriConChiave();
+    frmAddCod* dlg = aggiungi(w);
+    ASSERT_TRUE(dlg);
+    dlg->ckCh[0]->click();
+    QTest::keyClicks(dlg->txtNumCodVirt, QStringLiteral("1"));
+    dlg->cmdOK->click();
+    ASSERT_EQ(righeGriglia(w), 3);
+    const QString scelto = LeggiCodici(lavoro()).at(2).cod;
+    const auto statoNelFile = [&] {
+        auto db = dao::Database::open(PercorsoDbKey(22));
+        const QString stato = db->scalar(QStringLiteral("SELECT Stato FROM Codici WHERE Codice = ?"), {scelto.toInt()}).toString();
+        db->close();
+        return stato;
+    };
+    {
+        const std::shared_ptr<void> causa = caso.prepara(dati);
+        if (!causa)
+            GTEST_SKIP() << "the failure cannot be set up here";
+        boxes.expect(ui::Answer::OK, QDir::toNativeSeparators(dati.archivi(caso.file)));
+        w->cmdSalva->click();
+        boxes.verify();
+        EXPECT_TRUE(boxes.shown().back().text.contains(platform::TestoCausa(caso.causa))) << boxes.shown().back().text.toStdString();
+    }
+    ASSERT_EQ(frmLstMan::Aperta(), w);
+    EXPECT_TRUE(w->formEnabled());
+    EXPECT_EQ(chiave.key().state(scelto.toUInt()), '1');
+    EXPECT_EQ(statoNelFile(), caso.chiaveScritta ? QStringLiteral("1") : QStringLiteral("0"));
+
+    dlg = aggiungi(w);
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(dlg->txtEtichetta->text().trimmed(), QStringLiteral("UFFICIO"));
+    EXPECT_EQ(dlg->txtCodVirtDisp->text(), QStringLiteral("49"));
+    dlg->cmdAnnulla->click();
+
+    boxes.expect(ui::Answer::OK, msgInstAggiornate);
+    w->cmdSalva->click();
+    boxes.verify();
+    EXPECT_FALSE(frmLstMan::Aperta());
+    EXPECT_EQ(statoNelFile(), QStringLiteral("1"));
+    EXPECT_EQ(LeggiCodici(archivio()).at(2).cod, scelto);
+    EXPECT_EQ(LeggiCodici(archivio()).at(2).virt, QStringLiteral("X"));
+    EXPECT_FALSE(QFile::exists(copiaChiave()));
+    EXPECT_FALSE(QFile::exists(lavoro()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cause, SalvaFallita, ::testing::ValuesIn(CauseSalva),
+                         [](const ::testing::TestParamInfo<CausaSalva>& info) { return std::string(info.param.nome); });

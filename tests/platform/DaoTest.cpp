@@ -7,6 +7,7 @@
 #include "tests/support/DiscoPieno.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/FileTenuto.h"
+#include "tests/support/Immutabile.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -451,43 +452,6 @@ TEST_F(DaoTest, TheWaitForAHeldFileClosesTheOpenMenuAndShowsTheWaitCursor)
     EXPECT_FALSE(menu.isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
-
-namespace {
-
-// A file or folder that refuses changes while the object lives: read-only, or, for root whom
-// permissions do not stop, immutable where the system allows it.
-class Immutabile {
-public:
-    explicit Immutabile(const QString& path) : path_(path), permessi_(QFile::permissions(path))
-    {
-        QFile::setPermissions(path_, permessi_ & ~(QFile::WriteOwner | QFile::WriteUser));
-        if (!rifiuta())
-            chattr_ = QProcess::execute("chattr", {"+i", path_}) == 0;
-    }
-    ~Immutabile()
-    {
-        if (chattr_)
-            QProcess::execute("chattr", {"-i", path_});
-        QFile::setPermissions(path_, permessi_);
-    }
-    bool rifiuta() const
-    {
-        if (QFileInfo(path_).isDir()) {
-            QFile prova(path_ + "/.prova");
-            const bool scritto = prova.open(QIODevice::WriteOnly);
-            prova.remove();
-            return !scritto;
-        }
-        return !QFile(path_).open(QIODevice::Append);
-    }
-
-private:
-    QString path_;
-    QFile::Permissions permessi_;
-    bool chattr_ = false;
-};
-
-}  // namespace
 
 // A file left half changed with its journal beside it cannot be rolled back when the file or its
 // folder refuses changes: it is named read-only, never damaged.

@@ -132,12 +132,11 @@ protected:
     {
         return DbInstall->scalar(QStringLiteral("SELECT %1 FROM Installazioni WHERE ID = ?").arg(nome), {Id});
     }
-    // The working copies open again as the window opens them after NonArchiviata.
+    // The list's working copy opens again as the window opens it after NonArchiviata (the key's copy
+    // opens again of itself).
     void riapreLeCopie()
     {
         scrittura = std::make_unique<ScritturaMemoria>(*finestra, *finestra->dbgrdDati, finestra->Lista, DomandaConBox, [this] {
-            if (chiave.IdKey > 0)
-                chiave.RiapriLasciata();
             ListaCodici& lista = finestra->Lista;
             lista.Chiudi();
             lista.Apri(fileLavoro(), lista.TipoMem, lista.MaxLoc);

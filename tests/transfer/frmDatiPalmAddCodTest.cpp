@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -148,5 +149,49 @@ TEST_F(MemoryWindowAddCodes, AFullDiskAfterTheKeysCommitKeepsTheWindowAndTheKeyF
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(frmDatiPalm::Aperta());
     EXPECT_EQ(LeggiCodici(dati.archivi(QStringLiteral("Dati7.pgm"))).at(1).virt, QStringLiteral("X"));
+    EXPECT_FALSE(QFile::exists(copiaChiave()));
+}
+
+// After a SALVA whose archive step failed once the key's file took its copy, a virtual row typed into
+// goes to the memory again at the next SALVA: its code is confirmed on the key's copy, opened afresh
+// from the key's file for it, and SALVA completes.
+TEST_F(MemoryWindowAddCodes, AVirtualRowTypedIntoAfterTheKeysCommitIsConfirmedAtTheNextSalva)
+{
+    archivio(7, ConUnaLibera);
+    memoria(ConUnaLibera, 7);
+    auto key = sim::VirtualKey::fresh(22, 400000, 400049);
+    key.setLabel(QStringLiteral("UFFICIO"));
+    chiave.plug(key);
+    frmDatiPalm* w = apri();
+    frmAddCod* dlg = aggiungi(w);
+    ASSERT_TRUE(dlg);
+    dlg->ckCh[1]->click();
+    QTest::keyClicks(dlg->txtNumCodVirt, QStringLiteral("1"));
+    dlg->cmdOK->click();
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, platform::TestoCausa(platform::Causa::DiscoPieno));
+        DiscoCheSiRiempie disco(dati.path(QStringLiteral("Old/Dati7.pgm")));
+        w->cmdSalva->click();
+        EXPECT_TRUE(disco.pieno());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(frmDatiPalm::Aperta(), w);
+    EXPECT_FALSE(QFile::exists(copiaChiave()));  // the key's file holds it
+
+    QLineEdit* cella = digitaInCella(w->dbgrdDati, 1, GrigliaCodici::colCogUte, QStringLiteral("Bianchi"));
+    ASSERT_TRUE(cella);
+    QTest::keyClick(cella, Qt::Key_Return);
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::OK, msgDatiTrasferiti);
+    w->cmdSalva->click();
+    boxes.verify();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmDatiPalm::Aperta());
+    const auto riga = LeggiCodici(dati.archivi(QStringLiteral("Dati7.pgm"))).at(1);
+    EXPECT_EQ(riga.cod, QStringLiteral("400000"));
+    EXPECT_EQ(riga.virt, QStringLiteral("X"));
+    EXPECT_EQ(riga.cog, QStringLiteral("Bianchi"));
+    EXPECT_EQ(chiave.key().state(400000), '1');
     EXPECT_FALSE(QFile::exists(copiaChiave()));
 }
