@@ -7,6 +7,7 @@
 #include "codes/frmMemCod.h"
 #include "installers/frmLstMan.h"
 #include "platform/ui/MsgBoxScript.h"
+#include "transfer/frmImpData.h"
 #include "tests/support/QtPrint.h"
 #include "tests/transfer/CodiciFixture.h"
 
@@ -65,7 +66,7 @@ struct Finestra {
     bool rigaSelezionata;  // its first row is selected once it has opened
     bool doppioClicAgisce; // a double click switches a channel or opens the single-code dialog
     std::function<void(ui::ChildWindow*)> salva;
-    const char* archivio;  // the file SALVA stores the list into
+    std::function<QString()> archivio;  // the file SALVA stores the list into
 };
 
 template <class F>
@@ -98,19 +99,35 @@ protected:
     std::vector<Finestra> finestre()
     {
         return {
-            {"memory window", [this] { return apri(); }, true, true, salvaCon(&frmDatiPalm::cmdSalva, msgDatiTrasferiti), "Dati7.pgm"},
+            {"memory window", [this] { return nuovaInstallazione(); }, true, true, salvaCon(&frmDatiPalm::cmdSalva, msgDatiTrasferiti),
+             [this] { return NomeDatiInstallazione(nuova_); }},
             {"installation editor", [] { return dallaLista(&frmLstInstall::cmdDownLoad); }, false, true,
-             salvaCon(&frmDownLoad::cmdSaveToDb), "Dati7.pgm"},
+             salvaCon(&frmDownLoad::cmdSaveToDb), [] { return NomeDatiInstallazione(7); }},
             {"installation view", [] { return dallaLista(&frmLstInstall::cmdVisual); }, false, false, salvaCon(&frmVisual::cmdSalva),
-             "Dati7.pgm"},
+             [] { return NomeDatiInstallazione(7); }},
             {"installers' list",
              [] {
                  frmLstMan* lista = frmLstMan::Mostra();
                  lista->tmrLoad.fire();
                  return lista;
              },
-             false, false, salvaCon(&frmLstMan::cmdSalva), "DatiMan.pgm"},
+             false, false, salvaCon(&frmLstMan::cmdSalva, msgInstAggiornate), [] { return QStringLiteral("DatiMan.pgm"); }},
         };
+    }
+    // A memory the archive does not know read into the memory window, as a new installation of the
+    // next number: the window selects its first row.
+    ui::ChildWindow* nuovaInstallazione()
+    {
+        memoria({{1001, true}, {1002, false, true}, {0}}, ++nuova_);
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, msgInstNonCatalogata);
+        apri();
+        frmImpData* dialogo = aperta<frmImpData>();
+        if (!dialogo)
+            return nullptr;
+        dialogo->txtNome->setText(QStringLiteral("Garage"));
+        dialogo->cmdOk->click();
+        return frmDatiPalm::Aperta();
     }
     // The window opened and active, its grid's cell (row, column) selected as the user finds it.
     GrigliaCodici* pronta(const Finestra& finestra, QPointer<ui::ChildWindow>& w, int riga, int colonna)
@@ -127,6 +144,7 @@ protected:
     }
 
     int intervalloPrima_ = 0;
+    int32_t nuova_ = 40;  // the number of the last new installation read
 };
 
 }  // namespace
@@ -166,7 +184,7 @@ TEST_F(TastiDopoClic, EveryKeyTypedRightAfterAClickOnTheSelectedCellReachesIt)
             EXPECT_EQ(cella(g, 0, GrigliaCodici::colCogUte), t.testo);
             finestra.salva(w);
             EXPECT_FALSE(w && w->isLoaded());
-            EXPECT_EQ(LeggiCodici(dati.archivi(finestra.archivio)).at(0).cog, t.testo);
+            EXPECT_EQ(LeggiCodici(dati.archivi(finestra.archivio())).at(0).cog, t.testo);
             ScaricaTutte();
         }
     }
