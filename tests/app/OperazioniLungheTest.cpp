@@ -250,6 +250,7 @@ TEST_F(OperazioniLunghe, ThePrintingNoticeEndsWithItsWindow)
         Stampa stampa;
     } casi[] = {{"installation list", Stampa::ListaInstallazioni}, {"view", Stampa::Scheda},
                 {"installers' list", Stampa::ListaManutentori}};
+    ui::MsgBoxScript boxes;  // nothing to save: no question
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.finestra);
         const FinestraDiStampa f = apri(caso.stampa);
@@ -267,6 +268,7 @@ TEST_F(OperazioniLunghe, ThePrintingNoticeEndsWithItsWindow)
 // to the second one's time; and the main window, closed while it shows, closes at once.
 TEST_F(OperazioniLunghe, ANoticeOverAnotherWindowStaysAndTheProgramClosesAtOnceUnderIt)
 {
+    ui::MsgBoxScript boxes;
     const FinestraDiStampa lista = apri(Stampa::ListaInstallazioni);
     const FinestraDiStampa manutentori = apri(Stampa::ListaManutentori);
     ASSERT_TRUE(lista.finestra && manutentori.finestra);
