@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <QTimerEvent>
 
 namespace {
 
@@ -72,10 +73,11 @@ GrigliaCodici::GrigliaCodici(ui::ChildWindow* finestra, ListaCodici& lista, Rego
     verticalHeader()->hide();  // no record selectors
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);  // and a click on the selected cell (edit)
     setStyleSheet(QStringLiteral("QTableView { background-color: #C0FFC0; }"));
     setItemDelegate(new EditorCelle(this));
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        aperturaRinviata_.stop();  // a double click, not a click that opens the cell
         setCurrentIndex(i);
         ui::Protetto([this] { dbgrdDati_Clic(); });
     });
@@ -261,6 +263,38 @@ void GrigliaCodici::currentChanged(const QModelIndex& current, const QModelIndex
 {
     QTableView::currentChanged(current, previous);
     dbgrdDati_CambioRiga();
+}
+
+// A click on the selected cell opens its editor once the double-click interval has passed without a
+// second click. The view's own wait would hand the keys typed meanwhile to its keyboard search and
+// then open the editor without them; here any key ends the wait, and a typed key opens the editor
+// itself, with that key in it.
+bool GrigliaCodici::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (trigger != SelectedClicked)
+        return QTableView::edit(index, trigger, event);
+    if (!(index.flags() & Qt::ItemIsEditable))
+        return false;
+    cellaCliccata_ = index;
+    aperturaRinviata_.start(QApplication::doubleClickInterval(), this);
+    return true;
+}
+
+void GrigliaCodici::keyPressEvent(QKeyEvent* event)
+{
+    aperturaRinviata_.stop();
+    QTableView::keyPressEvent(event);
+}
+
+void GrigliaCodici::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != aperturaRinviata_.timerId()) {
+        QTableView::timerEvent(event);
+        return;
+    }
+    aperturaRinviata_.stop();
+    if (cellaCliccata_.isValid() && currentIndex() == cellaCliccata_)
+        edit(cellaCliccata_);
 }
 
 void GrigliaCodici::dbgrdDati_AggiornaOrdine()

@@ -7,7 +7,9 @@
 //     one channel per location, never the same code twice on a channel); any cell of a free
 //     location and the code of a replacing row ("+" in CHG) ask the window's dialogs to open;
 //   - the surname, first name and note typed in place, cut to 15 characters while typing, the cut
-//     told in the window's notice label (Avviso), which every change and every move clears;
+//     told in the window's notice label (Avviso), which every change and every move clears; a click
+//     on the selected cell opens it once no second click came within the double-click interval,
+//     and a key typed before that opens it at once with the key;
 //   - in the lists the rules allow, one whole channel column selected by its heading, and the
 //     window's Ctrl+Ins / Ctrl+Del / Ctrl+C / Ctrl+V / Ctrl+X on it (fill, clear, copy, paste, cut);
 //   - the refresh after a change (modified mark, requery, free locations);
@@ -20,6 +22,8 @@
 #include "codelist/ListaCodici.h"
 #include "codelist/RegoleGriglia.h"
 
+#include <QBasicTimer>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
 #include <array>
@@ -43,6 +47,7 @@ public:
 
     GrigliaCodici(ui::ChildWindow* finestra, ListaCodici& lista, RegoleGriglia regole);
     ~GrigliaCodici() override;
+    using QTableView::edit;
 
     // Shows the list's RsLocMem (after it was opened or opened again).
     void Collega();
@@ -94,6 +99,9 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void ChiudiCella(bool conferma);
@@ -108,6 +116,8 @@ private:
     ListaCodici& lista_;
     RegoleGriglia regole_;
     std::unique_ptr<dao::RecordsetModel> modello_;
+    QBasicTimer aperturaRinviata_;        // the double-click interval after a click on the selected cell
+    QPersistentModelIndex cellaCliccata_;  // that cell
 };
 
 // Sizes the columns of a grid over the code list's fields (a dao::RecordsetModel) to the grid's

@@ -66,7 +66,9 @@ void ImpostaLingua(int16_t lingua)
         {Causa::StampaNonAttiva, msgCausaStampaNonAttiva}, {Causa::NessunaStampante, msgNessunaStampante},
         {Causa::StampanteNonAccetta, msgCausaStampanteNonAccetta}, {Causa::StampanteRimossa, msgCausaStampanteRimossa},
         {Causa::DocumentoNonStampabile, msgCausaDocumentoNonStampabile},
-        {Causa::DocumentoTroppoGrande, msgCausaDocumentoTroppoGrande}};
+        {Causa::DocumentoTroppoGrande, msgCausaDocumentoTroppoGrande},
+        {Causa::LimiteStampe, msgCausaLimiteStampe},     {Causa::StampaOccupata, msgCausaStampaOccupata},
+        {Causa::StampaAnnullata, msgCausaStampaAnnullata}};
     for (const auto& [causa, testo] : cause)
         platform::ImpostaTestoCausa(causa, testo);
     // Qt's standard buttons ("Yes", "Cancel", ...) follow the program's language.

@@ -207,12 +207,7 @@ void CopiaLavoro::Salva()
         throw os::FileError(QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(lavoro_), TestoLingua(msgFileNonTrovato)));
     // Old gets the archive file as it stands once no other program is changing it: the state the
     // working copy replaces.
-    SullaCopia([this] {
-        dao::writeDatabaseInto(lavoro_, archivio_, [this] {
-            if (!old_.isEmpty())
-                dao::copyDatabase(archivio_, old_);
-        });
-    });
+    SullaCopia([this] { dao::writeDatabaseInto(lavoro_, archivio_, old_); });
     confermata_ = true;
     os::removeIfPresent(lavoro_);
     if (!backup_.isEmpty())

@@ -35,12 +35,12 @@ public:
     bool Apri();
     // Opens an existing working copy again (after the caller closed it).
     std::shared_ptr<dao::Database> Database();
-    // Closes the working copy, waits (dao::busyTimeout()) for a write another program has under way
-    // on the archive file, copies the archive file (in its last committed state) to Old, writes the
-    // working copy into it atomically, deletes the working copy and copies the new archive file to
-    // Backup. When writing the copy fails (the file still held after the wait: named in use), the
-    // archive file and the working copy are as they were and the error is thrown; a working copy
-    // that is missing fails before anything is done. An error after the copy was written leaves
+    // Closes the working copy, waits once (dao::busyTimeout() in all) for what another program holds
+    // on the archive file, then, holding it alone, copies it (in its last committed state) to Old
+    // and writes the working copy into it atomically; then deletes the working copy and copies the
+    // new archive file to Backup. When writing the copy fails (the file still held after the wait:
+    // named in use), the archive file and the working copy are as they were and the error is
+    // thrown; a working copy that is missing fails before anything is done. An error after the copy was written leaves
     // Confermata() true.
     void Salva();
     // The working copy has taken the place of the archive file.

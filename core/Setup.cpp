@@ -8,9 +8,11 @@
 #include "platform/os/Files.h"
 #include "platform/os/Text.h"
 #include "platform/printer/Printers.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
@@ -167,17 +169,55 @@ bool StampanteValida(int16_t i)
     return i < printer::catalogue().deviceNames().size();
 }
 
+// The chosen printer's name, kept beside PRN: an index alone points at another printer once one is
+// added before it or removed. Percent-encoded, so that no "=" of a name reads as another key.
+namespace {
+
+const QString chiaveStampante = QStringLiteral("STAMPANTE");
+
+QString StampanteScelta()
+{
+    return QUrl::fromPercentEncoding(LeggiSetup(chiaveStampante).toUtf8());
+}
+
+void ScriviNomeStampante(const QString& nome)
+{
+    ScriviSetup(chiaveStampante, chiaveStampante + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(nome)));
+}
+
+void ScriviIndiceStampante(int16_t indice)
+{
+    ScriviSetup(QStringLiteral("PRN"), QStringLiteral("PRN=%1").arg(indice));
+}
+
+}  // namespace
+
+void ScriviStampanteScelta(int16_t indice, const QString& nome)
+{
+    // The name first: a start after a write cut short between the two goes by the name.
+    ScriviNomeStampante(nome);
+    ScriviIndiceStampante(indice);
+}
+
 void VerificaStampante()
 {
+    const QStringList nomi = printer::catalogue().deviceNames();
+    const QString scelta = StampanteScelta();
     const int16_t letto = LeggiSetupIntero(QStringLiteral("PRN"));
-    if (letto > -1 && StampanteValida(letto)) {
-        Stampante = letto;
-    } else {
+    if (nomi.contains(scelta))
+        Stampante = static_cast<int16_t>(nomi.indexOf(scelta));
+    else if (scelta.isEmpty() && letto > -1 && StampanteValida(letto))
+        Stampante = letto;  // a file of an older program: the index alone
+    else
         Stampante = IndiceStampanteDefault();
-        if (Stampante == -1)
-            return;  // no printer installed: PRN stays for when one is
-        ScriviSetup(QStringLiteral("PRN"), QStringLiteral("PRN=%1").arg(Stampante));
-    }
+    if (Stampante == -1)
+        return;  // no printer installed: PRN and the name stay for when one is
+    if (Stampante != letto)
+        ScriviIndiceStampante(Stampante);
+    if (scelta.isEmpty())
+        ScriviNomeStampante(nomi.at(Stampante));
+    else if (!nomi.contains(scelta))  // the name stays: the printer is used again once it is back
+        ui::MsgBox(msgStampanteSceltaAssente.arg(scelta, nomi.at(Stampante)), ui::Buttons::OK, ui::Icon::Exclamation);
     printer::setCurrent(Stampante);
 }
 

@@ -40,8 +40,15 @@ int16_t IndiceStampanteDefault();
 // True when i is below the number of printers installed.
 bool StampanteValida(int16_t i);
 
-// Start-up: Stampante from PRN, made the current printer; an invalid index is replaced by the
-// default printer's, also in PRN. With no printer installed Stampante is -1 and PRN is kept.
+// Stores the printer chosen, printer number `indice` of the collection: its name (STAMPANTE) and
+// its index (PRN).
+void ScriviStampanteScelta(int16_t indice, const QString& nome);
+
+// Start-up: Stampante is the chosen printer, found by its name, and made the current printer; PRN
+// follows it to its index now. A file with no name (an older program's) goes by PRN and gets the
+// name of that printer; an invalid index is replaced by the default printer's. A chosen printer no
+// longer installed is said, and the default printer stands in for it while its name is kept. With
+// no printer installed Stampante is -1 and the file is kept.
 void VerificaStampante();
 
 // The nine mandatory-field flags (Nome, Indir, Num, Cap, Citta, Prov, Nominativo, Tel, Commenti).

@@ -26,6 +26,9 @@ QHash<Causa, QString>& testi()
         {Causa::StampanteRimossa, QStringLiteral("la stampante non è più installata")},
         {Causa::DocumentoNonStampabile, QStringLiteral("la stampante non può stampare documenti di questo tipo")},
         {Causa::DocumentoTroppoGrande, QStringLiteral("il documento è più grande di quanto il sistema di stampa accetti")},
+        {Causa::LimiteStampe, QStringLiteral("il sistema di stampa non accetta altri documenti: è raggiunta la quota di stampe consentita o il numero massimo di documenti in attesa")},
+        {Causa::StampaOccupata, QStringLiteral("il sistema di stampa è occupato: riprovare tra poco")},
+        {Causa::StampaAnnullata, QStringLiteral("il lavoro di stampa è stato annullato nel sistema di stampa")},
     };
     return perCausa;
 }
@@ -93,7 +96,25 @@ std::optional<Causa> causaDiStampa(int stato)
     case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:
     case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+    case IPP_STATUS_ERROR_ACCOUNT_INFO_NEEDED:
+    case IPP_STATUS_ERROR_ACCOUNT_CLOSED:
+    case IPP_STATUS_ERROR_ACCOUNT_AUTHORIZATION_FAILED:
+    case IPP_STATUS_ERROR_CUPS_ACCOUNT_INFO_NEEDED:
+    case IPP_STATUS_ERROR_CUPS_ACCOUNT_CLOSED:
+    case IPP_STATUS_ERROR_CUPS_ACCOUNT_AUTHORIZATION_FAILED:
         return Causa::Permesso;
+    case IPP_STATUS_ERROR_NOT_POSSIBLE:  // the scheduler's "Quota limit reached." and "Too many active jobs."
+    case IPP_STATUS_ERROR_ACCOUNT_LIMIT_REACHED:
+    case IPP_STATUS_ERROR_CUPS_ACCOUNT_LIMIT_REACHED:
+    case IPP_STATUS_ERROR_TOO_MANY_JOBS:
+    case IPP_STATUS_ERROR_TOO_MANY_DOCUMENTS:
+        return Causa::LimiteStampe;
+    case IPP_STATUS_ERROR_BUSY:
+    case IPP_STATUS_ERROR_TEMPORARY:
+    case IPP_STATUS_ERROR_TIMEOUT:
+        return Causa::StampaOccupata;
+    case IPP_STATUS_ERROR_JOB_CANCELED:
+        return Causa::StampaAnnullata;
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:  // also a scheduler that cannot be reached at all
         return Causa::StampaNonAttiva;
     case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:

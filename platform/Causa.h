@@ -22,7 +22,10 @@ enum class Causa {
     StampanteNonAccetta,     // the printer's queue does not accept documents
     StampanteRimossa,        // the printer is no longer installed
     DocumentoNonStampabile,  // the printer cannot print a document of that kind
-    DocumentoTroppoGrande    // the document is larger than the printing system takes
+    DocumentoTroppoGrande,   // the document is larger than the printing system takes
+    LimiteStampe,            // a print quota, or the number of documents waiting, is at its limit
+    StampaOccupata,          // the printing system is busy for now
+    StampaAnnullata          // the job was cancelled in the printing system while it was sent
 };
 
 // The program's words for a cause, in the user's language (set with the language; Italian until then).

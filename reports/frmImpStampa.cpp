@@ -82,7 +82,7 @@ void frmImpStampa::cmdOk_Click()
     const int indice = cmbStampanti->currentIndex();
     if (indice >= 0) {
         try {
-            ScriviSetup(QStringLiteral("PRN"), QStringLiteral("PRN=%1").arg(indice));
+            ScriviStampanteScelta(static_cast<int16_t>(indice), cmbStampanti->currentText());
         } catch (const std::exception& errore) {
             ui::MostraErrore(errore);
             return;  // the choice stays unstored and unapplied; ANNULLA leaves

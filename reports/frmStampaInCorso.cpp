@@ -33,6 +33,9 @@ void frmStampaInCorso::Mostra(const ui::ChildWindow& finestra)
         istanza = new frmStampaInCorso;
     istanza->Show();  // first: its frame is known once it is shown; nothing is drawn before it is placed
     istanza->place(ui::ThirdDown(finestra.windowRect(), istanza->windowSize()));
+    // The printing window's timer goes with it: the notice ends with the window it stands over.
+    disconnect(istanza->conLaFinestra_);
+    istanza->conLaFinestra_ = connect(&finestra, &ui::ChildWindow::unloaded, istanza.data(), &frmStampaInCorso::Chiudi);
     // Drawn now, without the event loop: running it here would run the commands queued behind
     // STAMPA under the print command, on what they free.
     QWidget* cornice = istanza->parentWidget() ? istanza->parentWidget() : istanza.data();

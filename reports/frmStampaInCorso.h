@@ -1,7 +1,7 @@
 #pragma once
 // The printing notice: a small window without buttons that a print command shows over its own
-// window while it composes the printout; the printing window's timer removes it. One shared
-// instance.
+// window while it composes the printout; the printing window's timer removes it, or the printing
+// window's unload, whichever comes first. One shared instance.
 #include "platform/ui/ChildWindow.h"
 
 class QLabel;
@@ -10,7 +10,7 @@ class frmStampaInCorso : public ui::ChildWindow {
     Q_OBJECT
 public:
     // Shows the notice centred across the printing window, a third of its free height down
-    // (placed again over a new printing window when it is already shown).
+    // (placed again over a new printing window when it is already shown, and then its own).
     static void Mostra(const ui::ChildWindow& finestra);
     static void Chiudi();                // unloads the notice, when it is still there
     static frmStampaInCorso* Aperto();   // the notice on screen, or nullptr
@@ -22,4 +22,6 @@ protected:
 
 private:
     frmStampaInCorso();
+
+    QMetaObject::Connection conLaFinestra_;  // its unload with the printing window's
 };

@@ -148,9 +148,9 @@ int systemError(sqlite3* db, const QString& path)
 
 }  // namespace
 
-void waitForHeldFiles(sqlite3* db)
+void waitForHeldFiles(sqlite3* db, int ms)
 {
-    sqlite3_busy_handler(db, attendiFileTenuto, reinterpret_cast<void*>(intptr_t(busyTimeout())));
+    sqlite3_busy_handler(db, attendiFileTenuto, reinterpret_cast<void*>(intptr_t(ms)));
 }
 
 // The engine's error: a file that is damaged, held by another program, or on a disk that is full,
@@ -287,15 +287,20 @@ sqlite3* Connection::handle() const
     return db_;
 }
 
-void Connection::close()
+void Connection::closeHandle()
 {
-    if (!db_)
-        return;
     for (sqlite3_stmt* st : std::as_const(idle_))
         sqlite3_finalize(st);
     idle_.clear();
     // Statements still owned by a caller are finalized when they go; the engine closes the file then.
     sqlite3_close_v2(db_);
+}
+
+void Connection::close()
+{
+    if (!db_)
+        return;
+    closeHandle();
     db_ = nullptr;
     {
         QMutexLocker lock(&registryMutex);
@@ -320,25 +325,56 @@ void addCloseWatch(CloseWatches& watches, const CloseWatch& watch)
     watches.push_back(watch);
 }
 
-Statement Connection::prepare(const QString& sql)
+sqlite3_stmt* Connection::take(const QString& sql)
 {
     sqlite3* db = handle();
-    sqlite3_stmt* st = nullptr;
     if (const auto it = idle_.find(sql); it != idle_.end()) {
-        st = it.value();
+        sqlite3_stmt* st = it.value();
         idle_.erase(it);
-    } else {
-        const QByteArray utf8 = sql.toUtf8();
-        const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, nullptr);
-        if (rc != SQLITE_OK)
-            fail(rc);
+        return st;
+    }
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    return st;
+}
+
+Statement Connection::prepare(const QString& sql)
+{
+    sqlite3_stmt* st = take(sql);
+    if (reopen_ && !sqlite3_stmt_readonly(st)) {
+        giveBack(sql, st);
+        beforeChange();
+        st = take(sql);
     }
     return Statement(*this, sql, st);
 }
 
+void Connection::beforeChange()
+{
+    if (!reopen_ || !sqlite3_get_autocommit(handle()))
+        return;
+    int statements = 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
+        ++statements;
+    if (statements != idle_.size())
+        return;
+    sqlite3* writable = reopen_();
+    if (sqlite3_db_readonly(writable, "main") == 1) {
+        sqlite3_close_v2(writable);
+        return;
+    }
+    closeHandle();
+    db_ = writable;
+    reopen_ = nullptr;
+    ++generation_;
+}
+
 void Connection::giveBack(const QString& sql, sqlite3_stmt* stmt)
 {
-    if (!db_) {
+    if (!db_ || sqlite3_db_handle(stmt) != db_) {  // closed, or of a handle that went
         sqlite3_finalize(stmt);
         return;
     }

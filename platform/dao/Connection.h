@@ -62,23 +62,41 @@ public:
 
     [[noreturn]] void fail(int rc) const;  // turns the engine's error into a DaoError
 
+    // A handle the engine opened for reading only (the file or its folder refused writing when it
+    // was opened: a working copy opened again while its folder was read-only): before each change,
+    // `reopen` makes a new handle on the file, which takes its place once it may write. A change
+    // then goes into the file as soon as the folder takes it again; until then it fails as
+    // read-only, which is true.
+    void reopenForWritingWith(std::function<sqlite3*()> reopen) { reopen_ = std::move(reopen); }
+    // Called before a change (a writing statement, a transaction): see reopenForWritingWith. Only
+    // with no transaction and no statement of a caller's under way.
+    void beforeChange();
+    // Counts the handles that took the place of the first: what a handle held for itself (its
+    // temporary tables) is gone with it.
+    int generation() const { return generation_; }
+
     // Calls the watch once when the connection closes (the database closed or gone).
     void addCloseWatch(const CloseWatch& watch) { dao::addCloseWatch(closeWatches_, watch); }
 
 private:
     friend class Statement;
     void giveBack(const QString& sql, sqlite3_stmt* stmt);
+    sqlite3_stmt* take(const QString& sql);  // an idle statement of the text, or a new one
+    void closeHandle();                      // db_ with its idle statements
 
     sqlite3* db_;
     QString path_, nome_;
     QMultiHash<QString, sqlite3_stmt*> idle_;  // prepared, reset and owned by nobody
     CloseWatches closeWatches_;
+    std::function<sqlite3*()> reopen_;
+    int generation_ = 0;
 };
 
 QString quoteName(const QString& name);
 
-// Makes `db` wait up to busyTimeout() for a file another program holds, with a sign of the wait.
-void waitForHeldFiles(sqlite3* db);
+// Makes `db` wait up to `ms` for a file another program holds, with a sign of the wait: in all,
+// for each statement, or for the steps of a backup from its first step on.
+void waitForHeldFiles(sqlite3* db, int ms = busyTimeout());
 // Turns the engine's error on `db`, the database file at `path`, into a DaoError naming the file
 // `nome` (empty: `path`) where the user can act on it (damaged, in use, full, read-only, missing).
 [[noreturn]] void engineError(sqlite3* db, int rc, const QString& path, const QString& nome = {});

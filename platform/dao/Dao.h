@@ -108,12 +108,13 @@ void copyDatabase(const QString& from, const QString& to);
 // program that keeps `to` open reads the new contents at its next read, and writes into them. The
 // engine writes every page under `to`'s own lock and journal, so a stop at any moment leaves `to`
 // old or new (a change cut off is rolled back at its next opening), and no journal of another
-// program's is touched. It first waits, up to busyTimeout(), for a write another program has under
-// way on `to`, then calls `whileHeld`, with no other program able to begin one: `to` then holds its
-// last committed state (a change another program commits after that is replaced). Still held after
-// the wait, `to` is named in use (ErrFileInUse) and stays as it was; a write that does not fit
-// names `to` with the system's reason (os::FileError) and leaves it as it was.
-void writeDatabaseInto(const QString& from, const QString& to, const std::function<void()>& whileHeld = {});
+// program's is touched. It waits once, up to busyTimeout() in all, for what another program holds
+// on `to` (a write under way, a read), then holds `to` alone until the new contents are committed:
+// `replaced` (when given) is made a copy of the state they replace, and no change of another
+// program's can come in between. Still held after the wait, `to` is named in use (ErrFileInUse)
+// and it and `replaced` stay as they were; a write that does not fit names its file with the
+// system's reason (os::FileError) and leaves `to` as it was.
+void writeDatabaseInto(const QString& from, const QString& to, const QString& replaced = {});
 
 // A database changed in place keeps the pages it is changing in a journal beside it until the change
 // is committed. A kill or a power cut in between leaves the file half changed with its journal: the

@@ -4,6 +4,7 @@
 #include "platform/os/Files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -175,26 +176,67 @@ void requireSqlCipher()
 
 namespace {
 
-// Copies every page of `source` into `target` in one step of the engine's backup, under the
-// target's lock and journal; a failure leaves the target as it was. The user knows the files by
-// other names than the engine's: a file held past the wait (a busy answer) is `held`; a page the
-// disk did not take (a full disk) is `written`, with the system's reason.
-void backUp(sqlite3* target, sqlite3* source, const QString& written, const QString& held)
+// The engine's backup of `source` into `target`, under the target's lock and journal: its first
+// step takes the lock (exclusive: nobody else reads or writes the target until the copy commits),
+// the copy of every page commits it, and a backup that goes before its end rolls back what it
+// wrote and lets the target go. The user knows the files by other names than the engine's: a file
+// held past the wait (a busy answer) is `held`; a page the disk did not take (a full disk) is
+// `written`, with the system's reason.
+class Backup {
+public:
+    Backup(sqlite3* target, sqlite3* source, QString written, QString held)
+        : target_(target), written_(std::move(written)), held_(std::move(held)),
+          backup_(sqlite3_backup_init(target, "main", source, "main"))
+    {
+    }
+    ~Backup() { sqlite3_backup_finish(backup_); }
+    Backup(const Backup&) = delete;
+    Backup& operator=(const Backup&) = delete;
+
+    void lock() { step(0); }
+    void copy() { step(-1); }
+
+private:
+    void step(int pages)
+    {
+        const int rc = backup_ ? sqlite3_backup_step(backup_, pages) : sqlite3_errcode(target_);
+        if (rc == SQLITE_DONE || (rc == SQLITE_OK && pages == 0))
+            return;
+        const auto named = [](const QString& path, const QString& cause) {
+            return QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), cause);
+        };
+        const int kind = rc & 0xff;
+        if (kind == SQLITE_BUSY || kind == SQLITE_LOCKED)
+            throw DaoError(ErrFileInUse, named(held_, platform::CausaMotore(rc, 0, QString::fromUtf8(sqlite3_errstr(rc)))));
+        if (rc == SQLITE_FULL || (kind == SQLITE_IOERR && rc != SQLITE_IOERR_READ && rc != SQLITE_IOERR_SHORT_READ))
+            throw os::FileError(named(written_, writeFailure(target_, rc)));
+        throw DaoError(ErrEngine, named(held_, QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+
+    sqlite3* target_;
+    QString written_, held_;
+    sqlite3_backup* backup_;
+};
+
+// The bytes of the database file `path` that `db` holds under its exclusive lock, put whole at
+// `to`: the file's last committed state (opening it rolled back a change cut off), which no other
+// program can change meanwhile. They are read through the engine's own handle: a file opened
+// apart and closed would let go of the engine's lock with it.
+void copyLockedFile(sqlite3* db, const QString& path, const QString& to)
 {
-    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
-    const int rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(target);
-    sqlite3_backup_finish(backup);
-    if (rc == SQLITE_DONE)
-        return;
-    const auto named = [](const QString& path, const QString& cause) {
-        return QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), cause);
-    };
-    const int kind = rc & 0xff;
-    if (kind == SQLITE_BUSY || kind == SQLITE_LOCKED)
-        throw DaoError(ErrFileInUse, named(held, platform::CausaMotore(rc, 0, QString::fromUtf8(sqlite3_errstr(rc)))));
-    if (rc == SQLITE_FULL || (kind == SQLITE_IOERR && rc != SQLITE_IOERR_READ && rc != SQLITE_IOERR_SHORT_READ))
-        throw os::FileError(named(written, writeFailure(target, rc)));
-    throw DaoError(ErrEngine, named(held, QString::fromUtf8(sqlite3_errstr(rc))));
+    sqlite3_file* file = nullptr;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    sqlite3_int64 size = 0;
+    int rc = file->pMethods->xFileSize(file, &size);
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    constexpr sqlite3_int64 chunk = 1 << 20;
+    for (sqlite3_int64 done = 0; rc == SQLITE_OK && done < size; done += chunk)
+        rc = file->pMethods->xRead(file, bytes.data() + done, int(std::min(chunk, size - done)), done);
+    if (rc != SQLITE_OK)
+        throw DaoError(ErrDiskIO, QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path),
+                                                              platform::CausaMotore(rc, sqlite3_system_errno(db),
+                                                                                    QString::fromUtf8(sqlite3_errstr(rc)))));
+    os::writeFileAtomic(to, bytes);
 }
 
 }  // namespace
@@ -208,7 +250,7 @@ void copyDatabase(const QString& from, const QString& to)
         sqlite3* target = openHandle(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
         try {
             applyKey(target);
-            backUp(target, source->connection()->handle(), to, from);
+            Backup(target, source->connection()->handle(), to, from).copy();
         } catch (...) {
             sqlite3_close_v2(target);
             throw;
@@ -218,19 +260,24 @@ void copyDatabase(const QString& from, const QString& to)
     source->close();
 }
 
-void writeDatabaseInto(const QString& from, const QString& to, const std::function<void()>& whileHeld)
+void writeDatabaseInto(const QString& from, const QString& to, const QString& replaced)
 {
+    QElapsedTimer waited;
+    waited.start();
     const auto target = Database::open(to);  // a change cut off there is rolled back first
     // The commit is on disk when it returns, the deletion of the journal included.
     target->execute(QStringLiteral("PRAGMA synchronous = EXTRA"));
-    // Waits for a write under way elsewhere. On an error the closing lets the file go.
-    target->execute(QStringLiteral("BEGIN IMMEDIATE"));
-    if (whileHeld)
-        whileHeld();
     const auto source = Database::open(from);
-    // The backup takes the lock again itself: it may not begin inside a transaction of its target.
-    target->execute(QStringLiteral("ROLLBACK"));
-    backUp(target->connection()->handle(), source->connection()->handle(), to, to);
+    sqlite3* handle = target->connection()->handle();
+    // One wait in all for what another program holds on `to`, the opening's included.
+    waitForHeldFiles(handle, std::max(0, busyTimeout() - int(waited.elapsed())));
+    {
+        Backup backup(handle, source->connection()->handle(), to, to);
+        backup.lock();
+        if (!replaced.isEmpty())
+            copyLockedFile(handle, to, replaced);
+        backup.copy();
+    }
     source->close();
     target->close();
 }
@@ -249,25 +296,39 @@ Database::Database(std::shared_ptr<Connection> connection) : conn_(std::move(con
 
 Database::~Database() { close(); }
 
-std::shared_ptr<Database> Database::open(const QString& path, const QString& nome)
+namespace {
+
+// A handle on the existing database `path` with the file key, read from at once; errors name `nome`.
+sqlite3* openKeyed(const QString& path, const QString& nome)
 {
-    const QString nominato = nome.isEmpty() ? path : nome;
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw DaoError(ErrCannotOpen, QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(nominato),
-                                                                     platform::TestoCausa(platform::Causa::NonTrovato)));
-    sqlite3* db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nominato);
+    sqlite3* db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nome);
     try {
-        if (info.size() == 0)  // an empty file would pass as an empty database
-            damaged(nominato);
+        if (QFileInfo(path).size() == 0)  // an empty file would pass as an empty database
+            damaged(nome);
         applyKey(db);
-        probe(db, path, nominato);
+        probe(db, path, nome);
         configure(db);
     } catch (...) {
         sqlite3_close_v2(db);
         throw;
     }
-    return std::make_shared<Database>(std::make_shared<Connection>(db, path, nominato));
+    return db;
+}
+
+}  // namespace
+
+std::shared_ptr<Database> Database::open(const QString& path, const QString& nome)
+{
+    const QString nominato = nome.isEmpty() ? path : nome;
+    if (!QFileInfo::exists(path))
+        throw DaoError(ErrCannotOpen, QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(nominato),
+                                                                     platform::TestoCausa(platform::Causa::NonTrovato)));
+    sqlite3* db = openKeyed(path, nominato);
+    auto connection = std::make_shared<Connection>(db, path, nominato);
+    // The engine opens for reading only a file it may not write, without a word.
+    if (sqlite3_db_readonly(db, "main") == 1)
+        connection->reopenForWritingWith([path, nominato] { return openKeyed(path, nominato); });
+    return std::make_shared<Database>(connection);
 }
 
 std::shared_ptr<Database> Database::create(const QString& path)
@@ -402,7 +463,11 @@ void Database::setUserVersion(int version) { conn_->exec(QStringLiteral("PRAGMA 
 
 Transazione::Transazione(Database& db) : Transazione(*db.connection()) {}
 
-Transazione::Transazione(Connection& conn) : conn_(conn) { conn_.exec(QStringLiteral("SAVEPOINT quorix")); }
+Transazione::Transazione(Connection& conn) : conn_(conn)
+{
+    conn_.beforeChange();
+    conn_.exec(QStringLiteral("SAVEPOINT quorix"));
+}
 
 Transazione::~Transazione()
 {

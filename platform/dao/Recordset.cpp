@@ -37,6 +37,7 @@ struct Recordset::State {
     mutable QVector<QVariant> cachedRow;
 
     QString findTable;  // snapshot: temporary copy for criteria, made on the first find
+    int findGeneration = 0;  // of the connection's handle that holds it
     bool closed = false;
     CloseWatches closeWatches;
 
@@ -411,6 +412,8 @@ std::unordered_set<qint64> matchingKeys(Recordset::State& s, const QString& crit
     if (s.type == RecordsetType::Dynaset) {
         sql = QStringLiteral("SELECT rowid FROM %1 WHERE (%2)").arg(quoteName(s.table), criteria);
     } else {
+        if (s.findGeneration != s.conn->generation())
+            s.findTable.clear();  // gone with the handle that held it
         if (s.findTable.isEmpty()) {
             static int serial = 0;
             s.findTable = QStringLiteral("_quorix_snapshot_%1").arg(++serial);
@@ -431,6 +434,7 @@ std::unordered_set<qint64> matchingKeys(Recordset::State& s, const QString& crit
                     s.conn->exec(insert, values);
                 }
                 copia.Conferma();
+                s.findGeneration = s.conn->generation();
             } catch (...) {
                 s.findTable.clear();
                 throw;

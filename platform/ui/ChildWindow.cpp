@@ -401,6 +401,7 @@ void ChildWindow::closeEvent(QCloseEvent* event)
     CommandGate::putFirst();
     forget(this);
     frame()->hide();
+    Q_EMIT unloaded();
     Form_Unload(reason);
     event->accept();
 }

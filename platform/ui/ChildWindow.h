@@ -97,6 +97,11 @@ public:
     // unloaded, the result is false); then each one is unloaded. Standalone windows are left alone.
     static bool UnloadAllChildren();
 
+Q_SIGNALS:
+    // The window has unloaded: it is hidden and goes, and what shows only with it goes too (the
+    // printing notice over it). Emitted before Form_Unload reports anything.
+    void unloaded();
+
 protected:
     // The designed outer size (Width and Height, twips). May be set at any time.
     void setSizeTwips(int width, int height);

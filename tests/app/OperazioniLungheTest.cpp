@@ -17,6 +17,7 @@
 #include "link/Trasferimento.h"
 #include "platform/printer/Printers.h"
 #include "platform/ui/MsgBoxScript.h"
+#include "reports/frmStampaInCorso.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/Digita.h"
 #include "tests/support/ProgrammaAvviato.h"
@@ -39,6 +40,17 @@
 namespace {
 
 using ui::Answer;
+
+enum class Stampa { ListaInstallazioni, ListaManutenzione, Scheda, ListaManutentori, NonAggiornate, FileCommenti };
+
+// A printing window, opened as the user opens it.
+struct FinestraDiStampa {
+    QPointer<ui::ChildWindow> finestra;
+    QPushButton* stampa = nullptr;
+    QPushButton* chiudi = nullptr;  // CHIUDI, ANNULLA or OK: the window's own way out
+    QWidget* esc = nullptr;         // where the user presses Esc
+    bool escChiude = true;          // false: Esc closes nothing in this window
+};
 
 // The program in Italian with installations 1 to 3 (24LC64, due for maintenance, three codes
 // each), the installers' list, the report of installations not updated, and a PDF printer.
@@ -108,41 +120,6 @@ protected:
     QString xlsx() const { return cartella.path() + "/Cliente1.xlsx"; }
     QString ultimaRigaEsportata() const { return CartellaXlsx(xlsx()).riga(5 + RigheInstallazione1).value(0); }
 
-    ProgrammaAvviato programma;
-    TempDir cartella;
-    printer::TestCatalogue stampanti{{"Laser"}, 0};
-};
-
-// ---- printouts × ways of closing
-
-enum class Stampa { ListaInstallazioni, ListaManutenzione, Scheda, ListaManutentori, NonAggiornate, FileCommenti };
-enum class Chiusura { ChiusuraProgramma, FileEsci, ChiusuraFinestra, Chiudi, Esc };
-
-// A printing window, opened as the user opens it.
-struct FinestraDiStampa {
-    QPointer<ui::ChildWindow> finestra;
-    QPushButton* stampa = nullptr;
-    QPushButton* chiudi = nullptr;  // CHIUDI, ANNULLA or OK: the window's own way out
-    QWidget* esc = nullptr;         // where the user presses Esc
-    bool escChiude = true;          // false: Esc closes nothing in this window
-};
-
-struct Caso {
-    Stampa stampa;
-    Chiusura chiusura;
-};
-
-std::string NomeCaso(const ::testing::TestParamInfo<Caso>& info)
-{
-    static const char* const stampe[] = {"InstallationList", "MaintenanceList", "Sheet", "InstallersList",
-                                         "NotUpdatedReport", "CommentsFile"};
-    static const char* const chiusure[] = {"MainWindowsCloseBox", "FileEsci", "WindowsCloseBox", "ItsCloseButton",
-                                           "Escape"};
-    return std::string(stampe[int(info.param.stampa)]) + "ClosedWith" + chiusure[int(info.param.chiusura)];
-}
-
-class ChiusuraDietroStampa : public OperazioniLunghe, public ::testing::WithParamInterface<Caso> {
-protected:
     FinestraDiStampa apri(Stampa s)
     {
         switch (s) {
@@ -180,6 +157,32 @@ protected:
         }
         return {};
     }
+
+    ProgrammaAvviato programma;
+    TempDir cartella;
+    printer::TestCatalogue stampanti{{"Laser"}, 0};
+};
+
+// ---- printouts × ways of closing
+
+enum class Chiusura { ChiusuraProgramma, FileEsci, ChiusuraFinestra, Chiudi, Esc };
+
+struct Caso {
+    Stampa stampa;
+    Chiusura chiusura;
+};
+
+std::string NomeCaso(const ::testing::TestParamInfo<Caso>& info)
+{
+    static const char* const stampe[] = {"InstallationList", "MaintenanceList", "Sheet", "InstallersList",
+                                         "NotUpdatedReport", "CommentsFile"};
+    static const char* const chiusure[] = {"MainWindowsCloseBox", "FileEsci", "WindowsCloseBox", "ItsCloseButton",
+                                           "Escape"};
+    return std::string(stampe[int(info.param.stampa)]) + "ClosedWith" + chiusure[int(info.param.chiusura)];
+}
+
+class ChiusuraDietroStampa : public OperazioniLunghe, public ::testing::WithParamInterface<Caso> {
+protected:
     void accoda(Chiusura c, const FinestraDiStampa& f)
     {
         QTimer::singleShot(0, principale(), [this, c, f] {
@@ -235,6 +238,47 @@ std::vector<Caso> TuttiICasi()
 }
 
 INSTANTIATE_TEST_SUITE_P(Printouts, ChiusuraDietroStampa, ::testing::ValuesIn(TuttiICasi()), NomeCaso);
+
+// ---- the printing notice ends with its window
+
+// STAMPA, then the window's own close button while the notice shows, with nothing to save: the
+// notice goes with the window, not at the end of a time that was the window's.
+TEST_F(OperazioniLunghe, ThePrintingNoticeEndsWithItsWindow)
+{
+    const struct {
+        const char* finestra;
+        Stampa stampa;
+    } casi[] = {{"installation list", Stampa::ListaInstallazioni}, {"view", Stampa::Scheda},
+                {"installers' list", Stampa::ListaManutentori}};
+    ui::MsgBoxScript boxes;  // nothing to save: no question
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.finestra);
+        const FinestraDiStampa f = apri(caso.stampa);
+        ASSERT_TRUE(f.finestra && f.stampa && f.chiudi);
+        f.stampa->click();
+        ASSERT_TRUE(frmStampaInCorso::Aperto());
+        f.chiudi->click();
+        ASSERT_TRUE(!f.finestra || !f.finestra->isLoaded());
+        EXPECT_FALSE(frmStampaInCorso::Aperto()) << "gone with its window";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A notice moved over a second printing window is that window's: the first one's close leaves it
+// to the second one's time; and the main window, closed while it shows, closes at once.
+TEST_F(OperazioniLunghe, ANoticeOverAnotherWindowStaysAndTheProgramClosesAtOnceUnderIt)
+{
+    ui::MsgBoxScript boxes;
+    const FinestraDiStampa lista = apri(Stampa::ListaInstallazioni);
+    const FinestraDiStampa manutentori = apri(Stampa::ListaManutentori);
+    ASSERT_TRUE(lista.finestra && manutentori.finestra);
+    lista.stampa->click();
+    manutentori.stampa->click();
+    lista.chiudi->click();
+    EXPECT_TRUE(frmStampaInCorso::Aperto()) << "over the installers' list, whose time it is";
+    principale()->close();
+    EXPECT_TRUE(programma.terminato());
+}
 
 // ---- the main window closed at 0, 50 and 200 ms into the export and the search
 

@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
@@ -338,7 +339,7 @@ TEST_F(WorkingCopy, AnErrorOnTheWorkingCopyNamesTheArchiveFileAndItsCause)
     } casi[] = {
         {"a text written as the data folder turns read-only",
          [&] {
-             return SuCartellaMontata(data.archivi(), [&](const RendiSolaLettura& blocca) {
+             return SuCartellaMontata(data.archivi(), [&](const RendiSolaLettura& blocca, const RendiSolaLettura&) {
                  auto copia = CopiaLavoro::Installazione(7);
                  copia.Apri();
                  blocca();
@@ -426,6 +427,108 @@ TEST_F(WorkingCopy, ACommitWaitsForAChangeAnotherProgramHasUnderWayThenNamesTheF
         EXPECT_EQ(code(data.path("Backup/Dati7.pgm")), "222");
         EXPECT_EQ(QDir(data.archivi()).entryList({"Dati7*", "Dati.$$$*"}, QDir::Files), QStringList{"Dati7.pgm"});
     }
+}
+
+// Another program holding the archive file first with a write under way, then, once that is
+// committed, with a read: SALVA waits once in all, within the documented time, then names the file
+// in use, and Old keeps what it held. Once the other program is done, SALVA completes and Old is
+// the state it replaced, the other program's change with it.
+TEST_F(WorkingCopy, ACommitWaitsOnceInAllForWhatAnotherProgramHolds)
+{
+    const QString archivio = data.archivi("Dati7.pgm");
+    DataFolder::write(data.path("Old/Dati7.pgm"), "older");
+    constexpr int attesaMs = 1500, rilascioMs = 1200;
+    AttesaBreve attesa(attesaMs);
+    auto copia = CopiaLavoro::Installazione(7);
+    ASSERT_TRUE(copia.Apri());
+    copia.Database()->execute("UPDATE Codici SET CodTrasm = '222'");
+    FileTenuto shell(archivio, "UPDATE Codici SET CodTrasm = '333' WHERE LocMem = 1;", FileTenuto::Presa::Scrittura);
+    ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
+    shell.rilascia(rilascioMs, "BEGIN; SELECT count(*) FROM Codici;");
+    QElapsedTimer durata;
+    durata.start();
+    try {
+        copia.Salva();
+        ADD_FAILURE() << "saved over the held file";
+    } catch (const dao::DaoError& e) {
+        EXPECT_EQ(e.number(), dao::ErrFileInUse) << e.description().toStdString();
+    }
+    EXPECT_LT(durata.elapsed(), attesaMs + rilascioMs / 2);  // two waits would take both
+    EXPECT_TRUE(DataFolder::read(data.path("Old/Dati7.pgm")) == "older");
+    shell.attendiFine();
+    EXPECT_FALSE(shell.uscita().contains("rror")) << shell.uscita().toStdString();
+    copia.Salva();
+    EXPECT_EQ(code(archivio), "222");
+    EXPECT_EQ(code(data.path("Old/Dati7.pgm")), "333");
+}
+
+// Another program that commits a change of the archive file whenever SALVA lets go of the file,
+// at every step: each change is in Old (it came before the state SALVA replaced) or in the archive
+// file (it came after), never lost in between.
+TEST_F(WorkingCopy, AChangeAnotherProgramCommitsDuringACommitIsInOldOrInTheArchive)
+{
+    const QString archivio = data.archivi("Dati7.pgm");
+    auto copia = CopiaLavoro::Installazione(7);
+    ASSERT_TRUE(copia.Apri());
+    copia.Database()->execute("UPDATE Codici SET CodTrasm = '222'");
+    FileTenuto shell(archivio, {}, FileTenuto::Presa::Aperta);
+    ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
+    int cambi = 0;
+    {
+        CambioAlRilascio altro(shell, archivio, [](int n) {
+            return QStringLiteral("INSERT INTO Codici (LocMem, CodTrasm, U_Man) VALUES (%1, 'altro', ' ');").arg(100 + n);
+        });
+        copia.Salva();
+        cambi = altro.volte();
+    }
+    shell.attendiFine();
+    EXPECT_FALSE(shell.uscita().contains("rror")) << shell.uscita().toStdString();
+    ASSERT_GT(cambi, 0);
+    const auto locazioni = [](const QString& file) {
+        return Database::open(file)->scalar("SELECT group_concat(LocMem) FROM Codici WHERE CodTrasm = 'altro'").toString().split(',');
+    };
+    const QStringList inOld = locazioni(data.path("Old/Dati7.pgm")), inArchivio = locazioni(archivio);
+    for (int n = 1; n <= cambi; ++n)
+        EXPECT_TRUE(inOld.contains(QString::number(100 + n)) || inArchivio.contains(QString::number(100 + n)))
+            << "change " << n << " of " << cambi << " lost";
+    EXPECT_EQ(code(archivio), "222");
+}
+
+// A SALVA refused by a read-only data folder leaves a working copy that the engine can open again
+// only for reading. Once the folder takes writing again, what the user types is stored (a search
+// among its codes works on) and the next SALVA puts it into the archive file.
+TEST_F(WorkingCopy, ACopyOpenedAgainOnAReadOnlyFolderTakesChangesOnceTheFolderIsWritable)
+{
+    const EsitoFiglio esito = SuCartellaMontata(data.archivi(), [&](const RendiSolaLettura& blocca, const RendiSolaLettura& sblocca) {
+        auto copia = CopiaLavoro::Installazione(7);
+        copia.Apri();
+        copia.Database()->execute("UPDATE Codici SET CogUte = 'Rossi'");
+        blocca();
+        try {
+            copia.Salva();
+            throw std::runtime_error("saved into a read-only folder");
+        } catch (const dao::DaoError&) {
+        }
+        auto db = copia.Database();
+        auto codici = db->openRecordset("SELECT LocMem FROM Codici", {}, dao::RecordsetType::Snapshot);
+        codici->findFirst("LocMem = 1");
+        try {
+            db->execute("UPDATE Codici SET NomeUte = 'Mario'");
+            throw std::runtime_error("written into a read-only folder");
+        } catch (const dao::DaoError&) {
+        }
+        sblocca();
+        db->execute("UPDATE Codici SET CogUte = 'Bianchi'");
+        codici->findFirst("LocMem = 1");
+        if (codici->noMatch())
+            throw std::runtime_error("the code is no longer found");
+        copia.Salva();
+    });
+    if (!esito.preparato)
+        GTEST_SKIP() << "the system allows no user namespaces";
+    ASSERT_TRUE(esito.riuscito) << esito.errore.toStdString();
+    EXPECT_EQ(Database::open(data.archivi("Dati7.pgm"))->scalar("SELECT CogUte FROM Codici WHERE LocMem = 1").toString(),
+              "Bianchi");
 }
 
 // A program that keeps the archive file open (the sqlcipher shell) reads the saved list at its next

@@ -5,6 +5,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/printer/Printers.h"
+#include "platform/ui/MsgBoxScript.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/DiscoPieno.h"
 
@@ -151,6 +152,8 @@ TEST_F(SetupTest, AKeyWithoutALineGetsItsLineAtTheEnd)
     EXPECT_EQ(LeggiSetup("NOTI"), "SI");
 }
 
+// A file of an older program holds the index alone: the start goes by it and stores the name of
+// the printer it found beside it.
 TEST_F(SetupTest, PrinterCheckAtStart)
 {
     const struct {
@@ -160,21 +163,67 @@ TEST_F(SetupTest, PrinterCheckAtStart)
         int16_t stampante;
         const char* prnAfter;
         const char* current;
+        const char* nameAdded;
     } cases[] = {
-        {"1", {"Laser", "Office"}, 0, 1, "1", "Office"},   // a valid index is kept
-        {"5", {"Laser", "Office"}, 1, 1, "1", "Office"},   // beyond the printers: the default's
-        {"-1", {"Laser", "Office"}, 0, 0, "0", "Laser"},   // a printer installed since
-        {"", {"Laser", "Office"}, 1, 0, "", "Laser"},      // empty reads as 0, a valid index
-        {"0", {}, -1, -1, "0", ""},                        // no printer: -1, PRN kept
-        {"3", {}, -1, -1, "3", ""},
+        {"1", {"Laser", "Office"}, 0, 1, "1", "Office", "STAMPANTE=Office\r\n"},  // a valid index is kept
+        {"5", {"Laser", "Office"}, 1, 1, "1", "Office", "STAMPANTE=Office\r\n"},  // beyond the printers: the default's
+        {"-1", {"Laser", "Office"}, 0, 0, "0", "Laser", "STAMPANTE=Laser\r\n"},   // a printer installed since
+        {"", {"Laser", "Office"}, 1, 0, "", "Laser", "STAMPANTE=Laser\r\n"},      // empty reads as 0, a valid index
+        {"0", {}, -1, -1, "0", "", ""},                                            // no printer: -1, PRN kept
+        {"3", {}, -1, -1, "3", "", ""},
     };
     for (const auto& c : cases) {
         printer::TestCatalogue printers(c.printers, c.defaultIndex);
         writeSetup(QByteArray("COM=1\r\nPRN=") + c.prn + "\r\nLINGUA=2\r\n");
         VerificaStampante();
         EXPECT_EQ(Stampante, c.stampante) << "PRN=" << c.prn;
-        EXPECT_EQ(read("Setup.ini"), QByteArray("COM=1\r\nPRN=") + c.prnAfter + "\r\nLINGUA=2\r\n");
+        EXPECT_EQ(read("Setup.ini"), QByteArray("COM=1\r\nPRN=") + c.prnAfter + "\r\nLINGUA=2\r\n" + c.nameAdded);
         EXPECT_EQ(printer::currentDeviceName(), c.current) << "PRN=" << c.prn;
+    }
+}
+
+// The printer the user chose is found by its name at the next start, wherever printers added or
+// removed have put it; its index follows it into PRN. One no longer installed is said, the default
+// printer stands in, and its name stays for when it is back.
+TEST_F(SetupTest, TheNextStartPrintsToTheChosenPrinterOrSaysItIsGone)
+{
+    ImpostaLingua(1);
+    const struct {
+        const char* caso;
+        QStringList printers;
+        const char* stored;  // PRN and STAMPANTE as the program left them
+        int16_t stampante;
+        const char* after;
+        const char* current;
+        QString said;
+    } cases[] = {
+        {"a printer added before it", {"Laser", "Nuova", "Office"}, "PRN=1\r\nSTAMPANTE=Office\r\n", 2,
+         "PRN=2\r\nSTAMPANTE=Office\r\n", "Office", {}},
+        {"a printer before it removed", {"Office", "Archivio"}, "PRN=1\r\nSTAMPANTE=Office\r\n", 0,
+         "PRN=0\r\nSTAMPANTE=Office\r\n", "Office", {}},
+        {"in its place", {"Laser", "Office"}, "PRN=1\r\nSTAMPANTE=Office\r\n", 1, "PRN=1\r\nSTAMPANTE=Office\r\n",
+         "Office", {}},
+        {"a name with an equals sign", {"Laser", "Ufficio=2"}, "PRN=0\r\nSTAMPANTE=Ufficio%3D2\r\n", 1,
+         "PRN=1\r\nSTAMPANTE=Ufficio%3D2\r\n", "Ufficio=2", {}},
+        {"removed", {"Laser", "Archivio"}, "PRN=1\r\nSTAMPANTE=Office\r\n", 0, "PRN=0\r\nSTAMPANTE=Office\r\n",
+         "Laser",
+         "La stampante scelta, Office, non è più installata: finché non torna o non se ne sceglie un'altra con "
+         "Imposta Stampante, si stampa sulla stampante Laser."},
+        {"no printer at all", {}, "PRN=1\r\nSTAMPANTE=Office\r\n", -1, "PRN=1\r\nSTAMPANTE=Office\r\n", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caso);
+        printer::TestCatalogue printers(c.printers, 0);
+        writeSetup(QByteArray("COM=1\r\n") + c.stored + "LINGUA=1\r\n");
+        {
+            ui::MsgBoxScript boxes;
+            if (!c.said.isEmpty())
+                boxes.expect(ui::Answer::OK, c.said);
+            VerificaStampante();
+        }
+        EXPECT_EQ(Stampante, c.stampante);
+        EXPECT_EQ(printer::currentDeviceName(), c.current);
+        EXPECT_EQ(read("Setup.ini"), QByteArray("COM=1\r\n") + c.after + "LINGUA=1\r\n");
     }
 }
 

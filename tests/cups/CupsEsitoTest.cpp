@@ -255,6 +255,14 @@ INSTANTIATE_TEST_SUITE_P(
                "L'imprimante Quorix n'a pas accepté le document : l'imprimante ne peut pas imprimer des documents de ce type"},
         Parole{"DocumentTooLarge", 4, IPP_STATUS_OK, IPP_STATUS_ERROR_REQUEST_ENTITY,
                "Der Drucker Quorix hat das Dokument nicht angenommen: das Dokument ist größer, als das Drucksystem annimmt"},
-        Parole{"AStatusWithoutWordsOfItsOwnKeepsCupsText", 3, IPP_STATUS_ERROR_TOO_MANY_JOBS, IPP_STATUS_OK,
-               "L'imprimante Quorix n'a pas accepté le document : server-error-too-many-jobs"}),
+        Parole{"QuotaLimitReached", 3, IPP_STATUS_ERROR_NOT_POSSIBLE, IPP_STATUS_OK,
+               "L'imprimante Quorix n'a pas accepté le document : le système d'impression n'accepte plus de documents : "
+               "le quota d'impression ou le nombre maximal de documents en attente est atteint"},
+        Parole{"SchedulerBusy", 4, IPP_STATUS_ERROR_BUSY, IPP_STATUS_OK,
+               "Der Drucker Quorix hat das Dokument nicht angenommen: das Drucksystem ist ausgelastet: bitte gleich noch "
+               "einmal versuchen"},
+        Parole{"JobCancelledWhileSent", 2, IPP_STATUS_OK, IPP_STATUS_ERROR_JOB_CANCELED,
+               "The printer Quorix did not accept the document: the print job was cancelled in the printing system"},
+        Parole{"AStatusWithoutWordsOfItsOwnKeepsCupsText", 3, IPP_STATUS_ERROR_INTERNAL, IPP_STATUS_OK,
+               "L'imprimante Quorix n'a pas accepté le document : server-error-internal-error"}),
     [](const ::testing::TestParamInfo<Parole>& info) { return std::string(info.param.caso); });

@@ -65,7 +65,11 @@ TEST(Causa, APrintingRefusalAUserCanMeetIsSaidInTheProgramsWordsAlone)
                   entfernt = "der Drucker ist nicht mehr installiert",
                   verweigert = "Zugriff verweigert: die nötigen Berechtigungen fehlen",
                   still = "das Drucksystem antwortet nicht", art = "der Drucker kann Dokumente dieser Art nicht drucken",
-                  gross = "das Dokument ist größer, als das Drucksystem annimmt";
+                  gross = "das Dokument ist größer, als das Drucksystem annimmt",
+                  grenze = "das Drucksystem nimmt keine weiteren Dokumente an: das Druckkontingent oder die Höchstzahl "
+                           "wartender Dokumente ist erreicht",
+                  belegt = "das Drucksystem ist ausgelastet: bitte gleich noch einmal versuchen",
+                  abgebrochen = "der Druckauftrag wurde im Drucksystem abgebrochen";
     const struct {
         ipp_status_t stato;
         const char* testoCups;
@@ -85,6 +89,22 @@ TEST(Causa, APrintingRefusalAUserCanMeetIsSaidInTheProgramsWordsAlone)
         {IPP_STATUS_ERROR_DOCUMENT_UNPRINTABLE, "Unprintable", art},
         {IPP_STATUS_ERROR_REQUEST_ENTITY, "Request Entity Too Large", gross},
         {IPP_STATUS_ERROR_REQUEST_VALUE, "Request Entity Too Large", gross},
+        {IPP_STATUS_ERROR_ACCOUNT_INFO_NEEDED, "client-error-account-info-needed", verweigert},
+        {IPP_STATUS_ERROR_ACCOUNT_CLOSED, "client-error-account-closed", verweigert},
+        {IPP_STATUS_ERROR_ACCOUNT_AUTHORIZATION_FAILED, "client-error-account-authorization-failed", verweigert},
+        {IPP_STATUS_ERROR_CUPS_ACCOUNT_INFO_NEEDED, "cups-error-account-info-needed", verweigert},
+        {IPP_STATUS_ERROR_CUPS_ACCOUNT_CLOSED, "cups-error-account-closed", verweigert},
+        {IPP_STATUS_ERROR_CUPS_ACCOUNT_AUTHORIZATION_FAILED, "cups-error-account-authorization-failed", verweigert},
+        {IPP_STATUS_ERROR_NOT_POSSIBLE, "Quota limit reached.", grenze},
+        {IPP_STATUS_ERROR_NOT_POSSIBLE, "Too many active jobs.", grenze},
+        {IPP_STATUS_ERROR_ACCOUNT_LIMIT_REACHED, "client-error-account-limit-reached", grenze},
+        {IPP_STATUS_ERROR_CUPS_ACCOUNT_LIMIT_REACHED, "cups-error-account-limit-reached", grenze},
+        {IPP_STATUS_ERROR_TOO_MANY_JOBS, "server-error-too-many-jobs", grenze},
+        {IPP_STATUS_ERROR_TOO_MANY_DOCUMENTS, "server-error-too-many-documents", grenze},
+        {IPP_STATUS_ERROR_BUSY, "server-error-busy", belegt},
+        {IPP_STATUS_ERROR_TEMPORARY, "server-error-temporary-error", belegt},
+        {IPP_STATUS_ERROR_TIMEOUT, "client-error-timeout", belegt},
+        {IPP_STATUS_ERROR_JOB_CANCELED, "server-error-job-canceled", abgebrochen},
         {IPP_STATUS_ERROR_INTERNAL, "Broken pipe", "Broken pipe"},  // no words of its own: CUPS's text
     };
     for (const auto& c : casi)

@@ -224,7 +224,7 @@ TEST(Files, ARefusedLockOrFolderRemovalIsToldInTheUsersLanguage)
          "'" + vecchia + "': " + schreibgeschuetzt},
     };
     for (const auto& c : casi) {
-        const EsitoFiglio esito = SuCartellaMontata(dir.file("Dati"), [&](const RendiSolaLettura& blocca) {
+        const EsitoFiglio esito = SuCartellaMontata(dir.file("Dati"), [&](const RendiSolaLettura& blocca, const RendiSolaLettura&) {
             if (c.solaLettura)
                 blocca();
             c.operazione();

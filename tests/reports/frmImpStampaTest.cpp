@@ -99,6 +99,16 @@ TEST_F(SceltaStampante, OkStoresTheChoiceAndTheNextPrintoutGoesToIt)
     printer::setCurrent(0);  // as a new start would find it: PRN selects Office again
     VerificaStampante();
     EXPECT_EQ(printer::currentDeviceName(), "Office");
+
+    // A printer installed before it since: the next start still prints to Office, by its name.
+    printer::TestCatalogue dopo({"Nuova", "Laser", "Office", "Archivio"}, 0);
+    VerificaStampante();
+    EXPECT_EQ(printer::currentDeviceName(), "Office");
+    EXPECT_EQ(LeggiSetup("PRN"), "2");
+    printer::Printer::current().Print("Prova");
+    printer::Printer::current().EndDoc();
+    ASSERT_EQ(dopo.documents().size(), 1);
+    EXPECT_EQ(QFileInfo(dopo.documents()[0]).fileName(), "001-Office.pdf");
 }
 
 TEST_F(SceltaStampante, AnnullaEscapeAndTheCloseBoxChangeNothing)

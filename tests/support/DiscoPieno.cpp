@@ -160,18 +160,24 @@ EsitoFiglio SuDiscoPiccolo(const QString& cartella, size_t byte, const std::func
     return inFiglio([&] { return montaDisco(percorso, byte); }, [&] { operazione(libera); });
 }
 
-EsitoFiglio SuCartellaMontata(const QString& cartella, const std::function<void(const RendiSolaLettura&)>& operazione)
+EsitoFiglio SuCartellaMontata(const QString& cartella,
+                              const std::function<void(const RendiSolaLettura&, const RendiSolaLettura&)>& operazione)
 {
     const QByteArray percorso = QFile::encodeName(cartella);
+    const auto rimonta = [percorso](unsigned long solaLettura) {
+        const unsigned long flags = MS_REMOUNT | MS_BIND | solaLettura | flagsBloccati(percorso);
+        if (mount(nullptr, percorso.constData(), nullptr, flags, nullptr) != 0)
+            throw std::runtime_error(std::string("the folder cannot be mounted again: ") + std::strerror(errno));
+    };
     // The folder is mounted over itself only now: a file already open for writing stays on the
     // mount it was opened on (a mount with files open for writing cannot be made read-only).
-    const RendiSolaLettura blocca = [percorso] {
-        const unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY | flagsBloccati(percorso);
-        if (mount(percorso.constData(), percorso.constData(), nullptr, MS_BIND, nullptr) != 0
-            || mount(nullptr, percorso.constData(), nullptr, flags, nullptr) != 0)
-            throw std::runtime_error(std::string("the folder cannot be made read-only: ") + std::strerror(errno));
+    const RendiSolaLettura blocca = [percorso, rimonta] {
+        if (mount(percorso.constData(), percorso.constData(), nullptr, MS_BIND, nullptr) != 0)
+            throw std::runtime_error(std::string("the folder cannot be mounted: ") + std::strerror(errno));
+        rimonta(MS_RDONLY);
     };
-    return inFiglio(spazioProprio, [&] { operazione(blocca); });
+    const RendiSolaLettura sblocca = [rimonta] { rimonta(0); };
+    return inFiglio(spazioProprio, [&] { operazione(blocca, sblocca); });
 }
 
 LimiteDimensioneFile::LimiteDimensioneFile(rlim_t byte) : segnale_(std::signal(SIGXFSZ, SIG_IGN))

@@ -28,13 +28,15 @@ using SpazioLiberato = std::function<void(size_t byte)>;
 EsitoFiglio SuDiscoPiccolo(const QString& cartella, size_t byte, const std::function<void(const SpazioLiberato&)>& operazione);
 
 // A folder that becomes read-only under a running program, without root: `operazione` runs in a
-// child process (in user and mount namespaces of its own, as SuDiscoPiccolo); its argument mounts
-// `cartella` over itself read-only, for that child alone, as a disk remounted read-only after an
-// error. Where the system allows no user namespaces `preparato` is false and nothing ran.
+// child process (in user and mount namespaces of its own, as SuDiscoPiccolo); its first argument
+// mounts `cartella` over itself read-only, for that child alone, as a disk remounted read-only after
+// an error; its second makes that mount writable again. Where the system allows no user namespaces
+// `preparato` is false and nothing ran.
 //
-//   const EsitoFiglio esito = SuCartellaMontata(archivi, [&](const RendiSolaLettura& blocca) { ...; blocca(); ... });
+//   const EsitoFiglio esito = SuCartellaMontata(archivi, [&](const RendiSolaLettura& blocca, const RendiSolaLettura& sblocca) { ...; blocca(); ... });
 using RendiSolaLettura = std::function<void()>;
-EsitoFiglio SuCartellaMontata(const QString& cartella, const std::function<void(const RendiSolaLettura&)>& operazione);
+EsitoFiglio SuCartellaMontata(const QString& cartella,
+                              const std::function<void(const RendiSolaLettura& blocca, const RendiSolaLettura& sblocca)>& operazione);
 
 // The same limit on this process while the object lives, for a test that drives windows (which a
 // child process cannot show): the limit applies to every file the test writes meanwhile.

@@ -2,6 +2,13 @@
 
 #include "platform/dao/Dao.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <cstdarg>
+#include <fcntl.h>
+#include <sqlcipher/sqlite3.h>
+#include <unistd.h>
+
 #include <QDeadlineTimer>
 #include <QStandardPaths>
 
@@ -42,14 +49,14 @@ FileTenuto::~FileTenuto()
     attendiFine();
 }
 
-void FileTenuto::rilascia(int dopoMs)
+void FileTenuto::rilascia(int dopoMs, const QString& poi)
 {
     if (rilasciato_ || shell_.state() == QProcess::NotRunning)
         return;
     rilasciato_ = true;
     if (presa_ == Presa::Aperta)
         return;
-    shell_.write(".shell sleep " + QByteArray::number(dopoMs / 1000.0, 'f', 3) + "\nCOMMIT;\n");
+    shell_.write(".shell sleep " + QByteArray::number(dopoMs / 1000.0, 'f', 3) + "\nCOMMIT;\n" + poi.toUtf8() + "\n");
     shell_.waitForBytesWritten(5000);
 }
 
@@ -85,3 +92,61 @@ void FileTenuto::attendiFine()
         shell_.kill();
     uscita_ += shell_.readAll();
 }
+
+namespace {
+
+struct Rilascio {
+    FileTenuto& shell;
+    QString file;
+    std::function<QString(int)> cambio;
+    int volte = 0;
+    bool inCorso = false;
+};
+Rilascio* rilascio = nullptr;
+sqlite3_syscall_ptr fcntlReale = nullptr;
+
+sqlite3_vfs* motore() { return sqlite3_vfs_find(nullptr); }
+
+QString percorsoDi(int fd)
+{
+    char percorso[4096];
+    const ssize_t n = readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), percorso, sizeof percorso);
+    return n > 0 ? QFile::decodeName(QByteArray(percorso, int(n))) : QString();
+}
+
+// The engine calls fcntl with a pointer (its locks) or an int as the third argument, never more:
+// the one word passed on as it came serves both.
+int fcntlOsservato(int fd, int comando, ...)
+{
+    va_list argomenti;
+    va_start(argomenti, comando);
+    void* argomento = va_arg(argomenti, void*);
+    va_end(argomenti);
+    const int esito = reinterpret_cast<int (*)(int, int, ...)>(fcntlReale)(fd, comando, argomento);
+    const auto* blocco = static_cast<const struct flock*>(argomento);
+    if (esito == 0 && comando == F_SETLK && blocco->l_type == F_UNLCK && blocco->l_start == 0 && blocco->l_len == 0
+        && !rilascio->inCorso && percorsoDi(fd) == rilascio->file) {
+        rilascio->inCorso = true;
+        rilascio->shell.esegui(rilascio->cambio(++rilascio->volte));
+        rilascio->inCorso = false;
+    }
+    return esito;
+}
+
+}  // namespace
+
+CambioAlRilascio::CambioAlRilascio(FileTenuto& shell, const QString& file, std::function<QString(int)> cambio)
+{
+    rilascio = new Rilascio{shell, QFileInfo(file).canonicalFilePath(), std::move(cambio)};
+    fcntlReale = motore()->xGetSystemCall(motore(), "fcntl");
+    motore()->xSetSystemCall(motore(), "fcntl", reinterpret_cast<sqlite3_syscall_ptr>(fcntlOsservato));
+}
+
+CambioAlRilascio::~CambioAlRilascio()
+{
+    motore()->xSetSystemCall(motore(), "fcntl", fcntlReale);
+    delete rilascio;
+    rilascio = nullptr;
+}
+
+int CambioAlRilascio::volte() const { return rilascio->volte; }

@@ -14,6 +14,7 @@
 //   tenuto.rilascia();
 #include <QProcess>
 #include <QString>
+#include <functional>
 
 class AttesaBreve {
 public:
@@ -43,8 +44,9 @@ public:
 
     bool tiene() const { return tiene_; }  // the shell took the file (false: see errore())
     QString errore() const { return errore_; }
-    // The shell commits `dopoMs` after this call; the file is free again then. The shell stays open.
-    void rilascia(int dopoMs = 0);
+    // The shell commits `dopoMs` after this call; the file is free again then, unless `poi`, which
+    // the shell runs right after the commit, takes it again. The shell stays open.
+    void rilascia(int dopoMs = 0, const QString& poi = {});
     // Runs statements in the shell, on the file it keeps open, and returns what they printed.
     QString esegui(const QString& sql);
     // Ends the shell and waits for it (the file is free).
@@ -63,4 +65,18 @@ private:
     QString errore_;
     QByteArray uscita_;
     int segni_ = 0;
+};
+
+// Another program that changes a file each time this program lets go of every lock on it (the
+// database engine unlocking the whole file), while the object lives: a change that another program
+// may commit between two steps of this program's on the file. `cambio(n)` is the statement that
+// the shell, which keeps the file open, runs for the n-th (from 1); the engine's locks are seen
+// through its own system-call table.
+class CambioAlRilascio {
+public:
+    CambioAlRilascio(FileTenuto& shell, const QString& file, std::function<QString(int n)> cambio);
+    ~CambioAlRilascio();
+    CambioAlRilascio(const CambioAlRilascio&) = delete;
+    CambioAlRilascio& operator=(const CambioAlRilascio&) = delete;
+    int volte() const;  // the changes made so far
 };
