@@ -55,9 +55,8 @@ void preparaCartellaDati()
 // locked or written: a folder the program may not write in is told in the user's language.
 void parlaLinguaMemorizzata()
 {
-    const int16_t prima = Lingua;
     Lingua = LinguaMemorizzata();
-    if (Lingua > 0 && Lingua != prima)
+    if (Lingua > 0)
         ImpostaLingua(Lingua);
 }
 

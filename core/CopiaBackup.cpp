@@ -116,9 +116,19 @@ QString causaCopia(const QString& errore, const QString& meta, const QString& da
     return errore;
 }
 
+// True when the backup folder holds an earlier copy: a file that the copy would put in its place.
+bool copiaPrecedente(const QString& meta, const QString& dati)
+{
+    const QDir origine(dati);
+    const QList<QFileInfo> voci = vociDati(dati);
+    return std::any_of(voci.cbegin(), voci.cend(), [&](const QFileInfo& voce) {
+        return daCopiare(voce) && QFileInfo::exists(meta + QLatin1Char('/') + origine.relativeFilePath(voce.filePath()));
+    });
+}
+
 // The failure told as the user sees it: the copy was not made, why, and what the backup folder
-// holds now: a copy that the mark there says is incomplete, or the earlier copy as it was (a copy
-// holds the archive folder); of a folder without a copy there is nothing to tell.
+// holds now: a copy that the mark there says is incomplete, or the earlier copy as it was; of a
+// folder without a copy there is nothing to tell.
 QString copiaNonFatta(const QString& errore, const QString& meta, const QString& dati)
 {
     const QString nonFatta = msgCopiaBackupNonFatta.arg(causaCopia(errore, meta, dati));
@@ -127,7 +137,7 @@ QString copiaNonFatta(const QString& errore, const QString& meta, const QString&
     const QString cartella = QDir::toNativeSeparators(meta);
     if (segno != segni.cend())
         return nonFatta + QStringLiteral("\r\n") + msgCopiaPrecedenteIncompleta.arg(cartella, QDir::toNativeSeparators(*segno));
-    if (QFileInfo(meta + QStringLiteral("/Archivi")).isDir())
+    if (copiaPrecedente(meta, dati))
         return nonFatta + QStringLiteral("\r\n") + msgCopiaPrecedenteInvariata.arg(cartella);
     return nonFatta;
 }

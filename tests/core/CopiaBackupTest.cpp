@@ -233,6 +233,7 @@ TEST_F(CopiaBackup, AReadOnlyBackupFolderIsNamedWithItsCauseAndAnEarlierCopyOnly
     ImpostaLingua(4);
     const auto italiano = qScopeGuard([] { ImpostaLingua(1); });
     QDir().mkpath(destinazione.file("Vuota"));
+    DataFolder::write(destinazione.file("Vuota/Foto.jpg"), "the user's, not a copy");
     QDir().mkpath(destinazione.file("Copia"));
     CopiaDiBackup(destinazione.file("Copia"));
     const QString nichtErstellt = "Die Backup-Kopie wurde nicht erstellt: '";
@@ -245,7 +246,7 @@ TEST_F(CopiaBackup, AReadOnlyBackupFolderIsNamedWithItsCauseAndAnEarlierCopyOnly
         {"a read-only folder holding an earlier copy", destinazione.file("Copia"),
          nichtErstellt + destinazione.file("Copia") + schreibgeschuetzt + "\r\nDie frühere Kopie in '" +
              destinazione.file("Copia") + "' ist unverändert."},
-        {"a read-only folder holding no copy", destinazione.file("Vuota"),
+        {"a read-only folder holding other files, no copy", destinazione.file("Vuota"),
          nichtErstellt + destinazione.file("Vuota") + schreibgeschuetzt},
         {"a folder to be made in a read-only folder", destinazione.file("Vuota/Neu"),
          nichtErstellt + destinazione.file("Vuota/Neu") + schreibgeschuetzt},
