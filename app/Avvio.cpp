@@ -15,7 +15,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -32,7 +35,6 @@ void bloccaCartellaDati()
 {
     if (BloccaCartellaDati())
         return;
-    IgnoraErrori([] { Lingua = LinguaMemorizzata(); });
     throw os::FileError(
         QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(DirDati), TestoLingua(msgProgrammaGiaAvviato)));
 }
@@ -40,15 +42,50 @@ void bloccaCartellaDati()
 void preparaCartellaDati()
 {
     if (UsaCommonAppData() != -1) {
-        DirDati = os::programFolder();
         bloccaCartellaDati();
         return;
     }
-    DirDati = os::commonDataFolder();
     os::createPrivateFolder(DirDati);
     bloccaCartellaDati();
     os::createPrivateFolder(PercorsoArchivi());  // also when an earlier data folder lost it
     copiaTemplateSpediti();
+}
+
+// The language stored in Setup.ini, spoken from now on. Setup.ini is read before the data folder is
+// locked or written: a folder the program may not write in is told in the user's language.
+void parlaLinguaMemorizzata()
+{
+    Lingua = LinguaMemorizzata();
+    if (Lingua > 0)
+        ImpostaLingua(Lingua);
+}
+
+// Why the program may not write in `cartella`, or in the nearest folder above it that exists
+// (where it would be made): read-only, or not the user's to change. 0 when it may.
+int causaNonScrivibile(QString cartella)
+{
+    while (!QFileInfo(cartella).isDir() && QFileInfo(cartella).absolutePath() != cartella)
+        cartella = QFileInfo(cartella).absolutePath();
+    if (::access(QFile::encodeName(cartella).constData(), W_OK) == 0)
+        return 0;
+    const int causa = errno;
+    return causa == EROFS || causa == EACCES || causa == EPERM ? causa : 0;
+}
+
+// The steps that make or write the data folder before anything else: when the program may not
+// write there, the start stops naming the data folder, why, and the way on.
+void scriviCartellaDati(const std::function<void()>& passi)
+{
+    try {
+        passi();
+    } catch (const std::exception&) {
+        for (const QString& cartella : {DirDati, PercorsoArchivi()}) {
+            if (const int causa = causaNonScrivibile(cartella))
+                throw os::FileError(TestoLingua(msgCartellaDatiNonScrivibile)
+                                        .arg(QDir::toNativeSeparators(DirDati), platform::CausaSistema(causa)));
+        }
+        throw;
+    }
 }
 
 void preparaArchivioPrincipale()
@@ -131,12 +168,14 @@ void IgnoraErrori(const std::function<void()>& passo)
 void Main()
 {
     AvvioCompletato = false;
-    preparaCartellaDati();
-    AnnullaModificheInterrotte();
-    CreaSetup();
-    Lingua = LinguaMemorizzata();  // before the main archive, whose loss is told in the user's language
-    if (Lingua > 0)
-        ImpostaLingua(Lingua);  // every file the start opens names its trouble in that language
+    DirDati = UsaCommonAppData() != -1 ? os::programFolder() : os::commonDataFolder();
+    IgnoraErrori(parlaLinguaMemorizzata);  // none yet at a first start: Italian until one is chosen
+    scriviCartellaDati([] {
+        preparaCartellaDati();
+        AnnullaModificheInterrotte();
+        CreaSetup();
+    });
+    parlaLinguaMemorizzata();  // a Setup.ini that cannot be read stops the start, named
     preparaArchivioPrincipale();
     FilePass = PercorsoArchivi(QStringLiteral("Dati0.pgm"));
     VerificaStampante();

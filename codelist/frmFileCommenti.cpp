@@ -3,7 +3,6 @@
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
-#include "platform/Causa.h"
 #include "platform/os/Files.h"
 #include "platform/os/Text.h"
 #include "platform/ui/MsgBox.h"
@@ -14,7 +13,6 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <cerrno>
 
 QString PercorsoCommenti(int32_t id) { return PercorsoArchivi(QStringLiteral("Dati%1.txt").arg(id)); }
 
@@ -49,14 +47,16 @@ void frmFileCommenti::Form_Load()
     cmdAnnulla->setText(capAnnulla);
     cmdStampa->setText(capStampa);
     path_ = PercorsoCommenti(ID);
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray letti;
+    try {
+        letti = os::readFile(path_);
+    } catch (const os::FileError& e) {
         // Nothing to lose yet: say which file could not be read and stay closed.
-        ui::MsgBox(QStringLiteral("'%1': %2").arg(path_, platform::CausaSistema(errno)));
+        ui::MsgBox(e.description());
         Unload();
         return;
     }
-    const QString testo = os::decodeText(file.readAll(), &codifica_);
+    const QString testo = os::decodeText(letti, &codifica_);
     aCapoFinale_ = testo.endsWith(QLatin1Char('\n')) || testo.endsWith(QLatin1Char('\r'));
     rtbCommenti->setPlainText(os::textLines(testo).join(QLatin1Char('\n')));
     rtbCommenti->setFont(QFont(QStringLiteral("Courier New"), 10));

@@ -101,32 +101,45 @@ QList<QFileInfo> vociDati(const QString& dati)
     return voci;
 }
 
-// Why the copy was not made. A file of the backup folder is not named: the user would take it for
-// a fault of the earlier copy there, while the cause (a full disk) is the folder's. A file of the
-// data folder is named.
+// Why the copy was not made. A file inside the backup folder is not named: the user would take it
+// for a fault of the earlier copy there, while the cause (a full disk) is the folder's. The backup
+// folder itself (one that cannot be made) and a file of the data folder are named.
 QString causaCopia(const QString& errore, const QString& meta, const QString& dati)
 {
     static const QRegularExpression fileNominato(QStringLiteral("^'([^']*)': "));
     const QRegularExpressionMatch nominato = fileNominato.match(errore);
     if (nominato.hasMatch()) {
         const QString file = QDir::fromNativeSeparators(nominato.captured(1));
-        if (dentro(file, meta) && !dentro(file, dati))
+        if (file != meta && dentro(file, meta) && !dentro(file, dati))
             return errore.mid(nominato.capturedLength());
     }
     return errore;
 }
 
+// True when the backup folder holds an earlier copy: a file that the copy would put in its place.
+bool copiaPrecedente(const QString& meta, const QString& dati)
+{
+    const QDir origine(dati);
+    const QList<QFileInfo> voci = vociDati(dati);
+    return std::any_of(voci.cbegin(), voci.cend(), [&](const QFileInfo& voce) {
+        return daCopiare(voce) && QFileInfo::exists(meta + QLatin1Char('/') + origine.relativeFilePath(voce.filePath()));
+    });
+}
+
 // The failure told as the user sees it: the copy was not made, why, and what the backup folder
-// holds now (the earlier copy as it was, or one that the mark there says is incomplete).
+// holds now: a copy that the mark there says is incomplete, or the earlier copy as it was; of a
+// folder without a copy there is nothing to tell.
 QString copiaNonFatta(const QString& errore, const QString& meta, const QString& dati)
 {
+    const QString nonFatta = msgCopiaBackupNonFatta.arg(causaCopia(errore, meta, dati));
     const QStringList segni = segniIncompleta(meta);
     const auto segno = std::find_if(segni.cbegin(), segni.cend(), [](const QString& s) { return QFileInfo::exists(s); });
     const QString cartella = QDir::toNativeSeparators(meta);
-    const QString precedente = segno == segni.cend()
-                                   ? msgCopiaPrecedenteInvariata.arg(cartella)
-                                   : msgCopiaPrecedenteIncompleta.arg(cartella, QDir::toNativeSeparators(*segno));
-    return msgCopiaBackupNonFatta.arg(causaCopia(errore, meta, dati)) + QStringLiteral("\r\n") + precedente;
+    if (segno != segni.cend())
+        return nonFatta + QStringLiteral("\r\n") + msgCopiaPrecedenteIncompleta.arg(cartella, QDir::toNativeSeparators(*segno));
+    if (copiaPrecedente(meta, dati))
+        return nonFatta + QStringLiteral("\r\n") + msgCopiaPrecedenteInvariata.arg(cartella);
+    return nonFatta;
 }
 
 }  // namespace

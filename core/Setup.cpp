@@ -10,12 +10,10 @@
 #include "platform/printer/Printers.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QtEndian>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -26,7 +24,6 @@ constexpr qsizetype lunghezzaRecord = 128;
 constexpr int numeroCampiObbl = 9;
 
 QString fileSetup() { return DirDati + QStringLiteral("/Setup.ini"); }
-QString fileSetupTmp() { return DirDati + QStringLiteral("/Setup.tmp"); }
 QString fileImpost() { return DirDati + QStringLiteral("/Archivi/Impost.reg"); }
 QString fileIdProg() { return DirDati + QStringLiteral("/Archivi/Idprog.reg"); }
 
@@ -36,17 +33,9 @@ QString fileIdProg() { return DirDati + QStringLiteral("/Archivi/Idprog.reg"); }
     throw os::FileError(QStringLiteral("'%1': %2").arg(path, TestoLingua(msgFileDanneggiato)));
 }
 
-QByteArray leggiFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        os::failWithSystemError(path, errno);
-    return file.readAll();
-}
-
 QStringList righeSetup()
 {
-    return os::textLines(os::decodeText(leggiFile(fileSetup())));
+    return os::textLines(os::decodeText(os::readFile(fileSetup())));
 }
 
 void scriviRigheSetup(const QString& path, const QStringList& righe)
@@ -114,19 +103,13 @@ void ScriviSetup(const QString& key, const QString& text)
     }
     if (!cambiato)
         righe << text;  // a file missing the key gets its line: the setting is stored, not dropped
-    try {
-        scriviRigheSetup(fileSetupTmp(), righe);
-        os::moveFile(fileSetupTmp(), fileSetup());
-    } catch (const os::FileError& e) {
-        // Setup.tmp is a scratch copy the user never sees: the settings are Setup.ini to the user.
-        throw os::FileError(QString(e.description()).replace(fileSetupTmp(), fileSetup()));
-    }
+    scriviRigheSetup(fileSetup(), righe);
 }
 
 int32_t LeggiIdProg()
 {
     const QString path = fileIdProg();
-    const QByteArray numero = record(leggiFile(path), 1, 4, path);
+    const QByteArray numero = record(os::readFile(path), 1, 4, path);
     const int32_t valore = qFromLittleEndian<int32_t>(numero.constData());
     if (valore < 1)
         fileDanneggiato(path);  // installation numbers are positive
@@ -228,7 +211,7 @@ void CaricaCampiObbl()
         CampiObbl = CampiObblPredefiniti;
         return;
     }
-    const QByteArray contents = leggiFile(path);
+    const QByteArray contents = os::readFile(path);
     FlagsCampiObbl flags;
     for (int n = 1; n <= numeroCampiObbl; ++n) {
         flags[n - 1] = qFromLittleEndian<int16_t>(record(contents, n, 2, path).constData());
@@ -243,7 +226,7 @@ void ScriviCampiObbl(const FlagsCampiObbl& flags)
     // Written as records are: each flag in its own 2 bytes, the rest of an existing file kept;
     // a new file ends with the last flag (8 × 128 + 2 bytes).
     const QString path = fileImpost();
-    QByteArray contents = QFileInfo::exists(path) ? leggiFile(path) : QByteArray();
+    QByteArray contents = QFileInfo::exists(path) ? os::readFile(path) : QByteArray();
     const qsizetype fine = (numeroCampiObbl - 1) * lunghezzaRecord + 2;
     if (contents.size() < fine)
         contents.append(fine - contents.size(), '\0');

@@ -19,6 +19,7 @@ QHash<Causa, QString>& testi()
         {Causa::SolaLettura, QStringLiteral("il file o la sua cartella è di sola lettura")},
         {Causa::InUso, QStringLiteral("il file è in uso da un altro programma: riprovare quando l'altro programma lo ha rilasciato")},
         {Causa::NonTrovato, QStringLiteral("file o cartella non trovati")},
+        {Causa::Cartella, QStringLiteral("al posto del file c'è una cartella")},
         {Causa::Danneggiato, QStringLiteral("il file è danneggiato o non è stato scritto con la password dei file di questo programma")},
         {Causa::StampaNonAttiva, QStringLiteral("il sistema di stampa non risponde")},
         {Causa::NessunaStampante, QStringLiteral("nessuna stampante installata")},
@@ -51,6 +52,8 @@ std::optional<Causa> causaDiErrno(int numeroErrore)
     case ENOENT:
     case ENOTDIR:
         return Causa::NonTrovato;
+    case EISDIR:
+        return Causa::Cartella;
     default:
         return std::nullopt;
     }

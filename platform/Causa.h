@@ -16,6 +16,7 @@ enum class Causa {
     SolaLettura,             // the file, its folder or its disk is read-only
     InUso,                   // another program holds the file
     NonTrovato,              // the file or its folder is not there
+    Cartella,                // a folder stands where a file should be
     Danneggiato,             // a database file that is damaged or has another file password
     StampaNonAttiva,         // the printing system does not answer
     NessunaStampante,        // no printer is installed

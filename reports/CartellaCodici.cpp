@@ -221,8 +221,5 @@ void ScriviCartellaCodici(const QString& percorso, const ClienteEsportato& clien
         cartella.chiudi();
     }
     VerificaCartellaIntera(scritto, percorso);
-    QFile file(scritto);
-    if (!file.open(QIODevice::ReadOnly))
-        os::failWithSystemError(percorso, errno);
-    os::writeFileAtomic(percorso, file.readAll(), {.companions = os::Companions::Leave});
+    os::writeFileAtomic(percorso, os::readFile(scritto, percorso), {.companions = os::Companions::Leave});
 }

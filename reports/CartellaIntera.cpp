@@ -4,9 +4,7 @@
 #include "platform/os/Files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QXmlStreamReader>
-#include <cerrno>
 #include <exception>
 #include <zlib.h>
 
@@ -104,11 +102,9 @@ void verifica(const QByteArray& dati)
 
 void VerificaCartellaIntera(const QString& scritto, const QString& destinazione)
 {
-    QFile file(scritto);
-    if (!file.open(QIODevice::ReadOnly))
-        os::failWithSystemError(destinazione, errno);
+    const QByteArray letta = os::readFile(scritto, destinazione);
     try {
-        verifica(file.readAll());
+        verifica(letta);
     } catch (const Cattiva&) {
         throw os::FileError(QStringLiteral("'%1': %2").arg(
             destinazione, msgCartellaExcelIncompleta.arg(QDir::toNativeSeparators(QDir::tempPath()))));

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,18 @@ std::optional<QSerialPort::StopBits> stopBitsOf(const QString& text)
     return std::nullopt;
 }
 
+// True when the path opens as a terminal: a serial port is one, a file, a folder or a device of
+// another kind is not.
+bool isTerminal(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return true;  // it cannot be told: the system's text says why
+    const bool terminal = ::isatty(fd) == 1;
+    ::close(fd);
+    return terminal;
+}
+
 // The system reports a device another program holds (its lock file, or its exclusive use) and a
 // device the user may not open alike, as a permission error: only the device's own permissions
 // tell the two apart.
@@ -64,7 +77,9 @@ OpenFailure failureOf(QSerialPort::SerialPortError error, const QString& device)
         return OpenFailure::NoDevice;
     if (::access(path.constData(), R_OK | W_OK) != 0)
         return OpenFailure::NoPermission;
-    return error == QSerialPort::PermissionError ? OpenFailure::InUse : OpenFailure::Other;
+    if (error == QSerialPort::PermissionError)
+        return OpenFailure::InUse;
+    return isTerminal(path) ? OpenFailure::Other : OpenFailure::NotSerial;
 }
 
 }  // namespace

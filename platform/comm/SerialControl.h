@@ -21,6 +21,7 @@ enum class OpenFailure {
     InUse,         // another program holds the device
     NoDevice,      // the device is not there (an unplugged adapter)
     NoPermission,  // the user may not read and write the device
+    NotSerial,     // the device is not a serial port (a file, a folder, a device of another kind)
     Other,         // the system's text (errorString) says why
 };
 

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -20,6 +21,13 @@ namespace os {
 namespace {
 
 FileGuard fileGuard;
+DiskObserver diskObserver;
+
+void observe(DiskStep step, const QString& path)
+{
+    if (diskObserver)
+        diskObserver(step, path);
+}
 
 void guard(const QString& path)
 {
@@ -57,11 +65,25 @@ void removeCompanions(const QString& path)
         removeOne(companion);
 }
 
-// <target>.<six letters>: the name removeUnfinishedReplacements knows.
+// The longest name the folder of `path` takes, in bytes.
+qsizetype nameLimit(const QString& path)
+{
+    const long limit = ::pathconf(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), _PC_NAME_MAX);
+    return limit > 0 ? qsizetype(limit) : NAME_MAX;
+}
+
+// <target>.<six letters>: the name removeUnfinishedReplacements knows. A target whose name leaves
+// no room for the letters within the folder's limit lends only its beginning: any name the target
+// may have, the temporary file may have too.
 QString temporaryName(const QString& target)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    QString name = target + QLatin1Char('.');
+    const QFileInfo info(target);
+    QString base = info.fileName();
+    const qsizetype room = nameLimit(target) - 7;
+    while (QFile::encodeName(base).size() > room)
+        base.chop(base.back().isLowSurrogate() ? 2 : 1);
+    QString name = target.left(target.size() - info.fileName().size()) + base + QLatin1Char('.');
     for (int i = 0; i < 6; ++i)
         name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
     return name;
@@ -85,7 +107,9 @@ void syncFile(const QString& path, const QString& named)
 // name or neither. A failure is named after `named`, the file put in place.
 void syncFolderOf(const QString& named)
 {
-    syncFile(QFileInfo(named).absolutePath(), named);
+    const QString folder = QFileInfo(named).absolutePath();
+    syncFile(folder, named);
+    observe(DiskStep::FolderSynced, folder);
 }
 
 // A file being replaced: written into a temporary file beside it, which takes its place only once
@@ -141,6 +165,7 @@ public:
         if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0)
             failWithSystemError(target_, errno);
         placed_ = true;
+        observe(DiskStep::Renamed, target_);
         if (!options_.deferSync)
             syncFolderOf(target_);
     }
@@ -242,6 +267,7 @@ void DeferredSync::sync()
 {
     if (::syncfs(fd_) != 0)
         failWithSystemError(folder_, errno);
+    observe(DiskStep::FolderSynced, QFileInfo(folder_).absoluteFilePath());
 }
 
 void makeFileAtomic(const QString& path, const std::function<void(const QString& temporary)>& make)
@@ -263,6 +289,29 @@ void makeFileAtomic(const QString& path, const std::function<void(const QString&
     syncFolderOf(path);
 }
 
+QByteArray readFile(const QString& path, const QString& named)
+{
+    const QString blamed = named.isEmpty() ? path : named;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        failWithSystemError(blamed, errno);
+    QByteArray contents;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : 0;  // a folder opens, and refuses its first read (EISDIR)
+            ::close(fd);
+            if (error != 0)
+                failWithSystemError(blamed, error);
+            return contents;
+        }
+        contents.append(buffer, n);
+    }
+}
+
 bool missingOrEmpty(const QString& path)
 {
     const QFileInfo info(path);
@@ -278,6 +327,7 @@ void moveFile(const QString& from, const QString& to)
     std::filesystem::rename(toPath(from), toPath(to), error);
     if (error)
         failTransfer(from, to, error);
+    observe(DiskStep::Renamed, to);
 }
 
 void removeIfPresent(const QString& path)
@@ -323,6 +373,11 @@ void copyFolder(const QString& from, const QString& to)
 void setFileGuard(FileGuard guard)
 {
     fileGuard = std::move(guard);
+}
+
+void setDiskObserver(DiskObserver observer)
+{
+    diskObserver = std::move(observer);
 }
 
 }  // namespace os

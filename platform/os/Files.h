@@ -79,7 +79,12 @@ void makeFileAtomic(const QString& path, const std::function<void(const QString&
 // that a full disk or a stop cut off before its first byte).
 bool missingOrEmpty(const QString& path);
 
-// Renames a file over the target in one step (both in one folder or file system).
+// A file's whole contents; a failure (a folder where the file should be too) names `named`, or
+// `path` when `named` is empty, with the cause in the user's words.
+QByteArray readFile(const QString& path, const QString& named = {});
+
+// Renames a file over the target in one step (both in one folder or file system). The caller syncs
+// the folder (one sync after many renames).
 void moveFile(const QString& from, const QString& to);
 
 // Deletes a file, with its companions, when it exists.
@@ -99,5 +104,12 @@ void copyFolder(const QString& from, const QString& to);
 // refuses a file operation on an open database). An empty function removes the hook.
 using FileGuard = std::function<void(const QString& path)>;
 void setFileGuard(FileGuard guard);
+
+// Called after each step that puts a file in place for good: a rename (with the file put in
+// place) and a sync of a folder (with the folder). A test's view of what reaches the disk, in
+// order; an empty function removes it.
+enum class DiskStep { Renamed, FolderSynced };
+using DiskObserver = std::function<void(DiskStep step, const QString& path)>;
+void setDiskObserver(DiskObserver observer);
 
 }  // namespace os

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace os {
 
@@ -47,11 +50,17 @@ void createPrivateFolder(const QString& folder)
 {
     if (QFileInfo(folder).isDir())
         return;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(QFileInfo(folder).absolutePath()).toStdString()),
+                                        error);
+    if (error)
+        failWithSystemError(folder, error.value());
     // Made with its mode at once, so that it is never readable by others, not even for a moment.
-    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    const QString parent = QFileInfo(folder).absolutePath();
-    if (!QDir().mkpath(parent) || !QDir().mkdir(folder, ownerOnly))
-        throw FileError(QStringLiteral("'%1': the folder cannot be created").arg(folder));
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0) {
+        const int cause = errno;
+        if (cause != EEXIST || !QFileInfo(folder).isDir())  // made meanwhile by another program: there
+            failWithSystemError(folder, cause);
+    }
 }
 
 }  // namespace os

@@ -20,7 +20,8 @@ QString commonDataFolder();
 QString chooserStartFolder();
 
 // Creates a folder (and its missing parents) readable by its owner only (mode 0700).
-// Throws FileError when it cannot be made; an existing folder is left as it is.
+// Throws FileError naming the folder with the cause when it cannot be made; an existing folder is
+// left as it is.
 void createPrivateFolder(const QString& folder);
 
 }  // namespace os

@@ -132,3 +132,31 @@ TEST(UnProgrammaPerCartella, TheStartLeavesTheJournalOfAChangeAnotherProgramHasU
     shell->execute("COMMIT");
     EXPECT_EQ(dao::Database::open(archivio)->scalar("SELECT Nome FROM Installazioni WHERE ID = 9").toString(), "shell");
 }
+
+// A data folder the program may not write in (a disk mounted read-only, the whole folder or only its
+// archive folder) stops the start naming the data folder, with the cause and the way on, in the
+// language stored in Setup.ini: the language is read before the folder is locked or written.
+TEST(UnProgrammaPerCartella, ADataFolderThatCannotBeWrittenIsToldInTheUsersLanguageWithTheWayOn)
+{
+    ProgrammaAvviato programma;
+    programma.primoAvvio();
+    ScriviSetup("LINGUA", "LINGUA=3");
+    const QString atteso = "'" + QDir::toNativeSeparators(programma.dati()) +
+                           "' : le programme ne peut pas écrire dans son dossier des données : le fichier ou son "
+                           "dossier est en lecture seule.\r\nRendre le dossier (ou le disque qui le contient) "
+                           "modifiable, ou démarrer le programme avec la variable XDG_DATA_HOME sur un dossier où "
+                           "vous pouvez écrire.";
+    ImpostaLingua(1);
+    AzzeraStato();
+    for (const QString& solaLettura : {programma.dati(), programma.dati("Archivi")}) {
+        const EsitoFiglio esito = SuCartellaMontata(solaLettura, [&](const RendiSolaLettura& blocca) {
+            blocca();
+            Main();
+        });
+        if (!esito.preparato)
+            GTEST_SKIP() << "the system allows no user namespaces";
+        ASSERT_TRUE(esito.finito) << solaLettura.toStdString();
+        EXPECT_EQ(esito.errore.toStdString(), atteso.toStdString()) << solaLettura.toStdString();
+    }
+    ImpostaLingua(1);
+}

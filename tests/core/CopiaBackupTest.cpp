@@ -225,3 +225,40 @@ TEST_F(CopiaBackup, ACopyKilledAtAnyStepLeavesTheEarlierCopyOrSaysItIsIncomplete
     }
     EXPECT_GT(marcate, 0);
 }
+
+// A backup folder the copy may not write in, or make, is said in the user's language: the copy was
+// not made, the folder with the cause, and the earlier copy there unchanged only when there is one.
+TEST_F(CopiaBackup, AReadOnlyBackupFolderIsNamedWithItsCauseAndAnEarlierCopyOnlyWhereThereIsOne)
+{
+    ImpostaLingua(4);
+    const auto italiano = qScopeGuard([] { ImpostaLingua(1); });
+    QDir().mkpath(destinazione.file("Vuota"));
+    DataFolder::write(destinazione.file("Vuota/Foto.jpg"), "the user's, not a copy");
+    QDir().mkpath(destinazione.file("Copia"));
+    CopiaDiBackup(destinazione.file("Copia"));
+    const QString nichtErstellt = "Die Backup-Kopie wurde nicht erstellt: '";
+    const QString schreibgeschuetzt = "': die Datei oder ihr Ordner ist schreibgeschützt";
+    const struct {
+        const char* caso;
+        QString cartella;
+        QString atteso;
+    } casi[] = {
+        {"a read-only folder holding an earlier copy", destinazione.file("Copia"),
+         nichtErstellt + destinazione.file("Copia") + schreibgeschuetzt + "\r\nDie frühere Kopie in '" +
+             destinazione.file("Copia") + "' ist unverändert."},
+        {"a read-only folder holding other files, no copy", destinazione.file("Vuota"),
+         nichtErstellt + destinazione.file("Vuota") + schreibgeschuetzt},
+        {"a folder to be made in a read-only folder", destinazione.file("Vuota/Neu"),
+         nichtErstellt + destinazione.file("Vuota/Neu") + schreibgeschuetzt},
+    };
+    for (const auto& c : casi) {
+        const EsitoFiglio esito = SuCartellaMontata(destinazione.path(), [&](const RendiSolaLettura& blocca) {
+            blocca();
+            CopiaDiBackup(c.cartella);
+        });
+        if (!esito.preparato)
+            GTEST_SKIP() << "the system allows no user namespaces";
+        ASSERT_TRUE(esito.finito) << c.caso;
+        EXPECT_EQ(esito.errore.toStdString(), c.atteso.toStdString()) << c.caso;
+    }
+}

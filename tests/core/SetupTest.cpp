@@ -127,6 +127,35 @@ TEST_F(SetupTest, ReplacingAKeyRewritesEveryLineHoldingItAndLeavesNoTemporaryFil
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Setup.ini"}));
 }
 
+// A setting is saved by writing Setup.ini once: one rename puts it in place, and the folder is
+// synced after it, so the setting is on disk when ScriviSetup returns.
+TEST_F(SetupTest, ASettingIsWrittenOnceAndItsFolderSyncedAfterTheRename)
+{
+    writeSetup("COM=1\r\nLINGUA=\r\n");
+    QStringList passi;
+    os::setDiskObserver([&](os::DiskStep step, const QString& path) {
+        passi << (step == os::DiskStep::Renamed ? "renamed " : "synced ") + path;
+    });
+    ScriviSetup("COM", "COM=3");
+    os::setDiskObserver({});
+    EXPECT_EQ(passi, QStringList({"renamed " + dir.path("Setup.ini"), "synced " + QDir(dir.path()).absolutePath()}));
+    EXPECT_EQ(read("Setup.ini"), "COM=3\r\nLINGUA=\r\n");
+}
+
+// A folder where Setup.ini should be is said as such, naming it, in the user's language.
+TEST_F(SetupTest, AFolderInPlaceOfSetupIniIsSaidAsSuch)
+{
+    ImpostaLingua(4);
+    const auto italiano = qScopeGuard([] { ImpostaLingua(1); });
+    QDir().mkpath(dir.path("Setup.ini"));
+    try {
+        LeggiSetup("COM");
+        FAIL() << "no error";
+    } catch (const os::FileError& e) {
+        EXPECT_EQ(e.description(), "'" + dir.path("Setup.ini") + "': an Stelle der Datei steht ein Ordner");
+    }
+}
+
 // Settings saved on a full disk name the file the user knows, Setup.ini, never the scratch copy
 // it is rewritten through; Setup.ini stays as it was.
 TEST_F(SetupTest, SettingsSavedOnAFullDiskNameSetupIni)

@@ -134,3 +134,41 @@ TEST_F(AperturaPortaTest, AMissingOrForbiddenDeviceIsNamedAsSuchNotCalledOpen)
         frmCom::Scarica();
     }
 }
+
+// A device that opens but is not a serial port (a device of another kind, a file, a folder), a
+// cause other than missing, forbidden or held, is said as such in the user's language, naming it.
+TEST_F(AperturaPortaTest, ADeviceThatIsNotASerialPortIsSaidAsSuch)
+{
+    QTemporaryDir cartella;
+    const QString file = cartella.filePath("ttyUSB0");
+    QFile(file).open(QIODevice::WriteOnly);
+    const struct {
+        QString dispositivo;
+        int16_t lingua;
+        QString testo;
+    } casi[] = {
+        {"/dev/null", 3,
+         "ATTENTION! Le port COM sélectionné ne peut pas être ouvert : '/dev/null' : le périphérique n'est pas un port "
+         "sériel\r\nSélectionner un autre port sériel!"},
+        {file, 4,
+         "ACHTUNG! Der gewählte COM- Anschluss kann nicht geöffnet werden: '" + file +
+             "': das Gerät ist kein serieller Anschluss\r\nEinen anderen seriellen Anschluss wählen!"},
+        {cartella.path(), 4,
+         "ACHTUNG! Der gewählte COM- Anschluss kann nicht geöffnet werden: '" + cartella.path() +
+             "': das Gerät ist kein serieller Anschluss\r\nEinen anderen seriellen Anschluss wählen!"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.dispositivo.toStdString());
+        ImpostaLingua(caso.lingua);
+        PuntaPorta(1, caso.dispositivo);
+        PortaAperta = true;
+        ui::MsgBoxScript script;
+        script.expect(Answer::OK, caso.testo);
+        CaricaTrasporto();
+        script.verify();
+        EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Critical);
+        EXPECT_FALSE(PortaAperta);
+        frmCom::Scarica();
+    }
+    ImpostaLingua(1);
+}

@@ -273,3 +273,71 @@ TEST(Files, MoveReplacesTheTarget)
     EXPECT_EQ(read(dir.file("Setup.ini")), "new");
     EXPECT_THROW(os::moveFile(dir.file("Setup.tmp"), dir.file("Setup.ini")), os::FileError);
 }
+
+// Any name the file system takes for a file, the save takes: the temporary file beside it, which
+// adds its letters to the name, stays within the limit on a name too (255 bytes here, in letters
+// of two bytes as well), and leaves nothing behind.
+TEST(Files, ASaveUnderTheLongestNameTheFolderTakesIsMade)
+{
+    TempDir dir;
+    write(dir.file("src"), "copied");
+    for (const QString& nome : {QString(250, u'x') + ".xlsx", QString(125, u'è') + ".xlsx"}) {
+        SCOPED_TRACE(nome.size());
+        ASSERT_EQ(QFile::encodeName(nome).size(), 255);
+        const QString target = dir.file(nome);
+        os::writeFileAtomic(target, "written");
+        EXPECT_EQ(read(target), "written");
+        os::copyFile(dir.file("src"), target);
+        EXPECT_EQ(read(target), "copied");
+        EXPECT_EQ(entries(dir.path()), QStringList({nome, "src"}));
+        QFile::remove(target);
+    }
+}
+
+// Every file put in place is on disk with its name: its folder is synced after the rename, as the
+// last step, whichever way the file was made.
+TEST(Files, TheFolderIsSyncedAfterTheRenameThatPutsAFileInPlace)
+{
+    TempDir dir;
+    write(dir.file("src"), "x");
+    const std::pair<const char*, std::function<void()>> operazioni[] = {
+        {"copy", [&] { os::copyFile(dir.file("src"), dir.file("target")); }},
+        {"write", [&] { os::writeFileAtomic(dir.file("target"), "new"); }},
+        {"make", [&] { os::makeFileAtomic(dir.file("target"), [](const QString& t) { write(t, "made"); }); }},
+    };
+    for (const auto& [nome, operazione] : operazioni) {
+        QStringList passi;
+        os::setDiskObserver([&](os::DiskStep step, const QString& path) {
+            passi << (step == os::DiskStep::Renamed ? "renamed " : "synced ") + path;
+        });
+        operazione();
+        os::setDiskObserver({});
+        EXPECT_EQ(passi, QStringList({"renamed " + dir.file("target"), "synced " + dir.path()})) << nome;
+    }
+}
+
+// A file where a folder should be, or a folder where a file should be, is said as such in the
+// user's language, naming it: never a cause read from a call that did not fail ("Success").
+TEST(Files, AFolderWhereAFileShouldBeIsSaidAsSuch)
+{
+    ImpostaLingua(3);
+    TempDir dir;
+    QDir().mkpath(dir.file("Dati1.txt"));
+    const QString atteso = "'" + dir.file("Dati1.txt") + "': un dossier se trouve à la place du fichier";
+    for (const auto& leggi : {std::function<void()>([&] { os::readFile(dir.file("Dati1.txt")); }),
+                              std::function<void()>([&] { os::writeFileAtomic(dir.file("Dati1.txt"), "x"); })}) {
+        try {
+            leggi();
+            ADD_FAILURE() << "no error";
+        } catch (const os::FileError& e) {
+            EXPECT_EQ(e.description(), atteso);
+        }
+    }
+    try {
+        os::readFile(dir.file("Dati1.txt"), dir.file("Cartella.xlsx"));
+        ADD_FAILURE() << "no error";
+    } catch (const os::FileError& e) {
+        EXPECT_EQ(e.description(), "'" + dir.file("Cartella.xlsx") + "': un dossier se trouve à la place du fichier");
+    }
+    ImpostaLingua(1);
+}
