@@ -63,6 +63,14 @@ Finestra* mostra(QPointer<Finestra>& istanza)
     return istanza;
 }
 
+// The maintenance scans the program makes by itself (at start, after the password, at a change of
+// date): one that fails (the archive held by another program past the wait) leaves the marks as
+// the last scan wrote them, announces nothing, and the next scan tries again.
+void VerificaManutenzioniDaSolo()
+{
+    IgnoraErrori(VerificaManutenzioni);
+}
+
 }  // namespace
 
 bool AnnunciaManutenzione()
@@ -251,7 +259,7 @@ void MDIForm1::PassaGate()
     }
     PassAttiva = false;
     if (stato == StatoPassPrinc::Nessuna) {
-        VerificaManutenzioni();
+        VerificaManutenzioniDaSolo();
         return;
     }
     PassAttiva = true;
@@ -274,7 +282,7 @@ void MDIForm1::tmrDateTime_Timer()
     const QString prima = Pannello1->text();
     Pannello1->setText(DataEstesa());
     if (!prima.isEmpty() && prima != Pannello1->text())
-        VerificaManutenzioni();
+        VerificaManutenzioniDaSolo();
     Pannello2->setText(os::clock().timeOfDay().toString(QStringLiteral("HH:mm")));
     if (AnnunciaManutenzione())
         frmManInstall::Mostra();
@@ -303,7 +311,7 @@ void MDIForm1::objPassProg_Chiudi(int16_t& Modo)
         switch (Modo) {
         case 1:
             AbilitaMenuPrincipali(true);
-            VerificaManutenzioni();
+            VerificaManutenzioniDaSolo();
             break;
         case 2:
             close();

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 QStringList FileInstallazione(int32_t id)
 {
@@ -92,16 +93,25 @@ void frmElimInst::cmdOk_Click()
 }
 
 // Deletes each file of the installation that exists. False, after a warning naming the files
-// still there, when any of them could not be deleted.
+// still there, when any of them could not be deleted. None goes while another program is using one
+// of its databases (a change it has under way would be lost with the file): the engine waits for it
+// as for any held file, and one still held past the wait keeps them all.
 bool frmElimInst::EliminaFile()
 {
+    const QStringList file = FileInstallazione(NumId);
     QStringList rimasti;
-    for (const QString& file : FileInstallazione(NumId)) {
-        try {
-            os::removeIfPresent(file);
-        } catch (const os::FileError& e) {
-            rimasti << ui::TestoErrore(e);
-        }
+    try {
+        dao::whileNoOtherProgramUses(file.filter(QRegularExpression(QStringLiteral("\\.pgm$"))), [&] {
+            for (const QString& uno : file) {
+                try {
+                    os::removeIfPresent(uno);
+                } catch (const os::FileError& e) {
+                    rimasti << ui::TestoErrore(e);
+                }
+            }
+        });
+    } catch (const dao::DaoError& e) {
+        rimasti << ui::TestoErrore(e);
     }
     if (rimasti.isEmpty())
         return true;

@@ -42,26 +42,26 @@ bool ScadutaManut(const QString& dataMod, int16_t giorni)
 }
 
 // One transaction for the whole scan, and a row is written only when its mark changes: a scan of
-// thousands of installations at start, at a change of date or on OK must not hold the window. A
-// savepoint, not BEGIN: it nests in a transaction another part of the program may hold open.
+// thousands of installations at start, at a change of date or on OK must not hold the window. It
+// takes the archive's write lock before it reads, so that it waits for another program's write
+// (the engine would not wait once the scan had read), and its rows are the ones it then marks; it
+// nests in a transaction another part of the program may hold open. The recordset closes before
+// the transaction ends.
 void VerificaManutenzioni()
 {
     if (!DbInstall || DbInstall->isClosed())
         return;
-    std::unique_ptr<dao::Recordset> rs;
-    bool aperta = false;
-    try {
-        rs = DbInstall->openRecordset(QStringLiteral("SELECT * FROM Installazioni"));
+    dao::Transazione scansione(*DbInstall, dao::Transazione::Blocco::Scrittura);
+    bool scadute = false;
+    {
+        const auto rs = DbInstall->openRecordset(QStringLiteral("SELECT * FROM Installazioni"));
         if (rs->eof())
             return;
         const int16_t giorni = giorniSetup();
-        DbInstall->execute(QStringLiteral("SAVEPOINT scansione_manutenzioni"));
-        aperta = true;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
             // A Null DataMod reads as "", which is always due.
             const bool scaduta = ScadutaManut(rs->text(QStringLiteral("DataMod")), giorni);
-            if (scaduta)
-                ManutScaduta = true;
+            scadute = scadute || scaduta;
             const QString marca = scaduta ? QStringLiteral("X") : QStringLiteral(" ");
             if (rs->text(QStringLiteral("Manut")) == marca)
                 continue;
@@ -69,22 +69,15 @@ void VerificaManutenzioni()
                 rs->edit();
                 rs->setValue(QStringLiteral("Manut"), marca);
                 rs->update();
-            } catch (const std::exception&) {
+            } catch (const dao::DaoError& e) {
+                if (e.forUser())
+                    throw;  // the file, not the row: no mark can be written
                 if (rs->editing())
                     rs->cancelUpdate();
             }
         }
-        aperta = false;
-        DbInstall->execute(QStringLiteral("RELEASE scansione_manutenzioni"));
-    } catch (const std::exception&) {
-        // Setup.ini or the archive unreadable: the marks stay as the last scan left them.
-        if (aperta) {
-            try {
-                DbInstall->execute(QStringLiteral("ROLLBACK TO scansione_manutenzioni"));
-                DbInstall->execute(QStringLiteral("RELEASE scansione_manutenzioni"));
-            } catch (const std::exception&) {
-                // the archive went away meanwhile
-            }
-        }
     }
+    scansione.Conferma();
+    if (scadute)
+        ManutScaduta = true;
 }

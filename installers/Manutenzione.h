@@ -12,6 +12,10 @@ int32_t GiorniTraDate(const QString& primaData, const QString& secondaData);
 bool ScadutaManut(const QString& dataMod, int16_t giorni);
 
 // Marks every installation of DbInstall: Manut "X" when due (then ManutScaduta := true), " " when
-// not. An empty archive is left alone. The scan never stops the program: a row it cannot rewrite is
-// left as it was and the scan goes on; without an open archive it does nothing.
+// not. An empty archive is left alone. A row it cannot rewrite (its other fields break a rule) is
+// left as it was and the scan goes on; without an open archive it does nothing. It waits for
+// another program's write on the archive; when the archive cannot be marked (held past the wait,
+// read-only, a full disk) or Setup.ini cannot be read, it throws, naming the file: no mark is
+// changed and ManutScaduta stays as it was, so that no list of due installations is announced
+// from marks the scan could not write.
 void VerificaManutenzioni();

@@ -138,11 +138,13 @@ void frmManutenzione::cmdOk_Click()
         txtGiorni->setFocus();
         return;
     }
+    // An archive that cannot be marked (another program holding it past the wait) is named and the
+    // window stays for OK again: no list of due installations comes from marks left unwritten.
     if (!ui::Protetto([&] {
         ScriviSetup(QStringLiteral("GIORNI"), QStringLiteral("GIORNI=") + txtGiorni->text());
         ScriviSetup(QStringLiteral("NOTI"), chkNoti->isChecked() ? QStringLiteral("NOTI=SI") : QStringLiteral("NOTI=NO"));
+        VerificaManutenzioni();
     }, ui::Icon::Critical))
         return;
-    VerificaManutenzioni();
     Unload();
 }

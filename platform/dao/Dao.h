@@ -128,6 +128,15 @@ bool hasJournal(const QString& path);
 // be opened; the file and its journal then stay as they are.
 void rollBackJournal(const QString& path);
 
+// Runs `f` while no other program uses the database files `paths` (those that are there): each is
+// taken under the engine's exclusive lock, waiting up to busyTimeout() for a write or a read
+// another program has under way (a change cut off mid-way is rolled back first), and held until `f`
+// returns, so that none begins one meanwhile. It serves deleting them: `f` may remove them with the
+// file operations, and no journal of another program's goes with them. A file still held past the
+// wait is named in use (ErrFileInUse) and `f` does not run. A file the engine cannot take as a
+// database (a damaged one) is no program's to write: it is not waited for.
+void whileNoOtherProgramUses(const QStringList& paths, const std::function<void()>& f);
+
 // A condition that the text field `field` equals one bound value without regard to letter case,
 // in every alphabet, both in one normal form (Unicode full case folding of NFC: "ÉLODIE" is
 // "élodie", "ΣΟΦΙΑ" is "σοφια", "STRASSE" is "Straße", "é" typed as e and an accent is "é"). It
@@ -197,8 +206,13 @@ private:
 // on the way).
 class Transazione {
 public:
-    explicit Transazione(Database& db);
-    explicit Transazione(Connection& conn);
+    // When a transaction of its own takes the file's write lock: at its first write, or at once
+    // (Scrittura), waiting up to busyTimeout() for a write another program has under way and then
+    // naming the file in use. An operation that reads what it then rewrites takes it at once: once
+    // a transaction has read, the engine no longer waits for the lock at its first write.
+    enum class Blocco { AlPrimoCambio, Scrittura };
+    explicit Transazione(Database& db, Blocco blocco = Blocco::AlPrimoCambio);
+    explicit Transazione(Connection& conn, Blocco blocco = Blocco::AlPrimoCambio);
     ~Transazione();
     Transazione(const Transazione&) = delete;
     Transazione& operator=(const Transazione&) = delete;
@@ -206,6 +220,7 @@ public:
 
 private:
     Connection& conn_;
+    bool propria_;  // a transaction of its own, not a savepoint inside the caller's
     bool aperta_ = true;
 };
 

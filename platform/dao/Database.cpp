@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
@@ -292,6 +293,54 @@ void rollBackJournal(const QString& path)
         Database::open(path)->close();
 }
 
+namespace {
+
+// The file under the engine's exclusive lock, on a handle of its own: not an open database, which
+// the file operations refuse to touch. Null when the engine cannot take the file as a database.
+sqlite3* holdExclusive(const QString& path)
+{
+    sqlite3* db = nullptr;
+    try {
+        db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
+        applyKey(db);
+    } catch (const DaoError&) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    const int rc = sqlite3_exec(db, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return db;
+    const int kind = rc & 0xff;
+    if (kind == SQLITE_BUSY || kind == SQLITE_LOCKED) {
+        try {
+            engineError(db, rc, path);
+        } catch (...) {
+            sqlite3_close_v2(db);
+            throw;
+        }
+    }
+    sqlite3_close_v2(db);
+    return nullptr;
+}
+
+}  // namespace
+
+void whileNoOtherProgramUses(const QStringList& paths, const std::function<void()>& f)
+{
+    std::vector<sqlite3*> held;
+    const auto release = qScopeGuard([&held] {
+        for (sqlite3* db : held)
+            sqlite3_close_v2(db);
+    });
+    for (const QString& path : paths) {
+        if (!QFileInfo::exists(path))
+            continue;
+        if (sqlite3* db = holdExclusive(path))
+            held.push_back(db);
+    }
+    f();
+}
+
 Database::Database(std::shared_ptr<Connection> connection) : conn_(std::move(connection)) {}
 
 Database::~Database() { close(); }
@@ -461,12 +510,13 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params)
 int Database::userVersion() const { return const_cast<Database*>(this)->scalar("PRAGMA user_version").toInt(); }
 void Database::setUserVersion(int version) { conn_->exec(QStringLiteral("PRAGMA user_version = %1").arg(version)); }
 
-Transazione::Transazione(Database& db) : Transazione(*db.connection()) {}
+Transazione::Transazione(Database& db, Blocco blocco) : Transazione(*db.connection(), blocco) {}
 
-Transazione::Transazione(Connection& conn) : conn_(conn)
+Transazione::Transazione(Connection& conn, Blocco blocco)
+    : conn_(conn), propria_(blocco == Blocco::Scrittura && sqlite3_get_autocommit(conn.handle()))
 {
     conn_.beforeChange();
-    conn_.exec(QStringLiteral("SAVEPOINT quorix"));
+    conn_.exec(propria_ ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT quorix"));
 }
 
 Transazione::~Transazione()
@@ -474,8 +524,12 @@ Transazione::~Transazione()
     if (!aperta_)
         return;
     try {
-        conn_.exec(QStringLiteral("ROLLBACK TO quorix"));
-        conn_.exec(QStringLiteral("RELEASE quorix"));
+        if (propria_) {
+            conn_.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            conn_.exec(QStringLiteral("ROLLBACK TO quorix"));
+            conn_.exec(QStringLiteral("RELEASE quorix"));
+        }
     } catch (const DaoError&) {
         // the database went away with the error being handled
     }
@@ -483,7 +537,7 @@ Transazione::~Transazione()
 
 void Transazione::Conferma()
 {
-    conn_.exec(QStringLiteral("RELEASE quorix"));
+    conn_.exec(propria_ ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE quorix"));
     aperta_ = false;
 }
 

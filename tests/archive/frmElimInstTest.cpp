@@ -1,6 +1,8 @@
 #include "tests/archive/ArchivioInstallazioni.h"
 
 #include "archive/frmElimInst.h"
+#include "platform/os/Files.h"
+#include "tests/support/FileTenuto.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -145,6 +147,71 @@ void Deletion::fileBloccati(bool solaLettura)
 TEST_F(Deletion, AFileThatCannotBeRemovedIsNamedAndTheRowStays) { fileBloccati(false); }
 
 TEST_F(Deletion, FilesOfAReadOnlyFolderAreNamedAndTheRowStays) { fileBloccati(true); }
+
+// Another program with a write under way on one of the installation's databases (the sqlcipher
+// shell: BEGIN and an INSERT, not committed): OK waits for it. Let go within the wait, the
+// installation goes. Still held after the wait, the file is named in use in the user's language,
+// no file goes (nor the other program's journal) and the row stays; the other program's commit
+// succeeds, and OK again deletes it all.
+TEST_F(Deletion, OkWaitsForAWriteAnotherProgramHasUnderWayThenNamesTheFileInUse)
+{
+    const struct {
+        const char* caso;
+        const char* tenuto;
+        bool entroLAttesa;
+    } casi[] = {
+        {"the archive file let go within the wait", "Archivi/Dati7.pgm", true},
+        {"the archive file held past the wait", "Archivi/Dati7.pgm", false},
+        {"the backup copy held past the wait", "Backup/Dati7.pgm", false},
+    };
+    ScegliLingua(3);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        esiti.clear();
+        aggiungi({7, "Rossi"});
+        creaFile(7);
+        for (const QString& database : {dati.archivi("Dati7.pgm"), dati.path("Backup/Dati7.pgm")})
+            os::copyFile(dati.archivi("Dati.pgm"), database);
+        const QString tenuto = dati.path(c.tenuto);
+        AttesaBreve attesa(600);
+        FileTenuto shell(tenuto, "INSERT INTO Codici (LocMem, CodTrasm, U_Man) VALUES (1, '333', ' ');",
+                         FileTenuto::Presa::Scrittura);
+        ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
+        ASSERT_TRUE(dao::hasJournal(tenuto));
+        auto w = apri(7);
+        digita(w, "7");
+        if (c.entroLAttesa) {
+            shell.rilascia(150);
+            w->cmdOk->click();
+        } else {
+            {
+                ui::MsgBoxScript script;
+                script.expect(ui::Answer::OK, "Impossible d'effacer les fichiers suivants");
+                w->cmdOk->click();
+                EXPECT_EQ(script.shown().at(0).text,
+                          "Impossible d'effacer les fichiers suivants; l'installation reste dans l'archive:\r\n'" + tenuto
+                              + "': le fichier est utilisé par un autre programme : réessayer quand l'autre programme "
+                                "l'aura libéré");
+            }
+            EXPECT_TRUE(esiti.isEmpty());
+            EXPECT_TRUE(w->isLoaded());
+            EXPECT_EQ(idInArchivio(), QList<int32_t>{7});
+            EXPECT_EQ(fileRimasti(7).size(), 4);
+            EXPECT_TRUE(dao::hasJournal(tenuto));
+            shell.rilascia();
+            shell.attendiFine();
+            EXPECT_EQ(dao::Database::open(tenuto)->scalar("SELECT CodTrasm FROM Codici").toString(), "333");
+            w->cmdOk->click();
+        }
+        shell.attendiFine();
+        EXPECT_FALSE(shell.uscita().contains("rror")) << shell.uscita().toStdString();
+        EXPECT_EQ(esiti, QList<int16_t>{1});
+        EXPECT_EQ(idInArchivio(), QList<int32_t>{});
+        EXPECT_EQ(fileRimasti(7), QStringList());
+        EXPECT_FALSE(dao::hasJournal(tenuto));
+    }
+    ScegliLingua(1);
+}
 
 TEST_F(Deletion, CancelAndCloseBoxReportZeroOnceAndDeleteNothing)
 {

@@ -10,6 +10,7 @@
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBoxScript.h"
 #include "tests/support/DataFolder.h"
+#include "tests/support/FileTenuto.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -193,4 +194,51 @@ TEST_F(ManutenzioneWindowTest, AnUnwritableSettingsFileIsReportedAndTheWindowSta
     w.cmdOk->click();
     EXPECT_TRUE(frmManutenzione::Aperta());
     EXPECT_EQ(marca(), " ");
+}
+
+// Another program with a write under way on the archive (the sqlcipher shell: BEGIN and an UPDATE,
+// not committed): OK waits for it. Let go within the wait, the installation is marked and due.
+// Still held after the wait, the archive is named in use in the user's language, the window stays,
+// no mark changes and nothing is due to be announced; the other program's commit succeeds, and OK
+// again marks the installation.
+TEST_F(ManutenzioneWindowTest, OkWaitsForAWriteAnotherProgramHasUnderWayThenNamesTheArchiveInUse)
+{
+    const QString archivio = dati.archivi("LstInstall.pgm");
+    for (const bool entroLAttesa : {true, false}) {
+        SCOPED_TRACE(entroLAttesa ? "let go within the wait" : "held past the wait");
+        DbInstall->execute("UPDATE Installazioni SET Manut = ' ', Nome = 'Bianchi'");
+        ManutScaduta = false;
+        AttesaBreve attesa(600);
+        ApriLstInstall();
+        frmManutenzione& w = apri("GIORNI=99", "NOTI=SI");
+        FileTenuto shell(archivio, "UPDATE Installazioni SET Nome = 'Neri';", FileTenuto::Presa::Scrittura);
+        ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
+        if (entroLAttesa) {
+            shell.rilascia(150);
+            w.cmdOk->click();
+        } else {
+            ImpostaLingua(4);
+            {
+                ui::MsgBoxScript script;
+                script.expect(ui::Answer::OK, "LstInstall.pgm");
+                w.cmdOk->click();
+                EXPECT_EQ(script.shown().at(0).text,
+                          "'" + archivio + "': die Datei wird von einem anderen Programm verwendet: erneut versuchen, "
+                          "sobald das andere Programm sie freigegeben hat");
+            }
+            ImpostaLingua(1);
+            EXPECT_TRUE(frmManutenzione::Aperta());
+            EXPECT_FALSE(ManutScaduta);
+            shell.rilascia();
+            shell.attendiFine();
+            EXPECT_EQ(marca(), " ");
+            w.cmdOk->click();
+        }
+        shell.attendiFine();
+        EXPECT_FALSE(shell.uscita().contains("rror")) << shell.uscita().toStdString();
+        EXPECT_FALSE(frmManutenzione::Aperta());
+        EXPECT_EQ(marca(), "X");
+        EXPECT_TRUE(ManutScaduta);
+        EXPECT_EQ(DbInstall->scalar("SELECT Nome FROM Installazioni").toString(), "Neri");
+    }
 }

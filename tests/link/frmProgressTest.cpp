@@ -6,6 +6,8 @@
 #include "platform/ui/MsgBoxScript.h"
 #include "tests/support/DataFolder.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -61,4 +63,30 @@ TEST_F(frmProgressTest, AdvancesBarAndWholePercentage)
     EXPECT_EQ(w->lblPerc->text(), QStringLiteral("33 %"));
     EXPECT_EQ(w->lblLoc->text(), QStringLiteral("Locazione N°: 1"));
     w->Unload();
+}
+
+// The window unloaded is deleted at the next turn of the event loop, and the operation it served
+// may end before that. An Abort answered in between stops nothing through it; the next operation
+// of that same turn gets a window of its own, which stays when the old one goes, and its Abort
+// stops that operation.
+TEST_F(frmProgressTest, AfterItUnloadsTheWindowStopsNothingAndTheNextOperationGetsItsOwn)
+{
+    TrasferimentoInCorso prima, seconda;
+    frmProgress* vecchia = frmProgress::Istanza();
+    vecchia->Show();
+    vecchia->Serve(&prima);
+    vecchia->Unload();
+    frmProgress::InterrompiCondivisa();
+    EXPECT_FALSE(prima.Interrotta());
+
+    QPointer<frmProgress> nuova = frmProgress::Istanza();
+    nuova->Show();
+    nuova->Serve(&seconda);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(nuova);
+    EXPECT_TRUE(nuova->isVisible());
+    frmProgress::InterrompiCondivisa();
+    EXPECT_TRUE(seconda.Interrotta());
+    EXPECT_FALSE(prima.Interrotta());
+    nuova->Unload();
 }
