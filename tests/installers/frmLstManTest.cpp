@@ -462,7 +462,7 @@ const CausaSalva CauseSalva[] = {
      [](const DataFolder& dati) -> std::shared_ptr<void> {
          return std::make_shared<DiscoCheSiRiempie>(dati.archivi("Virtuali/Key22.pgm"));
      }},
-    {"AReadOnlyFolderOfKeys", "Virtuali/Key22.pgm", platform::Causa::SolaLettura, false,
+    {"AReadOnlyFolderOfKeys", "Virtuali/Key22.pgm", platform::Causa::Permesso, false,
      [](const DataFolder& dati) -> std::shared_ptr<void> {
          auto cartella = std::make_shared<Immutabile>(dati.archivi("Virtuali"));
          return cartella->rifiuta() ? cartella : nullptr;
