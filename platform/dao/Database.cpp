@@ -203,6 +203,8 @@ private:
         const int rc = backup_ ? sqlite3_backup_step(backup_, pages) : sqlite3_errcode(target_);
         if (rc == SQLITE_DONE || (rc == SQLITE_OK && pages == 0))
             return;
+        sqlite3_backup_finish(backup_);  // gives the target the error, the system's cause with it
+        backup_ = nullptr;
         const auto named = [](const QString& path, const QString& cause) {
             return QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), cause);
         };

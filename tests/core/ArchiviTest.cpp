@@ -13,7 +13,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
@@ -430,30 +429,36 @@ TEST_F(WorkingCopy, ACommitWaitsForAChangeAnotherProgramHasUnderWayThenNamesTheF
 }
 
 // Another program holding the archive file first with a write under way, then, once that is
-// committed, with a read: SALVA waits once in all, within the documented time, then names the file
-// in use, and Old keeps what it held. Once the other program is done, SALVA completes and Old is
-// the state it replaced, the other program's change with it.
+// committed, with a read: SALVA waits once in all, no longer than another program's write waits for
+// that read (counted in tries, as the wait paces them), then names the file in use, and Old keeps
+// what it held. Once the other program is done, SALVA completes and Old is the state it replaced,
+// the other program's change with it.
 TEST_F(WorkingCopy, ACommitWaitsOnceInAllForWhatAnotherProgramHolds)
 {
     const QString archivio = data.archivi("Dati7.pgm");
     DataFolder::write(data.path("Old/Dati7.pgm"), "older");
-    constexpr int attesaMs = 1500, rilascioMs = 1200;
-    AttesaBreve attesa(attesaMs);
+    AttesaBreve attesa(800);
     auto copia = CopiaLavoro::Installazione(7);
     ASSERT_TRUE(copia.Apri());
     copia.Database()->execute("UPDATE Codici SET CodTrasm = '222'");
     FileTenuto shell(archivio, "UPDATE Codici SET CodTrasm = '333' WHERE LocMem = 1;", FileTenuto::Presa::Scrittura);
     ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
-    shell.rilascia(rilascioMs, "BEGIN; SELECT count(*) FROM Codici;");
-    QElapsedTimer durata;
-    durata.start();
-    try {
-        copia.Salva();
-        ADD_FAILURE() << "saved over the held file";
-    } catch (const dao::DaoError& e) {
-        EXPECT_EQ(e.number(), dao::ErrFileInUse) << e.description().toStdString();
+    int triesOfSalva = 0, triesOfOneWait = 0;
+    {
+        CambioAlRilascio tentativi(shell, archivio, {});
+        shell.rilascia(300, "BEGIN; SELECT count(*) FROM Codici;");
+        try {
+            copia.Salva();
+            ADD_FAILURE() << "saved over the held file";
+        } catch (const dao::DaoError& e) {
+            EXPECT_EQ(e.number(), dao::ErrFileInUse) << e.description().toStdString();
+        }
+        triesOfSalva = tentativi.rifiuti();
+        EXPECT_THROW(Database::open(archivio)->execute("BEGIN EXCLUSIVE"), dao::DaoError);
+        triesOfOneWait = tentativi.rifiuti() - triesOfSalva;
     }
-    EXPECT_LT(durata.elapsed(), attesaMs + rilascioMs / 2);  // two waits would take both
+    EXPECT_GT(triesOfSalva, 0);
+    EXPECT_LE(triesOfSalva, triesOfOneWait);  // two waits would take about twice as many
     EXPECT_TRUE(DataFolder::read(data.path("Old/Dati7.pgm")) == "older");
     shell.attendiFine();
     EXPECT_FALSE(shell.uscita().contains("rror")) << shell.uscita().toStdString();

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdarg>
 #include <fcntl.h>
 #include <sqlcipher/sqlite3.h>
@@ -100,6 +101,7 @@ struct Rilascio {
     QString file;
     std::function<QString(int)> cambio;
     int volte = 0;
+    int rifiuti = 0;
     bool inCorso = false;
 };
 Rilascio* rilascio = nullptr;
@@ -123,13 +125,20 @@ int fcntlOsservato(int fd, int comando, ...)
     void* argomento = va_arg(argomenti, void*);
     va_end(argomenti);
     const int esito = reinterpret_cast<int (*)(int, int, ...)>(fcntlReale)(fd, comando, argomento);
+    const int errore = errno;  // the engine reads it after a refusal
     const auto* blocco = static_cast<const struct flock*>(argomento);
-    if (esito == 0 && comando == F_SETLK && blocco->l_type == F_UNLCK && blocco->l_start == 0 && blocco->l_len == 0
-        && !rilascio->inCorso && percorsoDi(fd) == rilascio->file) {
+    if (comando != F_SETLK || rilascio->inCorso || percorsoDi(fd) != rilascio->file) {
+        errno = errore;
+        return esito;
+    }
+    if (esito != 0)
+        ++rilascio->rifiuti;
+    else if (rilascio->cambio && blocco->l_type == F_UNLCK && blocco->l_start == 0 && blocco->l_len == 0) {
         rilascio->inCorso = true;
         rilascio->shell.esegui(rilascio->cambio(++rilascio->volte));
         rilascio->inCorso = false;
     }
+    errno = errore;
     return esito;
 }
 
@@ -150,3 +159,5 @@ CambioAlRilascio::~CambioAlRilascio()
 }
 
 int CambioAlRilascio::volte() const { return rilascio->volte; }
+
+int CambioAlRilascio::rifiuti() const { return rilascio->rifiuti; }

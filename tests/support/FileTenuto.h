@@ -70,13 +70,14 @@ private:
 // Another program that changes a file each time this program lets go of every lock on it (the
 // database engine unlocking the whole file), while the object lives: a change that another program
 // may commit between two steps of this program's on the file. `cambio(n)` is the statement that
-// the shell, which keeps the file open, runs for the n-th (from 1); the engine's locks are seen
-// through its own system-call table.
+// the shell, which keeps the file open, runs for the n-th (from 1; none without `cambio`); the
+// engine's locks are seen through its own system-call table.
 class CambioAlRilascio {
 public:
     CambioAlRilascio(FileTenuto& shell, const QString& file, std::function<QString(int n)> cambio);
     ~CambioAlRilascio();
     CambioAlRilascio(const CambioAlRilascio&) = delete;
     CambioAlRilascio& operator=(const CambioAlRilascio&) = delete;
-    int volte() const;  // the changes made so far
+    int volte() const;    // the changes made so far
+    int rifiuti() const;  // this program's tries to lock the file that another program's lock refused
 };
