@@ -149,7 +149,7 @@ TEST(UnProgrammaPerCartella, ADataFolderThatCannotBeWrittenIsToldInTheUsersLangu
     ImpostaLingua(1);
     AzzeraStato();
     for (const QString& solaLettura : {programma.dati(), programma.dati("Archivi")}) {
-        const EsitoFiglio esito = SuCartellaMontata(solaLettura, [&](const RendiSolaLettura& blocca) {
+        const EsitoFiglio esito = SuCartellaMontata(solaLettura, [&](const RendiSolaLettura& blocca, const RendiSolaLettura&) {
             blocca();
             Main();
         });

@@ -252,7 +252,7 @@ TEST_F(CopiaBackup, AReadOnlyBackupFolderIsNamedWithItsCauseAndAnEarlierCopyOnly
          nichtErstellt + destinazione.file("Vuota/Neu") + schreibgeschuetzt},
     };
     for (const auto& c : casi) {
-        const EsitoFiglio esito = SuCartellaMontata(destinazione.path(), [&](const RendiSolaLettura& blocca) {
+        const EsitoFiglio esito = SuCartellaMontata(destinazione.path(), [&](const RendiSolaLettura& blocca, const RendiSolaLettura&) {
             blocca();
             CopiaDiBackup(c.cartella);
         });
