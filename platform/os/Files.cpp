@@ -61,8 +61,13 @@ void removeOne(const QString& path)
 
 void removeCompanions(const QString& path)
 {
-    for (const QString& companion : companionsOf(path))
-        removeOne(companion);
+    for (const QString& companion : companionsOf(path)) {
+        std::error_code error;
+        std::filesystem::remove(toPath(companion), error);
+        // A file whose name is near the folder's limit can have no companion on disk.
+        if (error && error.value() != ENAMETOOLONG)
+            failWithSystemError(companion, error.value());
+    }
 }
 
 // The longest name the folder of `path` takes, in bytes.

@@ -107,7 +107,7 @@ TEST(LinguaTabella, MultiLineTextsHaveTheSameLinesInEveryLanguage)
             EXPECT_EQ(Righe(voce.testo(lingua)), righe) << voce.nome << " in language " << lingua;
         }
     }
-    EXPECT_EQ(dueRighe, 26);
+    EXPECT_EQ(dueRighe, 27);
     EXPECT_EQ(treRighe, QStringList{"msgScritturaAnnullata"});
 }
 

@@ -289,7 +289,7 @@ TEST(Files, ASaveUnderTheLongestNameTheFolderTakesIsMade)
         EXPECT_EQ(read(target), "written");
         os::copyFile(dir.file("src"), target);
         EXPECT_EQ(read(target), "copied");
-        EXPECT_EQ(entries(dir.path()), QStringList({nome, "src"}));
+        EXPECT_EQ(entries(dir.path()), QStringList({"src", nome}));
         QFile::remove(target);
     }
 }

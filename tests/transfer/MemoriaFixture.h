@@ -115,16 +115,13 @@ protected:
         return righe;
     }
     QString copia() const { return dati.archivi("Dati.$$$"); }
-    // The next commit fails (the folder Old is a file) and the working copy is no database any
-    // more: what that commit says and what it leaves, as the window's save meets them (the copy told
-    // as the installation's file, the one the user knows).
+    // The working copy is no database any more: the next commit fails on it, and so does its
+    // reopening; both are told as the installation's file, the one the user knows.
     void salvaSuCopiaGuasta(QAbstractButton* salva)
     {
-        QDir(dati.path("Old")).removeRecursively();
-        DataFolder::write(dati.path("Old"), "x");
         DataFolder::write(copia(), QByteArray(4096, 'x'));
         ui::MsgBoxScript boxes;
-        boxes.expect(ui::Answer::OK, "Old");
+        boxes.expect(ui::Answer::OK, msgCausaDanneggiato);
         boxes.expect(ui::Answer::OK, msgCausaDanneggiato);
         salva->click();
     }
