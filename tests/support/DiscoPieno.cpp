@@ -1,4 +1,5 @@
 #include "tests/support/DiscoPieno.h"
+#include "tests/support/SpazioProprio.h"
 
 #include "platform/Causa.h"
 #include "platform/Error.h"
@@ -6,6 +7,7 @@
 #include "platform/os/Files.h"
 
 #include <QByteArray>
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -160,18 +162,69 @@ EsitoFiglio SuDiscoPiccolo(const QString& cartella, size_t byte, const std::func
     return inFiglio([&] { return montaDisco(percorso, byte); }, [&] { operazione(libera); });
 }
 
+namespace {
+
+// The folder mounted over itself, then that mount made read-only. Made only when asked: a file
+// already open for writing stays on the mount it was opened on (a mount with files open for writing
+// cannot be made read-only).
+bool montaSolaLettura(const QByteArray& percorso)
+{
+    const unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY | flagsBloccati(percorso);
+    return mount(percorso.constData(), percorso.constData(), nullptr, MS_BIND, nullptr) == 0
+           && mount(nullptr, percorso.constData(), nullptr, flags, nullptr) == 0;
+}
+
+const char* const InSpazioProprio = "QUORIX_TEST_IN_SPAZIO_PROPRIO";
+constexpr int SpazioNonConcesso = 77;
+
+}  // namespace
+
 EsitoFiglio SuCartellaMontata(const QString& cartella, const std::function<void(const RendiSolaLettura&)>& operazione)
 {
     const QByteArray percorso = QFile::encodeName(cartella);
-    // The folder is mounted over itself only now: a file already open for writing stays on the
-    // mount it was opened on (a mount with files open for writing cannot be made read-only).
     const RendiSolaLettura blocca = [percorso] {
-        const unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY | flagsBloccati(percorso);
-        if (mount(percorso.constData(), percorso.constData(), nullptr, MS_BIND, nullptr) != 0
-            || mount(nullptr, percorso.constData(), nullptr, flags, nullptr) != 0)
+        if (!montaSolaLettura(percorso))
             throw std::runtime_error(std::string("the folder cannot be made read-only: ") + std::strerror(errno));
     };
     return inFiglio(spazioProprio, [&] { operazione(blocca); });
+}
+
+bool RipetutoInSpazioProprio()
+{
+    if (qEnvironmentVariableIsSet(InSpazioProprio))
+        return false;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QByteArray filtro = QByteArray("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    qputenv(InSpazioProprio, "1");
+    char programma[] = "/proc/self/exe";
+    char* argomenti[] = {programma, const_cast<char*>(filtro.constData()), nullptr};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!spazioProprio())
+            _exit(SpazioNonConcesso);
+        execv(programma, argomenti);
+        _exit(SpazioNonConcesso);
+    }
+    qunsetenv(InSpazioProprio);
+    int stato = 0;
+    if (pid < 0 || waitpid(pid, &stato, 0) != pid)
+        return false;
+    if (WIFEXITED(stato) && WEXITSTATUS(stato) == SpazioNonConcesso)
+        return false;
+    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0)
+        << "the test failed in its own namespaces (its output is above), status " << stato;
+    return true;
+}
+
+SolaLetturaMontata::SolaLetturaMontata(const QString& cartella) : cartella_(QFile::encodeName(cartella))
+{
+    montata_ = qEnvironmentVariableIsSet(InSpazioProprio) && montaSolaLettura(cartella_);
+}
+
+SolaLetturaMontata::~SolaLetturaMontata()
+{
+    if (montata_)
+        umount2(cartella_.constData(), MNT_DETACH);
 }
 
 LimiteDimensioneFile::LimiteDimensioneFile(rlim_t byte) : segnale_(std::signal(SIGXFSZ, SIG_IGN))
