@@ -1,11 +1,12 @@
 #pragma once
 // A folder made read-only for a test that drives windows (which a forked child cannot show): the
-// test runs again, whole, in a new start of the test program inside user and mount namespaces of
-// its own (nobody else sees its mounts), where SolaLetturaMontata mounts a folder over itself
-// read-only. In the test's own process RipetutoInSpazioProprio runs that new start, makes its result
-// this test's result and returns true: the test ends there. Inside the new start, or where the
-// system allows no user namespaces, it returns false and the test goes on; SolaLetturaMontata then
-// tells whether it could mount the folder.
+// test runs again, whole, in a new start of the test program inside a mount namespace of its own
+// (as root; any other user inside a user namespace of its own too: nobody else sees its mounts, and
+// they go with it), where SolaLetturaMontata mounts a folder over itself read-only. In the test's own
+// process RipetutoInSpazioProprio runs that new start (ended after two minutes if it hangs), makes its
+// result this test's result and returns true: the test ends there. Inside the new start, or where
+// the system allows no such namespace, it returns false and the test goes on; SolaLetturaMontata
+// then mounts nothing (never outside the new start) and tells whether it could mount the folder.
 //
 //   if (RipetutoInSpazioProprio()) return;
 //   { SolaLetturaMontata blocco(dati.archivi()); if (blocco.montata()) ok->click(); }
