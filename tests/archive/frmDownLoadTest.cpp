@@ -169,8 +169,8 @@ TEST_F(InstallationEditor, ANewInstallationThatCannotBeMadeKeepsTheDialogForOkAg
     frmDownLoad* ed = avvia();
     auto* nuova = aperta<frmImpData>();
     ASSERT_TRUE(nuova);
-    QTest::keyClicks(nuova->txtNome, "Müller Straße");
-    QTest::keyClicks(nuova->txtCitta, "Köln");
+    nuova->txtNome->setText("Müller Straße");  // keyClicks types ASCII only
+    nuova->txtCitta->setText("Köln");
     OkSenzaInstallazione(nuova, dati.archivi());
     ASSERT_EQ(lista->editor(), ed);
     EXPECT_FALSE(ed->formEnabled());

@@ -196,7 +196,7 @@ TEST_F(MemoryWindow, ANewInstallationThatCannotBeMadeKeepsTheDialogAndTheListRea
     }
     frmImpData* nuova = aperta<frmImpData>();
     ASSERT_TRUE(nuova);
-    QTest::keyClicks(nuova->txtNome, "Résidence Les Pins");
+    nuova->txtNome->setText("Résidence Les Pins");  // keyClicks types ASCII only
     OkSenzaInstallazione(nuova, dati.archivi());
     ASSERT_EQ(frmDatiPalm::Aperta(), w);
     EXPECT_FALSE(w->formEnabled());
