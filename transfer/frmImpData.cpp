@@ -95,16 +95,11 @@ void frmImpData::Form_Load()
         if (daContatore_)
             ID = NuovoIdInst();
     } catch (const std::exception& e) {
-        return fallisce(ui::TestoErrore(e));
+        ui::MostraErrore(e);
+        Unload();
+        return;
     }
     txtID->setText(QString::number(ID));
-}
-
-// A failure: its message, then the dialog closes reporting that nothing was created.
-void frmImpData::fallisce(const QString& messaggio, ui::Icon icon)
-{
-    ui::MsgBox(messaggio, ui::Buttons::OK, icon);
-    Unload();
 }
 
 CaselleDatiCliente frmImpData::caselle() const
@@ -112,49 +107,100 @@ CaselleDatiCliente frmImpData::caselle() const
     return {txtNome, txtVia, txtNum, txtCap, txtCitta, txtProv, txtPersona, txtTelefono, txtCommenti};
 }
 
+// A failure in OK keeps the dialog with what was typed (and the opener waiting behind it): the
+// user removes the cause and presses OK again. A number that is not free is refused as it is.
 void frmImpData::cmdOk_Click()
 {
     if (CampoObbligatorioMancante(caselle()) >= 0)
         return;
     try {
+        if (const QString rifiuto = numeroNonLibero(); !rifiuto.isEmpty()) {
+            ui::MsgBox(rifiuto, ui::Buttons::OK, ui::Icon::Critical);
+            return;
+        }
         if (!creaInstallazione())
             return;
     } catch (const std::exception& e) {
-        return fallisce(ui::TestoErrore(e));
+        return nonCreata(ui::TestoErrore(e));
     }
     riportato_ = true;
     Q_EMIT Chiudi(1, ID);
 }
 
-// Everything that can fail is checked before the counter moves or the row is added: the template,
-// the number being free (no row, and no code file of a lost row that the template would empty), the
-// code database made from the template. The row comes last; when it
-// cannot be stored the code database just made goes again, so no half-made installation remains.
+// Why the number cannot be taken, or nothing: it has a row, or the code file of a lost row stands
+// there and the template would empty it (a code file this dialog left on an earlier try holds
+// nothing, and is replaced). Those refusals are files named with what to do, not failures.
+QString frmImpData::numeroNonLibero()
+{
+    rs_->findFirst(QStringLiteral("ID = ?"), {ID});
+    if (!rs_->noMatch())
+        return capId.toUpper() + QLatin1Char(' ') + QString::number(ID) + msgCodiceGiaPresente2;
+    if (fileLasciato_)
+        return {};
+    try {
+        VerificaNumeroSenzaFile(ID);
+    } catch (const os::FileError& e) {
+        return e.description();
+    }
+    return {};
+}
+
+void frmImpData::nonCreata(const QString& causa, ui::Icon icon)
+{
+    ui::MsgBox(causa + QStringLiteral("\r\n\r\n") + msgInstallazioneNonCreata, ui::Buttons::OK, icon);
+}
+
+// The code database is made from the template, then the counter moves and the row is added; when
+// a step fails, what the earlier ones made goes again, so no half-made installation remains and
+// OK pressed again starts afresh.
 bool frmImpData::creaInstallazione()
 {
     const QString modello = PercorsoArchivi(QStringLiteral("Dati.pgm"));
     if (!RipristinaDaCopia(modello, PercorsoDati(QStringLiteral("Backup/Dati.pgm")))) {
-        fallisce(QStringLiteral("'Dati.pgm': ") + msgFileNonTrovato, ui::Icon::Critical);
+        nonCreata(QStringLiteral("'Dati.pgm': ") + msgFileNonTrovato, ui::Icon::Critical);
         return false;
     }
-    rs_->findFirst(QStringLiteral("ID = ?"), {ID});
-    if (!rs_->noMatch()) {
-        fallisce(capId.toUpper() + QLatin1Char(' ') + QString::number(ID) + msgCodiceGiaPresente2,
-                 ui::Icon::Critical);
-        return false;
-    }
-    VerificaNumeroSenzaFile(ID);
     const QString archivio = PercorsoArchivi(NomeDatiInstallazione(ID));
     os::copyFile(modello, archivio);
+    fileLasciato_ = true;
     try {
-        if (daContatore_)
-            IncIdProg();
+        avanzaContatore();
         aggiungiRiga();
     } catch (...) {
-        os::removeIfPresent(archivio);
+        disfa(archivio);
         throw;
     }
     return true;
+}
+
+void frmImpData::avanzaContatore()
+{
+    if (!daContatore_ || contatoreAvanzato_)
+        return;
+    contatorePrima_ = LeggiIdProg();
+    IncIdProg();
+    contatoreAvanzato_ = true;
+}
+
+// Undoes the code database and the counter of a try that failed. What cannot be undone now (the
+// cause may hold these files too) is remembered: the next try replaces the file and leaves the
+// counter where it stands, so that it never moves twice for one installation.
+void frmImpData::disfa(const QString& archivio)
+{
+    try {
+        os::removeIfPresent(archivio);
+        fileLasciato_ = false;
+    } catch (const std::exception& e) {
+        qWarning("the code file of a new installation not created stays: %s", qUtf8Printable(platform::Descrizione(e)));
+    }
+    if (!contatoreAvanzato_)
+        return;
+    try {
+        ScriviIdProg(contatorePrima_);
+        contatoreAvanzato_ = false;
+    } catch (const std::exception& e) {
+        qWarning("the counter of a new installation not created stays moved on: %s", qUtf8Printable(platform::Descrizione(e)));
+    }
 }
 
 void frmImpData::aggiungiRiga()

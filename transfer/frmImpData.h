@@ -4,7 +4,8 @@
 // template. The opener sets ID (0: take the next free number), TipoMem and PINPalm, places and
 // shows it, disables itself and handles Chiudi(Modalita, ID): 1 and the number created (the dialog
 // stays loaded: the opener unloads it), or 0 and 0 whenever no installation was created
-// (ANNULLA, the close box, or a failure after its message), so the opener is never left disabled.
+// (ANNULLA, the close box, or a failure while loading after its message), so the opener is never
+// left disabled. A failure in OK creates nothing and keeps the dialog open with what was typed.
 #include "codelist/DisposizioneCliente.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
@@ -49,12 +50,20 @@ private:
     void cmdOk_Click();
     void cmdFileCom_Click();
     CaselleDatiCliente caselle() const;
+    QString numeroNonLibero();
     bool creaInstallazione();
+    void avanzaContatore();
     void aggiungiRiga();
-    void fallisce(const QString& messaggio, ui::Icon icon = ui::Icon::None);
+    void disfa(const QString& archivio);
+    void nonCreata(const QString& causa, ui::Icon icon = ui::Icon::None);
 
     bool daContatore_ = false;  // the number was taken from Idprog.reg at load
     bool riportato_ = false;    // Chiudi was raised
+    // What a failed OK could not undo: the counter it moved on (from contatorePrima_) and the empty
+    // code file it made.
+    bool contatoreAvanzato_ = false;
+    int32_t contatorePrima_ = 0;
+    bool fileLasciato_ = false;
     std::unique_ptr<dao::Recordset> rs_;
     QPointer<frmFileCommenti> objFileCommenti;
 };

@@ -2,6 +2,7 @@
 #include "tests/support/FileTenuto.h"
 #include "tests/support/InizioVisibile.h"
 #include "tests/transfer/CodiciFixture.h"
+#include "tests/transfer/NuovaNonCreata.h"
 
 #include "archive/frmDownLoad.h"
 #include "archive/frmLstInstall.h"
@@ -150,6 +151,38 @@ TEST_F(InstallationEditor, ANewInstallationTypedByHandIsSavedAndTheListStandsOnI
     const QModelIndex corrente = lista->dbgrdInstall->currentIndex();
     EXPECT_EQ(corrente.siblingAtColumn(0).data().toInt(), 5);  // the list was read again
     EXPECT_TRUE(lista->cmdDownLoad->isEnabled());
+}
+
+// A new 1000-code installation that cannot be made (the data folder read-only, a full disk, the
+// archive being changed by another program): the box says so in German, the dialog keeps the typed
+// name and the editor waits behind it; OK once the cause is gone makes the installation and the
+// editor opens its empty list.
+TEST_F(InstallationEditor, ANewInstallationThatCannotBeMadeKeepsTheDialogForOkAgain)
+{
+    if (RipetutoInSpazioProprio())
+        return;
+    ScegliLingua(4);
+    AttesaBreve attesa;
+    ApriLstInstall();  // with the short wait
+    lista = frmLstInstall::Mostra();
+    lista->cmdNewMille->click();
+    frmDownLoad* ed = avvia();
+    auto* nuova = aperta<frmImpData>();
+    ASSERT_TRUE(nuova);
+    nuova->txtNome->setText("Müller Straße");  // keyClicks types ASCII only
+    nuova->txtCitta->setText("Köln");
+    OkSenzaInstallazione(nuova, dati.archivi());
+    ASSERT_EQ(lista->editor(), ed);
+    EXPECT_FALSE(ed->formEnabled());
+
+    nuova->cmdOk->click();
+    EXPECT_TRUE(ed->formEnabled());
+    EXPECT_EQ(ed->txtDati[0]->text(), "5");
+    EXPECT_EQ(ed->txtDati[1]->text(), "Müller Straße");
+    EXPECT_EQ(campo(5, "Citta").toString(), "Köln");
+    EXPECT_EQ(LeggiIdProg(), 6);
+    EXPECT_EQ(ed->txtDati[9]->text(), "1000");
+    EXPECT_TRUE(QFile::exists(archivioDi(5)));
 }
 
 // Installation 5's row lost (a list made afresh), its code file and Backup copy still there: the

@@ -1,4 +1,5 @@
 #include "tests/support/DiscoPieno.h"
+#include "tests/support/SpazioProprio.h"
 
 #include "platform/Causa.h"
 #include "platform/Error.h"
@@ -6,6 +7,7 @@
 #include "platform/os/Files.h"
 
 #include <QByteArray>
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,14 +16,17 @@
 #include <sqlcipher/sqlite3.h>
 #include <csignal>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sched.h>
 #include <stdexcept>
+#include <string>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -94,31 +99,41 @@ EsitoFiglio inFiglio(const std::function<bool()>& prepara, const std::function<v
     return esito;
 }
 
-bool scriviFile(const char* path, const QByteArray& testo)
+bool scriviFile(const char* path, const char* testo)
 {
     const int fd = open(path, O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool scritto = write(fd, testo.constData(), size_t(testo.size())) == ssize_t(testo.size());
+    const size_t lunghezza = std::strlen(testo);
+    const bool scritto = write(fd, testo, lunghezza) == ssize_t(lunghezza);
     close(fd);
     return scritto;
 }
 
 QByteArray opzioniDisco(size_t byte) { return "size=" + QByteArray::number(qulonglong(byte)) + ",mode=0700"; }
 
-// The child becomes root of a user namespace of its own (its own user outside), with a mount
-// namespace of its own where its mounts go.
-bool spazioProprio()
-{
-    const QByteArray uid = QByteArray::number(getuid()), gid = QByteArray::number(getgid());
-    return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && scriviFile("/proc/self/setgroups", "deny")
-           && scriviFile("/proc/self/uid_map", "0 " + uid + " 1") && scriviFile("/proc/self/gid_map", "0 " + gid + " 1");
-}
+// A child process enters a mount namespace of its own, where its mounts go and nobody else sees them
+// (they go with it): root, who may mount, enters one alone, and nothing mounted there passes back
+// to the system's; any other user enters it inside a user namespace of its own, where it is root
+// (its own user outside). Made before the fork: a child of a process with threads must not allocate.
+class SpazioProprio {
+public:
+    SpazioProprio()
+        : uid_("0 " + QByteArray::number(getuid()) + " 1"), gid_("0 " + QByteArray::number(getgid()) + " 1")
+    {
+    }
 
-bool montaDisco(const QByteArray& cartella, size_t byte)
-{
-    return spazioProprio() && mount("tmpfs", cartella.constData(), "tmpfs", 0, opzioniDisco(byte).constData()) == 0;
-}
+    bool entra() const
+    {
+        if (unshare(CLONE_NEWNS) == 0)
+            return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && scriviFile("/proc/self/setgroups", "deny")
+               && scriviFile("/proc/self/uid_map", uid_.constData()) && scriviFile("/proc/self/gid_map", gid_.constData());
+    }
+
+private:
+    QByteArray uid_, gid_;
+};
 
 // A mount made in a user namespace keeps the flags of the one it shows (nosuid, nodev...): a
 // remount must repeat them.
@@ -157,27 +172,102 @@ EsitoFiglio SuDiscoPiccolo(const QString& cartella, size_t byte, const std::func
         if (mount(nullptr, percorso.constData(), nullptr, MS_REMOUNT, opzioniDisco(piu).constData()) != 0)
             throw std::runtime_error("the small disk cannot be made larger");
     };
-    return inFiglio([&] { return montaDisco(percorso, byte); }, [&] { operazione(libera); });
+    const SpazioProprio spazio;
+    const QByteArray opzioni = opzioniDisco(byte);
+    return inFiglio([&] { return spazio.entra() && mount("tmpfs", percorso.constData(), "tmpfs", 0, opzioni.constData()) == 0; },
+                    [&] { operazione(libera); });
 }
+
+namespace {
+
+// The folder mounted over itself, then that mount made read-only (false, with nothing left mounted,
+// when the system refuses). Made only when asked: a file already open for writing stays on the
+// mount it was opened on (a mount with files open for writing cannot be made read-only).
+bool montaSolaLettura(const QByteArray& percorso)
+{
+    const unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY | flagsBloccati(percorso);
+    if (mount(percorso.constData(), percorso.constData(), nullptr, MS_BIND, nullptr) != 0)
+        return false;
+    if (mount(nullptr, percorso.constData(), nullptr, flags, nullptr) == 0)
+        return true;
+    const int causa = errno;
+    umount2(percorso.constData(), MNT_DETACH);
+    errno = causa;
+    return false;
+}
+
+const char* const InSpazioProprio = "QUORIX_TEST_IN_SPAZIO_PROPRIO";
+constexpr int SpazioNonConcesso = 77;
+// A test run again that hangs ends (the alarm stays across the new start), and its test fails.
+constexpr unsigned LimiteRipetizioneSecondi = 120;
+
+}  // namespace
 
 EsitoFiglio SuCartellaMontata(const QString& cartella,
                               const std::function<void(const RendiSolaLettura&, const RendiSolaLettura&)>& operazione)
 {
     const QByteArray percorso = QFile::encodeName(cartella);
-    const auto rimonta = [percorso](unsigned long solaLettura) {
-        const unsigned long flags = MS_REMOUNT | MS_BIND | solaLettura | flagsBloccati(percorso);
+    const RendiSolaLettura blocca = [percorso] {
+        if (!montaSolaLettura(percorso))
+            throw std::runtime_error(std::string("the folder cannot be made read-only: ") + std::strerror(errno));
+    };
+    const RendiSolaLettura sblocca = [percorso] {
+        const unsigned long flags = MS_REMOUNT | MS_BIND | flagsBloccati(percorso);
         if (mount(nullptr, percorso.constData(), nullptr, flags, nullptr) != 0)
-            throw std::runtime_error(std::string("the folder cannot be mounted again: ") + std::strerror(errno));
+            throw std::runtime_error(std::string("the folder cannot be made writable again: ") + std::strerror(errno));
     };
-    // The folder is mounted over itself only now: a file already open for writing stays on the
-    // mount it was opened on (a mount with files open for writing cannot be made read-only).
-    const RendiSolaLettura blocca = [percorso, rimonta] {
-        if (mount(percorso.constData(), percorso.constData(), nullptr, MS_BIND, nullptr) != 0)
-            throw std::runtime_error(std::string("the folder cannot be mounted: ") + std::strerror(errno));
-        rimonta(MS_RDONLY);
-    };
-    const RendiSolaLettura sblocca = [rimonta] { rimonta(0); };
-    return inFiglio(spazioProprio, [&] { operazione(blocca, sblocca); });
+    const SpazioProprio spazio;
+    return inFiglio([&] { return spazio.entra(); }, [&] { operazione(blocca, sblocca); });
+}
+
+bool RipetutoInSpazioProprio()
+{
+    if (qEnvironmentVariableIsSet(InSpazioProprio))
+        return false;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QByteArray filtro = QByteArray("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    // Everything the child needs is made before the fork (a child of a process with threads must
+    // not allocate): the arguments, the environment with the mark, the namespaces' maps.
+    char programma[] = "/proc/self/exe";
+    char* argomenti[] = {programma, const_cast<char*>(filtro.constData()), nullptr};
+    QByteArray marca = QByteArray(InSpazioProprio) + "=1";
+    std::vector<char*> ambiente{marca.data()};
+    for (char** voce = environ; *voce; ++voce)
+        ambiente.push_back(*voce);
+    ambiente.push_back(nullptr);
+    const SpazioProprio spazio;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!spazio.entra())
+            _exit(SpazioNonConcesso);
+        alarm(LimiteRipetizioneSecondi);
+        execve(programma, argomenti, ambiente.data());
+        _exit(SpazioNonConcesso);
+    }
+    if (pid < 0)
+        return false;
+    int stato = 0;
+    while (waitpid(pid, &stato, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    if (WIFEXITED(stato) && WEXITSTATUS(stato) == SpazioNonConcesso)
+        return false;
+    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0)
+        << "the test failed in its own namespaces (its output is above): "
+        << (WIFSIGNALED(stato) ? "signal " + std::to_string(WTERMSIG(stato)) : "exit " + std::to_string(WEXITSTATUS(stato)));
+    return true;
+}
+
+SolaLetturaMontata::SolaLetturaMontata(const QString& cartella) : cartella_(QFile::encodeName(cartella))
+{
+    montata_ = qEnvironmentVariableIsSet(InSpazioProprio) && montaSolaLettura(cartella_);
+}
+
+SolaLetturaMontata::~SolaLetturaMontata()
+{
+    if (montata_)
+        umount2(cartella_.constData(), MNT_DETACH);
 }
 
 LimiteDimensioneFile::LimiteDimensioneFile(rlim_t byte) : segnale_(std::signal(SIGXFSZ, SIG_IGN))

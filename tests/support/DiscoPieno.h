@@ -19,18 +19,19 @@ struct EsitoFiglio {
 EsitoFiglio InFiglioConLimite(rlim_t byte, const std::function<void()>& operazione);
 
 // A real small disk without root: a tmpfs of `byte` bytes mounted on `cartella` for a child process
-// alone (in user and mount namespaces of its own: nobody else sees it), where `operazione` runs.
-// Its argument gives the disk more room, as a user who frees space does. Where the system allows
-// no user namespaces the child cannot mount it: `preparato` is then false and nothing ran.
+// alone (in a mount namespace of its own, inside a user namespace of its own unless it runs as root:
+// nobody else sees it), where `operazione` runs. Its argument gives the disk more room, as a user
+// who frees space does. Where the system allows no such namespace the child cannot mount it:
+// `preparato` is then false and nothing ran.
 //
 //   const EsitoFiglio esito = SuDiscoPiccolo(home, 8192, [&](const SpazioLiberato& libera) { ...; libera(1 << 24); ... });
 using SpazioLiberato = std::function<void(size_t byte)>;
 EsitoFiglio SuDiscoPiccolo(const QString& cartella, size_t byte, const std::function<void(const SpazioLiberato&)>& operazione);
 
 // A folder that becomes read-only under a running program, without root: `operazione` runs in a
-// child process (in user and mount namespaces of its own, as SuDiscoPiccolo); its first argument
-// mounts `cartella` over itself read-only, for that child alone, as a disk remounted read-only after
-// an error; its second makes that mount writable again. Where the system allows no user namespaces
+// child process (in namespaces of its own, as SuDiscoPiccolo); its first argument mounts
+// `cartella` over itself read-only, for that child alone, as a disk remounted read-only after an
+// error; its second makes that mount writable again. Where the system allows no such namespace
 // `preparato` is false and nothing ran.
 //
 //   const EsitoFiglio esito = SuCartellaMontata(archivi, [&](const RendiSolaLettura& blocca, const RendiSolaLettura& sblocca) { ...; blocca(); ... });

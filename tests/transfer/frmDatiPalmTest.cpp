@@ -1,5 +1,6 @@
 #include "tests/transfer/MemoriaFixture.h"
 #include "tests/support/InizioVisibile.h"
+#include "tests/transfer/NuovaNonCreata.h"
 
 #include "codelist/frmFileCommenti.h"
 #include "link/Strip.h"
@@ -165,6 +166,54 @@ TEST_F(MemoryWindow, ComparisonsNewInstallationWritesTheNewNumberIntoTheMemory)
     EXPECT_EQ(w->txtDati[0]->text(), "30");
     EXPECT_EQ(w->txtDati[1]->text(), "Nuovo impianto");
     EXPECT_EQ(righeCodici(copia()).value(1)["CodTrasm"].toString(), "2003");
+    EXPECT_TRUE(QFile::exists(dati.archivi("Dati30.pgm")));
+}
+
+// The comparison's new installation cannot be made (the data folder read-only, a full disk, the
+// archive being changed by another program): the box says so in French, the dialog keeps the typed
+// name and the memory window the list it read; OK once the cause is gone makes the installation
+// with that name and that list, and the memory takes its number.
+TEST_F(MemoryWindow, ANewInstallationThatCannotBeMadeKeepsTheDialogAndTheListReadForOkAgain)
+{
+    if (RipetutoInSpazioProprio())
+        return;
+    archivio(12, {{1001, true}});
+    memoria({{2002, true}, {2003, false, true}}, 12);
+    ScriviIdProg(30);
+    ScegliLingua(3);
+    AttesaBreve attesa;
+    ApriLstInstall();  // with the short wait
+    frmDatiPalm* w = nullptr;
+    {
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, msgCodiciTuttiDiversi);
+        w = apri();
+        frmDifferenze* diff = aperta<frmDifferenze>();
+        ASSERT_TRUE(diff);
+        diff->cmbSel->setCurrentIndex(3);
+        script.expect(ui::Answer::Yes, msgNuovoIdMemoria);
+        diff->cmdOk->click();
+    }
+    frmImpData* nuova = aperta<frmImpData>();
+    ASSERT_TRUE(nuova);
+    nuova->txtNome->setText("Résidence Les Pins");  // keyClicks types ASCII only
+    OkSenzaInstallazione(nuova, dati.archivi());
+    ASSERT_EQ(frmDatiPalm::Aperta(), w);
+    EXPECT_FALSE(w->formEnabled());
+    EXPECT_EQ(righeGriglia(w), 2);
+    EXPECT_EQ(sim.bytes(0x10, 4), "0000000C");
+
+    nuova->cmdOk->click();
+    EXPECT_TRUE(w->formEnabled());
+    EXPECT_EQ(campo(30, "Nome").toString(), "Résidence Les Pins");
+    EXPECT_EQ(LeggiIdProg(), 31);
+    EXPECT_EQ(sim.bytes(0x10, 4), "0000001E");
+    EXPECT_EQ(w->txtDati[0]->text(), "30");
+    EXPECT_EQ(w->txtDati[1]->text(), "Résidence Les Pins");
+    const auto righe = righeCodici(copia());
+    ASSERT_EQ(righe.size(), 2);
+    EXPECT_EQ(righe[0]["CodTrasm"].toString(), "2002");
+    EXPECT_EQ(righe[1]["CodTrasm"].toString(), "2003");
     EXPECT_TRUE(QFile::exists(dati.archivi("Dati30.pgm")));
 }
 

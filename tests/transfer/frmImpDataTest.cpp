@@ -107,7 +107,8 @@ TEST_F(NewInstallation, MandatoryFieldsStopOkButBlanksPassAndHiddenProvinceIsNot
     EXPECT_EQ(esiti.value(0).first, 1);
 }
 
-// A backup cut short by a kill counts as none.
+// A backup cut short by a kill counts as none: the dialog stays with what was typed, and OK once the
+// template is back creates the installation.
 TEST_F(NewInstallation, MissingTemplateIsRestoredFromASoundBackupOrReportedWithNothingCreated)
 {
     QFile::rename(dati.archivi("Dati.pgm"), dati.path("Backup/Dati.pgm"));
@@ -124,13 +125,22 @@ TEST_F(NewInstallation, MissingTemplateIsRestoredFromASoundBackupOrReportedWithN
     esiti.clear();
     auto w2 = apri(0);
     w2->txtNome->setText("y");
-    ui::MsgBoxScript script;
-    script.expect(ui::Answer::OK, "'Dati.pgm': " + msgFileNonTrovato);
-    w2->cmdOk->click();
-    EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{0, 0}}));  // the opener hears of it
-    EXPECT_FALSE(w2->isLoaded());
+    {
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, "'Dati.pgm': " + msgFileNonTrovato + "\r\n\r\n" + msgInstallazioneNonCreata);
+        w2->cmdOk->click();
+    }
+    EXPECT_TRUE(esiti.isEmpty());
+    ASSERT_TRUE(w2->isLoaded());
+    EXPECT_EQ(w2->txtNome->text(), "y");
     EXPECT_EQ(righe(), 1);  // no row for the failed one
     EXPECT_EQ(LeggiIdProg(), 6);
+
+    DataFolder::write(dati.path("Backup/Dati.pgm"), modello);
+    w2->cmdOk->click();
+    EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{1, 6}}));
+    EXPECT_EQ(campo(6, "Nome").toString(), "y");
+    EXPECT_EQ(LeggiIdProg(), 7);
 }
 
 TEST_F(NewInstallation, NumberAlreadyArchivedIsRefusedBeforeAnythingIsWritten)
@@ -142,7 +152,8 @@ TEST_F(NewInstallation, NumberAlreadyArchivedIsRefusedBeforeAnythingIsWritten)
     ui::MsgBoxScript script;
     script.expect(ui::Answer::OK, "40");
     w->cmdOk->click();
-    EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{0, 0}}));
+    EXPECT_TRUE(esiti.isEmpty());
+    EXPECT_TRUE(w->isLoaded());  // ANNULLA is the user's
     EXPECT_EQ(righe(), 1);
     EXPECT_EQ(DataFolder::read(dati.archivi("Dati40.pgm")), "codici della 40");
 }
@@ -187,7 +198,9 @@ TEST_F(NewInstallation, ANumberWhoseCodeFileIsStillThereIsPassedByOrRefusedNamin
         for (const QString& file : caso.nominati)
             EXPECT_TRUE(script.shown().at(0).text.contains("'" + QDir::toNativeSeparators(file) + "': "))
                 << file.toStdString();
-        EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{0, 0}}));
+        EXPECT_TRUE(esiti.isEmpty());
+        EXPECT_TRUE(w->isLoaded());
+        w->Unload();
         EXPECT_EQ(righe(), 0);
         EXPECT_EQ(QFile::exists(archivio), !caso.archivio.isEmpty());
         if (!caso.archivio.isEmpty()) {
