@@ -115,6 +115,14 @@ protected:
         return righe;
     }
     QString copia() const { return dati.archivi("Dati.$$$"); }
+    // A user's double click on a cell of the window's grid (the first click selects it).
+    void doppioClic(frmDatiPalm* w, int riga, int colonna)
+    {
+        GrigliaCodici* g = w->dbgrdDati;
+        const QPoint punto = g->visualRect(g->model()->index(riga, colonna)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punto);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, punto);
+    }
     // The working copy is no database any more: the next commit fails on it, and so does its
     // reopening; both are told as the installation's file, the one the user knows.
     void salvaSuCopiaGuasta(QAbstractButton* salva)

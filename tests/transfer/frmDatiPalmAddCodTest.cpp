@@ -152,10 +152,10 @@ TEST_F(MemoryWindowAddCodes, AFullDiskAfterTheKeysCommitKeepsTheWindowAndTheKeyF
     EXPECT_FALSE(QFile::exists(copiaChiave()));
 }
 
-// After a SALVA whose archive step failed once the key's file took its copy, a virtual row typed into
-// goes to the memory again at the next SALVA: its code is confirmed on the key's copy, opened afresh
+// After a SALVA whose archive step failed once the key's file took its copy, a virtual row whose channel
+// is switched goes to the memory again at the next SALVA: its code is confirmed on the key's copy, opened afresh
 // from the key's file for it, and SALVA completes.
-TEST_F(MemoryWindowAddCodes, AVirtualRowTypedIntoAfterTheKeysCommitIsConfirmedAtTheNextSalva)
+TEST_F(MemoryWindowAddCodes, AVirtualRowSwitchedAfterTheKeysCommitIsConfirmedAtTheNextSalva)
 {
     archivio(7, ConUnaLibera);
     memoria(ConUnaLibera, 7);
@@ -179,9 +179,7 @@ TEST_F(MemoryWindowAddCodes, AVirtualRowTypedIntoAfterTheKeysCommitIsConfirmedAt
     ASSERT_EQ(frmDatiPalm::Aperta(), w);
     EXPECT_FALSE(QFile::exists(copiaChiave()));  // the key's file holds it
 
-    QLineEdit* cella = digitaInCella(w->dbgrdDati, 1, GrigliaCodici::colCogUte, QStringLiteral("Bianchi"));
-    ASSERT_TRUE(cella);
-    QTest::keyClick(cella, Qt::Key_Return);
+    doppioClic(w, 1, GrigliaCodici::colChD);  // D on: the virtual row goes to the memory again
     ui::MsgBoxScript boxes;
     boxes.expect(ui::Answer::OK, msgDatiTrasferiti);
     w->cmdSalva->click();
@@ -191,7 +189,7 @@ TEST_F(MemoryWindowAddCodes, AVirtualRowTypedIntoAfterTheKeysCommitIsConfirmedAt
     const auto riga = LeggiCodici(dati.archivi(QStringLiteral("Dati7.pgm"))).at(1);
     EXPECT_EQ(riga.cod, QStringLiteral("400000"));
     EXPECT_EQ(riga.virt, QStringLiteral("X"));
-    EXPECT_EQ(riga.cog, QStringLiteral("Bianchi"));
+    EXPECT_EQ(sim.location(2), CreaRecordLoc(400000, false, true, false, true, 0, Mem24LC64));
     EXPECT_EQ(chiave.key().state(400000), '1');
     EXPECT_FALSE(QFile::exists(copiaChiave()));
 }

@@ -15,13 +15,6 @@ namespace {
 
 class MemoryWindowSave : public MemoriaTest {
 protected:
-    void doppioClic(frmDatiPalm* w, int riga, int colonna)
-    {
-        GrigliaCodici* g = w->dbgrdDati;
-        const QPoint punto = g->visualRect(g->model()->index(riga, colonna)).center();
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punto);
-        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, punto);
-    }
     void salva(frmDatiPalm* w)
     {
         ui::MsgBoxScript boxes;
