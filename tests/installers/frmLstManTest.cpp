@@ -500,10 +500,12 @@ TEST_P(SalvaFallita, LeavesTheKeysCopyOpenAndSalvaAgainCompletes)
         const std::shared_ptr<void> causa = caso.prepara(dati);
         if (!causa)
             GTEST_SKIP() << "the failure cannot be set up here";
-        boxes.expect(ui::Answer::OK, QDir::toNativeSeparators(dati.archivi(caso.file)));
-        w->cmdSalva->click();
-        boxes.verify();
-        EXPECT_TRUE(boxes.shown().back().text.contains(platform::TestoCausa(caso.causa))) << boxes.shown().back().text.toStdString();
+        for (int volta = 0; volta < 2; ++volta) {  // pressed again after its box, the cause still there
+            boxes.expect(ui::Answer::OK, QDir::toNativeSeparators(dati.archivi(caso.file)));
+            w->cmdSalva->click();
+            boxes.verify();
+            EXPECT_TRUE(boxes.shown().back().text.contains(platform::TestoCausa(caso.causa))) << boxes.shown().back().text.toStdString();
+        }
     }
     ASSERT_EQ(frmLstMan::Aperta(), w);
     EXPECT_TRUE(w->formEnabled());
