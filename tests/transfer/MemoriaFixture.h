@@ -116,7 +116,7 @@ protected:
     }
     QString copia() const { return dati.archivi("Dati.$$$"); }
     // A user's double click on a cell of the window's grid (the first click selects it).
-    void doppioClic(frmDatiPalm* w, int riga, int colonna)
+    void doppioClicNellaGriglia(frmDatiPalm* w, int riga, int colonna)
     {
         GrigliaCodici* g = w->dbgrdDati;
         const QPoint punto = g->visualRect(g->model()->index(riga, colonna)).center();

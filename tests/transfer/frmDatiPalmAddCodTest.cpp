@@ -179,7 +179,7 @@ TEST_F(MemoryWindowAddCodes, AVirtualRowSwitchedAfterTheKeysCommitIsConfirmedAtT
     ASSERT_EQ(frmDatiPalm::Aperta(), w);
     EXPECT_FALSE(QFile::exists(copiaChiave()));  // the key's file holds it
 
-    doppioClic(w, 1, GrigliaCodici::colChD);  // D on: the virtual row goes to the memory again
+    doppioClicNellaGriglia(w, 1, GrigliaCodici::colChD);  // D on: the virtual row goes to the memory again
     ui::MsgBoxScript boxes;
     boxes.expect(ui::Answer::OK, msgDatiTrasferiti);
     w->cmdSalva->click();

@@ -75,7 +75,7 @@ TEST_F(MemoryWindowSave, ReadChangeSaveAndReadBackUnchanged)
     archivio(7, Tre);
     memoria(Tre, 7);
     frmDatiPalm* w = apri();
-    doppioClic(w, 0, 4);  // D on for location 1
+    doppioClicNellaGriglia(w, 0, 4);  // D on for location 1
     int16_t a = 1;
     w->dbgrdDati->RiempiColonna(a);  // A on everywhere
     salva(w);
@@ -108,7 +108,7 @@ TEST_F(MemoryWindowSave, AFullDiskAfterTheWriteKeepsTheWindowAndSalvaAgainStores
     QLineEdit* editor = digitaInCella(w->dbgrdDati, 0, GrigliaCodici::colCogUte, QStringLiteral("VERDI"));
     ASSERT_TRUE(editor);
     QTest::keyClick(editor, Qt::Key_Return);
-    doppioClic(w, 1, 4);  // D on for location 2
+    doppioClicNellaGriglia(w, 1, 4);  // D on for location 2
     salvaSuDiscoPieno(w->cmdSalva, "Dati7.pgm");
     apertaCon(w, QStringLiteral("VERDI"));
     EXPECT_EQ(sim.location(2), CreaRecordLoc(1002, false, true, false, true, 0, Mem24LC64));
