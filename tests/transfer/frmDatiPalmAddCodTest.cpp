@@ -24,6 +24,29 @@ protected:
         w->cmdAddCod->click();
         return aperta<frmAddCod>();
     }
+    // A virtual code of key 22 taken into the free location, then SALVA with the disk filling up at
+    // the copy to Old, after the key's file took its copy's place.
+    frmDatiPalm* salvaConDiscoPienoDopoLaChiave()
+    {
+        archivio(7, ConUnaLibera);
+        memoria(ConUnaLibera, 7);
+        auto key = sim::VirtualKey::fresh(22, 400000, 400049);
+        key.setLabel(QStringLiteral("UFFICIO"));
+        chiave.plug(key);
+        frmDatiPalm* w = apri();
+        frmAddCod* dlg = aggiungi(w);
+        if (!dlg)
+            return nullptr;
+        dlg->ckCh[1]->click();
+        QTest::keyClicks(dlg->txtNumCodVirt, QStringLiteral("1"));
+        dlg->cmdOK->click();
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, platform::TestoCausa(platform::Causa::DiscoPieno));
+        DiscoCheSiRiempie disco(dati.path(QStringLiteral("Old/Dati7.pgm")));
+        w->cmdSalva->click();
+        EXPECT_TRUE(disco.pieno());
+        return w;
+    }
     QStringList codiciGriglia(frmDatiPalm* w)
     {
         QStringList codici;
@@ -116,30 +139,14 @@ TEST_F(MemoryWindowAddCodes, KeyCodesAreChosenThenReservedBySave)
 // with room completes.
 TEST_F(MemoryWindowAddCodes, AFullDiskAfterTheKeysCommitKeepsTheWindowAndTheKeyForTheNextDialog)
 {
-    archivio(7, ConUnaLibera);
-    memoria(ConUnaLibera, 7);
-    auto key = sim::VirtualKey::fresh(22, 400000, 400049);
-    key.setLabel(QStringLiteral("UFFICIO"));
-    chiave.plug(key);
-    frmDatiPalm* w = apri();
-    frmAddCod* dlg = aggiungi(w);
-    ASSERT_TRUE(dlg);
-    dlg->ckCh[1]->click();
-    QTest::keyClicks(dlg->txtNumCodVirt, QStringLiteral("1"));
-    dlg->cmdOK->click();
-    {
-        ui::MsgBoxScript boxes;
-        boxes.expect(ui::Answer::OK, platform::TestoCausa(platform::Causa::DiscoPieno));
-        DiscoCheSiRiempie disco(dati.path(QStringLiteral("Old/Dati7.pgm")));
-        w->cmdSalva->click();
-        EXPECT_TRUE(disco.pieno());
-    }
+    frmDatiPalm* w = salvaConDiscoPienoDopoLaChiave();
+    ASSERT_TRUE(w);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(frmDatiPalm::Aperta(), w);
     EXPECT_TRUE(w->formEnabled());
     EXPECT_EQ(chiave.key().state(400000), '1');
 
-    dlg = aggiungi(w);
+    frmAddCod* dlg = aggiungi(w);
     ASSERT_TRUE(dlg);
     EXPECT_EQ(dlg->txtCodVirtDisp->text(), QStringLiteral("49"));
     dlg->cmdAnnulla->click();
@@ -157,24 +164,8 @@ TEST_F(MemoryWindowAddCodes, AFullDiskAfterTheKeysCommitKeepsTheWindowAndTheKeyF
 // from the key's file for it, and SALVA completes.
 TEST_F(MemoryWindowAddCodes, AVirtualRowSwitchedAfterTheKeysCommitIsConfirmedAtTheNextSalva)
 {
-    archivio(7, ConUnaLibera);
-    memoria(ConUnaLibera, 7);
-    auto key = sim::VirtualKey::fresh(22, 400000, 400049);
-    key.setLabel(QStringLiteral("UFFICIO"));
-    chiave.plug(key);
-    frmDatiPalm* w = apri();
-    frmAddCod* dlg = aggiungi(w);
-    ASSERT_TRUE(dlg);
-    dlg->ckCh[1]->click();
-    QTest::keyClicks(dlg->txtNumCodVirt, QStringLiteral("1"));
-    dlg->cmdOK->click();
-    {
-        ui::MsgBoxScript boxes;
-        boxes.expect(ui::Answer::OK, platform::TestoCausa(platform::Causa::DiscoPieno));
-        DiscoCheSiRiempie disco(dati.path(QStringLiteral("Old/Dati7.pgm")));
-        w->cmdSalva->click();
-        EXPECT_TRUE(disco.pieno());
-    }
+    frmDatiPalm* w = salvaConDiscoPienoDopoLaChiave();
+    ASSERT_TRUE(w);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(frmDatiPalm::Aperta(), w);
     EXPECT_FALSE(QFile::exists(copiaChiave()));  // the key's file holds it
