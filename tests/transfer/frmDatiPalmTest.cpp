@@ -24,7 +24,23 @@ namespace {
 const QList<Loc> TreCodici{{1001, true, false, false, false, 9}, {0}, {1003, false, true, true, false, 4}};
 const QList<Loc> TreCodici16{{1001, true, false, false, false, 9}, {0}, {1003, false, true, false, false, 4}};
 
-class MemoryWindow : public MemoriaTest {};
+class MemoryWindow : public MemoriaTest {
+protected:
+    // The memory read finds every code different; the comparison's new installation is chosen and
+    // its number agreed to: the new-installation dialog it opens (null when a window did not come).
+    frmImpData* nuovaDalConfronto(ui::MsgBoxScript& script, frmDatiPalm*& w)
+    {
+        script.expect(ui::Answer::OK, msgCodiciTuttiDiversi);
+        w = apri();
+        frmDifferenze* diff = aperta<frmDifferenze>();
+        if (!diff)
+            return nullptr;
+        diff->cmbSel->setCurrentIndex(3);
+        script.expect(ui::Answer::Yes, msgNuovoIdMemoria);
+        diff->cmdOk->click();
+        return aperta<frmImpData>();
+    }
+};
 
 }  // namespace
 
@@ -148,14 +164,8 @@ TEST_F(MemoryWindow, ComparisonsNewInstallationWritesTheNewNumberIntoTheMemory)
     memoria({{2002, true}, {2003, false, true}}, 12);
     ScriviIdProg(30);
     ui::MsgBoxScript script;
-    script.expect(ui::Answer::OK, msgCodiciTuttiDiversi);
-    frmDatiPalm* w = apri();
-    frmDifferenze* diff = aperta<frmDifferenze>();
-    ASSERT_TRUE(diff);
-    diff->cmbSel->setCurrentIndex(3);
-    script.expect(ui::Answer::Yes, msgNuovoIdMemoria);
-    diff->cmdOk->click();
-    frmImpData* nuova = aperta<frmImpData>();
+    frmDatiPalm* w = nullptr;
+    frmImpData* nuova = nuovaDalConfronto(script, w);
     ASSERT_TRUE(nuova);
     EXPECT_TRUE(w->txtDati[1]->text().isEmpty());
     EXPECT_EQ(nuova->txtID->text(), "30");
@@ -184,17 +194,11 @@ TEST_F(MemoryWindow, ANewInstallationThatCannotBeMadeKeepsTheDialogAndTheListRea
     AttesaBreve attesa;
     ApriLstInstall();  // with the short wait
     frmDatiPalm* w = nullptr;
+    frmImpData* nuova = nullptr;
     {
         ui::MsgBoxScript script;
-        script.expect(ui::Answer::OK, msgCodiciTuttiDiversi);
-        w = apri();
-        frmDifferenze* diff = aperta<frmDifferenze>();
-        ASSERT_TRUE(diff);
-        diff->cmbSel->setCurrentIndex(3);
-        script.expect(ui::Answer::Yes, msgNuovoIdMemoria);
-        diff->cmdOk->click();
+        nuova = nuovaDalConfronto(script, w);
     }
-    frmImpData* nuova = aperta<frmImpData>();
     ASSERT_TRUE(nuova);
     nuova->txtNome->setText("Résidence Les Pins");  // keyClicks types ASCII only
     OkSenzaInstallazione(nuova, dati.archivi());
