@@ -182,7 +182,8 @@ namespace {
 // the copy of every page commits it, and a backup that goes before its end rolls back what it
 // wrote and lets the target go. The user knows the files by other names than the engine's: a file
 // held past the wait (a busy answer) is `held`; a page the disk did not take (a full disk) is
-// `written`, with the system's reason.
+// `written`, with the system's reason, and so is a target the engine opened for reading only (its
+// folder refused writing).
 class Backup {
 public:
     Backup(sqlite3* target, sqlite3* source, QString written, QString held)
@@ -213,6 +214,8 @@ private:
             throw DaoError(ErrFileInUse, named(held_, platform::CausaMotore(rc, 0, QString::fromUtf8(sqlite3_errstr(rc)))));
         if (rc == SQLITE_FULL || (kind == SQLITE_IOERR && rc != SQLITE_IOERR_READ && rc != SQLITE_IOERR_SHORT_READ))
             throw os::FileError(named(written_, writeFailure(target_, rc)));
+        if (kind == SQLITE_READONLY)
+            throw DaoError(ErrDiskIO, named(written_, platform::CausaMotore(rc, 0, QString::fromUtf8(sqlite3_errstr(rc)))));
         throw DaoError(ErrEngine, named(held_, QString::fromUtf8(sqlite3_errstr(rc))));
     }
 

@@ -1,6 +1,7 @@
 #include "tests/transfer/MemoriaFixture.h"
 #include "tests/support/DiscoPieno.h"
 #include "tests/support/InizioVisibile.h"
+#include "tests/support/SpazioProprio.h"
 
 #include "archive/frmDatiInst.h"
 #include "archive/frmLstInstall.h"
@@ -10,6 +11,7 @@
 #include "core/Password.h"
 #include "link/PinDigest.h"
 #include "link/frmPIN.h"
+#include "platform/Causa.h"
 #include "platform/printer/Printers.h"
 #include "reports/frmStampaInCorso.h"
 #include "tests/support/Pdf.h"
@@ -495,6 +497,34 @@ TEST_F(InstallationView, ACommitThatFailsKeepsTheViewAndItsWorkingCopy)
         if (lista)
             lista->Unload();
     }
+}
+
+// SALVA on a data folder that refuses writing is told as read-only and the view stays. Once the
+// folder is writable again, what the user types is stored without a box and the next SALVA puts
+// it into the archive file with what was typed before.
+TEST_F(InstallationView, AfterSalvaOnAReadOnlyDataFolderWhatIsTypedOnceItIsWritableIsSaved)
+{
+    if (RipetutoInSpazioProprio())
+        return;
+    archivio(7, TreCodici);
+    frmVisual* v = visualizza(7);
+    scrivi(v, 0, GrigliaCodici::colCogUte, "Verdi");
+    {
+        SolaLetturaMontata blocco(dati.path());
+        if (!blocco.montata())
+            GTEST_SKIP() << "the system lets no folder be made read-only here";
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, "'" + QDir::toNativeSeparators(archivioDi(7)) + "': "
+                                         + platform::TestoCausa(platform::Causa::SolaLettura));
+        v->cmdSalva->click();
+    }
+    ASSERT_EQ(lista->vista(), v);
+    EXPECT_TRUE(v->isEnabled());
+    EXPECT_EQ(cognomi(archivioDi(7))[0], "Rossi");
+    scrivi(v, 1, GrigliaCodici::colCogUte, "Bianchi");  // no box: the text is stored
+    v->cmdSalva->click();
+    listaSu(7);
+    EXPECT_EQ(cognomi(archivioDi(7)), (QStringList{"Verdi", "Bianchi", "Rossi"}));
 }
 
 // A commit that fails and leaves a working copy that cannot be opened again: both are told and the
