@@ -22,6 +22,7 @@
 #include "transfer/frmDatiPalm.h"
 #include "view/frmVisual.h"
 #include "tests/support/FakeXdgMime.h"
+#include "tests/support/FileTenuto.h"
 #include "tests/support/ProgrammaAvviato.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/TempDir.h"
@@ -112,6 +113,7 @@ TEST_F(Programma, MenusAndStatusBarAsAtStart)
 TEST_F(Programma, ClockRunsTheScanOnceWhenTheDateChanges)
 {
     ScriviSetup("GIORNI", "GIORNI=10");
+    AttesaBreve attesa;  // for the archive the start opens
     programma.avvia();
     aggiungiInstallazione(1, "01-02-2026");
     MDIForm1* finestra = principale();
@@ -134,6 +136,22 @@ TEST_F(Programma, ClockRunsTheScanOnceWhenTheDateChanges)
     ImpostaLingua(2);  // the date text changes with the language: one more scan
     finestra->tmrDateTime.fire();
     EXPECT_EQ(finestra->Pannello1->text(), "Tuesday, 03 March 2026");
+    EXPECT_EQ(manut(1), "X");
+
+    // A scan kept from the archive past the wait by another program's write is left, in silence,
+    // to the next change of date: the marks stay as they were and the clock runs on.
+    DbInstall->execute("UPDATE Installazioni SET Manut = ' '");
+    {
+        FileTenuto shell(programma.dati("Archivi/LstInstall.pgm"), "UPDATE Installazioni SET Nome = 'Neri';",
+                         FileTenuto::Presa::Scrittura);
+        ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
+        programma.orologio.set(QDate(2026, 3, 4), QTime(0, 0));
+        finestra->tmrDateTime.fire();
+        EXPECT_EQ(manut(1), " ");
+        EXPECT_TRUE(finestra->tmrDateTime.isEnabled());
+    }
+    programma.orologio.set(QDate(2026, 3, 5), QTime(0, 0));
+    finestra->tmrDateTime.fire();
     EXPECT_EQ(manut(1), "X");
 }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -169,6 +170,22 @@ TEST_F(CommentsEditor, TextThatCannotBeWrittenIsReportedAndStaysInTheOpenWindow)
     QTest::mouseClick(w->cmdOk, Qt::LeftButton);
     EXPECT_EQ(DataFolder::read(dati.archivi("Dati12.txt")), "da tenere");
     EXPECT_EQ(chiusure, 1);
+}
+
+// A folder where the comments file should be is said as such, naming the file, in the user's
+// language, never as a cause the system did not give; the editor stays closed.
+TEST_F(CommentsEditor, AFolderWhereTheCommentsFileShouldBeIsSaidAsSuch)
+{
+    ImpostaLingua(3);
+    const auto italiano = qScopeGuard([] { ImpostaLingua(1); });
+    QDir().mkpath(dati.archivi("Dati12.txt"));
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::OK);
+    auto w = apri(12);
+    boxes.verify();
+    EXPECT_EQ(boxes.boxTexts().join('|').toStdString(),
+              ("'" + dati.archivi("Dati12.txt") + "': un dossier se trouve à la place du fichier").toStdString());
+    EXPECT_FALSE(w && w->isLoaded());
 }
 
 namespace {

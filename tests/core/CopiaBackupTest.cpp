@@ -232,8 +232,8 @@ TEST_F(CopiaBackup, AReadOnlyBackupFolderIsNamedWithItsCauseAndAnEarlierCopyOnly
 {
     ImpostaLingua(4);
     const auto italiano = qScopeGuard([] { ImpostaLingua(1); });
-    QDir().mkpath(destinazione.file("Vuota"));
-    DataFolder::write(destinazione.file("Vuota/Foto.jpg"), "the user's, not a copy");
+    QDir().mkpath(destinazione.file("Vuota/Archivi"));  // a folder named as a copy's, of other files
+    DataFolder::write(destinazione.file("Vuota/Archivi/Foto.jpg"), "the user's, not a copy");
     QDir().mkpath(destinazione.file("Copia"));
     CopiaDiBackup(destinazione.file("Copia"));
     const QString nichtErstellt = "Die Backup-Kopie wurde nicht erstellt: '";

@@ -10,6 +10,7 @@
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBoxScript.h"
 #include "tests/support/DataFolder.h"
+#include "tests/support/DiscoPieno.h"
 #include "tests/support/FileTenuto.h"
 
 #include <QCheckBox>
@@ -241,4 +242,31 @@ TEST_F(ManutenzioneWindowTest, OkWaitsForAWriteAnotherProgramHasUnderWayThenName
         EXPECT_TRUE(ManutScaduta);
         EXPECT_EQ(DbInstall->scalar("SELECT Nome FROM Installazioni").toString(), "Neri");
     }
+}
+
+// A disk that fills up as OK writes the first mark: the archive is named full in the user's
+// language, the window stays, no mark changes and nothing is due to be announced; with room again,
+// OK marks the installation.
+TEST_F(ManutenzioneWindowTest, AFullDiskWhileTheMarksAreWrittenNamesTheArchiveAndAnnouncesNoList)
+{
+    ManutScaduta = false;
+    frmManutenzione& w = apri("GIORNI=99", "NOTI=SI");
+    ImpostaLingua(4);
+    {
+        DiscoCheSiRiempie disco(dati.archivi("LstInstall.pgm"));
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, "LstInstall.pgm");
+        w.cmdOk->click();
+        EXPECT_TRUE(disco.pieno());
+        EXPECT_EQ(script.boxTexts().join('|').toStdString(),
+                  ("'" + dati.archivi("LstInstall.pgm") + "': " + FileTroppoGrande()).toStdString());
+    }
+    ImpostaLingua(1);
+    EXPECT_TRUE(frmManutenzione::Aperta());
+    EXPECT_FALSE(ManutScaduta);
+    EXPECT_EQ(marca(), " ");
+    w.cmdOk->click();
+    EXPECT_FALSE(frmManutenzione::Aperta());
+    EXPECT_EQ(marca(), "X");
+    EXPECT_TRUE(ManutScaduta);
 }

@@ -236,7 +236,8 @@ TEST_F(CartellaCodiciTest, AFullDiskNeverPutsACutOffWorkbookInPlace)
     }
 }
 
-// A workbook that comes out cut off is named with its cause in the user's language.
+// A workbook that comes out cut off, or a folder in its place, is named with its cause in the user's
+// language.
 TEST_F(CartellaCodiciTest, AWorkbookNotWrittenWholeIsToldInTheUsersLanguage)
 {
     const QString scritto = dati.path("scritto.xlsx");
@@ -249,6 +250,14 @@ TEST_F(CartellaCodiciTest, AWorkbookNotWrittenWholeIsToldInTheUsersLanguage)
         EXPECT_TRUE(e.description().startsWith("'" + file() + "': die Arbeitsmappe konnte nicht vollständig "
                                                "geschrieben werden: der Datenträger des temporären Ordners '"))
             << e.description().toStdString();
+    }
+    QFile::remove(scritto);
+    QDir().mkpath(scritto);  // a folder where the written workbook should be: its cause, never "Success"
+    try {
+        VerificaCartellaIntera(scritto, file());
+        ADD_FAILURE() << "a folder passed for a workbook";
+    } catch (const os::FileError& e) {
+        EXPECT_EQ(e.description().toStdString(), ("'" + file() + "': an Stelle der Datei steht ein Ordner").toStdString());
     }
     ImpostaLingua(1);
 }
