@@ -60,23 +60,3 @@ protected:
         return ids;
     }
 };
-
-// A folder made read-only for one test; true when it really refuses changes (not for root).
-class CartellaSolaLettura {
-public:
-    explicit CartellaSolaLettura(const QString& path) : path_(path)
-    {
-        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        QFile prova(path_ + "/.prova");
-        rifiuta_ = !prova.open(QIODevice::WriteOnly);
-        prova.close();
-        QFile::remove(path_ + "/.prova");
-    }
-    ~CartellaSolaLettura() { ripristina(); }
-    void ripristina() { QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); }
-    bool rifiuta() const { return rifiuta_; }
-
-private:
-    QString path_;
-    bool rifiuta_ = false;
-};

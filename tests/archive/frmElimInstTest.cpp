@@ -3,6 +3,7 @@
 #include "archive/frmElimInst.h"
 #include "platform/os/Files.h"
 #include "tests/support/FileTenuto.h"
+#include "tests/support/SpazioProprio.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -98,19 +99,19 @@ TEST_F(Deletion, MissingFilesAreSkippedWithoutAWord)
     EXPECT_EQ(fileRimasti(9), QStringList());
 }
 
-// Files that cannot be removed: a folder full of things where the strips file should be (any
-// user), or the whole Archivi folder read-only (not for root, who may change it all the same).
+// Files that cannot be removed: a folder full of things where the strips file should be, or the
+// whole Archivi folder mounted read-only.
 void Deletion::fileBloccati(bool solaLettura)
 {
     {
         aggiungi({12, "Neri"});
         creaFile(12);
         QStringList bloccati{"Strip12.pgm"};
-        std::optional<CartellaSolaLettura> archivi;
+        std::optional<SolaLetturaMontata> archivi;
         if (solaLettura) {
             archivi.emplace(dati.archivi());
-            if (!archivi->rifiuta())
-                GTEST_SKIP() << "this user may change a read-only folder";
+            if (!archivi->montata())
+                GTEST_SKIP() << "the system lets no folder be made read-only here";
             bloccati = QStringList{"Dati12.pgm", "Dati12.txt", "Strip12.pgm"};
         } else {
             QFile::remove(dati.archivi("Strip12.pgm"));
@@ -134,7 +135,7 @@ void Deletion::fileBloccati(bool solaLettura)
 
         // Once the files can go, OK finishes the deletion.
         if (archivi)
-            archivi->ripristina();
+            archivi.reset();
         else
             QDir(dati.archivi("Strip12.pgm")).removeRecursively();
         w->cmdOk->click();
@@ -146,7 +147,11 @@ void Deletion::fileBloccati(bool solaLettura)
 
 TEST_F(Deletion, AFileThatCannotBeRemovedIsNamedAndTheRowStays) { fileBloccati(false); }
 
-TEST_F(Deletion, FilesOfAReadOnlyFolderAreNamedAndTheRowStays) { fileBloccati(true); }
+TEST_F(Deletion, FilesOfAReadOnlyFolderAreNamedAndTheRowStays)
+{
+    if (!RipetutoInSpazioProprio())
+        fileBloccati(true);
+}
 
 // Another program with a write under way on one of the installation's databases (the sqlcipher
 // shell: BEGIN and an INSERT, not committed): OK waits for it. Let go within the wait, the

@@ -8,6 +8,7 @@
 #include "platform/ui/Placement.h"
 #include "tests/archive/ArchivioInstallazioni.h"
 #include "tests/support/DiscoPieno.h"
+#include "tests/support/SpazioProprio.h"
 #include "tests/support/Xlsx.h"
 #include "tests/transfer/CodiciFixture.h"
 #include "view/EsportaInExcel.h"
@@ -227,15 +228,18 @@ TEST_F(EsportaInExcelTest, AWriteThatFailsKeepsTheOldFileByteForByteAndSaysWhy)
 
 TEST_F(EsportaInExcelTest, AFolderThatRefusesWritingKeepsTheOldFileAndSaysWhy)
 {
+    if (RipetutoInSpazioProprio())
+        return;
     QDir().mkpath(cartella());
     DataFolder::write(file(), "il foglio di prima");
-    CartellaSolaLettura solaLettura(cartella());
-    if (!solaLettura.rifiuta())
-        GTEST_SKIP() << "the folder accepts writing anyway (root)";
-    ui::MsgBoxScript script;
-    script.expectSaveFile(file()).expect(ui::Answer::Yes, "Aurora.xlsx").expect(ui::Answer::OK, file());
-    esporta();
-    solaLettura.ripristina();
+    {
+        SolaLetturaMontata solaLettura(cartella());
+        if (!solaLettura.montata())
+            GTEST_SKIP() << "the system lets no folder be made read-only here";
+        ui::MsgBoxScript script;
+        script.expectSaveFile(file()).expect(ui::Answer::Yes, "Aurora.xlsx").expect(ui::Answer::OK, file());
+        esporta();
+    }
 
     EXPECT_EQ(DataFolder::read(file()), "il foglio di prima");
     EXPECT_EQ(fileNellaCartella(), QStringList{"Aurora.xlsx"});
