@@ -102,8 +102,11 @@ void frmDatiInst::cmdOk_Click()
     for (size_t i = 0; i < accettati; ++i)
         if (i != provincia || ProvinciaMostrata())
             *testi[i] = box[i]->text();
-    if (mancante < 0)
-        chiudiCon(1);
+    if (mancante >= 0)
+        return;
+    if (Memorizza && !ui::Protetto(Memorizza))
+        return;  // told; what was typed stays for OK again
+    chiudiCon(1);
 }
 
 void frmDatiInst::cmdFileCom_Click()

@@ -1,14 +1,17 @@
 #pragma once
 // The customer data of one stored installation, edited in a dialog. The opener sets ID and the
-// nine texts, places and shows it, disables itself and handles Chiudi(Modal): with 1 the texts
-// accepted by OK are in the properties (the dialog writes nothing to the archive), with 0 the
-// dialog was cancelled. The boxes are limited to the sizes of their fields in Installazioni and OK
-// refuses an empty box that CampiObbl makes mandatory. FILE COMMENTI opens the comments editor.
+// nine texts, and Memorizza, which stores the texts accepted by OK (they are in the properties
+// then); it places and shows the dialog, disables itself and handles Chiudi(Modal): with 1 the
+// texts were stored, with 0 the dialog was cancelled. When Memorizza fails its error is shown and
+// the dialog stays with what was typed, for OK again. The boxes are limited to the sizes of their
+// fields in Installazioni and OK refuses an empty box that CampiObbl makes mandatory. FILE
+// COMMENTI opens the comments editor.
 #include "codelist/DisposizioneCliente.h"
 #include "platform/ui/DialogoEsito.h"
 
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -22,6 +25,7 @@ public:
 
     int32_t ID = 0;
     QString Nome, Via, Num, Cap, Citta, Prov, Persona, Tel, Commenti;
+    std::function<void()> Memorizza;
 
     QLabel *lblID, *lblNome, *lblVia, *lblNum, *lblCap, *lblCitta, *lblProv, *lblPersona, *lblTel, *lblCommenti,
         *lblMessage;

@@ -234,11 +234,23 @@ void frmImpCod::Seleziona(QComboBox* scelta, QComboBox* altra)
             }
         }
     } catch (const dao::DaoError& e) {
-        // A source that cannot be read is shown as none.
+        // A source that cannot be read is shown as none, and no installation as chosen: choosing it
+        // again from the list, once the other program has let it go, opens it.
         ChiudiSorgente();
+        NessunaScelta();
         ui::MostraErrore(e);
     }
     Sincronizza = false;
+}
+
+// Both lists show no choice and the customer data boxes are empty (called with Sincronizza set).
+void frmImpCod::NessunaScelta()
+{
+    dbcmbID->setCurrentIndex(-1);
+    dbcmbNome->setCurrentIndex(-1);
+    for (QLineEdit* casella : txtDati)
+        if (casella)
+            casella->clear();
 }
 
 void frmImpCod::ApriSorgente(int32_t id)

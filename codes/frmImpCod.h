@@ -63,6 +63,7 @@ private:
     void Seleziona(QComboBox* scelta, QComboBox* altra);
     void ApriSorgente(int32_t id);
     void ChiudiSorgente();
+    void NessunaScelta();
     void SelezionaIntervallo(int a, int b);
     void Importa(bool tutto);
     void ImportaRighe(bool tutto, SessioneProgresso& sessione, EsitoImportazione& esito);

@@ -658,10 +658,15 @@ bool frmDatiPalm::Confronta(SessioneProgresso& sessione)
     QApplication::processEvents();
 
     if (diff->flexPalm->rowCount() < 1) {
+        // Nothing to show: the comparison goes without reporting to the window, which is inside
+        // its reading; the reading itself goes on as the comparison's close would (its strip
+        // included), so an error on the way ends the reading and closes the window only once it
+        // has returned.
+        diff->disconnect(this);
         diff->Unload();
         DiffAperto = false;
         QApplication::processEvents();
-        setFormEnabled(true);
+        DopoConfronto(0);
         return true;
     }
     setFormEnabled(false);
@@ -747,13 +752,19 @@ void frmDatiPalm::objImpData_Chiudi(int16_t Modalita, int32_t nuovoId)
     CollegaPalmare();
 }
 
-void frmDatiPalm::objDifferenze_Chiudi(int16_t Cambiato)
+// The window takes the list as the comparison left it.
+void frmDatiPalm::DopoConfronto(int16_t Cambiato)
 {
     setFormEnabled(true);
     SfondoGriglia(false);
     dbgrdDati->Aggiorna(Cambiato > 0);
     if (Lista.RsLocMem->eof())
         ui::MsgBox(msgNessunCodice, ui::Buttons::OK, ui::Icon::Information);
+}
+
+void frmDatiPalm::objDifferenze_Chiudi(int16_t Cambiato)
+{
+    DopoConfronto(Cambiato);
     if (Cambiato != 2) {
         SalvaStripLetta();
         return;

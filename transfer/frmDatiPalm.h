@@ -103,6 +103,7 @@ private:
     void ApriNuovaInstallazione(QPointer<frmImpData>& dialogo, int32_t id, GestoreNuovaInstallazione gestore);
     void objImpData_Chiudi(int16_t Modalita, int32_t nuovoId);
     void objSmistId_Chiudi(int16_t Modalita, int32_t nuovoId);
+    void DopoConfronto(int16_t Cambiato);
     void objDifferenze_Chiudi(int16_t Cambiato);
     bool ScriviNumero(int32_t id);
     void NumeraInstallazione(int32_t id);

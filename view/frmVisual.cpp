@@ -216,6 +216,7 @@ void frmVisual::cmdDatiInst_Click()
                         &objDatiInst->Prov, &objDatiInst->Persona, &objDatiInst->Tel, &objDatiInst->Commenti};
     for (size_t i = 0; i < std::size(testi); ++i)
         *testi[i] = apertura_->Riga().text(QLatin1String(CampiDatiInst[i]));
+    objDatiInst->Memorizza = [this] { MemorizzaDatiCliente(); };
     connect(objDatiInst, &frmDatiInst::Chiudi, this,
             [this](int16_t& Modal) { ui::Protetto([&] { objDatiInst_Chiudi(Modal); }); });
     objDatiInst->place(ui::BelowTopCentred(windowRect(), objDatiInst->windowSize()));
@@ -224,13 +225,17 @@ void frmVisual::cmdDatiInst_Click()
         objDatiInst->Show();
 }
 
-// The customer data go into Installazioni at once, whatever becomes of the codes. A row that
-// cannot be written is told and left as stored; the view stays, with its codes as edited.
 void frmVisual::objDatiInst_Chiudi(int16_t Modal)
 {
     setFormEnabled(true);
-    if (Modal != 1)
-        return;
+    if (Modal == 1)
+        apertura_->MostraCliente(CaselleDiCliente(txtDati));
+}
+
+// The customer data go into Installazioni at once, whatever becomes of the codes. A row that
+// cannot be written is left as stored: the dialog tells it and stays with what was typed.
+void frmVisual::MemorizzaDatiCliente()
+{
     dao::Recordset& riga = apertura_->Riga();
     const QString testi[] = {objDatiInst->Nome, objDatiInst->Via,     objDatiInst->Num,
                              objDatiInst->Cap,  objDatiInst->Citta,   objDatiInst->Prov,
@@ -244,7 +249,6 @@ void frmVisual::objDatiInst_Chiudi(int16_t Modal)
         riga.cancelUpdate();
         throw;
     }
-    apertura_->MostraCliente(CaselleDiCliente(txtDati));
 }
 
 void frmVisual::cmdFileCommenti_Click()

@@ -87,6 +87,7 @@ private:
     void dbgrdDati_CambioRiga();
     void cmdDatiInst_Click();
     void objDatiInst_Chiudi(int16_t Modal);
+    void MemorizzaDatiCliente();
     void cmdFileCommenti_Click();
     void cmdVisualComp_Click();
     void cmdSalva_Click();

@@ -3,10 +3,12 @@
 #include "codes/frmImpCod.h"
 #include "link/Trasferimento.h"
 #include "link/frmProgress.h"
+#include "tests/support/FileTenuto.h"
 #include "tests/support/QtPrint.h"
 #include "tests/transfer/ArchivioFixture.h"
 #include "tests/transfer/CodiciFixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +57,15 @@ protected:
         for (int i = 0; i < c->count(); ++i)
             out << c->itemText(i);
         return out;
+    }
+    // The user opens the combo's list and clicks the item with `testo`.
+    static void scegliDallaLista(QComboBox* c, const QString& testo)
+    {
+        c->showPopup();
+        QAbstractItemView* lista = c->view();
+        const QModelIndex voce = c->model()->index(c->findText(testo), 0);
+        QTest::mouseMove(lista->viewport(), lista->visualRect(voce).center());
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(voce).center());
     }
     void clic(int riga, Qt::KeyboardModifiers tasti = {})
     {
@@ -184,6 +195,31 @@ TEST_F(ImpCodTest, MissingOrEmptySourceFilesLeaveTheImportButtonsDisabled)
     EXPECT_FALSE(dlg->cmdSelAll->isEnabled() || dlg->cmdImporta->isEnabled());
     dlg->dbcmbID->setCurrentIndex(2);
     EXPECT_EQ(righeGriglia(), 1);
+    EXPECT_TRUE(dlg->cmdSelAll->isEnabled() && dlg->cmdImporta->isEnabled());
+}
+
+// A source another program holds past the wait (the sqlcipher shell): the box names its file and
+// the dialog shows no installation chosen; once the shell has let it go, choosing it again from the
+// list opens its codes.
+TEST_F(ImpCodTest, ASourceHeldByAnotherProgramOpensWhenChosenAgainFromTheList)
+{
+    sorgente(3, "Bianchi", 2, {{1, "300", "X   "}, {2, "301", " X  "}});
+    AttesaBreve attesa(200);
+    FileTenuto shell(dati.archivi(NomeDatiInstallazione(3)));
+    ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
+    boxes.expect(ui::Answer::OK, NomeDatiInstallazione(3));
+    apri(2, {});
+    EXPECT_EQ(righeGriglia(), 0);
+    EXPECT_TRUE(dlg->dbcmbID->currentText().isEmpty() && dlg->dbcmbNome->currentText().isEmpty());
+    EXPECT_TRUE(dlg->txtDati[2]->text().isEmpty());
+    EXPECT_FALSE(dlg->cmdSelAll->isEnabled() || dlg->cmdImporta->isEnabled());
+
+    shell.rilascia();
+    shell.attendiFine();
+    scegliDallaLista(dlg->dbcmbNome, "Bianchi");
+    EXPECT_EQ(dlg->dbcmbID->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(dlg->txtDati[2]->text(), QStringLiteral("Via Bianchi"));
+    EXPECT_EQ(righeGriglia(), 2);
     EXPECT_TRUE(dlg->cmdSelAll->isEnabled() && dlg->cmdImporta->isEnabled());
 }
 

@@ -621,6 +621,22 @@ TEST_F(MemoryWindow, DamagedCodeFileIsReportedAndTheWindowCloses)
     EXPECT_EQ(DataFolder::read(dati.archivi("Dati7.pgm")), "non un database");
 }
 
+// A memory equal to its archive whose strip file is damaged: the comparison, with nothing to show,
+// goes; the file is named and the window closes once, with nothing else said.
+TEST_F(MemoryWindow, DamagedStripFileOfAMemoryEqualToItsArchiveIsReportedAndTheWindowCloses)
+{
+    archivio(7, TreCodici);
+    DataFolder::write(dati.archivi("Strip7.pgm"), "non un database");
+    memoria(TreCodici, 7);
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, "Strip7.pgm");
+    apri();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmDatiPalm::Aperta());
+    EXPECT_FALSE(aperta<frmDifferenze>());
+    EXPECT_EQ(DataFolder::read(dati.archivi("Strip7.pgm")), "non un database");
+}
+
 TEST_F(MemoryWindow, CancelInTheProgressWindowEndsTheReadingButKeepsTheArchivedPinChange)
 {
     archivio(7, TreCodici, 2, CalcolaPin(55));

@@ -1,5 +1,6 @@
 #include "tests/transfer/MemoriaFixture.h"
 #include "tests/support/DiscoPieno.h"
+#include "tests/support/FileTenuto.h"
 #include "tests/support/InizioVisibile.h"
 #include "tests/support/SpazioProprio.h"
 
@@ -555,7 +556,8 @@ TEST_F(InstallationView, ACopyThatCannotBeReopenedAfterAFailedCommitIsNeverCommi
     EXPECT_EQ(DataFolder::read(archivioDi(7)), archivioPrima);
 }
 
-// Customer data that cannot be written are told; the view stays with its codes as typed.
+// Customer data that cannot be written are told; the dialog stays with what was typed until it is
+// cancelled, and the view stays with its codes as typed.
 TEST_F(InstallationView, CustomerDataThatCannotBeWrittenAreToldAndTheViewStays)
 {
     archivio(7, TreCodici);
@@ -573,6 +575,10 @@ TEST_F(InstallationView, CustomerDataThatCannotBeWrittenAreToldAndTheViewStays)
         datiInst->cmdOk->click();
     }
     DbInstall = dao::Database::open(archivio);
+    ASSERT_EQ(aperta<frmDatiInst>(), datiInst);
+    EXPECT_EQ(datiInst->txtNome->text(), "Villa Neri");
+    EXPECT_FALSE(v->formEnabled());
+    datiInst->cmdAnnulla->click();
     ASSERT_EQ(lista->vista(), v);
     EXPECT_TRUE(v->formEnabled());
     EXPECT_EQ(v->txtDati[1]->text(), "Impianto 7");
@@ -581,6 +587,46 @@ TEST_F(InstallationView, CustomerDataThatCannotBeWrittenAreToldAndTheViewStays)
     boxes.expect(ui::Answer::OK);  // the list, still on the archive closed under it, cannot read it again
     v->cmdSalva->click();
     EXPECT_EQ(cognomi(archivioDi(7))[0], "Verdi");
+}
+
+// Customer data typed while another program (the sqlcipher shell) holds the archive past the wait:
+// the box names the archive in use, the dialog stays with what was typed and the view behind it;
+// once the shell has let go, OK again stores the data and the view shows them.
+TEST_F(InstallationView, CustomerDataRefusedByAFileInUseAreStoredByOkAgainOnceItIsFree)
+{
+    AttesaBreve attesa(200);
+    DbInstall->close();
+    ApriLstInstall();  // with the short wait
+    archivio(7, TreCodici);
+    frmVisual* v = visualizza(7);
+    v->cmdDatiInst->click();
+    auto* datiInst = aperta<frmDatiInst>();
+    ASSERT_TRUE(datiInst);
+    datiInst->txtNome->setText("Villa D'Amico");
+    QTest::keyClicks(datiInst->txtCitta, "Torino");
+    FileTenuto shell(DbInstall->path(), "UPDATE Installazioni SET Tel = Tel;", FileTenuto::Presa::Scrittura);
+    ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, QDir::toNativeSeparators(DbInstall->path()) + "': " +
+                                         platform::TestoCausa(platform::Causa::InUso));
+        datiInst->cmdOk->click();
+    }
+    ASSERT_EQ(aperta<frmDatiInst>(), datiInst);
+    EXPECT_EQ(datiInst->txtNome->text(), "Villa D'Amico");
+    EXPECT_EQ(datiInst->txtCitta->text(), "Torino");
+    EXPECT_FALSE(v->formEnabled());
+    shell.rilascia();
+    shell.attendiFine();
+    EXPECT_EQ(campo(7, "Nome").toString(), "Impianto 7");
+
+    datiInst->cmdOk->click();
+    EXPECT_FALSE(aperta<frmDatiInst>());
+    EXPECT_TRUE(v->formEnabled());
+    EXPECT_EQ(campo(7, "Nome").toString(), "Villa D'Amico");
+    EXPECT_EQ(campo(7, "Citta").toString(), "Torino");
+    EXPECT_EQ(v->txtDati[1]->text(), "Villa D'Amico");
+    EXPECT_EQ(v->txtDati[5]->text(), "Torino");
 }
 
 // A user text that cannot be written (the disk is full) is told in the user's language, naming the
