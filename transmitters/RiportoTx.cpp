@@ -4,11 +4,14 @@
 #include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "core/RicercaInstallazioni.h"
+#include "platform/Causa.h"
+#include "platform/Error.h"
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Protetto.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -41,13 +44,20 @@ QList<int32_t> Installazioni(bool solo24LC64)
     return ids;
 }
 
+QString ConCausa(const QString& file, platform::Causa causa)
+{
+    return QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(file), platform::TestoCausa(causa));
+}
+
 // Changes each installation's code file that holds `codice`, in one transaction: `cambia` changes
 // the rows it is after and returns whether it changed any, and `cambiato` runs once that is on
 // disk. The files are first asked side by side whether they hold the code at all (the scan of the
-// searches), so only those few are opened here. A missing file is passed over; a file that cannot
-// be read or changed is noted, and the loop goes on. A failing `cambiato` (a log line) does not
-// make a changed installation one not updated; the lines that failed are shown together in one box
-// at the end. Events run after each installation.
+// searches), so only those few are opened here, with those the scan could not read: opened here,
+// they tell why (a damaged file, a refused permission). A missing file is passed over; a file that
+// cannot be read or changed is noted with its cause, and the loop goes on; one the scan found
+// held past the wait is not waited for twice. A failing `cambiato` (a log line) does not make a
+// changed installation one not updated; the lines that failed are shown together in one box at
+// the end. Events run after each installation.
 NonAggiornate PerOgniInstallazione(const QList<int32_t>& ids, const QString& codice,
                                    const std::function<bool(dao::Database&)>& cambia,
                                    const std::function<void(int32_t)>& cambiato, const std::function<void()>& avanza = {})
@@ -60,9 +70,9 @@ NonAggiornate PerOgniInstallazione(const QList<int32_t>& ids, const QString& cod
     QStringList righeNonScritte;
     for (int i = 0; i < ids.size(); ++i) {
         const EsitoFile esito = scansione.Esito(i);
-        if ((esito == EsitoFile::Illeggibile && QFileInfo::exists(file.at(i))) || esito == EsitoFile::InUso)
-            falliti << ids.at(i);
-        if (esito == EsitoFile::Trovato) {
+        if (esito == EsitoFile::InUso)
+            falliti << ConCausa(file.at(i), platform::Causa::InUso);
+        if (esito == EsitoFile::Trovato || (esito == EsitoFile::Illeggibile && QFileInfo::exists(file.at(i)))) {
             bool modificato = false, confermato = false;
             try {
                 auto db = dao::Database::open(file.at(i));
@@ -71,9 +81,13 @@ NonAggiornate PerOgniInstallazione(const QList<int32_t>& ids, const QString& cod
                 transazione.Conferma();
                 confermato = true;
                 db->close();
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                // What the scan could not read and the engine cannot make sense of is no code
+                // database of ours.
                 if (!confermato)
-                    falliti << ids.at(i);
+                    falliti << (esito == EsitoFile::Illeggibile && !platform::PerUtente(e)
+                                    ? ConCausa(file.at(i), platform::Causa::Danneggiato) + u'.'
+                                    : ui::TestoErrore(e));
             }
             if (confermato && modificato && cambiato) {
                 try {
@@ -209,13 +223,10 @@ void TogliCodVirtManutentori(int32_t codice)
     });
 }
 
-void MostraNonAggiornate(const NonAggiornate& ids)
+void MostraNonAggiornate(const NonAggiornate& falliti)
 {
-    if (ids.isEmpty())
+    if (falliti.isEmpty())
         return;
-    QStringList righe;
-    for (int32_t id : ids)
-        righe << NomeDatiInstallazione(id);
-    ui::MsgBox(txtInstNonAggiornate + QStringLiteral(":\r\n") + righe.join(QStringLiteral("\r\n")), ui::Buttons::OK,
+    ui::MsgBox(txtInstNonAggiornate + QStringLiteral(":\r\n") + falliti.join(QStringLiteral("\r\n")), ui::Buttons::OK,
                ui::Icon::Exclamation);
 }

@@ -2,11 +2,12 @@
 // Carrying a programmed transmitter into the archive: a replacement (the new code takes the old
 // one's place, which is kept as the replaced code, with a line in the logs) or a virtual code
 // that lost its mark once programmed. Each code file changes in one transaction; a file that
-// cannot be changed is passed over and named at the end, the others are still carried.
+// cannot be changed is passed over and named at the end with its cause, the others are still carried.
 #include "platform/dao/Dao.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -28,8 +29,9 @@ void SostituisciRigaCorrente(dao::Recordset& rs, int32_t nuovo);
 // In one code database: the rows holding `codice` marked virtual lose the mark; the rows changed.
 int TogliMarcaVirtuale(dao::Database& db, int32_t codice);
 
-// The installations whose code file exists but could not be changed, in ID order.
-using NonAggiornate = QList<int32_t>;
+// The installations whose code file exists but could not be changed, in ID order: for each, its
+// file and the cause, in the user's language.
+using NonAggiornate = QStringList;
 
 // Every row of the old code in every 24LC64 installation, one log line for each file changed.
 NonAggiornate SostituisciInTutte(int32_t nuovo, int32_t vecchio);
@@ -46,4 +48,4 @@ bool SostituisciInManutentori(int32_t nuovo, int32_t vecchio, bool registra);
 void TogliCodVirtManutentori(int32_t codice);
 
 // Names the installations a carrying left as they were (nothing when there are none).
-void MostraNonAggiornate(const NonAggiornate& id);
+void MostraNonAggiornate(const NonAggiornate& falliti);

@@ -6,7 +6,9 @@
 #include "codelist/GrigliaCodici.h"
 #include "codes/frmOldTx.h"
 #include "installers/frmLstMan.h"
+#include "platform/Causa.h"
 #include "platform/printer/Printers.h"
+#include "tests/support/FileTenuto.h"
 #include "tests/support/Pdf.h"
 #include "transmitters/RiportoTx.h"
 #include "view/frmVisual.h"
@@ -37,6 +39,11 @@ protected:
         DataFolder::write(file(6), "not a database");
     }
     QString file(int32_t id) const { return dati.archivi(NomeDatiInstallazione(id)); }
+    // How the damaged file of installation 6 is named among those not updated.
+    QString danneggiata6() const
+    {
+        return "'" + QDir::toNativeSeparators(file(6)) + "': " + platform::TestoCausa(platform::Causa::Danneggiato) + ".";
+    }
     QString log(const QString& nome) const { return QString::fromUtf8(DataFolder::read(dati.archivi(nome))); }
     bool esiste(const QString& nome) const { return QFile::exists(dati.archivi(nome)); }
     // The programming dialog the click opened, run by the programmer's user to its success.
@@ -62,7 +69,7 @@ TEST_F(RiportoTest, LogLineAlignsBothCodesInNineCharacters)
 TEST_F(RiportoTest, ReplacementReachesEveryRowOf24LC64FilesGoesPastADamagedOneAndLogsChangedFilesOnly)
 {
     archivioDiProva();
-    EXPECT_EQ(SostituisciInTutte(4567, 123), NonAggiornate{6});
+    EXPECT_EQ(SostituisciInTutte(4567, 123), NonAggiornate{danneggiata6()});
 
     const auto uno = LeggiCodici(file(1));
     for (int i : {0, 1}) {
@@ -92,7 +99,7 @@ TEST_F(RiportoTest, FailingLogLinesAreShownInOneBoxAndTheirInstallationsCountAsU
     for (int32_t id : senzaLog)  // a folder where the log should be
         ASSERT_TRUE(QDir().mkpath(dati.archivi(QString("SostLog%1.txt").arg(id))));
     boxes.expect(ui::Answer::OK, "SostLog1.txt");
-    EXPECT_EQ(SostituisciInTutte(4567, 123), NonAggiornate{6});
+    EXPECT_EQ(SostituisciInTutte(4567, 123), NonAggiornate{danneggiata6()});
     boxes.verify();
     ASSERT_EQ(boxes.shown().size(), 1u);
     for (int32_t id : senzaLog) {
@@ -101,11 +108,47 @@ TEST_F(RiportoTest, FailingLogLinesAreShownInOneBoxAndTheirInstallationsCountAsU
     }
 }
 
+// A code file another program holds (past the scan's wait, or with a write under way that the
+// change waits for), or one that is no code database at all, is named with its cause among those
+// not updated; the others are carried all the same, and once the file is free the next carrying
+// changes it.
+TEST_F(RiportoTest, AnInstallationNotUpdatedIsNamedWithItsCause)
+{
+    archivioDiProva();
+    QFile::remove(file(3));
+    dao::Database::create(file(3))->execute("CREATE TABLE Altro (Campo TEXT)");  // a database, not of codes
+    const QString danneggiata3 =
+        "'" + QDir::toNativeSeparators(file(3)) + "': " + platform::TestoCausa(platform::Causa::Danneggiato) + ".";
+    const struct {
+        const char* caso;
+        FileTenuto::Presa presa;
+    } tenuti[] = {{"held past the scan's wait", FileTenuto::Presa::Esclusiva},
+                  {"a write under way", FileTenuto::Presa::Scrittura}};
+    for (const auto& tenuto : tenuti) {
+        SCOPED_TRACE(tenuto.caso);
+        NonAggiornate falliti;
+        {
+            AttesaBreve attesa;
+            FileTenuto shell(file(1), "INSERT INTO Codici (LocMem, CodTrasm, U_Man) VALUES (9, '333', ' ');", tenuto.presa);
+            ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
+            falliti = SostituisciInTutte(4567, 123);
+        }
+        ASSERT_EQ(falliti.size(), 3) << falliti.join('\n').toStdString();
+        EXPECT_TRUE(falliti[0].startsWith("'" + QDir::toNativeSeparators(file(1)) + "': ")) << falliti[0].toStdString();
+        EXPECT_TRUE(falliti[0].contains(platform::TestoCausa(platform::Causa::InUso))) << falliti[0].toStdString();
+        EXPECT_EQ(falliti.mid(1).join('\n').toStdString(), (NonAggiornate{danneggiata3, danneggiata6()}).join('\n').toStdString());
+        EXPECT_EQ(LeggiCodici(file(1))[0].cod, "123");
+    }
+    EXPECT_EQ(SostituisciInTutte(4567, 123).join('\n').toStdString(),
+              (NonAggiornate{danneggiata3, danneggiata6()}).join('\n').toStdString());
+    EXPECT_EQ(LeggiCodici(file(1))[0].cod, "4567");
+}
+
 TEST_F(RiportoTest, InstallersReplacementChangesOnlyTheFirstInstallersRow)
 {
     archivioDiProva();
     int voci = 0, avanzate = 0;
-    EXPECT_EQ(SostituisciManInTutte(4567, "123", [&](int n) { voci = n; }, [&] { ++avanzate; }), NonAggiornate{6});
+    EXPECT_EQ(SostituisciManInTutte(4567, "123", [&](int n) { voci = n; }, [&] { ++avanzate; }), NonAggiornate{danneggiata6()});
     EXPECT_EQ(voci, 4);
     EXPECT_EQ(avanzate, 4);
     const auto uno = LeggiCodici(file(1));
@@ -119,7 +162,7 @@ TEST_F(RiportoTest, InstallersReplacementChangesOnlyTheFirstInstallersRow)
 TEST_F(RiportoTest, ProgrammedVirtualCodeLosesItsMarkInEveryInstallation)
 {
     archivioDiProva();
-    EXPECT_EQ(TogliCodVirt(555), NonAggiornate{6});
+    EXPECT_EQ(TogliCodVirt(555), NonAggiornate{danneggiata6()});
     EXPECT_EQ(LeggiCodici(file(1))[2].virt, " ");
     EXPECT_EQ(LeggiCodici(file(2))[1].virt, " ");
     EXPECT_FALSE(esiste("SostLog1.txt"));
@@ -182,7 +225,7 @@ TEST_F(ListaTx, ReplacementReachesTheListItsFileTheInstallationsAndTheLogs)
     ASSERT_TRUE(w->cmdSostTx->isEnabled());
     tx.setUser({.newCode = 4567});
     boxes.expect(ui::Answer::Yes, "Questa funzione sostituirà il codice 123 con il codice del nuovo TX");
-    boxes.expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\nDati6.pgm");
+    boxes.expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\n" + danneggiata6());
     w->cmdSostTx->click();
     auto* dialogo = MemoriaTest::aperta<frmCreaTx>();
     ASSERT_TRUE(dialogo);
@@ -215,7 +258,7 @@ TEST_F(ListaTx, AnUnwritableLogIsToldAndTheReplacementIsStillCarried)
     ASSERT_TRUE(QDir().mkpath(dati.archivi("SostLog_Man.txt")));  // a folder: no line can be appended
     frmLstMan* w = apriLista({{1, "777"}, {2, "123", "X   ", {}, {}, {}, 9, false, {}, {}, {}, "X"}});
     chiediSostituzione(w, 1, 4567);
-    boxes.expect(ui::Answer::OK, "'SostLog_Man.txt'").expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\nDati6.pgm");
+    boxes.expect(ui::Answer::OK, "'SostLog_Man.txt'").expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\n" + danneggiata6());
     programma();
 
     EXPECT_TRUE(w->formEnabled());
@@ -240,7 +283,7 @@ TEST_F(ListaTx, AReplacementTheListsFileRefusesIsToldAndNotLoggedAsDone)
         db->execute("CREATE TRIGGER Rifiuta BEFORE UPDATE ON Codici BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
     }
     chiediSostituzione(w, 1, 4567);
-    boxes.expect(ui::Answer::OK, "Errore imprevisto").expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\nDati6.pgm");
+    boxes.expect(ui::Answer::OK, "Errore imprevisto").expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\n" + danneggiata6());
     programma();
 
     EXPECT_EQ(cella(w, 1, GrigliaCodici::colCodTrasm), "4567");
@@ -412,7 +455,7 @@ TEST_F(VistaTx, ReplacementChangesEveryRowOfTheCodeInTheViewTheArchiveAndTheInst
     v->dbgrdDati->setCurrentIndex(v->dbgrdDati->model()->index(0, GrigliaCodici::colCodTrasm));
     ASSERT_TRUE(v->cmdSostTx->isEnabled());
     tx.setUser({.newCode = 4567});
-    boxes.expect(ui::Answer::Yes, "sostituirà il codice 123").expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\nDati6.pgm");
+    boxes.expect(ui::Answer::Yes, "sostituirà il codice 123").expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\n" + danneggiata6());
     v->cmdSostTx->click();
     programma();
 
