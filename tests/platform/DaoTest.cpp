@@ -40,6 +40,10 @@ protected:
                         {loc, QString::number(1000 + loc)});
     }
 
+    // A wait for a held file shows its sign until the program takes events again: no test leaves
+    // it to the next.
+    void TearDown() override { QCoreApplication::processEvents(); }
+
     QStringList codes(Recordset& rs)
     {
         QStringList out;
@@ -62,6 +66,14 @@ void expectError(int number, const std::function<void()>& action)
         EXPECT_EQ(e.number(), number) << e.description().toStdString();
         EXPECT_FALSE(e.description().isEmpty());
     }
+}
+
+// Another program lets go of the file within the program's wait: at the program's first try to
+// read it, which its hold refuses, so that the program is waiting then, however loaded the machine;
+// it commits before the first pause of a wait of seconds is over.
+void lasciaAlPrimoTentativo(FileTenuto& tenuto, CambioAlRilascio& tentativi)
+{
+    tentativi.alRifiuto(1, [&tenuto] { tenuto.esegui(QStringLiteral("COMMIT;")); });
 }
 
 }  // namespace
@@ -405,8 +417,10 @@ TEST_F(DaoTest, AFileHeldByAnotherProgramIsWaitedForFromTheFirstReadThenNamedInU
 
     FileTenuto tenuto(path);
     ASSERT_TRUE(tenuto.tiene()) << tenuto.errore().toStdString();
-    tenuto.rilascia(300);  // within the program's wait
+    CambioAlRilascio tentativi(tenuto, path, {});
+    lasciaAlPrimoTentativo(tenuto, tentativi);
     EXPECT_EQ(Database::open(path)->scalar("SELECT count(*) FROM Codici").toInt(), 5);
+    EXPECT_EQ(tentativi.rifiuti(), 1);
 }
 
 // While the program waits for a file another program holds, no menu stays drawn open over the
@@ -435,7 +449,8 @@ TEST_F(DaoTest, TheWaitForAHeldFileClosesTheOpenMenuAndShowsTheWaitCursor)
         FileTenuto tenuto(path);
         ASSERT_TRUE(tenuto.tiene()) << tenuto.errore().toStdString();
         ASSERT_TRUE(apriMenu());
-        tenuto.rilascia(300);  // within the program's wait
+        CambioAlRilascio tentativi(tenuto, path, {});
+        lasciaAlPrimoTentativo(tenuto, tentativi);
         EXPECT_EQ(leggi(), 5);
         EXPECT_FALSE(menu.isVisible());
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
