@@ -671,6 +671,37 @@ TEST_F(DaoTest, ADatabaseCopyOfAFileHeldPastTheWaitNamesItInUse)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Codes.pgm"});
 }
 
+// Another program holds the file when a database is to be written into it, so that opening the file
+// waits too; let go of two thirds into that wait, it goes on reading the file, which keeps the write
+// from taking it. The write waits once in all, the opening's wait included: it waits only for what
+// is left, shorter than what the opening waited (counted in tries, as the wait paces them), then
+// names the file in use, and the file and the copy of it the write would keep stay as they were.
+TEST_F(DaoTest, WritingIntoAHeldFileWaitsOnceInAllTheOpeningsWaitIncluded)
+{
+    db->close();
+    const QString nuovo = dir.file("Nuovo.pgm"), sostituito = dir.file("Old.pgm");
+    copyDatabase(path, nuovo);
+    Database::open(nuovo)->execute("UPDATE Codici SET CodTrasm = '2222'");
+    const QByteArray prima = DataFolder::read(path);
+    AttesaBreve attesa(3000);
+    FileTenuto shell(path);
+    ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
+    constexpr int TentativiApertura = 30;  // the 30th try to read the file comes 2 s into the 3 s wait
+    {
+        CambioAlRilascio tentativi(shell, path, {});
+        tentativi.alRifiuto(TentativiApertura,
+                            [&shell] { shell.esegui(QStringLiteral("COMMIT; BEGIN; SELECT count(*) FROM Codici;")); });
+        expectError(ErrFileInUse, [&] { writeDatabaseInto(nuovo, path, sostituito); });
+        ASSERT_GE(tentativi.rifiuti(), TentativiApertura) << "the opening did not wait";
+        EXPECT_LT(tentativi.rifiuti() - TentativiApertura, TentativiApertura) << "the write waited again in full";
+    }
+    shell.rilascia();
+    shell.attendiFine();
+    EXPECT_FALSE(shell.uscita().contains("rror")) << shell.uscita().toStdString();
+    EXPECT_EQ(DataFolder::read(path), prima);
+    EXPECT_FALSE(QFile::exists(sostituito));
+}
+
 // A copy that does not fit (a full disk): a file error naming the copy with the system's reason, as
 // a plain file's copy has, and the file there stays as it was.
 TEST_F(DaoTest, ADatabaseCopyThatDoesNotFitNamesTheCopy)
