@@ -190,6 +190,28 @@ TEST_F(TastiDopoClic, EveryKeyTypedRightAfterAClickOnTheSelectedCellReachesIt)
     }
 }
 
+// A click alone on a selected cell, no key and no second click after it: once the double-click
+// interval has passed, the cell opens for typing, and what is typed replaces its text and is saved.
+TEST_F(TastiDopoClic, AClickAloneOnTheSelectedCellOpensItOnceTheDoubleClickIntervalHasPassed)
+{
+    constexpr int AttesaMassima = 10000;  // far beyond the interval: the test goes on as the cell opens
+    for (const Finestra& finestra : finestre()) {
+        SCOPED_TRACE(finestra.nome);
+        QPointer<ui::ChildWindow> w;
+        GrigliaCodici* g = pronta(finestra, w, 0, GrigliaCodici::colNote);
+        ASSERT_TRUE(g);
+        clic(g, 0, GrigliaCodici::colNote);
+        ASSERT_TRUE(QTest::qWaitFor([g] { return cellaAperta(g) != nullptr; }, AttesaMassima)) << "the cell never opened";
+        digita(g, "Cancello");
+        QTest::keyClick(g->window()->windowHandle(), Qt::Key_Return);
+        QCoreApplication::processEvents();  // the cell hands its text over from the event loop
+        EXPECT_EQ(cella(g, 0, GrigliaCodici::colNote), QStringLiteral("Cancello"));
+        finestra.salva(w);
+        EXPECT_EQ(LeggiCodici(dati.archivi(finestra.archivio())).at(0).note, QStringLiteral("Cancello"));
+        ScaricaTutte();
+    }
+}
+
 // A double click on a selected cell as the system delivers it (press, release, press, double
 // click, release): a channel switches, a free location opens the single-code dialog, and no cell
 // editor opens behind either when the interval runs out.

@@ -40,6 +40,10 @@ protected:
                         {loc, QString::number(1000 + loc)});
     }
 
+    // A wait for a held file shows its sign until the program takes events again: no test leaves
+    // it to the next.
+    void TearDown() override { QCoreApplication::processEvents(); }
+
     QStringList codes(Recordset& rs)
     {
         QStringList out;
@@ -62,6 +66,14 @@ void expectError(int number, const std::function<void()>& action)
         EXPECT_EQ(e.number(), number) << e.description().toStdString();
         EXPECT_FALSE(e.description().isEmpty());
     }
+}
+
+// Another program lets go of the file within the program's wait: at the program's first try to
+// read it, which its hold refuses, so that the program is waiting then, however loaded the machine;
+// it commits before the first pause of a wait of seconds is over.
+void lasciaAlPrimoTentativo(FileTenuto& tenuto, CambioAlRilascio& tentativi)
+{
+    tentativi.alRifiuto(1, [&tenuto] { tenuto.esegui(QStringLiteral("COMMIT;")); });
 }
 
 }  // namespace
@@ -405,8 +417,10 @@ TEST_F(DaoTest, AFileHeldByAnotherProgramIsWaitedForFromTheFirstReadThenNamedInU
 
     FileTenuto tenuto(path);
     ASSERT_TRUE(tenuto.tiene()) << tenuto.errore().toStdString();
-    tenuto.rilascia(300);  // within the program's wait
+    CambioAlRilascio tentativi(tenuto, path, {});
+    lasciaAlPrimoTentativo(tenuto, tentativi);
     EXPECT_EQ(Database::open(path)->scalar("SELECT count(*) FROM Codici").toInt(), 5);
+    EXPECT_EQ(tentativi.rifiuti(), 1);
 }
 
 // While the program waits for a file another program holds, no menu stays drawn open over the
@@ -435,7 +449,8 @@ TEST_F(DaoTest, TheWaitForAHeldFileClosesTheOpenMenuAndShowsTheWaitCursor)
         FileTenuto tenuto(path);
         ASSERT_TRUE(tenuto.tiene()) << tenuto.errore().toStdString();
         ASSERT_TRUE(apriMenu());
-        tenuto.rilascia(300);  // within the program's wait
+        CambioAlRilascio tentativi(tenuto, path, {});
+        lasciaAlPrimoTentativo(tenuto, tentativi);
         EXPECT_EQ(leggi(), 5);
         EXPECT_FALSE(menu.isVisible());
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
@@ -654,6 +669,37 @@ TEST_F(DaoTest, ADatabaseCopyOfAFileHeldPastTheWaitNamesItInUse)
     }
     ASSERT_TRUE(tenuto && tenuto->tiene()) << (tenuto ? tenuto->errore().toStdString() : "no shell");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Codes.pgm"});
+}
+
+// Another program holds the file when a database is to be written into it, so that opening the file
+// waits too; let go of two thirds into that wait, it goes on reading the file, which keeps the write
+// from taking it. The write waits once in all, the opening's wait included: it waits only for what
+// is left, shorter than what the opening waited (counted in tries, as the wait paces them), then
+// names the file in use, and the file and the copy of it the write would keep stay as they were.
+TEST_F(DaoTest, WritingIntoAHeldFileWaitsOnceInAllTheOpeningsWaitIncluded)
+{
+    db->close();
+    const QString nuovo = dir.file("Nuovo.pgm"), sostituito = dir.file("Old.pgm");
+    copyDatabase(path, nuovo);
+    Database::open(nuovo)->execute("UPDATE Codici SET CodTrasm = '2222'");
+    const QByteArray prima = DataFolder::read(path);
+    AttesaBreve attesa(3000);
+    FileTenuto shell(path);
+    ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
+    constexpr int TentativiApertura = 30;  // the 30th try to read the file comes 2 s into the 3 s wait
+    {
+        CambioAlRilascio tentativi(shell, path, {});
+        tentativi.alRifiuto(TentativiApertura,
+                            [&shell] { shell.esegui(QStringLiteral("COMMIT; BEGIN; SELECT count(*) FROM Codici;")); });
+        expectError(ErrFileInUse, [&] { writeDatabaseInto(nuovo, path, sostituito); });
+        ASSERT_GE(tentativi.rifiuti(), TentativiApertura) << "the opening did not wait";
+        EXPECT_LT(tentativi.rifiuti() - TentativiApertura, TentativiApertura) << "the write waited again in full";
+    }
+    shell.rilascia();
+    shell.attendiFine();
+    EXPECT_FALSE(shell.uscita().contains("rror")) << shell.uscita().toStdString();
+    EXPECT_EQ(DataFolder::read(path), prima);
+    EXPECT_FALSE(QFile::exists(sostituito));
 }
 
 // A copy that does not fit (a full disk): a file error naming the copy with the system's reason, as

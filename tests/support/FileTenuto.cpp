@@ -103,6 +103,8 @@ struct Rilascio {
     int volte = 0;
     int rifiuti = 0;
     bool inCorso = false;
+    int rifiutoConAzione = 0;  // the refusal after which `azione` runs (0: none)
+    std::function<void()> azione;
 };
 Rilascio* rilascio = nullptr;
 sqlite3_syscall_ptr fcntlReale = nullptr;
@@ -131,9 +133,13 @@ int fcntlOsservato(int fd, int comando, ...)
         errno = errore;
         return esito;
     }
-    if (esito != 0)
-        ++rilascio->rifiuti;
-    else if (rilascio->cambio && blocco->l_type == F_UNLCK && blocco->l_start == 0 && blocco->l_len == 0) {
+    if (esito != 0) {
+        if (++rilascio->rifiuti == rilascio->rifiutoConAzione) {
+            rilascio->inCorso = true;
+            rilascio->azione();
+            rilascio->inCorso = false;
+        }
+    } else if (rilascio->cambio && blocco->l_type == F_UNLCK && blocco->l_start == 0 && blocco->l_len == 0) {
         rilascio->inCorso = true;
         rilascio->shell.esegui(rilascio->cambio(++rilascio->volte));
         rilascio->inCorso = false;
@@ -161,3 +167,9 @@ CambioAlRilascio::~CambioAlRilascio()
 int CambioAlRilascio::volte() const { return rilascio->volte; }
 
 int CambioAlRilascio::rifiuti() const { return rilascio->rifiuti; }
+
+void CambioAlRilascio::alRifiuto(int n, std::function<void()> azione)
+{
+    rilascio->rifiutoConAzione = n;
+    rilascio->azione = std::move(azione);
+}

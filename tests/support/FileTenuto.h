@@ -71,7 +71,8 @@ private:
 // database engine unlocking the whole file), while the object lives: a change that another program
 // may commit between two steps of this program's on the file. `cambio(n)` is the statement that
 // the shell, which keeps the file open, runs for the n-th (from 1; none without `cambio`); the
-// engine's locks are seen through its own system-call table.
+// engine's locks are seen through its own system-call table, which also counts this program's tries
+// that another program's lock refused and can make the other program act at one of them.
 class CambioAlRilascio {
 public:
     CambioAlRilascio(FileTenuto& shell, const QString& file, std::function<QString(int n)> cambio);
@@ -80,4 +81,8 @@ public:
     CambioAlRilascio& operator=(const CambioAlRilascio&) = delete;
     int volte() const;    // the changes made so far
     int rifiuti() const;  // this program's tries to lock the file that another program's lock refused
+    // `azione` (the shell letting go, or holding the file otherwise) runs at this program's n-th
+    // refused try (from 1), before the engine hears of the refusal: this program is then waiting
+    // for the file, however loaded the machine, and tries again after the first pause of its wait.
+    void alRifiuto(int n, std::function<void()> azione);
 };

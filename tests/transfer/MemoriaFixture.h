@@ -191,6 +191,13 @@ protected:
         ChiudiListaVirtuali();
     }
     QString copiaChiave() const { return dati.archivi(QStringLiteral("Virtuali/Key.$$$")); }
+    // A key with its label written and every code free, plugged into the programmer.
+    void inserisciChiave(int32_t id, int32_t primo, int32_t ultimo, const QString& etichetta)
+    {
+        auto key = sim::VirtualKey::fresh(id, primo, ultimo);
+        key.setLabel(etichetta);
+        chiave.plug(key);
+    }
 
     sim::ChiaveSim chiave{sim};
 };

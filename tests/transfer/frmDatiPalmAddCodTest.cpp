@@ -30,9 +30,7 @@ protected:
     {
         archivio(7, ConUnaLibera);
         memoria(ConUnaLibera, 7);
-        auto key = sim::VirtualKey::fresh(22, 400000, 400049);
-        key.setLabel(QStringLiteral("UFFICIO"));
-        chiave.plug(key);
+        inserisciChiave(22, 400000, 400049, QStringLiteral("UFFICIO"));
         frmDatiPalm* w = apri();
         frmAddCod* dlg = aggiungi(w);
         if (!dlg)

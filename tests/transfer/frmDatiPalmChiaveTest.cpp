@@ -1,6 +1,8 @@
-// The memory window reading a memory with a virtual-code key in the programmer.
+// The memory window with a virtual-code key in the programmer: the reading, and SALVA of the key.
 #include "app/Avvio.h"
+#include "platform/Causa.h"
 #include "sim/ChiaveSim.h"
+#include "tests/support/FileTenuto.h"
 #include "tests/transfer/MemoriaFixture.h"
 #include "transfer/frmDifferenze.h"
 #include "transmitters/DbChiave.h"
@@ -43,9 +45,7 @@ TEST_F(MemoryWindowKey, KeyFoundWhileTheComparisonWindowWaitsDisablesThatWindow)
 {
     archivio(7, DueCodici);
     memoria({{1001, true, false, false, false, 9}, {1999, false, true, false, false, 4}}, 7);
-    auto key = sim::VirtualKey::fresh(22, 400000, 400049);
-    key.setLabel(QStringLiteral("UFFICIO"));
-    chiave.plug(key);
+    inserisciChiave(22, 400000, 400049, QStringLiteral("UFFICIO"));
     frmDatiPalm* w = apri();
     auto* confronto = aperta<frmDifferenze>();
     ASSERT_TRUE(confronto);
@@ -53,4 +53,37 @@ TEST_F(MemoryWindowKey, KeyFoundWhileTheComparisonWindowWaitsDisablesThatWindow)
     EXPECT_FALSE(w->formEnabled());         // waits for the comparison
     EXPECT_TRUE(QFile::exists(copiaChiave()));
     EXPECT_FALSE(aperta<frmLabelVirt>());
+}
+
+// SALVA cannot put the key's working copy in the place of the key's file, which another program
+// (a backup tool) reads past the wait: the box names the file in use and says that the memory was
+// written and the archive not, and the window stays. Giving up then (ANNULLA) leaves no working
+// copy of the key behind, and the key's file as it was.
+TEST_F(MemoryWindowKey, GivingUpAfterASalvaThatCouldNotStoreTheKeysFileDropsTheKeysCopy)
+{
+    archivio(7, DueCodici);
+    memoria(DueCodici, 7);
+    inserisciChiave(23, 500000, 500049, QStringLiteral("CANTIERE"));
+    frmDatiPalm* w = apri();
+    ASSERT_TRUE(QFile::exists(copiaChiave()));
+    const QString fileChiave = PercorsoDbKey(23);
+    const QByteArray prima = DataFolder::read(fileChiave);
+    {
+        AttesaBreve attesa(200);
+        FileTenuto altroProgramma(fileChiave, {}, FileTenuto::Presa::Lettura);
+        ASSERT_TRUE(altroProgramma.tiene()) << altroProgramma.errore().toStdString();
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, "'" + fileChiave + "': " + platform::TestoCausa(platform::Causa::InUso));
+        w->cmdSalva->click();
+        boxes.verify();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown().at(0).text.contains(msgMemoriaScrittaArchivioNo)) << boxes.shown().at(0).text.toStdString();
+    }
+    ASSERT_EQ(frmDatiPalm::Aperta(), w);
+
+    ui::MsgBoxScript boxes;  // nothing was changed: no question
+    w->cmdChiudi->click();
+    EXPECT_FALSE(w->isLoaded());
+    EXPECT_FALSE(QFile::exists(copiaChiave()));
+    EXPECT_EQ(DataFolder::read(fileChiave), prima);
 }
