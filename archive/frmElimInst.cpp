@@ -163,13 +163,13 @@ void frmElimInst::VerificaEliminabili(const QStringList& presenti)
 // The files that went and those kept, each with its cause, once the row has gone.
 void frmElimInst::AvvisaFileRimasti(const QStringList& presenti, const QStringList& rimasti)
 {
-    QStringList testo{msgFileNonEliminati};
-    testo << rimasti;
+    const QString riga = QStringLiteral("\r\n");
+    QString testo = msgFileNonEliminati + riga + rimasti.join(riga);
     QStringList eliminati = presenti;
     eliminati.removeIf([](const QString& file) { return QFileInfo::exists(file); });
     if (!eliminati.isEmpty())
-        testo << msgFileEliminati << eliminati;
-    ui::MsgBox(testo.join(QStringLiteral("\r\n")), ui::Buttons::OK, ui::Icon::Exclamation);
+        testo += riga + riga + msgFileEliminati + riga + eliminati.join(riga);
+    ui::MsgBox(testo, ui::Buttons::OK, ui::Icon::Exclamation);
 }
 
 void frmElimInst::Form_Unload(ui::CloseReason)

@@ -196,8 +196,8 @@ TEST_F(Deletion, AFileThatFailsAfterTheRowIsToldWithWhatWentAndTheDeletionReport
     QObject::connect(w, &frmElimInst::Chiudi, [&](int16_t&) { boxPrimaDiChiudi = script.shown().size(); });
     w->cmdOk->click();
     EXPECT_EQ(script.shown().at(0).text,
-              msgFileNonEliminati + "\r\n'" + commenti + "': " + platform::TestoCausa(platform::Causa::Permesso) + "\r\n"
-                  + msgFileEliminati + "\r\n" + dati.archivi("Dati12.pgm") + "\r\n" + dati.path("Backup/Dati12.pgm")
+              msgFileNonEliminati + "\r\n'" + commenti + "': " + platform::TestoCausa(platform::Causa::Permesso)
+                  + "\r\n\r\n" + msgFileEliminati + "\r\n" + dati.archivi("Dati12.pgm") + "\r\n" + dati.path("Backup/Dati12.pgm")
                   + "\r\n" + dati.archivi("Strip12.pgm"));
     EXPECT_EQ(boxPrimaDiChiudi, 1);
     EXPECT_EQ(esiti, QList<int16_t>{1});
