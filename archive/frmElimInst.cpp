@@ -10,11 +10,12 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Protetto.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <algorithm>
 
 QStringList FileInstallazione(int32_t id)
 {
@@ -78,46 +79,97 @@ void frmElimInst::cmdOk_Click()
         ui::MsgBox(msgNumInstNonCorrisponde, ui::Buttons::OK, ui::Icon::Exclamation);
         return;
     }
+    const QStringList presenti = FilePresenti();
+    QStringList rimasti;
     try {
-        if (!rs_ || rs_->eof())
-            throw dao::DaoError(dao::ErrNoCurrentRecord, QStringLiteral("No current record."));
-        // The files go first: a row is only deleted once nothing of its installation is left.
-        if (!EliminaFile())
-            return;
-        rs_->deleteRecord();
+        rimasti = Elimina(presenti);
     } catch (const dao::DaoError& e) {
-        ui::MostraErrore(e);
-        return;
+        if (e.number() == dao::ErrNoCurrentRecord)  // no row to keep: the error alone is true
+            return ui::MostraErrore(e);
+        return NonEliminata(e);
+    } catch (const std::exception& e) {
+        return NonEliminata(e);
     }
+    if (!rimasti.isEmpty())
+        AvvisaFileRimasti(presenti, rimasti);
     chiudiCon(1);
 }
 
-// Deletes each file of the installation that exists. False, after a warning naming the files
-// still there, when any of them could not be deleted. None goes while another program is using one
-// of its databases (a change it has under way would be lost with the file): the engine waits for it
-// as for any held file, and one still held past the wait keeps them all.
-bool frmElimInst::EliminaFile()
+// The installation's files on disk; a database whose journal alone is left (a deletion cut off)
+// is there too, so that the journal goes with it.
+QStringList frmElimInst::FilePresenti() const
 {
-    const QStringList file = FileInstallazione(NumId);
+    QStringList presenti = FileInstallazione(NumId);
+    presenti.removeIf([](const QString& file) {
+        const QStringList compagni = os::companionsOf(file);
+        return !QFileInfo::exists(file)
+            && std::none_of(compagni.begin(), compagni.end(), [](const QString& c) { return QFileInfo::exists(c); });
+    });
+    return presenti;
+}
+
+// The installation goes whole or not at all. Everything that could stop it is settled while
+// nothing has gone yet: the archive list's write lock (waited for as another program's write on
+// it), its databases held against other programs, every file's folder ready to let it go. The row
+// is then deleted and committed, and only then its files. A failure up to the commit throws and
+// leaves it all as it was; a file that still cannot go after it (an I/O error) is returned with
+// its cause, the installation being gone from the list.
+QStringList frmElimInst::Elimina(const QStringList& presenti)
+{
+    const auto nessunaRiga = [] { return dao::DaoError(dao::ErrNoCurrentRecord, QStringLiteral("No current record.")); };
+    if (!rs_ || rs_->eof())
+        throw nessunaRiga();
     QStringList rimasti;
-    try {
-        dao::whileNoOtherProgramUses(file.filter(QRegularExpression(QStringLiteral("\\.pgm$"))), [&] {
-            for (const QString& uno : file) {
-                try {
-                    os::removeIfPresent(uno);
-                } catch (const os::FileError& e) {
-                    rimasti << ui::TestoErrore(e);
-                }
+    dao::Database& lista = ArchivioInstallazioni();
+    dao::Transazione riga(lista, dao::Transazione::Blocco::Scrittura);
+    dao::whileNoOtherProgramUses(presenti.filter(QRegularExpression(QStringLiteral("\\.pgm$"))), [&] {
+        VerificaEliminabili(presenti);
+        if (lista.execute(QStringLiteral("DELETE FROM Installazioni WHERE ID = ?"), {NumId}) == 0)
+            throw nessunaRiga();  // another program deleted it meanwhile
+        riga.Conferma();
+        for (const QString& file : presenti) {
+            try {
+                os::removeIfPresent(file);
+            } catch (const std::exception& e) {
+                rimasti << ui::TestoErrore(e);
             }
-        });
-    } catch (const dao::DaoError& e) {
-        rimasti << ui::TestoErrore(e);
-    }
-    if (rimasti.isEmpty())
-        return true;
-    ui::MsgBox(msgFileNonEliminati + QStringLiteral("\r\n") + rimasti.join(QStringLiteral("\r\n")), ui::Buttons::OK,
+        }
+    });
+    return rimasti;
+}
+
+// Nothing went: the cause, and that the installation stays whole for another OK.
+void frmElimInst::NonEliminata(const std::exception& e)
+{
+    ui::MsgBox(ui::TestoErrore(e) + QStringLiteral("\r\n\r\n") + msgInstallazioneNonEliminata, ui::Buttons::OK,
                ui::Icon::Exclamation);
-    return false;
+}
+
+// Throws one error naming every file whose deletion would be refused, with its cause.
+void frmElimInst::VerificaEliminabili(const QStringList& presenti)
+{
+    QStringList rifiutati;
+    for (const QString& file : presenti) {
+        try {
+            os::checkRemovable(file);
+        } catch (const os::FileError& e) {
+            rifiutati << e.description();
+        }
+    }
+    if (!rifiutati.isEmpty())
+        throw os::FileError(rifiutati.join(QStringLiteral("\r\n")));
+}
+
+// The files that went and those kept, each with its cause, once the row has gone.
+void frmElimInst::AvvisaFileRimasti(const QStringList& presenti, const QStringList& rimasti)
+{
+    const QString riga = QStringLiteral("\r\n");
+    QString testo = msgFileNonEliminati + riga + rimasti.join(riga);
+    QStringList eliminati = presenti;
+    eliminati.removeIf([](const QString& file) { return QFileInfo::exists(file); });
+    if (!eliminati.isEmpty())
+        testo += riga + riga + msgFileEliminati + riga + eliminati.join(riga);
+    ui::MsgBox(testo, ui::Buttons::OK, ui::Icon::Exclamation);
 }
 
 void frmElimInst::Form_Unload(ui::CloseReason)

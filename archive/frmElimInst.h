@@ -1,9 +1,9 @@
 #pragma once
-// The deletion of one installation: the user types its number again and OK removes its files
-// (code database, its backup copy, comments, channel strips) and then its row of Installazioni.
-// A file that cannot be removed is named in a warning and the row stays, so the archive never
-// lists an installation without files nor keeps files without a row. The opener sets NumId,
-// shows and places the dialog, disables itself and waits for Chiudi(Modal): 1 deleted, 0 not.
+// The deletion of one installation: the user types its number again and OK removes its row of
+// Installazioni and its files (code database, its backup copy, comments, channel strips), all or
+// nothing: a file in use or that cannot go is named before anything goes, and the dialog stays
+// for another OK. The opener sets NumId, shows and places the dialog, disables itself and waits
+// for Chiudi(Modal): 1 deleted (also when a file that failed after the row is named), 0 not.
 #include "platform/ui/DialogoEsito.h"
 
 #include <QStringList>
@@ -40,7 +40,11 @@ protected:
 private:
     void txtNum_Change();
     void cmdOk_Click();
-    bool EliminaFile();
+    QStringList FilePresenti() const;
+    QStringList Elimina(const QStringList& presenti);
+    static void NonEliminata(const std::exception& e);
+    static void VerificaEliminabili(const QStringList& presenti);
+    static void AvvisaFileRimasti(const QStringList& presenti, const QStringList& rimasti);
 
     std::unique_ptr<dao::Recordset> rs_;
 };

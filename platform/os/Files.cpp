@@ -342,6 +342,16 @@ void removeIfPresent(const QString& path)
     removeCompanions(path);  // after the file: a database never stays without its journal
 }
 
+void checkRemovable(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.isDir() && !file.isSymLink())
+        failWithSystemError(path, EISDIR);
+    // Deleting a file changes its folder: the folder must let itself be written and searched.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(file.absolutePath()).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        failWithSystemError(path, errno);
+}
+
 void removeFolder(const QString& folder)
 {
     guard(folder);

@@ -90,6 +90,11 @@ void moveFile(const QString& from, const QString& to);
 // Deletes a file, with its companions, when it exists.
 void removeIfPresent(const QString& path);
 
+// Throws FileError naming `path` when its deletion would be refused for a cause seen beforehand:
+// its folder takes no change (a read-only disk or folder, no permission) or a folder stands in its
+// place. Lets an operation that deletes several files find such a cause before the first one goes.
+void checkRemovable(const QString& path);
+
 // Deletes a folder with everything in it, when it exists.
 void removeFolder(const QString& folder);
 

@@ -1,15 +1,17 @@
 #include "tests/archive/ArchivioInstallazioni.h"
 
 #include "archive/frmElimInst.h"
+#include "platform/Causa.h"
 #include "platform/os/Files.h"
+#include "tests/support/DiscoPieno.h"
 #include "tests/support/FileTenuto.h"
+#include "tests/support/Immutabile.h"
 #include "tests/support/SpazioProprio.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <optional>
 
 namespace {
 
@@ -28,7 +30,21 @@ protected:
         w->txtNum->clear();
         QTest::keyClicks(w->txtNum, testo);
     }
-    void fileBloccati(bool solaLettura);  // deletes installation 12 while some files cannot go
+    // OK refused for `causa`: the box says so and that nothing was deleted; the dialog stays open,
+    // nothing is reported and the row stays.
+    void okNonElimina(frmElimInst* w, const QString& causa)
+    {
+        {
+            ui::MsgBoxScript script;
+            script.expect(ui::Answer::OK, msgInstallazioneNonEliminata);
+            w->cmdOk->click();
+            EXPECT_EQ(script.shown().at(0).text, causa + "\r\n\r\n" + msgInstallazioneNonEliminata);
+            EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Exclamation);
+        }
+        EXPECT_TRUE(esiti.isEmpty());
+        EXPECT_TRUE(w->isLoaded());
+        EXPECT_TRUE(idInArchivio().contains(w->NumId));
+    }
     QList<int16_t> esiti;
 };
 
@@ -99,45 +115,61 @@ TEST_F(Deletion, MissingFilesAreSkippedWithoutAWord)
     EXPECT_EQ(fileRimasti(9), QStringList());
 }
 
-// Files that cannot be removed: a folder full of things where the strips file should be, or the
-// whole Archivi folder mounted read-only.
-void Deletion::fileBloccati(bool solaLettura)
+// A folder where the strips file should be: it is named before anything goes, the installation
+// stays whole with its dialog, and OK deletes it all once the folder is gone.
+TEST_F(Deletion, AFileThatCannotGoIsNamedBeforeAnythingGoes)
 {
-    {
+    aggiungi({12, "Neri"});
+    creaFile(12);
+    const QString strip = dati.archivi("Strip12.pgm");
+    QFile::remove(strip);
+    QDir().mkpath(strip + "/dentro");
+    auto w = apri(12);
+    digita(w, "12");
+    okNonElimina(w, "'" + strip + "': " + platform::TestoCausa(platform::Causa::Cartella));
+    EXPECT_EQ(fileRimasti(12).size(), 4);
+
+    QDir(strip).removeRecursively();
+    w->cmdOk->click();
+    EXPECT_EQ(esiti, QList<int16_t>{1});
+    EXPECT_EQ(idInArchivio(), QList<int32_t>{});
+    EXPECT_EQ(fileRimasti(12), QStringList());
+}
+
+// A folder mounted read-only, the other writable: only the files that are there and cannot go are
+// named, before any file goes (the backup copy of the code file too); once the folder is writable
+// again, OK deletes it all.
+TEST_F(Deletion, FilesOfAReadOnlyFolderAreNamedBeforeAnythingGoes)
+{
+    if (RipetutoInSpazioProprio())
+        return;
+    const struct {
+        const char* caso;
+        const char* cartella;
+        QStringList file;  // the installation's files on disk
+        const char* nominato;
+    } casi[] = {
+        {"Archivi read-only, without comments or strips", "Archivi", {"Archivi/Dati12.pgm", "Backup/Dati12.pgm"},
+         "Archivi/Dati12.pgm"},
+        {"Backup read-only", "Backup",
+         {"Archivi/Dati12.pgm", "Backup/Dati12.pgm", "Archivi/Dati12.txt", "Archivi/Strip12.pgm"}, "Backup/Dati12.pgm"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        esiti.clear();
         aggiungi({12, "Neri"});
-        creaFile(12);
-        QStringList bloccati{"Strip12.pgm"};
-        std::optional<SolaLetturaMontata> archivi;
-        if (solaLettura) {
-            archivi.emplace(dati.archivi());
-            if (!archivi->montata())
-                GTEST_SKIP() << "the system lets no folder be made read-only here";
-            bloccati = QStringList{"Dati12.pgm", "Dati12.txt", "Strip12.pgm"};
-        } else {
-            QFile::remove(dati.archivi("Strip12.pgm"));
-            QDir().mkpath(dati.archivi("Strip12.pgm/dentro"));
-        }
+        for (const QString& file : c.file)
+            DataFolder::write(dati.path(file), "x");
         auto w = apri(12);
         digita(w, "12");
         {
-            ui::MsgBoxScript script;
-            script.expect(ui::Answer::OK, msgFileNonEliminati);
-            w->cmdOk->click();
-            const ui::ShownDialog& avviso = script.shown().at(0);
-            EXPECT_EQ(avviso.icon, ui::Icon::Exclamation);
-            for (const QString& file : bloccati)
-                EXPECT_TRUE(avviso.text.contains(dati.archivi(file))) << file.toStdString();
+            SolaLetturaMontata bloccata(dati.path(c.cartella));
+            if (!bloccata.montata())
+                GTEST_SKIP() << "the system lets no folder be made read-only here";
+            okNonElimina(w, "'" + dati.path(c.nominato) + "': " + platform::TestoCausa(platform::Causa::SolaLettura));
+            for (const QString& file : c.file)
+                EXPECT_TRUE(QFile::exists(dati.path(file))) << file.toStdString();
         }
-        EXPECT_TRUE(esiti.isEmpty());
-        EXPECT_TRUE(w->isLoaded());
-        EXPECT_EQ(idInArchivio(), QList<int32_t>{12});
-        EXPECT_EQ(fileRimasti(12), bloccati);
-
-        // Once the files can go, OK finishes the deletion.
-        if (archivi)
-            archivi.reset();
-        else
-            QDir(dati.archivi("Strip12.pgm")).removeRecursively();
         w->cmdOk->click();
         EXPECT_EQ(esiti, QList<int16_t>{1});
         EXPECT_EQ(idInArchivio(), QList<int32_t>{});
@@ -145,26 +177,70 @@ void Deletion::fileBloccati(bool solaLettura)
     }
 }
 
-TEST_F(Deletion, AFileThatCannotBeRemovedIsNamedAndTheRowStays) { fileBloccati(false); }
-
-TEST_F(Deletion, FilesOfAReadOnlyFolderAreNamedAndTheRowStays)
+// A file that still cannot go once the row is deleted (an immutable file, as a disk failing then):
+// the box says that the installation left the archive, which file stayed and why, and which files
+// went; then the list hears of the deletion.
+TEST_F(Deletion, AFileThatFailsAfterTheRowIsToldWithWhatWentAndTheDeletionReported)
 {
-    if (!RipetutoInSpazioProprio())
-        fileBloccati(true);
+    aggiungi({12, "Neri"});
+    creaFile(12);
+    const QString commenti = dati.archivi("Dati12.txt");
+    Immutabile bloccato(commenti);
+    if (!bloccato.immutabile())
+        GTEST_SKIP() << "no file can be made immutable here";
+    auto w = apri(12);
+    digita(w, "12");
+    ui::MsgBoxScript script;
+    script.expect(ui::Answer::OK, msgFileNonEliminati);
+    qsizetype boxPrimaDiChiudi = -1;
+    QObject::connect(w, &frmElimInst::Chiudi, [&](int16_t&) { boxPrimaDiChiudi = script.shown().size(); });
+    w->cmdOk->click();
+    EXPECT_EQ(script.shown().at(0).text,
+              msgFileNonEliminati + "\r\n'" + commenti + "': " + platform::TestoCausa(platform::Causa::Permesso)
+                  + "\r\n\r\n" + msgFileEliminati + "\r\n" + dati.archivi("Dati12.pgm") + "\r\n" + dati.path("Backup/Dati12.pgm")
+                  + "\r\n" + dati.archivi("Strip12.pgm"));
+    EXPECT_EQ(boxPrimaDiChiudi, 1);
+    EXPECT_EQ(esiti, QList<int16_t>{1});
+    EXPECT_EQ(idInArchivio(), QList<int32_t>{});
+    EXPECT_EQ(fileRimasti(12), QStringList{"Dati12.txt"});
 }
 
-// Another program with a write under way on one of the installation's databases (the sqlcipher
-// shell: BEGIN and an INSERT, not committed): OK waits for it. Let go within the wait, the
-// installation goes. Still held after the wait, the file is named in use in the user's language,
-// no file goes (nor the other program's journal) and the row stays; the other program's commit
-// succeeds, and OK again deletes it all.
+// The disk fills up as the row's deletion is written: nothing goes, the archive list is named
+// with the cause, and OK deletes it all once there is room.
+TEST_F(Deletion, ARowThatCannotBeDeletedKeepsEveryFile)
+{
+    aggiungi({7, "Rossi"});
+    creaFile(7);
+    auto w = apri(7);
+    digita(w, "7");
+    {
+        DiscoCheSiRiempie disco(dati.archivi("LstInstall.pgm"));
+        okNonElimina(w, "'" + dati.archivi("LstInstall.pgm") + "': " + FileTroppoGrande());
+        EXPECT_TRUE(disco.pieno());
+    }
+    EXPECT_EQ(fileRimasti(7).size(), 4);
+    w->cmdOk->click();
+    EXPECT_EQ(esiti, QList<int16_t>{1});
+    EXPECT_EQ(idInArchivio(), QList<int32_t>{});
+    EXPECT_EQ(fileRimasti(7), QStringList());
+}
+
+// Another program with a write under way on the archive list or on one of the installation's
+// databases (the sqlcipher shell: BEGIN and a change, not committed): OK waits for it. Let go
+// within the wait, the installation goes. Still held after the wait, the file is named in use in
+// the user's language and nothing goes (nor the other program's journal); the other program's
+// commit succeeds, and OK again deletes it all.
 TEST_F(Deletion, OkWaitsForAWriteAnotherProgramHasUnderWayThenNamesTheFileInUse)
 {
+    const QString riga = "UPDATE Installazioni SET Tel = 'X' WHERE ID = 7;";
+    const QString codice = "INSERT INTO Codici (LocMem, CodTrasm, U_Man) VALUES (1, '333', ' ');";
     const struct {
         const char* caso;
         const char* tenuto;
         bool entroLAttesa;
     } casi[] = {
+        {"the archive list let go within the wait", "Archivi/LstInstall.pgm", true},
+        {"the archive list held past the wait", "Archivi/LstInstall.pgm", false},
         {"the archive file let go within the wait", "Archivi/Dati7.pgm", true},
         {"the archive file held past the wait", "Archivi/Dati7.pgm", false},
         {"the backup copy held past the wait", "Backup/Dati7.pgm", false},
@@ -178,9 +254,11 @@ TEST_F(Deletion, OkWaitsForAWriteAnotherProgramHasUnderWayThenNamesTheFileInUse)
         for (const QString& database : {dati.archivi("Dati7.pgm"), dati.path("Backup/Dati7.pgm")})
             os::copyFile(dati.archivi("Dati.pgm"), database);
         const QString tenuto = dati.path(c.tenuto);
-        AttesaBreve attesa(600);
-        FileTenuto shell(tenuto, "INSERT INTO Codici (LocMem, CodTrasm, U_Man) VALUES (1, '333', ' ');",
-                         FileTenuto::Presa::Scrittura);
+        const bool lista = tenuto == dati.archivi("LstInstall.pgm");
+        // Let go within the wait: a wait far longer than the other program's, ended by its commit.
+        AttesaBreve attesa(c.entroLAttesa ? 120000 : 600);
+        DbInstall = dao::Database::open(dati.archivi("LstInstall.pgm"));  // waits as long
+        FileTenuto shell(tenuto, lista ? riga : codice, FileTenuto::Presa::Scrittura);
         ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
         ASSERT_TRUE(dao::hasJournal(tenuto));
         auto w = apri(7);
@@ -189,23 +267,17 @@ TEST_F(Deletion, OkWaitsForAWriteAnotherProgramHasUnderWayThenNamesTheFileInUse)
             shell.rilascia(150);
             w->cmdOk->click();
         } else {
-            {
-                ui::MsgBoxScript script;
-                script.expect(ui::Answer::OK, "Impossible d'effacer les fichiers suivants");
-                w->cmdOk->click();
-                EXPECT_EQ(script.shown().at(0).text,
-                          "Impossible d'effacer les fichiers suivants; l'installation reste dans l'archive:\r\n'" + tenuto
-                              + "': le fichier est utilisé par un autre programme : réessayer quand l'autre programme "
-                                "l'aura libéré");
-            }
-            EXPECT_TRUE(esiti.isEmpty());
-            EXPECT_TRUE(w->isLoaded());
-            EXPECT_EQ(idInArchivio(), QList<int32_t>{7});
+            okNonElimina(w, "'" + tenuto
+                                + "': le fichier est utilisé par un autre programme : réessayer quand l'autre programme "
+                                  "l'aura libéré");
             EXPECT_EQ(fileRimasti(7).size(), 4);
             EXPECT_TRUE(dao::hasJournal(tenuto));
             shell.rilascia();
             shell.attendiFine();
-            EXPECT_EQ(dao::Database::open(tenuto)->scalar("SELECT CodTrasm FROM Codici").toString(), "333");
+            if (lista)
+                EXPECT_EQ(campo(7, "Tel").toString(), "X");
+            else
+                EXPECT_EQ(dao::Database::open(tenuto)->scalar("SELECT CodTrasm FROM Codici").toString(), "333");
             w->cmdOk->click();
         }
         shell.attendiFine();

@@ -285,9 +285,9 @@ TEST_F(InstallationList, DeletionStandsOnTheFollowingRowThenOnTheLastAndEmptiesT
     EXPECT_EQ(idInArchivio(), QList<int32_t>{});
 }
 
-// A deletion stopped between the files and the row (the program killed, the power gone) leaves a
-// listed installation with some or none of its files, perhaps a journal: ELIMINA deletes what is
-// left without a word.
+// A listed installation with some or none of its files, perhaps a journal beside a missing code
+// file (files lost, or a deletion of an earlier version stopped before the row): ELIMINA deletes
+// what is left without a word.
 TEST_F(InstallationList, ELIMINAFinishesADeletionStoppedBeforeTheRow)
 {
     const QStringList ordine = FileInstallazione(12);
@@ -328,7 +328,7 @@ TEST_F(InstallationList, ACancelledOrRefusedDeletionKeepsTheRowAndTheListUsable)
 
     {
         ui::MsgBoxScript script;
-        script.expect(ui::Answer::OK, msgFileNonEliminati);
+        script.expect(ui::Answer::OK, msgInstallazioneNonEliminata);
         elimina(12);
     }
     ASSERT_TRUE(lista->eliminazione());  // the dialog stays open for another try or ANNULLA

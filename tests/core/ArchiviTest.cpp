@@ -394,7 +394,8 @@ TEST_F(WorkingCopy, ACommitWaitsForAChangeAnotherProgramHasUnderWayThenNamesTheF
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
         Database::open(archivio)->execute("UPDATE Codici SET CodTrasm = '111'");
-        AttesaBreve attesa(600);
+        // Let go within the wait: a wait far longer than the other program's, ended by its commit.
+        AttesaBreve attesa(c.entroLAttesa ? 120000 : 600);
         auto copia = CopiaLavoro::Installazione(7);
         ASSERT_TRUE(copia.Apri());
         copia.Database()->execute("UPDATE Codici SET CodTrasm = '222'");

@@ -1,7 +1,8 @@
 #pragma once
 // A file or folder that refuses changes while the object lives (or until ripristina()): read-only,
 // or, for root whom permissions do not stop, immutable where the system allows it. rifiuta() says
-// whether it really refuses them (a test skips when it does not).
+// whether it really refuses them (a test skips when it does not); immutabile() whether it refuses its
+// deletion too.
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -26,6 +27,8 @@ public:
         chattr_ = false;
         QFile::setPermissions(path_, permessi_);
     }
+    // Immutable: even deleting it from a folder that takes changes is refused.
+    bool immutabile() const { return chattr_; }
     bool rifiuta() const
     {
         if (QFileInfo(path_).isDir()) {
