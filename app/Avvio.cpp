@@ -60,29 +60,36 @@ void parlaLinguaMemorizzata()
         ImpostaLingua(Lingua);
 }
 
-// Why the program may not write in `cartella`, or in the nearest folder above it that exists
-// (where it would be made): read-only, or not the user's to change. 0 when it may.
-int causaNonScrivibile(QString cartella)
+// The folder that refuses the program's writing: `cartella`, or the nearest folder above it that
+// exists (where it would be made), when it is read-only or not the user's to change; with the
+// system's error number. No cause (0) when the program may write there.
+struct CartellaRifiutata {
+    QString cartella;
+    int causa = 0;
+};
+CartellaRifiutata cartellaNonScrivibile(QString cartella)
 {
     while (!QFileInfo(cartella).isDir() && QFileInfo(cartella).absolutePath() != cartella)
         cartella = QFileInfo(cartella).absolutePath();
     if (::access(QFile::encodeName(cartella).constData(), W_OK) == 0)
-        return 0;
+        return {};
     const int causa = errno;
-    return causa == EROFS || causa == EACCES || causa == EPERM ? causa : 0;
+    return {cartella, causa == EROFS || causa == EACCES || causa == EPERM ? causa : 0};
 }
 
 // The steps that make or write the data folder before anything else: when the program may not
-// write there, the start stops naming the data folder, why, and the way on.
+// write there, the start stops naming the folder that refuses (the data folder, its archive folder,
+// or the folder where it would be made), why, and the way on.
 void scriviCartellaDati(const std::function<void()>& passi)
 {
     try {
         passi();
     } catch (const std::exception&) {
         for (const QString& cartella : {DirDati, PercorsoArchivi()}) {
-            if (const int causa = causaNonScrivibile(cartella))
+            if (const CartellaRifiutata rifiutata = cartellaNonScrivibile(cartella); rifiutata.causa != 0)
                 throw os::FileError(TestoLingua(msgCartellaDatiNonScrivibile)
-                                        .arg(QDir::toNativeSeparators(DirDati), platform::CausaSistema(causa)));
+                                        .arg(QDir::toNativeSeparators(rifiutata.cartella),
+                                             platform::CausaSistema(rifiutata.causa)));
         }
         throw;
     }

@@ -69,7 +69,8 @@ void ImpostaLingua(int16_t lingua)
         {Causa::DocumentoNonStampabile, msgCausaDocumentoNonStampabile},
         {Causa::DocumentoTroppoGrande, msgCausaDocumentoTroppoGrande},
         {Causa::LimiteStampe, msgCausaLimiteStampe},     {Causa::StampaOccupata, msgCausaStampaOccupata},
-        {Causa::StampaAnnullata, msgCausaStampaAnnullata}};
+        {Causa::StampaAnnullata, msgCausaStampaAnnullata},
+        {Causa::NessunDispositivo, msgCausaNessunDispositivo}, {Causa::ErroreDispositivo, msgCausaErroreDispositivo}};
     for (const auto& [causa, testo] : cause)
         platform::ImpostaTestoCausa(causa, testo);
     // Qt's standard buttons ("Yes", "Cancel", ...) follow the program's language.

@@ -23,7 +23,8 @@ const QString RichiestaTestata = QStringLiteral("020000000000000000");
 const QString RichiestaTestata2 = QStringLiteral("020006000000000000");
 
 // Why the port did not open, as the user can act on it: a device another program holds, one that
-// is not there, one this user may not open, or one that is not a serial port, naming the device.
+// is not there, one that is not a serial port, or what the device answered (no permission, no
+// device behind its name, an input/output error, ...), naming the device.
 QString portaNonAperta(const comm::SerialControl& porta)
 {
     switch (porta.openFailure()) {
@@ -31,8 +32,8 @@ QString portaNonAperta(const comm::SerialControl& porta)
         return msgPortaComGiaAperta;
     case comm::OpenFailure::NoDevice:
         return msgPortaComAssente.arg(porta.device());
-    case comm::OpenFailure::NoPermission:
-        return msgPortaComNonApribile.arg(porta.device(), platform::TestoCausa(platform::Causa::Permesso));
+    case comm::OpenFailure::System:
+        return msgPortaComNonApribile.arg(porta.device(), platform::CausaDispositivo(porta.systemError()));
     case comm::OpenFailure::NotSerial:
         return msgPortaComNonApribile.arg(porta.device(), msgNonPortaSeriale);
     default:

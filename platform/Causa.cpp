@@ -30,6 +30,8 @@ QHash<Causa, QString>& testi()
         {Causa::LimiteStampe, QStringLiteral("il sistema di stampa non accetta altri documenti: è raggiunta la quota di stampe consentita o il numero massimo di documenti in attesa")},
         {Causa::StampaOccupata, QStringLiteral("il sistema di stampa è occupato: riprovare tra poco")},
         {Causa::StampaAnnullata, QStringLiteral("il lavoro di stampa è stato annullato nel sistema di stampa")},
+        {Causa::NessunDispositivo, QStringLiteral("nessun dispositivo risponde a questo nome: non è collegato o è stato scollegato")},
+        {Causa::ErroreDispositivo, QStringLiteral("il dispositivo risponde con un errore di ingresso/uscita: dietro la porta non c'è hardware, oppure il dispositivo è guasto o è stato scollegato")},
     };
     return perCausa;
 }
@@ -56,6 +58,18 @@ std::optional<Causa> causaDiErrno(int numeroErrore)
         return Causa::Cartella;
     default:
         return std::nullopt;
+    }
+}
+
+std::optional<Causa> causaDiDispositivo(int numeroErrore)
+{
+    switch (numeroErrore) {
+    case ENXIO:  // also a terminal asked for by a program that has none
+        return Causa::NessunDispositivo;
+    case EIO:
+        return Causa::ErroreDispositivo;
+    default:
+        return causaDiErrno(numeroErrore);
     }
 }
 
@@ -139,6 +153,8 @@ QString parole(std::optional<Causa> causa, const QString& testoSistema)
     return causa ? TestoCausa(*causa) : testoSistema;
 }
 
+QString testoDelSistema(int numeroErrore) { return QString::fromLocal8Bit(std::strerror(numeroErrore)); }
+
 }  // namespace
 
 void ImpostaTestoCausa(Causa causa, const QString& testo) { testi()[causa] = testo; }
@@ -147,7 +163,12 @@ QString TestoCausa(Causa causa) { return testi().value(causa); }
 
 QString CausaSistema(int numeroErrore)
 {
-    return parole(causaDiErrno(numeroErrore), QString::fromLocal8Bit(std::strerror(numeroErrore)));
+    return parole(causaDiErrno(numeroErrore), testoDelSistema(numeroErrore));
+}
+
+QString CausaDispositivo(int numeroErrore)
+{
+    return parole(causaDiDispositivo(numeroErrore), testoDelSistema(numeroErrore));
 }
 
 QString CausaMotore(int risultato, int numeroErrore, const QString& testoMotore)

@@ -26,7 +26,9 @@ enum class Causa {
     DocumentoTroppoGrande,   // the document is larger than the printing system takes
     LimiteStampe,            // a print quota, or the number of documents waiting, is at its limit
     StampaOccupata,          // the printing system is busy for now
-    StampaAnnullata          // the job was cancelled in the printing system while it was sent
+    StampaAnnullata,         // the job was cancelled in the printing system while it was sent
+    NessunDispositivo,       // no device answers behind a device's name (none connected, or it went)
+    ErroreDispositivo        // a device answers its opening with an input/output error
 };
 
 // The program's words for a cause, in the user's language (set with the language; Italian until then).
@@ -35,6 +37,9 @@ QString TestoCausa(Causa causa);
 
 // A failed system call's error number (errno).
 QString CausaSistema(int numeroErrore);
+// A device's error number at its opening (a serial port): the causes a device gives, in the
+// program's words; any other as CausaSistema.
+QString CausaDispositivo(int numeroErrore);
 // A database engine's result code, with the system error behind it (0: none) and the engine's text.
 QString CausaMotore(int risultato, int numeroErrore, const QString& testoMotore);
 // A printing system's status (an IPP status) with its text: for a status a user can meet, the

@@ -5,7 +5,6 @@
 #include "core/Globali.h"
 #include "link/SessioneProgresso.h"
 #include "link/frmProgress.h"
-#include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
 #include "transmitters/ComandiChiave.h"
 #include "transmitters/frmMessVirt.h"
@@ -64,6 +63,45 @@ void avanza(SessioneProgresso& sessione, const QString& perc)
     eventi();
 }
 
+void creaTabellaCodici(dao::Database& db)
+{
+    db.createTable(QStringLiteral("Codici"), {FieldDef::of("Codice", FieldType::Long), FieldDef::text("Stato", 1)});
+}
+
+// Fills a new key database from the key, one row per code in code order: every code free for a
+// fresh key (its memory is not read), the states of the bitmaps for a used one. False when a bitmap
+// word cannot be read: what was written is rolled back.
+bool riempiDbKey(dao::Database& db, const InfoKey& info, ui::ChildWindow* finestra)
+{
+    const int totale = info.fine - info.inizio + 1;
+    SessioneProgresso sessione(finestra, capCreazioneDbChiave, {.fermabile = false});
+    sessione.Inizia(totale);
+    db.execute(QStringLiteral("BEGIN"));
+    const auto aggiungi = [&](int32_t codice, char stato) {
+        db.execute(QStringLiteral("INSERT INTO Codici (Codice, Stato) VALUES (?, ?)"),
+                   {codice, QString(QChar::fromLatin1(stato))});
+    };
+    bool completo = true;
+    if (info.liberi == totale) {
+        for (int32_t c = info.inizio; c <= info.fine; ++c) {
+            aggiungi(c, '0');
+            avanza(sessione, percentuale(c - info.inizio, info.fine - info.inizio));
+        }
+    } else {
+        std::array<char, CodiciPerParola> stati{};
+        int32_t c = info.inizio;
+        for (int offset = 0; completo && c <= info.fine && offset <= UltimoOffset; offset += 4) {
+            completo = leggiParola(offset, stati);
+            for (int n = 0; completo && n < CodiciPerParola && c <= info.fine; ++n, ++c) {
+                aggiungi(c, stati[size_t(n)]);
+                avanza(sessione, percentuale(c + 1 - info.inizio, info.fine - info.inizio));
+            }
+        }
+    }
+    db.execute(completo ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    return completo;
+}
+
 }  // namespace
 
 QString PercorsoDbKey(int32_t id) { return PercorsoArchivi(QStringLiteral("Virtuali/Key%1.pgm").arg(id)); }
@@ -77,16 +115,7 @@ void CreaLstVirt()
     });
 }
 
-namespace {
-void creaDbKeyIn(const QString& path)
-{
-    dao::Database::createWhole(path, [](dao::Database& db) {
-        db.createTable(QStringLiteral("Codici"), {FieldDef::of("Codice", FieldType::Long), FieldDef::text("Stato", 1)});
-    });
-}
-}  // namespace
-
-void CreaDbKey(int32_t id) { creaDbKeyIn(PercorsoDbKey(id)); }
+void CreaDbKey(int32_t id) { dao::Database::createWhole(PercorsoDbKey(id), creaTabellaCodici); }
 
 bool EsisteDbKey(int32_t id)
 {
@@ -121,50 +150,22 @@ bool CreaDbChiave(int32_t id, InfoKey& info, ui::ChildWindow* finestra)
     InfoChiave(info);
     if (!info.Valida())
         return false;
-    // The database is filled in a file of its own and moved into place whole; the key is listed
-    // last, so a key is registered completely or not at all.
-    const QString temporaneo = PercorsoDbKey(id) + QStringLiteral(".tmp");
-    os::removeIfPresent(temporaneo);
-    creaDbKeyIn(temporaneo);
-    frmMessVirt::Chiudi();
-    const int totale = info.fine - info.inizio + 1;
-    bool completo = true;
-    {
-        SessioneProgresso sessione(finestra, capCreazioneDbChiave, {.fermabile = false});
-        sessione.Inizia(totale);
-        auto db = dao::Database::open(temporaneo);
-        db->execute(QStringLiteral("BEGIN"));
-        const auto aggiungi = [&](int32_t codice, char stato) {
-            db->execute(QStringLiteral("INSERT INTO Codici (Codice, Stato) VALUES (?, ?)"),
-                        {codice, QString(QChar::fromLatin1(stato))});
-        };
-        if (info.liberi == totale) {
-            for (int32_t c = info.inizio; c <= info.fine; ++c) {
-                aggiungi(c, '0');
-                avanza(sessione, percentuale(c - info.inizio, info.fine - info.inizio));
-            }
-        } else {
-            std::array<char, CodiciPerParola> stati{};
-            int32_t c = info.inizio;
-            for (int offset = 0; completo && c <= info.fine && offset <= UltimoOffset; offset += 4) {
-                completo = leggiParola(offset, stati);
-                for (int n = 0; completo && n < CodiciPerParola && c <= info.fine; ++n, ++c) {
-                    aggiungi(c, stati[size_t(n)]);
-                    avanza(sessione, percentuale(c + 1 - info.inizio, info.fine - info.inizio));
-                }
-            }
-        }
-        db->execute(completo ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-        db->close();
-    }
-    eventi();
-    if (!completo) {
-        os::removeIfPresent(temporaneo);
+    // The database is made whole under a temporary name and takes the place of the key's file (of
+    // an orphan left without its Lista row too) only once filled, so a failure names the key's file
+    // and leaves nothing behind. The key is listed last: it is registered completely or not at all.
+    struct ParolaNonLetta {};
+    try {
+        dao::Database::createWhole(PercorsoDbKey(id), [&](dao::Database& db) {
+            creaTabellaCodici(db);
+            frmMessVirt::Chiudi();
+            if (!riempiDbKey(db, info, finestra))
+                throw ParolaNonLetta{};
+        });
+    } catch (const ParolaNonLetta&) {
+        eventi();
         return false;
     }
-    os::removeIfPresent(PercorsoDbKey(id));  // an orphan left without its Lista row
-    os::copyFile(temporaneo, PercorsoDbKey(id));
-    os::removeIfPresent(temporaneo);
+    eventi();
     RsLstVirt->addNew();
     RsLstVirt->setValue(QStringLiteral("ID"), id);
     RsLstVirt->setValue(QStringLiteral("Etichetta"), info.etichetta);
@@ -287,12 +288,17 @@ int32_t AttivaChiave(int32_t id, InfoKey& info, ui::ChildWindow* finestra)
     TrasferimentoInCorso occupato;  // the notice and the key's database let events run
     frmMessVirt::Mostra(finestra);
     bool riuscito;
-    if (EsisteDbKey(id)) {
-        InfoChiave(info);
-        riuscito = info.Valida() && AllineaDbChiave(id, info, finestra);
-    } else {
-        info = InfoKey();
-        riuscito = CreaDbChiave(id, info, finestra);
+    try {
+        if (EsisteDbKey(id)) {
+            InfoChiave(info);
+            riuscito = info.Valida() && AllineaDbChiave(id, info, finestra);
+        } else {
+            info = InfoKey();
+            riuscito = CreaDbChiave(id, info, finestra);
+        }
+    } catch (...) {
+        frmMessVirt::Chiudi();  // the notice goes with the caller's box
+        throw;
     }
     if (riuscito)
         return id;

@@ -4,6 +4,7 @@
 #include "link/SessioneProgresso.h"
 #include "link/Trasferimento.h"
 #include "platform/dao/Dao.h"
+#include "platform/os/Files.h"
 #include "platform/os/Folders.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
@@ -12,14 +13,18 @@
 
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <cerrno>
 
 namespace {
 
-// False when the user keeps the file that is already there.
+// False when the user keeps the file that is already there. A folder of that name is no file to
+// overwrite: it is said at once, and nothing is written.
 bool SovrascritturaConsentita(const QString& file)
 {
     if (!QFileInfo::exists(file))
         return true;
+    if (QFileInfo(file).isDir())
+        os::failWithSystemError(file, EISDIR);
     return ui::MsgBox(msgFileEsiste1 + QFileInfo(file).fileName() + msgFileEsiste2, ui::Buttons::YesNo,
                       ui::Icon::Question)
            == ui::Answer::Yes;

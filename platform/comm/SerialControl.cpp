@@ -5,8 +5,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace comm {
@@ -54,32 +57,45 @@ std::optional<QSerialPort::StopBits> stopBitsOf(const QString& text)
     return std::nullopt;
 }
 
-// True when the path opens as a terminal: a serial port is one, a file, a folder or a device of
-// another kind is not.
-bool isTerminal(const QByteArray& path)
+// A failure with the system's error number behind it (0: none).
+using Failure = std::pair<OpenFailure, int>;
+
+Failure failureOfError(int error)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return true;  // it cannot be told: the system's text says why
-    const bool terminal = ::isatty(fd) == 1;
-    ::close(fd);
-    return terminal;
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENODEV:
+        return {OpenFailure::NoDevice, 0};
+    case EBUSY:  // held for its exclusive use
+        return {OpenFailure::InUse, 0};
+    default:
+        return {OpenFailure::System, error};
+    }
 }
 
-// The system reports a device another program holds (its lock file, or its exclusive use) and a
-// device the user may not open alike, as a permission error: only the device's own permissions
-// tell the two apart.
-OpenFailure failureOf(QSerialPort::SerialPortError error, const QString& device)
+// Why the device did not open, as the system answers a program that opens it as the serial control
+// does: the control's own error tells only its lock files apart, which another program holds on a
+// device that opens (it reports them, a device in exclusive use and a forbidden one alike, as a
+// permission error).
+Failure failureOf(QSerialPort::SerialPortError error, const QString& device)
 {
     const QByteArray path = QFile::encodeName(device);
     struct stat info;
-    if (error == QSerialPort::DeviceNotFoundError || ::stat(path.constData(), &info) != 0)
-        return OpenFailure::NoDevice;
-    if (::access(path.constData(), R_OK | W_OK) != 0)
-        return OpenFailure::NoPermission;
-    if (error == QSerialPort::PermissionError)
-        return OpenFailure::InUse;
-    return isTerminal(path) ? OpenFailure::Other : OpenFailure::NotSerial;
+    if (::stat(path.constData(), &info) != 0)
+        return failureOfError(errno);
+    if (!S_ISCHR(info.st_mode))
+        return {OpenFailure::NotSerial, 0};  // a file, a folder, a pipe
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failureOfError(errno);
+    termios settings;
+    const bool terminal = ::tcgetattr(fd, &settings) == 0;
+    const int cause = errno;
+    ::close(fd);
+    if (!terminal)
+        return cause == ENOTTY || cause == EINVAL ? Failure{OpenFailure::NotSerial, 0} : failureOfError(cause);
+    return {error == QSerialPort::PermissionError ? OpenFailure::InUse : OpenFailure::Other, 0};
 }
 
 }  // namespace
@@ -125,11 +141,12 @@ bool SerialControl::setSettings(const QString& settings)
 bool SerialControl::open()
 {
     failure_ = OpenFailure::None;
+    systemError_ = 0;
     if (device_.isEmpty())
         return false;
     if (port_.open(QIODevice::ReadWrite))
         return true;
-    failure_ = failureOf(port_.error(), device_);
+    std::tie(failure_, systemError_) = failureOf(port_.error(), device_);
     return false;
 }
 

@@ -18,11 +18,12 @@ QString DispositivoPorta(int n);
 // Why a port did not open.
 enum class OpenFailure {
     None,
-    InUse,         // another program holds the device
-    NoDevice,      // the device is not there (an unplugged adapter)
-    NoPermission,  // the user may not read and write the device
-    NotSerial,     // the device is not a serial port (a file, a folder, a device of another kind)
-    Other,         // the system's text (errorString) says why
+    InUse,      // another program holds the device
+    NoDevice,   // the device is not there (an unplugged adapter)
+    NotSerial,  // the device is not a serial port (a file, a folder, a device of another kind)
+    System,     // the device refused its opening: systemError() says why (no permission, no device
+                // behind the name, an input/output error, ...)
+    Other,      // the serial control's text (errorString) says why
 };
 
 class SerialControl {
@@ -37,6 +38,7 @@ public:
     // openFailure() then says why.
     bool open();
     OpenFailure openFailure() const { return failure_; }
+    int systemError() const { return systemError_; }  // the error number of a System failure
     QString errorString() const { return port_.errorString(); }
     QString device() const { return device_; }  // the path behind the port number
     void close();
@@ -59,6 +61,7 @@ private:
     int number_ = 0;
     QString device_;
     OpenFailure failure_ = OpenFailure::None;
+    int systemError_ = 0;
 };
 
 }  // namespace comm

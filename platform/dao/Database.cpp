@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace dao {
 
@@ -31,6 +33,19 @@ sqlite3* openHandle(const QString& path, int flags, const QString& nome = {})
     }
     waitForHeldFiles(db);
     return db;
+}
+
+// A new database file, made empty by the program itself: refused a new file, the engine tries to
+// open it for reading only and then reports it as not there. A folder that refuses the file
+// (read-only, not the user's to change, a full disk) is told here with its own cause; the engine
+// takes the empty file for a new database.
+void makeEmptyFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw DaoError(ErrCannotOpen,
+                       QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), platform::CausaSistema(errno)));
+    ::close(fd);
 }
 
 void execRaw(sqlite3* db, const char* sql)
@@ -389,8 +404,10 @@ std::shared_ptr<Database> Database::create(const QString& path)
 {
     if (QFileInfo::exists(path))
         throw DaoError(ErrDatabaseExists, QStringLiteral("Database already exists."));
-    sqlite3* db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+    makeEmptyFile(path);
+    sqlite3* db = nullptr;
     try {
+        db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
         applyKey(db);
         configure(db);
     } catch (...) {

@@ -51,23 +51,22 @@ std::filesystem::path toPath(const QString& path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
+// Deletes the file at `path` when there is one. A read-only disk refuses the deletion of a name
+// that is not there too, and a name beyond the folder's limit (the companion of a file whose name
+// is near it) cannot be there: only a file that stays is a failure.
 void removeOne(const QString& path)
 {
     std::error_code error;
     std::filesystem::remove(toPath(path), error);
-    if (error)
+    struct stat info;
+    if (error && ::lstat(QFile::encodeName(path).constData(), &info) == 0)
         failWithSystemError(path, error.value());
 }
 
 void removeCompanions(const QString& path)
 {
-    for (const QString& companion : companionsOf(path)) {
-        std::error_code error;
-        std::filesystem::remove(toPath(companion), error);
-        // A file whose name is near the folder's limit can have no companion on disk.
-        if (error && error.value() != ENAMETOOLONG)
-            failWithSystemError(companion, error.value());
-    }
+    for (const QString& companion : companionsOf(path))
+        removeOne(companion);
 }
 
 // The longest name the folder of `path` takes, in bytes.

@@ -17,6 +17,7 @@
 #include "tests/support/FileTenuto.h"
 #include "tests/support/ProgrammaAvviato.h"
 #include "tests/support/QtPrint.h"
+#include "tests/support/SpazioProprio.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -254,6 +255,24 @@ TEST(Avvio, LeftoverWorkingCopiesJournalsAndTemporaryFilesOfAnEarlierRunAreDelet
         EXPECT_FALSE(QFileInfo::exists(PercorsoDati(file))) << file.toStdString();
     for (const QString& file : tenuti)
         EXPECT_TRUE(QFileInfo::exists(PercorsoDati(file))) << file.toStdString();
+}
+
+// A folder of keys on a read-only disk holds no start back: the working copy that the start
+// deletes is not there, and a read-only disk refusing the deletion of a name that is not there too
+// changes nothing. The main window opens without a box.
+TEST(Avvio, AReadOnlyFolderOfKeysWithoutAWorkingCopyLeftLetsTheProgramStart)
+{
+    if (RipetutoInSpazioProprio())
+        return;
+    ProgrammaAvviato programma;
+    programma.primoAvvio();
+    SolaLetturaMontata solaLettura(programma.dati("Archivi/Virtuali"));
+    if (!solaLettura.montata())
+        GTEST_SKIP() << "the system lets no folder be made read-only here";
+    ui::MsgBoxScript script;  // no box at all
+    programma.avvia();
+    ASSERT_FALSE(programma.terminato());
+    EXPECT_TRUE(programma.principale()->mnuInstall->isEnabled());
 }
 
 // The program starts with no field mandatory; the file waits, untouched, for the user to save

@@ -134,29 +134,46 @@ TEST(UnProgrammaPerCartella, TheStartLeavesTheJournalOfAChangeAnotherProgramHasU
 }
 
 // A data folder the program may not write in (a disk mounted read-only, the whole folder or only its
-// archive folder) stops the start naming the data folder, with the cause and the way on, in the
-// language stored in Setup.ini: the language is read before the folder is locked or written.
-TEST(UnProgrammaPerCartella, ADataFolderThatCannotBeWrittenIsToldInTheUsersLanguageWithTheWayOn)
+// archive folder) stops the start naming the folder that refuses writing, with the cause and the way
+// on, in the language stored in Setup.ini: the language is read before the folder is locked or
+// written. A data folder still to be made names the folder it would be made in.
+TEST(UnProgrammaPerCartella, AFolderThatCannotBeWrittenIsNamedInTheUsersLanguageWithTheWayOn)
 {
     ProgrammaAvviato programma;
     programma.primoAvvio();
     ScriviSetup("LINGUA", "LINGUA=3");
-    const QString atteso = "'" + QDir::toNativeSeparators(programma.dati()) +
-                           "' : le programme ne peut pas écrire dans son dossier des données : le fichier ou son "
-                           "dossier est en lecture seule.\r\nRendre le dossier (ou le disque qui le contient) "
-                           "modifiable, ou démarrer le programme avec la variable XDG_DATA_HOME sur un dossier où "
-                           "vous pouvez écrire.";
+    const QString francese = "' : le programme ne peut pas écrire dans ce dossier, dont il a besoin pour ses données : le "
+                             "fichier ou son dossier est en lecture seule.\r\nRendre le dossier (ou le disque qui le "
+                             "contient) modifiable, ou démarrer le programme avec la variable XDG_DATA_HOME sur un "
+                             "dossier où vous pouvez écrire.",
+                  italiano = "': il programma non può scrivere in questa cartella, che gli serve per i suoi dati: il file "
+                             "o la sua cartella è di sola lettura.\r\nRendere scrivibile la cartella (o il disco che la "
+                             "contiene), oppure avviare il programma con la variabile XDG_DATA_HOME su una cartella in "
+                             "cui si può scrivere.";
+    const QString sopra = QFileInfo(programma.dati()).absolutePath();
+    const struct {
+        QString solaLettura;
+        bool senzaCartellaDati;  // none yet: no language stored either
+        QString atteso;
+    } casi[] = {
+        {programma.dati(), false, "'" + QDir::toNativeSeparators(programma.dati()) + francese},
+        {programma.dati("Archivi"), false, "'" + QDir::toNativeSeparators(programma.dati("Archivi")) + francese},
+        {sopra, true, "'" + QDir::toNativeSeparators(sopra) + italiano},
+    };
     ImpostaLingua(1);
     AzzeraStato();
-    for (const QString& solaLettura : {programma.dati(), programma.dati("Archivi")}) {
-        const EsitoFiglio esito = SuCartellaMontata(solaLettura, [&](const RendiSolaLettura& blocca, const RendiSolaLettura&) {
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.solaLettura.toStdString());
+        if (caso.senzaCartellaDati)
+            QDir(programma.dati()).removeRecursively();
+        const EsitoFiglio esito = SuCartellaMontata(caso.solaLettura, [&](const RendiSolaLettura& blocca, const RendiSolaLettura&) {
             blocca();
             Main();
         });
         if (!esito.preparato)
             GTEST_SKIP() << "the system allows no user namespaces";
-        ASSERT_TRUE(esito.finito) << solaLettura.toStdString();
-        EXPECT_EQ(esito.errore.toStdString(), atteso.toStdString()) << solaLettura.toStdString();
+        ASSERT_TRUE(esito.finito);
+        EXPECT_EQ(esito.errore.toStdString(), caso.atteso.toStdString());
     }
     ImpostaLingua(1);
 }

@@ -13,8 +13,10 @@
 #include "tests/transfer/CodiciFixture.h"
 #include "tests/transfer/MemoriaFixture.h"
 #include "transmitters/DbChiave.h"
+#include "transmitters/frmMessVirt.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -84,11 +86,15 @@ protected:
     // The list of two codes opened with key 22 (codes 400000 to 400049, labelled) in the programmer.
     frmLstMan* apriConChiave()
     {
+        chiaveELista();
+        return apriLista();
+    }
+    void chiaveELista()
+    {
         auto key = sim::VirtualKey::fresh(22, 400000, 400049);
         key.setLabel(QStringLiteral("UFFICIO"));
         chiave.plug(key);
         listaDiDue();
-        return apriLista();
     }
     void listaDiDue() { ScriviCodici(archivio(), {{1, "1001", "X   "}, {2, "1002", " X  "}}); }
 
@@ -434,6 +440,52 @@ TEST_F(ListaManutentori, ClosingTheProgramUnderTheReportAsksNothing)
     ASSERT_TRUE(w->objMessage);
     EXPECT_TRUE(ui::ChildWindow::UnloadAllChildren());
     EXPECT_FALSE(frmLstMan::Aperta());
+}
+
+// A key whose registration cannot write the key's file (a folder of keys that refuses writing, a
+// disk that fills up while the codes go in) names that file, the one the user can find, and leaves
+// nothing half made beside it; the list opened again once the cause is gone registers the key.
+TEST_F(ListaManutentori, AKeyThatCannotBeRegisteredNamesItsFileAndIsRegisteredOnceTheCauseIsGone)
+{
+    ScegliLingua(4);
+    const QString fileChiave = PercorsoDbKey(22);
+    const struct {
+        const char* caso;
+        platform::Causa causa;
+        std::function<std::shared_ptr<void>()> prepara;  // nullptr: the cause cannot be set up here
+    } casi[] = {
+        {"a folder of keys that refuses writing", platform::Causa::Permesso,
+         [&]() -> std::shared_ptr<void> {
+             auto cartella = std::make_shared<Immutabile>(dati.archivi("Virtuali"));
+             return cartella->rifiuta() ? cartella : nullptr;
+         }},
+        {"a disk that fills up as the codes go in", platform::Causa::DiscoPieno,
+         [&]() -> std::shared_ptr<void> { return std::make_shared<DiscoCheSiRiempie>(fileChiave, 2); }},
+    };
+    chiaveELista();
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        {
+            const std::shared_ptr<void> causa = caso.prepara();
+            if (!causa)
+                continue;
+            boxes.expect(ui::Answer::OK, "'" + QDir::toNativeSeparators(fileChiave) + "': " + platform::TestoCausa(caso.causa));
+            apriLista();
+            boxes.verify();
+        }
+        EXPECT_FALSE(frmLstMan::Aperta());
+        EXPECT_FALSE(frmMessVirt::Aperto()) << "the notice goes with the box";
+        EXPECT_EQ(QDir(dati.archivi("Virtuali")).entryList(QDir::Files | QDir::Hidden), QStringList{"LstVirt.pgm"});
+        EXPECT_FALSE(EsisteDbKey(22));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmLstMan* w = apriLista();
+    ASSERT_EQ(frmLstMan::Aperta(), w);
+    EXPECT_TRUE(EsisteDbKey(22));
+    frmAddCod* dlg = aggiungi(w);
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(dlg->txtCodVirtDisp->text(), QStringLiteral("50"));
+    dlg->cmdAnnulla->click();
 }
 
 namespace {

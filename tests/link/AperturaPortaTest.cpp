@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 using ui::Answer;
@@ -135,13 +138,36 @@ TEST_F(AperturaPortaTest, AMissingOrForbiddenDeviceIsNamedAsSuchNotCalledOpen)
     }
 }
 
-// A device that opens but is not a serial port (a device of another kind, a file, a folder), a
-// cause other than missing, forbidden or held, is said as such in the user's language, naming it.
-TEST_F(AperturaPortaTest, ADeviceThatIsNotASerialPortIsSaidAsSuch)
+namespace {
+
+// The test program lets go of its terminal, as a program started from the desktop has none:
+// /dev/tty then names no device.
+void senzaTerminale()
+{
+    const int terminale = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+    if (terminale < 0)
+        return;
+    if (getsid(0) != getpid())  // a session leader would hang up the programs of its terminal
+        ::ioctl(terminale, TIOCNOTTY);
+    ::close(terminale);
+}
+
+}  // namespace
+
+// A device that cannot be opened for a cause other than missing or held (not a serial port: a
+// device of another kind, a file, a folder; no device behind its name; an input/output error) is
+// said as such in the user's language, naming it, not in the system's English.
+TEST_F(AperturaPortaTest, ADeviceThatCannotBeOpenedIsSaidInTheUsersWords)
 {
     QTemporaryDir cartella;
     const QString file = cartella.filePath("ttyUSB0");
     QFile(file).open(QIODevice::WriteOnly);
+    senzaTerminale();
+    // A terminal whose other side is not unlocked yet answers its opening with an input/output error.
+    const int primario = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(primario, 0);
+    ASSERT_EQ(grantpt(primario), 0);
+    const QString bloccato = QString::fromLocal8Bit(ptsname(primario));
     const struct {
         QString dispositivo;
         int16_t lingua;
@@ -156,6 +182,13 @@ TEST_F(AperturaPortaTest, ADeviceThatIsNotASerialPortIsSaidAsSuch)
         {cartella.path(), 4,
          "ACHTUNG! Der gewählte COM- Anschluss kann nicht geöffnet werden: '" + cartella.path() +
              "': das Gerät ist kein serieller Anschluss\r\nEinen anderen seriellen Anschluss wählen!"},
+        {"/dev/tty", 3,
+         "ATTENTION! Le port COM sélectionné ne peut pas être ouvert : '/dev/tty' : aucun périphérique ne répond à ce "
+         "nom : il n'est pas branché, ou il a été débranché\r\nSélectionner un autre port sériel!"},
+        {bloccato, 4,
+         "ACHTUNG! Der gewählte COM- Anschluss kann nicht geöffnet werden: '" + bloccato +
+             "': das Gerät antwortet mit einem Ein-/Ausgabefehler: hinter dem Anschluss steht keine Hardware, oder das "
+             "Gerät ist defekt oder wurde getrennt\r\nEinen anderen seriellen Anschluss wählen!"},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.dispositivo.toStdString());
@@ -166,9 +199,11 @@ TEST_F(AperturaPortaTest, ADeviceThatIsNotASerialPortIsSaidAsSuch)
         script.expect(Answer::OK, caso.testo);
         CaricaTrasporto();
         script.verify();
+        EXPECT_EQ(script.shown().at(0).text.toStdString(), caso.testo.toStdString());
         EXPECT_EQ(script.shown().at(0).icon, ui::Icon::Critical);
         EXPECT_FALSE(PortaAperta);
         frmCom::Scarica();
     }
+    ::close(primario);
     ImpostaLingua(1);
 }

@@ -48,6 +48,13 @@ TEST(Causa, WhatAUserCanActOnIsSaidInTheirLanguageAloneWithoutTheSystemsEnglish)
         {"a damaged database", [] { return CausaMotore(SQLITE_NOTADB, 0, "file is not a database"); },
          "le fichier est endommagé ou n'a pas été écrit avec le mot de passe des fichiers de ce programme"},
         {"another system error keeps the system's text", [] { return CausaSistema(EIO); }, sistema(EIO)},
+        {"no device behind a device's name", [] { return CausaDispositivo(ENXIO); },
+         "aucun périphérique ne répond à ce nom : il n'est pas branché, ou il a été débranché"},
+        {"a device's input/output error", [] { return CausaDispositivo(EIO); },
+         "le périphérique répond par une erreur d'entrée/sortie : il n'y a pas de matériel derrière le port, ou le "
+         "périphérique est défectueux ou a été débranché"},
+        {"a device the user may not open", [] { return CausaDispositivo(EACCES); }, refuse},
+        {"another error of a device keeps the system's text", [] { return CausaDispositivo(ENOMEM); }, sistema(ENOMEM)},
     };
     for (const CasoCausa& c : casi)
         EXPECT_EQ(c.causa(), c.atteso) << c.caso;

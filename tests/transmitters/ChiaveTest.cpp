@@ -8,6 +8,7 @@
 #include "transmitters/frmLabelVirt.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -166,7 +167,9 @@ TEST_F(KeyTest, UnreadableBitmapWordLeavesNoHalfRegisteredKey)
     EXPECT_FALSE(CreaDbChiave(7, info, nullptr));
     EXPECT_EQ(listRows(), 0);
     EXPECT_EQ(DataFolder::read(PercorsoDbKey(7)), QByteArray("orphan"));
-    EXPECT_FALSE(QFileInfo::exists(PercorsoDbKey(7) + ".tmp"));
+    EXPECT_EQ(QDir(QFileInfo(PercorsoDbKey(7)).path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"Key7.pgm", "LstVirt.pgm"}))
+        << "nothing half made stays beside the key's file";
 
     // With the word readable again, the orphan file is replaced by a complete database.
     chiave.repairWords();

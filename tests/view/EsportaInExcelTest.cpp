@@ -192,6 +192,25 @@ TEST_F(EsportaInExcelTest, TheOverwriteQuestionNamesTheFileAndOnlyYesReplacesIt)
     EXPECT_EQ(fileNellaCartella(), QStringList{"Aurora.xlsx"});
 }
 
+// A folder standing at the name is no file to overwrite: it is said at once, in the user's language,
+// and nothing is asked or written.
+TEST_F(EsportaInExcelTest, AFolderAtTheChosenNameIsSaidAtOnceWithoutAskingToOverwrite)
+{
+    ScegliLingua(3);
+    const QString dossier = cartella() + "/dossier.xlsx";
+    QDir().mkpath(dossier);
+    ui::MsgBoxScript script;
+    script.expectSaveFile(cartella() + "/dossier").expect(ui::Answer::OK);
+    esporta();
+    script.verify();
+    EXPECT_EQ(script.shown()[1].text, "'" + dossier + "': un dossier se trouve à la place du fichier");
+    EXPECT_EQ(script.shown()[1].icon, ui::Icon::None);
+    EXPECT_TRUE(QDir(dossier).isEmpty());
+    EXPECT_EQ(fileNellaCartella(), QStringList{});
+    EXPECT_TRUE(vista->formEnabled());
+    EXPECT_EQ(progressoVisibile(), nullptr);
+}
+
 TEST_F(EsportaInExcelTest, NoRowsOrACancelledChoiceEndsWithoutAWord)
 {
     {
