@@ -35,7 +35,7 @@ QString fileIdProg() { return DirDati + QStringLiteral("/Archivi/Idprog.reg"); }
 
 QStringList righeSetup()
 {
-    return os::textLines(os::decodeText(os::readFile(fileSetup())));
+    return os::textLines(os::decodeText(ContenutoSetup()));
 }
 
 void scriviRigheSetup(const QString& path, const QStringList& righe)
@@ -112,6 +112,10 @@ void ScriviSetup(const QList<RigaSetup>& nuove)
     }
     scriviRigheSetup(fileSetup(), righe);
 }
+
+QByteArray ContenutoSetup() { return os::readFile(fileSetup()); }
+
+void RipristinaSetup(const QByteArray& contenuto) { os::writeFileAtomic(fileSetup(), contenuto); }
 
 int32_t LeggiIdProg()
 {

@@ -33,6 +33,11 @@ struct RigaSetup {
 // are stored or none.
 void ScriviSetup(const QList<RigaSetup>& righe);
 
+// Setup.ini as it stands, byte for byte, and putting it back in one step: settings stored as part of
+// an operation whose later step failed go back to what they were.
+QByteArray ContenutoSetup();
+void RipristinaSetup(const QByteArray& contenuto);
+
 // The number for a new installation: the stored next number, skipping numbers in use (a row of the
 // archive DbInstall, a code file or its Backup copy). Leaves Idprog.reg as it is. Throws
 // std::overflow_error above 32767.
