@@ -207,7 +207,9 @@ TEST_F(ManutenzioneWindowTest, AnUnwritableSettingsFileIsReportedAndTheWindowSta
 // not committed): OK waits for it. Let go within the wait, the installation is marked and due.
 // Still held after the wait, the archive is named in use in the user's language, the window stays,
 // no mark changes and nothing is due to be announced; the other program's commit succeeds, and OK
-// again marks the installation.
+// again marks the installation. The wait that the shell's release falls within is far longer than
+// the release, so that a loaded machine cannot make it fall after; OK then ends as soon as the
+// shell lets go.
 TEST_F(ManutenzioneWindowTest, OkWaitsForAWriteAnotherProgramHasUnderWayThenNamesTheArchiveInUse)
 {
     const QString archivio = dati.archivi("LstInstall.pgm");
@@ -215,7 +217,7 @@ TEST_F(ManutenzioneWindowTest, OkWaitsForAWriteAnotherProgramHasUnderWayThenName
         SCOPED_TRACE(entroLAttesa ? "let go within the wait" : "held past the wait");
         DbInstall->execute("UPDATE Installazioni SET Manut = ' ', Nome = 'Bianchi'");
         ManutScaduta = false;
-        AttesaBreve attesa(600);
+        AttesaBreve attesa(entroLAttesa ? 60000 : 300);
         ApriLstInstall();
         frmManutenzione& w = apri("GIORNI=99", "NOTI=SI");
         FileTenuto shell(archivio, "UPDATE Installazioni SET Nome = 'Neri';", FileTenuto::Presa::Scrittura);
