@@ -35,7 +35,7 @@ QString fileIdProg() { return DirDati + QStringLiteral("/Archivi/Idprog.reg"); }
 
 QStringList righeSetup()
 {
-    return os::textLines(os::decodeText(os::readFile(fileSetup())));
+    return os::textLines(os::decodeText(ContenutoSetup()));
 }
 
 void scriviRigheSetup(const QString& path, const QStringList& righe)
@@ -92,19 +92,30 @@ int16_t LeggiSetupIntero(const QString& key)
 
 void ScriviSetup(const QString& key, const QString& text)
 {
-    const QString cerca = key + u'=';
+    ScriviSetup({{key, text}});
+}
+
+void ScriviSetup(const QList<RigaSetup>& nuove)
+{
     QStringList righe = righeSetup();
-    bool cambiato = false;
-    for (QString& riga : righe) {
-        if (riga.contains(cerca)) {
-            riga = text;
-            cambiato = true;
+    for (const RigaSetup& nuova : nuove) {
+        const QString cerca = nuova.key + u'=';
+        bool cambiato = false;
+        for (QString& riga : righe) {
+            if (riga.contains(cerca)) {
+                riga = nuova.text;
+                cambiato = true;
+            }
         }
+        if (!cambiato)
+            righe << nuova.text;  // a file missing the key gets its line: the setting is stored, not dropped
     }
-    if (!cambiato)
-        righe << text;  // a file missing the key gets its line: the setting is stored, not dropped
     scriviRigheSetup(fileSetup(), righe);
 }
+
+QByteArray ContenutoSetup() { return os::readFile(fileSetup()); }
+
+void RipristinaSetup(const QByteArray& contenuto) { os::writeFileAtomic(fileSetup(), contenuto); }
 
 int32_t LeggiIdProg()
 {
@@ -163,23 +174,21 @@ QString StampanteScelta()
     return QUrl::fromPercentEncoding(LeggiSetup(chiaveStampante).toUtf8());
 }
 
-void ScriviNomeStampante(const QString& nome)
+RigaSetup rigaNomeStampante(const QString& nome)
 {
-    ScriviSetup(chiaveStampante, chiaveStampante + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(nome)));
+    return {chiaveStampante, chiaveStampante + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(nome))};
 }
 
-void ScriviIndiceStampante(int16_t indice)
+RigaSetup rigaIndiceStampante(int16_t indice)
 {
-    ScriviSetup(QStringLiteral("PRN"), QStringLiteral("PRN=%1").arg(indice));
+    return {QStringLiteral("PRN"), QStringLiteral("PRN=%1").arg(indice)};
 }
 
 }  // namespace
 
 void ScriviStampanteScelta(int16_t indice, const QString& nome)
 {
-    // The name first: a start after a write cut short between the two goes by the name.
-    ScriviNomeStampante(nome);
-    ScriviIndiceStampante(indice);
+    ScriviSetup({rigaNomeStampante(nome), rigaIndiceStampante(indice)});
 }
 
 void VerificaStampante()
@@ -195,11 +204,14 @@ void VerificaStampante()
         Stampante = IndiceStampanteDefault();
     if (Stampante == -1)
         return;  // no printer installed: PRN and the name stay for when one is
+    QList<RigaSetup> righe;
     if (Stampante != letto)
-        ScriviIndiceStampante(Stampante);
+        righe << rigaIndiceStampante(Stampante);
     if (scelta.isEmpty())
-        ScriviNomeStampante(nomi.at(Stampante));
-    else if (!nomi.contains(scelta))  // the name stays: the printer is used again once it is back
+        righe << rigaNomeStampante(nomi.at(Stampante));
+    if (!righe.isEmpty())
+        ScriviSetup(righe);
+    if (!scelta.isEmpty() && !nomi.contains(scelta))  // the name stays: the printer is used again once it is back
         ui::MsgBox(msgStampanteSceltaAssente.arg(scelta, nomi.at(Stampante)), ui::Buttons::OK, ui::Icon::Exclamation);
     printer::setCurrent(Stampante);
 }

@@ -3,6 +3,7 @@
 // and the 128-byte record files Archivi/Impost.reg (mandatory customer-data fields) and
 // Archivi/Idprog.reg (the next installation number). A missing Setup.ini, or a short or damaged
 // .reg file, throws os::FileError naming the file.
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -21,6 +22,21 @@ int16_t LeggiSetupIntero(const QString& key);
 // Replaces every line containing key + "=" by text, the whole new line; a key without a line gets
 // text as a new last line. Setup.ini is replaced in one step: it is never missing or half written.
 void ScriviSetup(const QString& key, const QString& text);
+
+// A key and the whole line that replaces its lines.
+struct RigaSetup {
+    QString key;
+    QString text;
+};
+
+// Several settings of one choice, stored together: Setup.ini is written once, so that all of them
+// are stored or none.
+void ScriviSetup(const QList<RigaSetup>& righe);
+
+// Setup.ini as it stands, byte for byte, and putting it back in one step: settings stored as part of
+// an operation whose later step failed go back to what they were.
+QByteArray ContenutoSetup();
+void RipristinaSetup(const QByteArray& contenuto);
 
 // The number for a new installation: the stored next number, skipping numbers in use (a row of the
 // archive DbInstall, a code file or its Backup copy). Leaves Idprog.reg as it is. Throws

@@ -4,6 +4,7 @@
 // year × 365 + (month − 1) × 30 + day.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 // Day count of the second date minus that of the first; both dates month first (mm-dd-yyyy).
 int32_t GiorniTraDate(const QString& primaData, const QString& secondaData);
@@ -19,3 +20,9 @@ bool ScadutaManut(const QString& dataMod, int16_t giorni);
 // changed and ManutScaduta stays as it was, so that no list of due installations is announced
 // from marks the scan could not write.
 void VerificaManutenzioni();
+
+// The same scan under `giorni` days, joined by the step that stores them (the settings the days
+// come from): `primaDellaConferma` runs once every mark is written and before the marks are
+// committed, also when there is nothing to mark. When it throws, or the commit fails after it, no
+// mark changes and the error goes on to the caller, who undoes what the step stored.
+void VerificaManutenzioniConGiorni(int16_t giorni, const std::function<void()>& primaDellaConferma);

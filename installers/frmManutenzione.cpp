@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -131,6 +132,10 @@ bool frmManutenzione::eventFilter(QObject* watched, QEvent* event)
     return ui::ChildWindow::eventFilter(watched, event);
 }
 
+// The days and the notice are stored together with the marks they give, or not at all: the scan
+// marks the archive under the days typed, Setup.ini takes both settings in one write, and only then
+// are the marks committed. A failure of either step leaves Setup.ini and the marks as they were (the
+// settings put back when the commit fails after them) and keeps the window with what was typed.
 void frmManutenzione::cmdOk_Click()
 {
     if (txtGiorni->text().isEmpty()) {
@@ -138,13 +143,37 @@ void frmManutenzione::cmdOk_Click()
         txtGiorni->setFocus();
         return;
     }
-    // An archive that cannot be marked (another program holding it past the wait) is named and the
-    // window stays for OK again: no list of due installations comes from marks left unwritten.
-    if (!ui::Protetto([&] {
-        ScriviSetup(QStringLiteral("GIORNI"), QStringLiteral("GIORNI=") + txtGiorni->text());
-        ScriviSetup(QStringLiteral("NOTI"), chkNoti->isChecked() ? QStringLiteral("NOTI=SI") : QStringLiteral("NOTI=NO"));
-        VerificaManutenzioni();
-    }, ui::Icon::Critical))
+    const QList<RigaSetup> impostazioni = {
+        {QStringLiteral("GIORNI"), QStringLiteral("GIORNI=") + txtGiorni->text()},
+        {QStringLiteral("NOTI"), chkNoti->isChecked() ? QStringLiteral("NOTI=SI") : QStringLiteral("NOTI=NO")},
+    };
+    std::optional<QByteArray> setupPrima;  // Setup.ini as it was, once the settings may have reached it
+    try {
+        const QByteArray prima = ContenutoSetup();
+        VerificaManutenzioniConGiorni(static_cast<int16_t>(ValoreNumerico(txtGiorni->text())), [&] {
+            setupPrima = prima;  // before the write: one that fails after its rename has changed the file
+            ScriviSetup(impostazioni);
+        });
+    } catch (const std::exception& e) {
+        nonMemorizzate(e, setupPrima);
         return;
+    }
     Unload();
+}
+
+// An archive that cannot be marked (another program holding it past the wait, a full disk) or a
+// Setup.ini that cannot be written is named; no list of due installations comes from marks left
+// unwritten. Settings already stored go back, and are said as kept only when they cannot.
+void frmManutenzione::nonMemorizzate(const std::exception& e, const std::optional<QByteArray>& setupPrima)
+{
+    if (setupPrima) {
+        try {
+            if (ContenutoSetup() != *setupPrima)
+                RipristinaSetup(*setupPrima);
+        } catch (const std::exception& ripristino) {
+            ui::MostraErrore(e, msgImpostazioniSenzaLista.arg(ui::TestoErrore(ripristino)), ui::Icon::Critical);
+            return;
+        }
+    }
+    ui::MostraErrore(e, msgImpostazioniNonMemorizzate, ui::Icon::Critical);
 }

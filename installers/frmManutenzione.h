@@ -1,10 +1,13 @@
 #pragma once
 // The maintenance settings: after how many days (1 to 1000) an installation is due, and whether
 // the program announces the due installations by itself. OK stores both in Setup.ini (GIORNI,
-// NOTI) and marks the archive again at once.
+// NOTI) and marks the archive again at once, all or nothing.
 #include "platform/ui/ChildWindow.h"
 
+#include <QByteArray>
 #include <QPointer>
+#include <exception>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -34,6 +37,7 @@ private:
     void CaricaLingua();
     void txtGiorni_Change();
     void cmdOk_Click();
+    void nonMemorizzate(const std::exception& e, const std::optional<QByteArray>& setupPrima);
 
     static QPointer<frmManutenzione> aperta_;
 };

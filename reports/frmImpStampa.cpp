@@ -84,7 +84,7 @@ void frmImpStampa::cmdOk_Click()
         try {
             ScriviStampanteScelta(static_cast<int16_t>(indice), cmbStampanti->currentText());
         } catch (const std::exception& errore) {
-            ui::MostraErrore(errore);
+            ui::MostraErrore(errore, msgImpostazioniNonMemorizzate);
             return;  // the choice stays unstored and unapplied; ANNULLA leaves
         }
         printer::setCurrent(indice);

@@ -178,8 +178,8 @@ void frmImpData::avanzaContatore()
     if (!daContatore_ || contatoreAvanzato_)
         return;
     contatorePrima_ = LeggiIdProg();
+    contatoreAvanzato_ = true;  // before: a write that fails after its rename (the folder's sync) has moved it
     IncIdProg();
-    contatoreAvanzato_ = true;
 }
 
 // Undoes the code database and the counter of a try that failed. What cannot be undone now (the

@@ -44,6 +44,11 @@ void MostraErrore(const std::exception& e, Icon icon)
     MsgBox(TestoErrore(e), Buttons::OK, icon);
 }
 
+void MostraErrore(const std::exception& e, const QString& esito, Icon icon)
+{
+    MsgBox(TestoErrore(e) + QStringLiteral("\r\n\r\n") + esito, Buttons::OK, icon);
+}
+
 bool Protetto(const std::function<void()>& passo, Icon icon)
 {
     try {

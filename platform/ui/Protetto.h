@@ -22,6 +22,8 @@ bool Protetto(const std::function<void()>& passo, Icon icon = Icon::None);
 QString TestoErrore(const std::exception& e);
 // Shows it in a plain box with OK, as every handler does.
 void MostraErrore(const std::exception& e, Icon icon = Icon::None);
+// The same, followed in the box by what the error left done and undone (`esito`).
+void MostraErrore(const std::exception& e, const QString& esito, Icon icon = Icon::None);
 // The program's words for an unexpected error in its language: `inFinestra` has %1 for the
 // caption of the window.
 void ImpostaTestiErroreImprevisto(const QString& senzaFinestra, const QString& inFinestra);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QtEndian>
+#include <functional>
 #include <utility>
 #include <gtest/gtest.h>
 
@@ -127,19 +128,28 @@ TEST_F(SetupTest, ReplacingAKeyRewritesEveryLineHoldingItAndLeavesNoTemporaryFil
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Setup.ini"}));
 }
 
-// A setting is saved by writing Setup.ini once: one rename puts it in place, and the folder is
-// synced after it, so the setting is on disk when ScriviSetup returns.
-TEST_F(SetupTest, ASettingIsWrittenOnceAndItsFolderSyncedAfterTheRename)
+// A setting, or several of one choice, is saved by writing Setup.ini once: one rename puts it in
+// place, and the folder is synced after it, so the settings are on disk together when ScriviSetup
+// returns.
+TEST_F(SetupTest, SettingsAreWrittenOnceAndTheirFolderSyncedAfterTheRename)
 {
-    writeSetup("COM=1\r\nLINGUA=\r\n");
-    QStringList passi;
-    os::setDiskObserver([&](os::DiskStep step, const QString& path) {
-        passi << (step == os::DiskStep::Renamed ? "renamed " : "synced ") + path;
-    });
-    ScriviSetup("COM", "COM=3");
-    os::setDiskObserver({});
-    EXPECT_EQ(passi, QStringList({"renamed " + dir.path("Setup.ini"), "synced " + QDir(dir.path()).absolutePath()}));
-    EXPECT_EQ(read("Setup.ini"), "COM=3\r\nLINGUA=\r\n");
+    const struct { const char* caso; std::function<void()> scrivi; const char* dopo; } casi[] = {
+        {"one setting", [] { ScriviSetup("COM", "COM=3"); }, "COM=3\r\nLINGUA=\r\n"},
+        {"several, one of them new", [] { ScriviSetup({{"NOTI", "NOTI=NO"}, {"COM", "COM=4"}}); },
+         "COM=4\r\nLINGUA=\r\nNOTI=NO\r\n"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        writeSetup("COM=1\r\nLINGUA=\r\n");
+        QStringList passi;
+        os::setDiskObserver([&](os::DiskStep step, const QString& path) {
+            passi << (step == os::DiskStep::Renamed ? "renamed " : "synced ") + path;
+        });
+        c.scrivi();
+        os::setDiskObserver({});
+        EXPECT_EQ(passi, QStringList({"renamed " + dir.path("Setup.ini"), "synced " + QDir(dir.path()).absolutePath()}));
+        EXPECT_EQ(read("Setup.ini"), c.dopo);
+    }
 }
 
 // A folder where Setup.ini should be is said as such, naming it, in the user's language.
@@ -182,7 +192,7 @@ TEST_F(SetupTest, AKeyWithoutALineGetsItsLineAtTheEnd)
 }
 
 // A file of an older program holds the index alone: the start goes by it and stores the name of
-// the printer it found beside it.
+// the printer it found beside it, in the same write of Setup.ini.
 TEST_F(SetupTest, PrinterCheckAtStart)
 {
     const struct {
@@ -204,7 +214,11 @@ TEST_F(SetupTest, PrinterCheckAtStart)
     for (const auto& c : cases) {
         printer::TestCatalogue printers(c.printers, c.defaultIndex);
         writeSetup(QByteArray("COM=1\r\nPRN=") + c.prn + "\r\nLINGUA=2\r\n");
+        int scritture = 0;
+        os::setDiskObserver([&](os::DiskStep step, const QString&) { scritture += step == os::DiskStep::Renamed; });
         VerificaStampante();
+        os::setDiskObserver({});
+        EXPECT_LE(scritture, 1) << "PRN=" << c.prn << ": the index and the name in one write";
         EXPECT_EQ(Stampante, c.stampante) << "PRN=" << c.prn;
         EXPECT_EQ(read("Setup.ini"), QByteArray("COM=1\r\nPRN=") + c.prnAfter + "\r\nLINGUA=2\r\n" + c.nameAdded);
         EXPECT_EQ(printer::currentDeviceName(), c.current) << "PRN=" << c.prn;

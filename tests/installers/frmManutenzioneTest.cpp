@@ -4,7 +4,9 @@
 #include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "core/Setup.h"
+#include "installers/Manutenzione.h"
 #include "installers/frmManutenzione.h"
+#include "platform/Causa.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Files.h"
@@ -17,7 +19,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -201,7 +207,9 @@ TEST_F(ManutenzioneWindowTest, AnUnwritableSettingsFileIsReportedAndTheWindowSta
 // not committed): OK waits for it. Let go within the wait, the installation is marked and due.
 // Still held after the wait, the archive is named in use in the user's language, the window stays,
 // no mark changes and nothing is due to be announced; the other program's commit succeeds, and OK
-// again marks the installation.
+// again marks the installation. The wait that the shell's release falls within is far longer than
+// the release, so that a loaded machine cannot make it fall after; OK then ends as soon as the
+// shell lets go.
 TEST_F(ManutenzioneWindowTest, OkWaitsForAWriteAnotherProgramHasUnderWayThenNamesTheArchiveInUse)
 {
     const QString archivio = dati.archivi("LstInstall.pgm");
@@ -209,7 +217,7 @@ TEST_F(ManutenzioneWindowTest, OkWaitsForAWriteAnotherProgramHasUnderWayThenName
         SCOPED_TRACE(entroLAttesa ? "let go within the wait" : "held past the wait");
         DbInstall->execute("UPDATE Installazioni SET Manut = ' ', Nome = 'Bianchi'");
         ManutScaduta = false;
-        AttesaBreve attesa(600);
+        AttesaBreve attesa(entroLAttesa ? 60000 : 300);
         ApriLstInstall();
         frmManutenzione& w = apri("GIORNI=99", "NOTI=SI");
         FileTenuto shell(archivio, "UPDATE Installazioni SET Nome = 'Neri';", FileTenuto::Presa::Scrittura);
@@ -225,7 +233,7 @@ TEST_F(ManutenzioneWindowTest, OkWaitsForAWriteAnotherProgramHasUnderWayThenName
                 w.cmdOk->click();
                 EXPECT_EQ(script.shown().at(0).text,
                           "'" + archivio + "': die Datei wird von einem anderen Programm verwendet: erneut versuchen, "
-                          "sobald das andere Programm sie freigegeben hat");
+                          "sobald das andere Programm sie freigegeben hat\r\n\r\n" + msgImpostazioniNonMemorizzate);
             }
             ImpostaLingua(1);
             EXPECT_TRUE(frmManutenzione::Aperta());
@@ -259,7 +267,8 @@ TEST_F(ManutenzioneWindowTest, AFullDiskWhileTheMarksAreWrittenNamesTheArchiveAn
         w.cmdOk->click();
         EXPECT_TRUE(disco.pieno());
         EXPECT_EQ(script.boxTexts().join('|').toStdString(),
-                  ("'" + dati.archivi("LstInstall.pgm") + "': " + FileTroppoGrande()).toStdString());
+                  ("'" + dati.archivi("LstInstall.pgm") + "': " + FileTroppoGrande() + "\r\n\r\n"
+                   + msgImpostazioniNonMemorizzate).toStdString());
     }
     ImpostaLingua(1);
     EXPECT_TRUE(frmManutenzione::Aperta());
@@ -269,4 +278,108 @@ TEST_F(ManutenzioneWindowTest, AFullDiskWhileTheMarksAreWrittenNamesTheArchiveAn
     EXPECT_FALSE(frmManutenzione::Aperta());
     EXPECT_EQ(marca(), "X");
     EXPECT_TRUE(ManutScaduta);
+}
+
+// OK stores the days and the notice with the marks they give, or nothing at all, whichever step
+// fails: the archive held by another program before it is marked, Setup.ini on a full disk or
+// failing after its rename (the sync of its folder), or another program reading the archive past the
+// wait when the marks are committed after Setup.ini was written. The box names the file and its cause in the user's language and says that the
+// settings were not stored; the window keeps what was typed; Setup.ini and the marks stay as they
+// were and no list is announced. ANNULLA then changes nothing.
+TEST_F(ManutenzioneWindowTest, AFailedOkStoresNothingAndAnnullaAfterItChangesNothing)
+{
+    ImpostaLingua(4);
+    const QString archivio = dati.archivi("LstInstall.pgm"), setup = dati.path("Setup.ini");
+    const auto shell = [&](FileTenuto::Presa presa, const QString& cambio) {
+        auto tenuto = std::make_shared<FileTenuto>(archivio, cambio, presa);
+        EXPECT_TRUE(tenuto->tiene()) << tenuto->errore().toStdString();
+        return tenuto;
+    };
+    const auto dopoLaSostituzione = [&] {
+        os::setDiskObserver([&, fallita = false](os::DiskStep passo, const QString& percorso) mutable {
+            if (passo == os::DiskStep::Renamed && percorso == setup && !std::exchange(fallita, true))
+                throw os::FileError("'" + setup + "': " + platform::CausaSistema(EIO));
+        });
+        return std::shared_ptr<void>(nullptr, [](void*) { os::setDiskObserver({}); });
+    };
+    const struct {
+        const char* caso;
+        QString file;
+        QString causa;
+        std::function<std::shared_ptr<void>()> metti;
+    } casi[] = {
+        {"the archive written by another program past the wait", archivio, platform::TestoCausa(platform::Causa::InUso),
+         [&] { return shell(FileTenuto::Presa::Scrittura, "UPDATE Installazioni SET Nome = 'Neri';"); }},
+        {"Setup.ini on a full disk", setup, platform::TestoCausa(platform::Causa::DiscoPieno),
+         [&] { return std::make_shared<DiscoCheSiRiempie>(setup); }},
+        {"Setup.ini failing after its rename", setup, platform::CausaSistema(EIO), dopoLaSostituzione},
+        {"the archive read by another program past the wait, at the commit", archivio,
+         platform::TestoCausa(platform::Causa::InUso), [&] { return shell(FileTenuto::Presa::Lettura, {}); }},
+    };
+    AttesaBreve attesa;
+    ApriLstInstall();
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        ManutScaduta = false;
+        frmManutenzione& w = apri("GIORNI=100", "NOTI=SI");
+        const QByteArray prima = DataFolder::read(setup);
+        digita(w.txtGiorni, "99");
+        w.chkNoti->click();
+        {
+            std::shared_ptr<void> causa = c.metti();
+            ui::MsgBoxScript script;
+            script.expect(ui::Answer::OK);
+            w.cmdOk->click();
+            EXPECT_EQ(script.boxTexts(), QStringList("'" + c.file + "': " + c.causa + "\r\n\r\n"
+                                                     + "Die Einstellungen wurden nicht gespeichert: sie bleiben in diesem "
+                                                       "Fenster.\r\nDie Ursache beheben und erneut OK drücken."));
+        }
+        ASSERT_TRUE(frmManutenzione::Aperta());
+        EXPECT_EQ(w.txtGiorni->text(), "99");
+        EXPECT_FALSE(w.chkNoti->isChecked());
+        EXPECT_EQ(DataFolder::read(setup), prima);
+        EXPECT_EQ(marca(), " ");
+        EXPECT_FALSE(ManutScaduta);
+        w.cmdAnnulla->click();
+        EXPECT_EQ(DataFolder::read(setup), prima);
+        EXPECT_EQ(marca(), " ");
+    }
+    ImpostaLingua(1);
+}
+
+// The disk fills up as the marks are committed, after Setup.ini took the settings, and leaves no
+// room to put Setup.ini back: the box says what was kept (the settings stored, the list not
+// updated, and why Setup.ini could not be put back). ANNULLA keeps the settings, as the box said,
+// and the next scan marks the installations with them.
+TEST_F(ManutenzioneWindowTest, SettingsThatCannotBePutBackAfterAFailedCommitAreSaidAsKept)
+{
+    const QString archivio = dati.archivi("LstInstall.pgm"), setup = dati.path("Setup.ini");
+    ManutScaduta = false;
+    frmManutenzione& w = apri("GIORNI=100", "NOTI=SI");
+    digita(w.txtGiorni, "99");
+    w.chkNoti->click();
+    ImpostaLingua(3);
+    {
+        DiscoCheSiRiempie disco(archivio, 2);  // the scan's journal, then the commit
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK);
+        w.cmdOk->click();
+        EXPECT_TRUE(disco.pieno());
+        EXPECT_EQ(script.boxTexts(),
+                  QStringList("'" + archivio + "': " + FileTroppoGrande() + "\r\n\r\n"
+                              + "Les paramètres ont été enregistrés, mais la liste des installations nécessitant une "
+                                "maintenance n'a pas été mise à jour, et les paramètres précédents n'ont pas pu être "
+                                "rétablis : '" + setup + "': " + FileTroppoGrande() + "\r\nLa liste sera mise à jour au "
+                                "prochain démarrage du programme, ou en appuyant de nouveau sur OK une fois la cause éliminée."));
+    }
+    ImpostaLingua(1);
+    ASSERT_TRUE(frmManutenzione::Aperta());
+    EXPECT_EQ(LeggiSetup("GIORNI"), "99");
+    EXPECT_EQ(LeggiSetup("NOTI"), "NO");
+    EXPECT_EQ(marca(), " ");
+    EXPECT_FALSE(ManutScaduta);
+    w.cmdAnnulla->click();
+    EXPECT_EQ(LeggiSetup("GIORNI"), "99");
+    VerificaManutenzioni();  // as at the next start
+    EXPECT_EQ(marca(), "X");
 }

@@ -6,11 +6,13 @@
 #include "core/Setup.h"
 #include "core/frmLingua.h"
 #include "app/MDIForm1.h"
+#include "platform/os/Files.h"
 #include "platform/printer/Printer.h"
 #include "platform/printer/Printers.h"
 #include "platform/ui/MsgBoxScript.h"
 #include "reports/frmImpStampa.h"
 #include "tests/support/DataFolder.h"
+#include "tests/support/DiscoPieno.h"
 #include "tests/support/ProgrammaAvviato.h"
 #include "tests/support/QtPrint.h"
 
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -181,6 +184,63 @@ TEST_F(SceltaStampante, AChosenPrinterRemovedSinceIsSaidAsGoneAndTheOthersAreOff
     EXPECT_EQ(LeggiSetup("PRN"), "0");
     EXPECT_EQ(printer::currentDeviceName(), "Office");
     EXPECT_EQ(Stampante, 0);
+    ImpostaLingua(1);
+}
+
+// The choice is stored whole or not at all, and the box says which: a disk that fills up before
+// Setup.ini is replaced stores nothing (the box says so, the window keeps the choice, and the next
+// start prints to the printer of before); one that fills up right after Setup.ini is replaced
+// finds the choice, name and index, already stored by that one write (no box, and the next start
+// prints to the printer chosen).
+TEST_F(SceltaStampante, TheChoiceIsStoredWholeOrNotAtAllAsTheBoxSays)
+{
+    const QString file = dati.path("Setup.ini");
+    const struct { const char* caso; bool pienoPrima; const char* allAvvio; } casi[] = {
+        {"the disk full before Setup.ini is replaced", true, "Laser"},
+        {"the disk full right after Setup.ini is replaced", false, "Office"},
+    };
+    ImpostaLingua(3);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        ScriviStampanteScelta(0, "Laser");
+        printer::setCurrent(0);
+        const QByteArray prima = setup();
+        frmImpStampa& w = apri();
+        QTest::keyClick(w.cmbStampanti, Qt::Key_Down);  // Laser → Office
+        std::optional<LimiteDimensioneFile> disco;
+        if (c.pienoPrima)
+            disco.emplace(0);
+        os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
+            if (passo == os::DiskStep::Renamed && percorso == file && !disco)
+                disco.emplace(0);
+        });
+        {
+            ui::MsgBoxScript script;
+            if (c.pienoPrima)
+                script.expect(ui::Answer::OK);
+            w.cmdOk->click();
+            os::setDiskObserver({});
+            disco.reset();
+            if (c.pienoPrima)
+                EXPECT_EQ(script.boxTexts(),
+                          QStringList("'" + file + "': " + FileTroppoGrande() + "\r\n\r\n"
+                                      + "Les paramètres n'ont pas été enregistrés : ils restent dans cette fenêtre."
+                                        "\r\nEliminer la cause et appuyer de nouveau sur OK."));
+        }
+        if (c.pienoPrima) {
+            EXPECT_EQ(setup(), prima);
+            EXPECT_EQ(printer::currentDeviceName(), "Laser");
+            ASSERT_TRUE(frmImpStampa::Aperta());
+            EXPECT_EQ(w.cmbStampanti->currentText(), "Office");
+            w.cmdAnnulla->click();
+        } else {
+            EXPECT_FALSE(frmImpStampa::Aperta());
+            EXPECT_EQ(printer::currentDeviceName(), "Office");
+        }
+        printer::setCurrent(0);  // a new start
+        VerificaStampante();
+        EXPECT_EQ(printer::currentDeviceName(), c.allAvvio);
+    }
     ImpostaLingua(1);
 }
 

@@ -1,7 +1,9 @@
 #include "tests/transfer/ArchivioFixture.h"
 
 #include "codelist/frmFileCommenti.h"
+#include "platform/Causa.h"
 #include "platform/os/Clock.h"
+#include "platform/os/Files.h"
 #include "transfer/frmImpData.h"
 
 #include <QLabel>
@@ -9,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -141,6 +145,37 @@ TEST_F(NewInstallation, MissingTemplateIsRestoredFromASoundBackupOrReportedWithN
     EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{1, 6}}));
     EXPECT_EQ(campo(6, "Nome").toString(), "y");
     EXPECT_EQ(LeggiIdProg(), 7);
+}
+
+// The counter's write failing after its rename (the sync of its folder, as a disk that reports an
+// error late): the installation is not created and the counter is put back, so that OK once the
+// cause is gone creates the installation under the number shown and the counter skips no number.
+TEST_F(NewInstallation, ACounterWriteThatFailsAfterItsRenameIsPutBack)
+{
+    const QString contatore = dati.archivi("Idprog.reg");
+    auto w = apri(0);
+    w->txtNome->setText("x");
+    bool fallita = false;
+    os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
+        if (passo == os::DiskStep::Renamed && percorso == contatore && !std::exchange(fallita, true))
+            throw os::FileError("'" + contatore + "': " + platform::CausaSistema(EIO));
+    });
+    {
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, "'" + contatore + "': " + platform::CausaSistema(EIO) + "\r\n\r\n"
+                                          + msgInstallazioneNonCreata);
+        w->cmdOk->click();
+    }
+    os::setDiskObserver({});
+    EXPECT_TRUE(fallita);
+    EXPECT_TRUE(esiti.isEmpty());
+    EXPECT_EQ(LeggiIdProg(), prossimo);
+    EXPECT_EQ(righe(), 0);
+    EXPECT_FALSE(QFile::exists(dati.archivi("Dati5.pgm")));
+
+    w->cmdOk->click();
+    EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{1, 5}}));
+    EXPECT_EQ(LeggiIdProg(), prossimo + 1);
 }
 
 TEST_F(NewInstallation, NumberAlreadyArchivedIsRefusedBeforeAnythingIsWritten)
