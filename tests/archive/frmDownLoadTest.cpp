@@ -723,22 +723,24 @@ TEST_F(InstallationEditor, AFullDiskAfterTheMemoryWriteKeepsTheEditorAndSalvaAga
 
 // The disk is full at the first archive step of SALVA SU Quorix (the receiver-keys mark in the
 // installations' list, right after the memory took the number and the mark): the editor stays open
-// on its working copy, says that the memory was written in part and the archive not, and SALVA SU
-// Quorix pressed again once there is room completes both.
+// on its working copy, says that the memory took only the number and the mark, no code, and the
+// archive nothing, and SALVA SU Quorix pressed again once there is room completes both.
 TEST_F(InstallationEditor, AFullDiskAtTheFirstArchiveStepKeepsTheEditorAndSalvaAgainCompletes)
 {
     memoria({}, 0);
     archivio(40000, {{1001, true}, {1002, false, true}});
     frmDownLoad* ed = modifica(40000);
     scrivi(ed, 1, GrigliaCodici::colCogUte, "Bianchi");
+    const QString vuota = sim.location(1);
     {
         ui::MsgBoxScript boxes;
-        boxes.expect(ui::Answer::OK, msgMemoriaInParteArchivioNo);
+        boxes.expect(ui::Answer::OK, msgMemoriaSoloIntestazione.arg(TogliAmp(capSalvaSuPalmare)));
         DiscoCheSiRiempie disco(dati.archivi("LstInstall.pgm"));
         ed->cmdSalva->click();
         EXPECT_TRUE(disco.pieno());
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(sim.location(1), vuota);  // no code went in
     ASSERT_EQ(lista->editor(), ed);
     EXPECT_TRUE(ed->isEnabled() && ed->formEnabled());
     EXPECT_EQ(ed->dbgrdDati->model()->index(1, GrigliaCodici::colCogUte).data().toString(), "Bianchi");
@@ -750,6 +752,38 @@ TEST_F(InstallationEditor, AFullDiskAtTheFirstArchiveStepKeepsTheEditorAndSalvaA
     EXPECT_FALSE(lista->editor());
     EXPECT_EQ(codici(archivioDi(40000)), (QStringList{"1001:X   :Rossi", "1002: X  :Bianchi"}));
     EXPECT_EQ(sim.location(2), CreaRecordLoc(1002, false, true, false, false, 1, 2));
+}
+
+// SALVA SU Quorix on a memory without PIN for an installation that has one, while another program is
+// changing the installations' list past the wait: the PIN cannot follow the memory, so nothing is
+// written, into the memory or the archive; the box says so and the editor stays with its changes.
+// Once the list is free, SALVA SU Quorix writes the memory and stores the list and the PIN.
+TEST_F(InstallationEditor, SalvaSuQuorixWithTheListHeldAtThePinWritesNothingAndSalvaAgainCompletes)
+{
+    AttesaBreve attesa(200);
+    ApriLstInstall();  // with the short wait
+    memoria({}, 0);
+    const QString pin = CalcolaPin(4321);
+    archivio(40000, {{1001, true}, {1002, false, true}}, 2, pin);
+    frmDownLoad* ed = modifica(40000);
+    doppioClic(ed, 0, GrigliaCodici::colChC);
+    const QString numero = sim.bytes(0x10, 4), loc1 = sim.location(1);
+    conListaTenuta(ed->cmdSalva, FileTenuto::Presa::Scrittura, msgNienteSalvato.arg(TogliAmp(capSalvaSuPalmare)));
+    ASSERT_EQ(lista->editor(), ed);
+    EXPECT_TRUE(ed->isEnabled() && ed->formEnabled());
+    EXPECT_EQ(sim.bytes(0x10, 4), numero);
+    EXPECT_EQ(sim.location(1), loc1);
+    EXPECT_EQ(campo(40000, "PIN").toString(), pin);
+    EXPECT_EQ(codici(copia()).first(), "1001:X X :Rossi");
+
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::OK, msgDatiTrasferiti);
+    ed->cmdSalva->click();
+    boxes.verify();
+    EXPECT_FALSE(lista->editor());
+    EXPECT_EQ(sim.location(1), CreaRecordLoc(1001, true, false, true, false, 1, 2));
+    EXPECT_TRUE(campo(40000, "PIN").toString().isEmpty());
+    EXPECT_EQ(codici(archivioDi(40000)).first(), "1001:X X :Rossi");
 }
 
 TEST_F(InstallationEditor, A24LC16ListShowsTheCompressedViewButtonAndAnEmptyListOpensNoView)
