@@ -4,6 +4,7 @@
 #include "codelist/ListaCodici.h"
 #include "codes/DialoghiCodici.h"
 #include "core/BasLingua.h"
+#include "core/Conversioni.h"
 #include "core/Globali.h"
 #include "link/frmPIN.h"
 #include "platform/dao/Dao.h"
@@ -15,6 +16,16 @@
 #include <QFile>
 #include <QLineEdit>
 
+namespace {
+
+// What failed, file by file, then what was and was not saved.
+void Avviso(const QStringList& cause, const QString& esito)
+{
+    ui::MsgBox(cause.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") + esito, ui::Buttons::OK, ui::Icon::Exclamation);
+}
+
+}  // namespace
+
 InstallazioneAperta::InstallazioneAperta(ui::ChildWindow& finestra, ListaCodici& lista, GrigliaCodici& griglia,
                                          DialoghiCodici& dialoghi)
     : finestra_(finestra), lista_(lista), griglia_(griglia), dialoghi_(dialoghi)
@@ -25,6 +36,7 @@ InstallazioneAperta::~InstallazioneAperta() = default;
 
 bool InstallazioneAperta::Apri(int32_t id)
 {
+    id_ = id;
     copia_ = CopiaLavoro::Installazione(id);
     lista_.Modificato = false;
     if (!copia_->Apri()) {
@@ -65,24 +77,76 @@ frmPIN* InstallazioneAperta::ChiediPin(const std::function<void(int16_t, int16_t
     return pin;
 }
 
-bool InstallazioneAperta::Salva()
+struct InstallazioneAperta::TastiDaSalvare {
+    QString tastiRx;
+    QString pulsante;
+};
+
+bool InstallazioneAperta::Salva() { return salva(nullptr); }
+
+bool InstallazioneAperta::Salva(const QString& tastiRx, const QString& pulsante)
+{
+    const TastiDaSalvare tasti{tastiRx, TogliAmp(pulsante)};
+    return salva(&tasti);
+}
+
+// The codes and the installation's row go into the archive together or not at all, as far as two
+// files allow: the row's change is made, under the list's lock, before the code file is committed,
+// and committed right after it; only a commit of the list that fails there (a disk failing) leaves
+// the codes saved without it, which the box then says.
+bool InstallazioneAperta::salva(const TastiDaSalvare* tasti)
 {
     if (!lista_.DbLavoro && !RiapriCopia())
         return false;  // a copy that a failed commit left unreadable
+    std::unique_ptr<dao::Transazione> riga;
+    if (tasti && !(riga = rigaConTasti(*tasti)))
+        return false;
     dialoghi_.RilasciaLista();
     lista_.Chiudi();
     griglia_.Collega();
+    QStringList cause;  // what failed once the codes had taken the archive file's place
     try {
         copia_->Salva();
     } catch (const std::exception& e) {
-        ui::MostraErrore(e);
         if (!copia_->Confermata()) {
+            riga.reset();  // the row as it was
+            ui::MostraErrore(e);
             RiapriCopia();
             return false;
-        }  // else only a step after the commit failed (the Backup copy)
+        }
+        cause << ui::TestoErrore(e);  // the Backup copy
     }
+    if (riga) {
+        try {
+            riga->Conferma();
+        } catch (const std::exception& e) {
+            riga.reset();
+            cause.prepend(ui::TestoErrore(e));
+            TastiNonSalvati(cause, tasti->pulsante);
+            return false;
+        }
+    }
+    if (!cause.isEmpty())
+        Avviso(cause, msgSalvatoSenzaBackup);
     Confermata();
     return true;
+}
+
+// The list had alone, with the mark written into the row but not committed. Null when it could not
+// be had or written: the box has said so, and that nothing was saved.
+std::unique_ptr<dao::Transazione> InstallazioneAperta::rigaConTasti(const TastiDaSalvare& tasti)
+{
+    std::unique_ptr<dao::Transazione> riga;
+    try {
+        riga = std::make_unique<dao::Transazione>(*DbInstall, dao::Transazione::Blocco::Esclusiva);
+        RsInst->edit();
+        RsInst->setValue(QStringLiteral("TastiRX"), tasti.tastiRx);
+        RsInst->update();
+    } catch (const std::exception& e) {
+        riga.reset();
+        Avviso({ui::TestoErrore(e)}, msgNienteSalvato.arg(tasti.pulsante));
+    }
+    return riga;
 }
 
 // The list is in the archive and the window holds none any more: until it unloads (a program's
@@ -101,6 +165,27 @@ bool InstallazioneAperta::RiapriCopia()
     const bool riaperta = QFile::exists(copia_->Lavoro()) && ui::Protetto([this] { Riapri(); });
     finestra_.setEnabled(riaperta);
     return riaperta;
+}
+
+// The codes are in the archive, the mark is not, and the working copy is gone: a new one of the
+// saved codes lets the window go on as just opened, with the mark the user chose, for SALVA again.
+// A copy that cannot be made (the disk that failed the list) is named, and the window then takes
+// no input but its close box.
+void InstallazioneAperta::TastiNonSalvati(QStringList cause, const QString& pulsante)
+{
+    lista_.Modificato = false;
+    copia_ = CopiaLavoro::Installazione(id_);
+    bool riaperta = false;
+    try {
+        copia_->Apri();
+        Riapri();
+        riaperta = true;
+    } catch (const std::exception& e) {
+        cause << ui::TestoErrore(e);
+    }
+    finestra_.setEnabled(riaperta);
+    Avviso(cause, riaperta ? msgCodiciSalvatiTastiRxNo + QStringLiteral("\r\n") + msgTastiRxRestano.arg(pulsante)
+                           : msgCodiciSalvatiTastiRxNo);
 }
 
 void InstallazioneAperta::Riapri()

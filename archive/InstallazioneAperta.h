@@ -13,6 +13,7 @@
 //   if (apertura->Salva()) Unload();                        // else the window goes on, on its copy
 #include "codelist/DisposizioneCliente.h"
 #include "core/CopiaLavoro.h"
+#include "platform/dao/Dao.h"
 
 #include <QPointer>
 #include <QString>
@@ -57,9 +58,17 @@ public:
     // Backup). A failure is shown; the window then goes on showing its working copy, reopened,
     // with its modified mark. A copy that cannot be reopened is named too and is never committed:
     // the window then takes no input but its close box until a later Salva reopens it; so does a
-    // copy found missing (deleted by another program). True only when committed (even when only
-    // the Backup copy failed); the window then holds no list and takes no input but its close box.
+    // copy found missing (deleted by another program). True only when committed (a Backup copy
+    // that failed is told, saying that the data were saved); the window then holds no list and
+    // takes no input but its close box.
     bool Salva();
+    // As Salva, with the receiver-keys mark `tastiRx` stored in the installation's row together
+    // with the codes. The installations' list is had first, alone (waiting for another program as
+    // for any file): when it cannot be had or written, nothing is committed, the box says so and
+    // asks to press `pulsante` (a caption) again. When its commit fails after the codes', the box
+    // says that the codes were saved and the mark was not; the window goes on, unmodified, on a
+    // working copy of the saved codes, for `pulsante` to store the mark.
+    bool Salva(const QString& tastiRx, const QString& pulsante);
     // Opens the working copy again after another commit of it failed (the memory write's), as Salva
     // does after its own: a copy that cannot be reopened is named and the window takes no input
     // but its close box. True when reopened.
@@ -73,8 +82,14 @@ public:
     QString TastiRxInst;  // the receiver-keys mark, trimmed ("X" the receiver's keys disabled)
 
 private:
+    struct TastiDaSalvare;
+    bool salva(const TastiDaSalvare* tasti);
+    std::unique_ptr<dao::Transazione> rigaConTasti(const TastiDaSalvare& tasti);
     void Riapri();
+    void TastiNonSalvati(QStringList cause, const QString& pulsante);
     void Confermata();
+
+    int32_t id_ = 0;
 
     ui::ChildWindow& finestra_;
     ListaCodici& lista_;

@@ -205,19 +205,12 @@ void frmDownLoad::MostraLocazioniLibere() { txtDati[9]->setText(QString::number(
 
 // ---- saving and closing ----
 
-// The working copy replaces the archive file in one step; the receiver-keys mark follows once the
-// archive holds the list. A commit that fails leaves the archive file as it was and the editor open
-// on its working copy, to try again or cancel.
+// The working copy replaces the archive file and the receiver-keys mark goes into the
+// installation's row with it. A save that fails leaves the editor open, to try again or cancel.
 void frmDownLoad::cmdSaveToDb_Click()
 {
-    if (!apertura_->Salva())
-        return;
-    Protetto([this] {
-        apertura_->Riga().edit();
-        apertura_->Riga().setValue(QStringLiteral("TastiRX"), TastiRxInst);
-        apertura_->Riga().update();
+    if (apertura_->Salva(TastiRxInst, capSalvaSuDatabase))
         Unload();
-    });
 }
 
 void frmDownLoad::cmdChiudi_Click()

@@ -209,6 +209,7 @@ EsitoScrittura ScritturaMemoria::errore(const QString& descrizione)
 EsitoScrittura ScritturaMemoria::SalvaPalm(StatoMemoria& stato, ChiaveLavoro& chiave)
 {
     TrasferimentoInCorso trasferimento;
+    pulsante_ = &capSalva;
     try {
         return salvaPalm(stato, chiave);
     } catch (const platform::Error& e) {
@@ -226,7 +227,9 @@ EsitoScrittura ScritturaMemoria::erroreInScrittura(const platform::Error& e)
 // copy) and leave memory and archive different with nothing saying so.
 EsitoScrittura ScritturaMemoria::archivioNonAggiornato(const platform::Error& e)
 {
-    const QString& stato = soloInMemoria_ == SoloInMemoria::Lista ? msgMemoriaScrittaArchivioNo : msgMemoriaInParteArchivioNo;
+    const QString stato = soloInMemoria_ == SoloInMemoria::Lista  ? msgMemoriaScrittaArchivioNo
+                        : soloInMemoria_ == SoloInMemoria::Parte  ? msgMemoriaInParteArchivioNo
+                                                                  : msgMemoriaSoloIntestazione.arg(TogliAmp(*pulsante_));
     ui::MsgBox(ui::TestoErrore(e) + QStringLiteral("\r\n\r\n") + stato, ui::Buttons::OK, ui::Icon::Exclamation);
     finestra_.setFormEnabled(true);
     if (riapriCopia_)
@@ -237,6 +240,7 @@ EsitoScrittura ScritturaMemoria::archivioNonAggiornato(const platform::Error& e)
 EsitoScrittura ScritturaMemoria::SalvaSuPalmare(StatoEditor& stato)
 {
     TrasferimentoInCorso trasferimento;
+    pulsante_ = &capSalvaSuPalmare;
     try {
         return salvaSuPalmare(stato);
     } catch (const platform::Error& e) {
@@ -308,11 +312,16 @@ bool ScritturaMemoria::memoriaVuotaOConfermata(int16_t& numLoc)
 // The first blocks sent: from here on memory and archive differ until the archive takes the list.
 void ScritturaMemoria::scriviIntestazione(int32_t id, const QString& tastiRx, Mancanti& mancanti)
 {
-    soloInMemoria_ = SoloInMemoria::Parte;
+    soloInMemoria_ = SoloInMemoria::Intestazione;
     mancanti.numero = !ScriviIdPalm(id);
     mancanti.tasti = !ScriviTastiRx(tastiRx, domanda_);
-    if (mancanti.tasti)
-        return;  // the archive keeps the mark the memory still holds
+    if (!mancanti.tasti)  // else the archive keeps the mark the memory still holds
+        scriviTastiRxInArchivio(id, tastiRx);
+    soloInMemoria_ = SoloInMemoria::Parte;  // the codes follow
+}
+
+void ScritturaMemoria::scriviTastiRxInArchivio(int32_t id, const QString& tastiRx)
+{
     auto rs = installazione(id);
     if (rs->eof())
         return;
@@ -385,7 +394,9 @@ void ScritturaMemoria::archivia(int32_t id, int16_t tipo)
 {
     std::exception_ptr dopo;
     {
-        dao::Transazione timbro(*DbInstall);
+        // The list is had alone before the code file is committed: no other program's read can
+        // then refuse the stamp's commit after it.
+        dao::Transazione timbro(*DbInstall, dao::Transazione::Blocco::Esclusiva);
         AggiornaDataMod(id, tipo);
         CopiaLavoro copia = CopiaLavoro::Installazione(id);
         try {
@@ -476,14 +487,24 @@ EsitoScrittura ScritturaMemoria::salvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
     return concludi(sessione, stato.ID, stato.TipoMemPalm, mancanti, &chiave);
 }
 
-void ScritturaMemoria::salvaPinInstallazione(int32_t id, const QString& pin)
+// The installation's row takes the memory's PIN before anything goes into the memory. A row that
+// cannot be written (the list held by another program past the wait, a full disk) stops the write
+// with nothing done: the box says so and the window stays as it was, for SALVA again.
+bool ScritturaMemoria::pinArchiviato(int32_t id, const QString& pin)
 {
-    auto rs = installazione(id);
-    if (rs->eof())
-        return;
-    rs->edit();
-    rs->setValue(QStringLiteral("PIN"), pin);
-    rs->update();
+    try {
+        auto rs = installazione(id);
+        if (rs->eof())
+            return true;
+        rs->edit();
+        rs->setValue(QStringLiteral("PIN"), pin);
+        rs->update();
+        return true;
+    } catch (const std::exception& e) {
+        ui::MsgBox(ui::TestoErrore(e) + QStringLiteral("\r\n\r\n") + msgNienteSalvato.arg(TogliAmp(capSalvaSuPalmare)),
+                   ui::Buttons::OK, ui::Icon::Exclamation);
+        return false;
+    }
 }
 
 void ScritturaMemoria::aperturaPin(StatoEditor& stato)
@@ -493,9 +514,8 @@ void ScritturaMemoria::aperturaPin(StatoEditor& stato)
     objPIN->TipoBloc = 0;
     QObject::connect(objPIN, &frmPIN::Chiudi, &griglia_, [this, &stato](int16_t Modo, int16_t Blocco) {
         finestra_.setFormEnabled(true);
-        if (Blocco != 0 || Modo != 1)
+        if (Blocco != 0 || Modo != 1 || !pinArchiviato(stato.ID, stato.PinMemoria))
             return;
-        salvaPinInstallazione(stato.ID, stato.PinMemoria);
         stato.PinArchivio = stato.PinMemoria;
         SalvaSuPalmare(stato);
     });
@@ -536,8 +556,8 @@ EsitoScrittura ScritturaMemoria::salvaSuPalmare(StatoEditor& stato)
         aperturaPin(stato);
         return EsitoScrittura::AttesaPin;
     }
-    if (stato.PinArchivio != stato.PinMemoria)
-        salvaPinInstallazione(stato.ID, stato.PinMemoria);
+    if (stato.PinArchivio != stato.PinMemoria && !pinArchiviato(stato.ID, stato.PinMemoria))
+        return fermata();
 
     int16_t vecchie = 0;
     if (!memoriaVuotaOConfermata(vecchie))

@@ -7,10 +7,12 @@
 //     the header and every row into whatever memory of the installation's type, the tail emptied.
 // A complete write stamps the installation (AggiornaDataMod), commits the working copy (previous
 // archive file to Old, the new one to Backup), says "DATI TRASFERITI" and unloads the window.
-// From the first block sent to the memory, an archive step that fails (a full disk) leaves memory and
-// archive different: the user is told which file, why, that the memory was written (whole or in
-// part) and the archive not; the window stays open on its working copy and SALVA, pressed again once
-// the cause is removed, completes both.
+// From the first block sent to the memory, an archive step that fails (a full disk, the archive held
+// by another program) leaves memory and archive different: the user is told which file, why, what
+// the memory took (the whole list, a part, or the installation number and receiver-keys mark alone)
+// and that the archive did not; the window stays open on its working copy and SALVA, pressed again
+// once the cause is removed, completes both. The editor's PIN, stored before anything goes into the
+// memory, stops the write with nothing done when the archive cannot take it.
 //
 // The memory window writes only into the memory it read: the same type, the same installation
 // number (a converted list goes into a new memory, protected by the question about a memory that
@@ -134,6 +136,7 @@ private:
     bool memoriaVuotaOConfermata(int16_t& numLoc);
     void svuotaCoda(SessioneProgresso& sessione, int righe, int vecchie, int16_t tipo, Mancanti& mancanti);
     void scriviIntestazione(int32_t id, const QString& tastiRx, Mancanti& mancanti);
+    void scriviTastiRxInArchivio(int32_t id, const QString& tastiRx);
     void scriviTestata(dao::Recordset& righe, const QString& strip, Mancanti& mancanti);
     EsitoScrittura concludi(SessioneProgresso& sessione, int32_t id, int16_t tipo, Mancanti& mancanti,
                             ChiaveLavoro* chiave);
@@ -143,7 +146,7 @@ private:
     EsitoScrittura archivioNonAggiornato(const platform::Error& e);
     void AnnullaScrittura(const Mancanti& mancanti);
     void aperturaPin(StatoEditor& stato);
-    void salvaPinInstallazione(int32_t id, const QString& pin);
+    bool pinArchiviato(int32_t id, const QString& pin);
     EsitoScrittura errore(const QString& descrizione);
 
     ui::ChildWindow& finestra_;
@@ -151,7 +154,9 @@ private:
     ListaCodici& lista_;
     DomandaBlocco domanda_;
     std::function<void()> riapriCopia_;
-    // What the memory holds of this write that the archive does not (yet).
-    enum class SoloInMemoria { Niente, Parte, Lista };
+    // What the memory holds of this write that the archive does not (yet): the installation
+    // number and the receiver-keys mark alone, a part of the list, or the whole list.
+    enum class SoloInMemoria { Niente, Intestazione, Parte, Lista };
     SoloInMemoria soloInMemoria_ = SoloInMemoria::Niente;
+    const QString* pulsante_ = nullptr;  // the caption of the button that runs the write
 };

@@ -210,7 +210,10 @@ public:
     // (Scrittura), waiting up to busyTimeout() for a write another program has under way and then
     // naming the file in use. An operation that reads what it then rewrites takes it at once: once
     // a transaction has read, the engine no longer waits for the lock at its first write.
-    enum class Blocco { AlPrimoCambio, Scrittura };
+    // Esclusiva takes the file alone at once, waiting as long for another program's read too: a
+    // change that must be committed right after a step on another file is then refused by no
+    // other program at its commit.
+    enum class Blocco { AlPrimoCambio, Scrittura, Esclusiva };
     explicit Transazione(Database& db, Blocco blocco = Blocco::AlPrimoCambio);
     explicit Transazione(Connection& conn, Blocco blocco = Blocco::AlPrimoCambio);
     ~Transazione();

@@ -535,10 +535,13 @@ void Database::setUserVersion(int version) { conn_->exec(QStringLiteral("PRAGMA 
 Transazione::Transazione(Database& db, Blocco blocco) : Transazione(*db.connection(), blocco) {}
 
 Transazione::Transazione(Connection& conn, Blocco blocco)
-    : conn_(conn), propria_(blocco == Blocco::Scrittura && sqlite3_get_autocommit(conn.handle()))
+    : conn_(conn), propria_(blocco != Blocco::AlPrimoCambio && sqlite3_get_autocommit(conn.handle()))
 {
     conn_.beforeChange();
-    conn_.exec(propria_ ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT quorix"));
+    if (!propria_)
+        conn_.exec(QStringLiteral("SAVEPOINT quorix"));
+    else
+        conn_.exec(blocco == Blocco::Esclusiva ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 Transazione::~Transazione()

@@ -10,6 +10,7 @@
 #include "codes/frmElimCod.h"
 #include "codes/frmImpCod.h"
 #include "codes/frmVisualComp.h"
+#include "core/Conversioni.h"
 #include "core/Password.h"
 #include "link/FormatoMemoria.h"
 #include "link/PinDigest.h"
@@ -109,6 +110,47 @@ protected:
     }
     QString archivioDi(int32_t id) { return dati.archivi(NomeDatiInstallazione(id)); }
     QString copiaDi(const QString& cartella, int32_t id) { return dati.path(cartella + "/" + NomeDatiInstallazione(id)); }
+    // NUOVA INSTALLAZIONE (1000 codes) from the list, a name typed and OK: the editor on it.
+    frmDownLoad* nuova()
+    {
+        lista = frmLstInstall::Mostra();
+        lista->cmdNewMille->click();
+        frmDownLoad* ed = avvia();
+        auto* dati = aperta<frmImpData>();
+        if (!dati)
+            return nullptr;
+        dati->txtNome->setText("Bäckerei Groß");
+        dati->cmdOk->click();
+        return ed;
+    }
+    // One code without channels added through the add-codes dialog.
+    void aggiungi(frmDownLoad* ed, const QString& codice)
+    {
+        ed->cmdAddCod->click();
+        auto* add = aperta<frmAddCod>();
+        ASSERT_TRUE(add);
+        QTest::keyClicks(add->txtNumTrasm, "1");
+        QTest::keyClicks(add->txtCodPart, codice);
+        add->cmdOK->click();
+    }
+    // `pulsante` pressed while another program holds the installations' list past the wait, changing
+    // it or reading it: one box names the list as in use and ends with `esito`.
+    void conListaTenuta(QAbstractButton* pulsante, FileTenuto::Presa presa, const QString& esito)
+    {
+        const bool scrive = presa == FileTenuto::Presa::Scrittura;
+        FileTenuto shell(dati.archivi("LstInstall.pgm"), scrive ? "UPDATE Installazioni SET Nome = Nome;" : "", presa);
+        ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK);
+        pulsante->click();
+        boxes.verify();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const QString detto = boxes.shown().at(0).text;
+        EXPECT_TRUE(detto.startsWith("'" + QDir::toNativeSeparators(dati.archivi("LstInstall.pgm")) + "': "
+                                     + platform::TestoCausa(platform::Causa::InUso)))
+            << detto.toStdString();
+        EXPECT_TRUE(detto.endsWith(esito)) << detto.toStdString();
+    }
 
     QPointer<frmLstInstall> lista;
 };
@@ -331,6 +373,108 @@ TEST_F(InstallationEditor, ACommitOnAFileAnotherProgramIsChangingNamesItInUseAnd
     EXPECT_EQ(codici(archivioDi(7)), QStringList{"1001:X   :SHELL"});
     ed->cmdSaveToDb->click();
     EXPECT_FALSE(lista->editor());
+    EXPECT_EQ(codici(archivioDi(7)), QStringList{"1001:X X :Rossi"});
+}
+
+// SALVA SU DATABASE while another program has the installations' list past the wait, changing it or
+// reading it: nothing is saved, and the box says so in German, naming the list and its cause; the
+// editor keeps the code added and the receiver keys switched off. Once the list is free, SALVA SU
+// DATABASE stores both. A new installation goes the same way.
+TEST_F(InstallationEditor, SalvaSuDatabaseWithTheListHeldSavesNothingAndSalvaAgainStoresCodesAndKeys)
+{
+    ScegliLingua(4);
+    AttesaBreve attesa(200);
+    ApriLstInstall();  // with the short wait
+    archivio(7, {{1001, true}});
+    const struct {
+        const char* nome;
+        FileTenuto::Presa presa;
+        bool nuova;
+        QString codice;
+    } casi[] = {
+        {"the list being changed", FileTenuto::Presa::Scrittura, false, "5000"},
+        {"the list being read", FileTenuto::Presa::Lettura, false, "6000"},
+        {"a new installation, the list being changed", FileTenuto::Presa::Scrittura, true, "7000"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        DbInstall->execute("UPDATE Installazioni SET TastiRX = NULL");
+        frmDownLoad* ed = caso.nuova ? nuova() : modifica(7);
+        ASSERT_TRUE(ed);
+        const int32_t id = ed->txtDati[0]->text().toInt();
+        const QStringList prima = codici(archivioDi(id));
+        const QStringList dopo = prima + QStringList{caso.codice + ":    :"};
+        aggiungi(ed, caso.codice);
+        QTest::mouseDClick(ed->txtTastiRx, Qt::LeftButton);
+        conListaTenuta(ed->cmdSaveToDb, caso.presa, msgNienteSalvato.arg(TogliAmp(capSalvaSuDatabase)));
+        ASSERT_EQ(lista->editor(), ed);
+        EXPECT_TRUE(ed->isEnabled() && ed->formEnabled());
+        EXPECT_EQ(ed->txtTastiRx->text(), capTastiRxOff);
+        EXPECT_EQ(codici(copia()), dopo);
+        EXPECT_EQ(codici(archivioDi(id)), prima);
+        EXPECT_TRUE(campo(id, "TastiRX").toString().trimmed().isEmpty());
+
+        ed->cmdSaveToDb->click();
+        EXPECT_FALSE(lista->editor());
+        EXPECT_EQ(codici(archivioDi(id)), dopo);
+        EXPECT_EQ(campo(id, "TastiRX").toString(), "X");
+        lista->Unload();
+    }
+}
+
+// The list held by another program for a moment, let go well within the wait: SALVA SU DATABASE
+// waits for it and stores the codes and the receiver keys together, without a box.
+TEST_F(InstallationEditor, SalvaSuDatabaseWaitsForAListHeldForAMoment)
+{
+    AttesaBreve attesa(60000);
+    ApriLstInstall();  // with the long wait
+    archivio(7, {{1001, true}});
+    frmDownLoad* ed = modifica(7);
+    doppioClic(ed, 0, GrigliaCodici::colChC);
+    QTest::mouseDClick(ed->txtTastiRx, Qt::LeftButton);
+    FileTenuto shell(dati.archivi("LstInstall.pgm"), "UPDATE Installazioni SET Nome = Nome;", FileTenuto::Presa::Scrittura);
+    ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
+    shell.rilascia(300);
+    ed->cmdSaveToDb->click();
+    EXPECT_FALSE(lista->editor());
+    EXPECT_EQ(codici(archivioDi(7)), QStringList{"1001:X X :Rossi"});
+    EXPECT_EQ(campo(7, "TastiRX").toString(), "X");
+}
+
+// The disk fails under the installations' list as SALVA SU DATABASE commits the receiver-keys mark,
+// after the codes were saved: the box says in French that the codes were saved and the RX Keys
+// setting was not, and the editor goes on with the saved codes and the keys still off (nothing to
+// ask at ANNULLA but the mark). SALVA SU DATABASE pressed again stores the mark.
+TEST_F(InstallationEditor, AListThatFailsAfterTheCodesWereSavedIsToldAndSalvaAgainStoresTheKeys)
+{
+    ScegliLingua(3);
+    archivio(7, {{1001, true}});
+    frmDownLoad* ed = modifica(7);
+    doppioClic(ed, 0, GrigliaCodici::colChC);
+    QTest::mouseDClick(ed->txtTastiRx, Qt::LeftButton);
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, "'" + QDir::toNativeSeparators(dati.archivi("LstInstall.pgm")) + "': ");
+        DiscoCheSiGuasta disco(dati.archivi("LstInstall.pgm"), 2);
+        ed->cmdSaveToDb->click();
+        EXPECT_TRUE(disco.guasto());
+        boxes.verify();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const QString detto = boxes.shown().at(0).text;
+        EXPECT_TRUE(detto.endsWith(msgCodiciSalvatiTastiRxNo + "\r\n" + msgTastiRxRestano.arg(TogliAmp(capSalvaSuDatabase))))
+            << detto.toStdString();
+    }
+    ASSERT_EQ(lista->editor(), ed);
+    EXPECT_TRUE(ed->isEnabled() && ed->formEnabled());
+    EXPECT_EQ(codici(archivioDi(7)), QStringList{"1001:X X :Rossi"});
+    EXPECT_EQ(codici(copia()), codici(archivioDi(7)));
+    EXPECT_EQ(ed->dbgrdDati->model()->index(0, GrigliaCodici::colChC).data().toString(), "X");
+    EXPECT_EQ(ed->txtTastiRx->text(), capTastiRxOff);
+    EXPECT_TRUE(campo(7, "TastiRX").toString().trimmed().isEmpty());
+
+    ed->cmdSaveToDb->click();
+    EXPECT_FALSE(lista->editor());
+    EXPECT_EQ(campo(7, "TastiRX").toString(), "X");
     EXPECT_EQ(codici(archivioDi(7)), QStringList{"1001:X X :Rossi"});
 }
 
@@ -579,22 +723,24 @@ TEST_F(InstallationEditor, AFullDiskAfterTheMemoryWriteKeepsTheEditorAndSalvaAga
 
 // The disk is full at the first archive step of SALVA SU Quorix (the receiver-keys mark in the
 // installations' list, right after the memory took the number and the mark): the editor stays open
-// on its working copy, says that the memory was written in part and the archive not, and SALVA SU
-// Quorix pressed again once there is room completes both.
+// on its working copy, says that the memory took only the number and the mark, no code, and the
+// archive nothing, and SALVA SU Quorix pressed again once there is room completes both.
 TEST_F(InstallationEditor, AFullDiskAtTheFirstArchiveStepKeepsTheEditorAndSalvaAgainCompletes)
 {
     memoria({}, 0);
     archivio(40000, {{1001, true}, {1002, false, true}});
     frmDownLoad* ed = modifica(40000);
     scrivi(ed, 1, GrigliaCodici::colCogUte, "Bianchi");
+    const QString vuota = sim.location(1);
     {
         ui::MsgBoxScript boxes;
-        boxes.expect(ui::Answer::OK, msgMemoriaInParteArchivioNo);
+        boxes.expect(ui::Answer::OK, msgMemoriaSoloIntestazione.arg(TogliAmp(capSalvaSuPalmare)));
         DiscoCheSiRiempie disco(dati.archivi("LstInstall.pgm"));
         ed->cmdSalva->click();
         EXPECT_TRUE(disco.pieno());
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(sim.location(1), vuota);  // no code went in
     ASSERT_EQ(lista->editor(), ed);
     EXPECT_TRUE(ed->isEnabled() && ed->formEnabled());
     EXPECT_EQ(ed->dbgrdDati->model()->index(1, GrigliaCodici::colCogUte).data().toString(), "Bianchi");
@@ -606,6 +752,38 @@ TEST_F(InstallationEditor, AFullDiskAtTheFirstArchiveStepKeepsTheEditorAndSalvaA
     EXPECT_FALSE(lista->editor());
     EXPECT_EQ(codici(archivioDi(40000)), (QStringList{"1001:X   :Rossi", "1002: X  :Bianchi"}));
     EXPECT_EQ(sim.location(2), CreaRecordLoc(1002, false, true, false, false, 1, 2));
+}
+
+// SALVA SU Quorix on a memory without PIN for an installation that has one, while another program is
+// changing the installations' list past the wait: the PIN cannot follow the memory, so nothing is
+// written, into the memory or the archive; the box says so and the editor stays with its changes.
+// Once the list is free, SALVA SU Quorix writes the memory and stores the list and the PIN.
+TEST_F(InstallationEditor, SalvaSuQuorixWithTheListHeldAtThePinWritesNothingAndSalvaAgainCompletes)
+{
+    AttesaBreve attesa(200);
+    ApriLstInstall();  // with the short wait
+    memoria({}, 0);
+    const QString pin = CalcolaPin(4321);
+    archivio(40000, {{1001, true}, {1002, false, true}}, 2, pin);
+    frmDownLoad* ed = modifica(40000);
+    doppioClic(ed, 0, GrigliaCodici::colChC);
+    const QString numero = sim.bytes(0x10, 4), loc1 = sim.location(1);
+    conListaTenuta(ed->cmdSalva, FileTenuto::Presa::Scrittura, msgNienteSalvato.arg(TogliAmp(capSalvaSuPalmare)));
+    ASSERT_EQ(lista->editor(), ed);
+    EXPECT_TRUE(ed->isEnabled() && ed->formEnabled());
+    EXPECT_EQ(sim.bytes(0x10, 4), numero);
+    EXPECT_EQ(sim.location(1), loc1);
+    EXPECT_EQ(campo(40000, "PIN").toString(), pin);
+    EXPECT_EQ(codici(copia()).first(), "1001:X X :Rossi");
+
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::OK, msgDatiTrasferiti);
+    ed->cmdSalva->click();
+    boxes.verify();
+    EXPECT_FALSE(lista->editor());
+    EXPECT_EQ(sim.location(1), CreaRecordLoc(1001, true, false, true, false, 1, 2));
+    EXPECT_TRUE(campo(40000, "PIN").toString().isEmpty());
+    EXPECT_EQ(codici(archivioDi(40000)).first(), "1001:X X :Rossi");
 }
 
 TEST_F(InstallationEditor, A24LC16ListShowsTheCompressedViewButtonAndAnEmptyListOpensNoView)

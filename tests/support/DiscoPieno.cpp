@@ -285,17 +285,20 @@ QString FileTroppoGrande() { return platform::TestoCausa(platform::Causa::DiscoP
 
 namespace {
 
-// The one disk that fills up at a step (tests run one at a time).
+// The one disk that fills up or fails at a step (tests run one at a time).
 struct Riempimento {
     QStringList prefissi;  // the path as the test names it, and as the system resolves it
     int volta = 1;
+    bool soloPercorso = false;  // the disk fails for these files alone, instead of filling up
     int viste = 0;
     bool ultimaCorrispondeva = false;
+    bool giunto = false;        // the step came
     std::optional<LimiteDimensioneFile> limite;
 };
 Riempimento* riempimento = nullptr;
 
-void cambio(const QString& file)
+// True when the change is refused: a write to one of the files on a disk that failed for them.
+bool cambio(const QString& file)
 {
     Riempimento& r = *riempimento;
     const bool corrisponde = std::any_of(r.prefissi.begin(), r.prefissi.end(),
@@ -303,16 +306,26 @@ void cambio(const QString& file)
     if (corrisponde && !r.ultimaCorrispondeva)
         ++r.viste;
     r.ultimaCorrispondeva = corrisponde;
-    if (corrisponde && r.viste == r.volta && !r.limite)
-        r.limite.emplace(0);
+    if (corrisponde && r.viste == r.volta && !r.giunto) {
+        r.giunto = true;
+        if (!r.soloPercorso)
+            r.limite.emplace(0);
+    }
+    return corrisponde && r.giunto && r.soloPercorso;
 }
 
-void cambio(int fd)
+bool cambio(int fd)
 {
     char percorso[4096];
     const ssize_t n = readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), percorso, sizeof percorso);
-    if (n > 0)
-        cambio(QFile::decodeName(QByteArray(percorso, int(n))));
+    return n > 0 && cambio(QFile::decodeName(QByteArray(percorso, int(n))));
+}
+
+// A write the failed disk refuses, as a disk that fails at those sectors refuses it.
+ssize_t rifiutata()
+{
+    errno = EIO;
+    return -1;
 }
 
 // The engine's writes, seen through its own system-call table.
@@ -329,17 +342,20 @@ int elimina(const char* file)
 
 ssize_t scrittura(int fd, const void* dati, size_t n)
 {
-    cambio(fd);
+    if (cambio(fd))
+        return rifiutata();
     return reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(scritturaReale)(fd, dati, n);
 }
 ssize_t pScrittura(int fd, const void* dati, size_t n, off_t dove)
 {
-    cambio(fd);
+    if (cambio(fd))
+        return rifiutata();
     return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(pScritturaReale)(fd, dati, n, dove);
 }
 ssize_t pScrittura64(int fd, const void* dati, size_t n, off64_t dove)
 {
-    cambio(fd);
+    if (cambio(fd))
+        return rifiutata();
     return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off64_t)>(pScrittura64Reale)(fd, dati, n, dove);
 }
 
@@ -365,9 +381,14 @@ QString risolto(const QString& percorso)
 
 }  // namespace
 
-DiscoCheSiRiempie::DiscoCheSiRiempie(const QString& percorso, int volta)
+namespace {
+
+void osservaCambi(const QString& percorso, int volta, bool soloPercorso)
 {
-    riempimento = new Riempimento{{QFileInfo(percorso).absoluteFilePath(), risolto(percorso)}, volta};
+    riempimento = new Riempimento;
+    riempimento->prefissi = {QFileInfo(percorso).absoluteFilePath(), risolto(percorso)};
+    riempimento->volta = volta;
+    riempimento->soloPercorso = soloPercorso;
     sostituisci("write", scritturaReale, reinterpret_cast<sqlite3_syscall_ptr>(scrittura));
     sostituisci("pwrite", pScritturaReale, reinterpret_cast<sqlite3_syscall_ptr>(pScrittura));
     sostituisci("pwrite64", pScrittura64Reale, reinterpret_cast<sqlite3_syscall_ptr>(pScrittura64));
@@ -375,7 +396,7 @@ DiscoCheSiRiempie::DiscoCheSiRiempie(const QString& percorso, int volta)
     os::setFileGuard([](const QString& file) { cambio(file); });
 }
 
-DiscoCheSiRiempie::~DiscoCheSiRiempie()
+void smettiDiOsservare()
 {
     dao::guardFileOperations();
     ripristina("write", scritturaReale);
@@ -386,4 +407,12 @@ DiscoCheSiRiempie::~DiscoCheSiRiempie()
     riempimento = nullptr;
 }
 
+}  // namespace
+
+DiscoCheSiRiempie::DiscoCheSiRiempie(const QString& percorso, int volta) { osservaCambi(percorso, volta, false); }
+DiscoCheSiRiempie::~DiscoCheSiRiempie() { smettiDiOsservare(); }
 bool DiscoCheSiRiempie::pieno() const { return riempimento->limite.has_value(); }
+
+DiscoCheSiGuasta::DiscoCheSiGuasta(const QString& percorso, int volta) { osservaCambi(percorso, volta, true); }
+DiscoCheSiGuasta::~DiscoCheSiGuasta() { smettiDiOsservare(); }
+bool DiscoCheSiGuasta::guasto() const { return riempimento->giunto; }

@@ -70,5 +70,20 @@ public:
     bool pieno() const;  // the step came
 };
 
+// A disk that fails under the files whose path begins with `percorso` alone, at a chosen step: from
+// the `volta`-th change the database engine makes to such a file (counted as DiscoCheSiRiempie
+// counts), every write the engine makes to one of them fails with an input/output error, as on
+// sectors that went bad, until the object goes. Every other file is written as usual.
+//
+//   { DiscoCheSiGuasta disco(dati.archivi("LstInstall.pgm"), 2); salva->click(); EXPECT_TRUE(disco.guasto()); }
+class DiscoCheSiGuasta {
+public:
+    explicit DiscoCheSiGuasta(const QString& percorso, int volta = 1);
+    ~DiscoCheSiGuasta();
+    DiscoCheSiGuasta(const DiscoCheSiGuasta&) = delete;
+    DiscoCheSiGuasta& operator=(const DiscoCheSiGuasta&) = delete;
+    bool guasto() const;  // the step came
+};
+
 // What the user is told of a file that outgrew the limit: a full disk, in the user's language.
 QString FileTroppoGrande();

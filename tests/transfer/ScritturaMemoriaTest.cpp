@@ -1,6 +1,7 @@
 // Writing a code list into the memory against the simulated programmer: the memory window's SALVA
 // and the installation editor's write, what the programmer is sent in which order, what the
 // memory, the archive and the working copy hold afterwards, and every way a write can stop.
+#include "core/Conversioni.h"
 #include "core/CopiaLavoro.h"
 #include "link/FormatoMemoria.h"
 #include "link/frmPIN.h"
@@ -38,8 +39,9 @@ struct PassoPieno {
     const char* file;
     int volta;
     enum Esito {
-        InParte,  // the memory holds part of the list, the archive none of it
-        Intera    // the memory holds the whole list, the archive none of it
+        Intestazione,  // the memory holds the number and the receiver-keys mark alone, the archive none
+        InParte,       // the memory holds part of the list, the archive none of it
+        Intera         // the memory holds the whole list, the archive none of it
     } esito;
 };
 std::string NomePasso(const ::testing::TestParamInfo<PassoPieno>& info) { return info.param.nome; }
@@ -143,11 +145,14 @@ protected:
             finestra->dbgrdDati->Collega();
         });
     }
-    // SALVA (`salva`) with the disk filling up at `passo`. The user is told the file's cause, what the
-    // memory holds and that the archive was not updated; the archive file, the installation's stamp
-    // and the working copy stay as they were, the window open on them.
-    void salvaSuDiscoPieno(const PassoPieno& passo, const std::function<EsitoScrittura()>& salva)
+    // SALVA (`salva`, the button captioned `pulsante`) with the disk filling up at `passo`. The user
+    // is told the file's cause, what the memory holds and that the archive was not updated; the
+    // archive file, the installation's stamp and the working copy stay as they were, the window
+    // open on them.
+    void salvaSuDiscoPieno(const PassoPieno& passo, const QString& pulsante, const std::function<EsitoScrittura()>& salva)
     {
+        const QString memoria[] = {msgMemoriaSoloIntestazione.arg(TogliAmp(pulsante)), msgMemoriaInParteArchivioNo,
+                                   msgMemoriaScrittaArchivioNo};
         const QByteArray archivioPrima = DataFolder::read(archivio());
         const size_t primo = boxes.shown().size();
         boxes.expect(Answer::OK, platform::TestoCausa(platform::Causa::DiscoPieno));
@@ -162,9 +167,7 @@ protected:
         EXPECT_FALSE(frmProgress::Istanza()->isVisible());
         settle();
         EXPECT_EQ(esito, EsitoScrittura::NonArchiviata);
-        EXPECT_TRUE(detto.contains(passo.esito == PassoPieno::InParte ? msgMemoriaInParteArchivioNo
-                                                                      : msgMemoriaScrittaArchivioNo))
-            << detto.toStdString();
+        EXPECT_TRUE(detto.endsWith(memoria[passo.esito])) << detto.toStdString();
         EXPECT_TRUE(DataFolder::read(archivio()) == archivioPrima);
         EXPECT_EQ(campo(QStringLiteral("DataMod")).toString(), QStringLiteral("01-01-2020"));
         ASSERT_TRUE(finestra && finestra->formEnabled());
@@ -566,7 +569,7 @@ class SalvaChiaveDiscoPienoTest : public SalvaChiaveTest, public ::testing::With
 // Every step of the memory window's SALVA that changes a file, from the receiver-keys mark that
 // follows the first blocks sent to the memory.
 const PassoPieno PassiMemoria[] = {
-    {"TheReceiverKeysMarkInTheInstallationsList", "Archivi/LstInstall.pgm", 1, PassoPieno::InParte},
+    {"TheReceiverKeysMarkInTheInstallationsList", "Archivi/LstInstall.pgm", 1, PassoPieno::Intestazione},
     {"AVirtualCodeReservedInTheKeysCopy", "Archivi/Virtuali/Key.$$$", 1, PassoPieno::InParte},
     {"TheRowsSentUnmarkedInTheWorkingCopy", "Archivi/Dati.$$$", 1, PassoPieno::Intera},
     {"TheKeysFile", "Archivi/Virtuali/Key7.pgm", 1, PassoPieno::Intera},
@@ -584,7 +587,7 @@ TEST_P(SalvaChiaveDiscoPienoTest, AFullDiskKeepsTheWindowAndSalvaAgainCompletesM
 {
     riapreLeCopie();
     StatoMemoria stato = statoMemoria(2, 5);
-    salvaSuDiscoPieno(GetParam(), [&] { return scrittura->SalvaPalm(stato, chiave); });
+    salvaSuDiscoPieno(GetParam(), capSalva, [&] { return scrittura->SalvaPalm(stato, chiave); });
     boxes.expect(Answer::OK, msgDatiTrasferiti);
     EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
     ATTESA_LOC(2, 1003, "X   ", 0, Mem24LC64);
@@ -657,7 +660,7 @@ class EditorDiscoPienoTest : public EditorTest, public ::testing::WithParamInter
 // Every step of the editor's write that changes a file, from the receiver-keys mark that follows the
 // first blocks sent to the memory.
 const PassoPieno PassiEditor[] = {
-    {"TheReceiverKeysMarkInTheInstallationsList", "Archivi/LstInstall.pgm", 1, PassoPieno::InParte},
+    {"TheReceiverKeysMarkInTheInstallationsList", "Archivi/LstInstall.pgm", 1, PassoPieno::Intestazione},
     {"TheInstallationsStamp", "Archivi/LstInstall.pgm", 2, PassoPieno::Intera},
     {"TheCopyToOld", "Old/Dati12.pgm", 1, PassoPieno::Intera},
     {"TheArchiveFile", "Archivi/Dati12.pgm", 1, PassoPieno::Intera},
@@ -673,7 +676,7 @@ TEST_P(EditorDiscoPienoTest, AFullDiskKeepsTheEditorAndSalvaAgainCompletesMemory
     riapreLeCopie();
     StatoEditor stato = statoEditor();
     stato.TastiRx = QStringLiteral("X");
-    salvaSuDiscoPieno(GetParam(), [&] { return scrittura->SalvaSuPalmare(stato); });
+    salvaSuDiscoPieno(GetParam(), capSalvaSuPalmare, [&] { return scrittura->SalvaSuPalmare(stato); });
     if (GetParam().esito == PassoPieno::Intera)
         boxes.expect(Answer::Yes, msgMemoriaNonVuota);  // the memory holds the list now
     boxes.expect(Answer::OK, msgDatiTrasferiti);

@@ -4,7 +4,9 @@
 #include "tests/transfer/CodiciFixture.h"
 #include "tests/transfer/MemoriaFixture.h"
 
+#include "core/Conversioni.h"
 #include "platform/Causa.h"
+#include "tests/support/FileTenuto.h"
 #include "transfer/frmDifferenze.h"
 #include "transfer/frmImpData.h"
 
@@ -121,8 +123,9 @@ TEST_F(MemoryWindowSave, AFullDiskAfterTheWriteKeepsTheWindowAndSalvaAgainStores
 // A new installation read from the programmer, a surname typed into location 1 and SALVA pressed by
 // its Alt shortcut while the cell is still being typed, on a disk that fills up at the first archive
 // step (the receiver-keys mark in the installations' list, after the memory took the number): the
-// window stays open with the surname, says that the memory holds a part and the archive nothing, and
-// SALVA pressed again once there is room stores the list with the surname.
+// window stays open with the surname, says that the memory took only the number and the mark, no
+// code, and the archive nothing, and SALVA pressed again once there is room stores the list with the
+// surname.
 TEST_F(MemoryWindowSave, ANewInstallationsSalvaOnAFullDiskKeepsTheTypedSurnameForSalvaAgain)
 {
     memoria(Tre, 44);
@@ -150,7 +153,8 @@ TEST_F(MemoryWindowSave, ANewInstallationsSalvaOnAFullDiskKeepsTheTypedSurnameFo
         EXPECT_TRUE(disco.pieno());
         boxes.verify();
         const QString detto = boxes.shown().at(0).text;
-        EXPECT_TRUE(detto.contains("LstInstall.pgm") && detto.contains(msgMemoriaInParteArchivioNo)) << detto.toStdString();
+        EXPECT_TRUE(detto.contains("LstInstall.pgm") && detto.endsWith(msgMemoriaSoloIntestazione.arg(TogliAmp(capSalva))))
+            << detto.toStdString();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     apertaCon(w, QStringLiteral("ROSSI"));
@@ -160,6 +164,41 @@ TEST_F(MemoryWindowSave, ANewInstallationsSalvaOnAFullDiskKeepsTheTypedSurnameFo
     EXPECT_EQ(archiviate.at(0).cog, QStringLiteral("ROSSI"));
     EXPECT_EQ(archiviate.at(0).cod, QStringLiteral("1001"));
     EXPECT_FALSE(avvisi.raccolti().join('\n').contains("commitData")) << avvisi.raccolti().join('\n').toStdString();
+}
+
+// Another program starts reading the installations' list while SALVA writes the memory (as its box
+// about a location is open) and holds it past the wait: the list is had before the code file is
+// committed, so nothing is committed, and the box says that the memory was written and the archive
+// not; the window stays. Once the list is free, SALVA stores the list and its date of update.
+TEST_F(MemoryWindowSave, AListReadByAnotherProgramDuringTheWriteKeepsTheWindowForSalvaAgain)
+{
+    AttesaBreve attesa(200);
+    ApriLstInstall();  // with the short wait
+    archivio(7, Tre);
+    memoria(Tre, 7);
+    frmDatiPalm* w = apri();
+    doppioClicNellaGriglia(w, 1, 4);  // D on for location 2
+    const QByteArray archivioPrima = DataFolder::read(dati.archivi("Dati7.pgm"));
+    sim.addFault({sim::writeOf(6 * 2 + 242), sim::FaultKind::Silence, 0, 3});  // one exchange's tries
+    std::unique_ptr<FileTenuto> lettore;
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::Retry, msgErroreScrittura + "2").whileOpen([&] {
+            lettore = std::make_unique<FileTenuto>(dati.archivi("LstInstall.pgm"), QString(), FileTenuto::Presa::Lettura);
+        });
+        boxes.expect(ui::Answer::OK, msgMemoriaScrittaArchivioNo);
+        w->cmdSalva->click();
+    }
+    ASSERT_TRUE(lettore && lettore->tiene()) << (lettore ? lettore->errore().toStdString() : "");
+    apertaCon(w, QStringLiteral("Rossi"));
+    EXPECT_EQ(sim.location(2), CreaRecordLoc(1002, false, true, false, true, 0, Mem24LC64));
+    EXPECT_TRUE(DataFolder::read(dati.archivi("Dati7.pgm")) == archivioPrima);
+    EXPECT_EQ(campo(7, QStringLiteral("DataMod")).toString(), QStringLiteral("01-01-2020"));
+
+    lettore.reset();
+    salvaDiNuovo(w, "Dati7.pgm");
+    EXPECT_EQ(LeggiCodici(dati.archivi("Dati7.pgm")).at(1).canali, QStringLiteral(" X X"));
+    EXPECT_NE(campo(7, QStringLiteral("DataMod")).toString(), QStringLiteral("01-01-2020"));
 }
 
 TEST_F(MemoryWindowSave, ColumnKeysReachTheGridFromAnywhereInTheWindow)

@@ -403,6 +403,31 @@ TEST_F(InstallationView, SalvaCommitsTheWorkingCopyWithOldAndBackupCopiesEvenUnc
     }
 }
 
+// SALVA when the backup copy cannot be written (a folder stands where Backup/Dati7.pgm should be):
+// what was typed is saved and the view closes; the box names the backup copy and its cause and says,
+// in French, that the data were saved and only their backup copy was not written.
+TEST_F(InstallationView, SalvaWhoseBackupCopyCannotBeWrittenSaysThatTheDataWereSaved)
+{
+    ScegliLingua(3);
+    archivio(7, TreCodici);
+    QDir(dati.path()).mkpath("Backup/" + NomeDatiInstallazione(7));
+    frmVisual* v = visualizza(7);
+    scrivi(v, 1, GrigliaCodici::colCogUte, "Bianchi");
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, "'" + QDir::toNativeSeparators(copiaDi("Backup", 7)) + "': "
+                                         + platform::TestoCausa(platform::Causa::Cartella));
+        v->cmdSalva->click();
+        boxes.verify();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown().at(0).text.endsWith(msgSalvatoSenzaBackup)) << boxes.shown().at(0).text.toStdString();
+    }
+    listaSu(7);
+    EXPECT_EQ(cognomi(archivioDi(7))[1], "Bianchi");
+    EXPECT_EQ(cognomi(copiaDi("Old", 7))[1], "Rossi");
+    EXPECT_FALSE(QFile::exists(copia()));
+}
+
 // Yes saves as SALVA does, Old and Backup copies included; No drops; Cancel stays.
 TEST_F(InstallationView, TheCloseBoxAsksWhetherToSaveTheChanges)
 {
