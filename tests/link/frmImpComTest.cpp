@@ -161,7 +161,9 @@ TEST_F(frmImpComTest, LinkTestOnAPortTakenSinceTheLoadFails)
 TEST_F(frmImpComTest, CannotBeOpenedWhileATransferRuns)
 {
     std::vector<bool> avvisi;
-    QObject::connect(&AvvisoTrasferimento::Istanza(), &AvvisoTrasferimento::Cambiato, [&](bool a) { avvisi.push_back(a); });
+    QObject ascolto;  // the connection goes with the test's own data
+    QObject::connect(&AvvisoTrasferimento::Istanza(), &AvvisoTrasferimento::Cambiato, &ascolto,
+                     [&](bool a) { avvisi.push_back(a); });
     {
         TrasferimentoInCorso trasferimento;
         frmImpCom::Mostra();
