@@ -4,6 +4,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -61,6 +62,66 @@ bool isUserInput(QEvent::Type type)
     }
 }
 
+// The form of the main window's subwindow that holds `widget` (its frame included), or nullptr
+// outside the main window (a window standing alone shares its keys with no menu bar).
+ChildWindow* formInSubWindow(QWidget* widget)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(widget))
+        widget = frame->widget();
+    ChildWindow* form = formOf(widget);
+    return form && qobject_cast<QMdiSubWindow*>(form->parentWidget()) ? form : nullptr;
+}
+
+// The buttons of `form` shown with `key` (Alt and a letter) as their access key.
+QList<QAbstractButton*> buttonsWithKey(const ChildWindow* form, const QKeySequence& key)
+{
+    QList<QAbstractButton*> found;
+    for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->window() == form->window() && button->shortcut() == key)
+            found << button;
+    return found;
+}
+
+// The key of `buttons` (one letter, all visible) typed in their window: one enabled button is
+// pressed as its shortcut would press it; several take the focus in turn.
+void pressByAccessKey(ChildWindow* form, QList<QAbstractButton*> buttons)
+{
+    buttons.removeIf([](const QAbstractButton* button) { return !button->isEnabled(); });
+    if (buttons.size() == 1) {
+        Q_EMIT form->accessKey();
+        if (!buttons.front()->isDown())
+            buttons.front()->animateClick();
+        return;
+    }
+    if (buttons.isEmpty())
+        return;
+    const qsizetype current = buttons.indexOf(QApplication::focusWidget());
+    buttons.at((current + 1) % buttons.size())->setFocus(Qt::ShortcutFocusReason);
+}
+
+// Inside the main window Qt hands a key that a button and a menu of the menu bar share to each in
+// turn (the first press only moving the focus): the buttons of the window the user works in take
+// their key before the menu bar sees it. The key then comes to the control with the focus as a
+// plain key, and is used up here.
+bool takeAccessKey(QWidget* receiver, QEvent* event)
+{
+    const auto* typed = static_cast<QKeyEvent*>(event);
+    if ((typed->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+        return false;
+    ChildWindow* form = formInSubWindow(receiver);
+    if (!form)
+        return false;
+    const QList<QAbstractButton*> buttons =
+        buttonsWithKey(form, QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(typed->key()))));
+    if (buttons.isEmpty())
+        return false;
+    if (event->type() == QEvent::ShortcutOverride)
+        event->accept();
+    else if (form->takesInput())
+        pressByAccessKey(form, buttons);
+    return true;
+}
+
 // Holds back the commands of the windows that take none (see ChildWindow.h): the user's input to
 // their forms is swallowed, and the click a button's shortcut left on its way (the button's timer)
 // comes with the button's signals blocked, so the button comes up again and clicks nothing.
@@ -82,13 +143,18 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+        if (key && watched->isWidgetType() && takeAccessKey(static_cast<QWidget*>(watched), event))
+            return true;
         const bool input = isUserInput(event->type());
         auto* button = event->type() == QEvent::Timer ? qobject_cast<QAbstractButton*>(watched) : nullptr;
         if ((!input && !button) || !watched->isWidgetType())
             return false;
-        const ChildWindow* form = formOf(static_cast<QWidget*>(watched));
+        ChildWindow* form = formOf(static_cast<QWidget*>(watched));
         if (!form)
             return false;
+        if (event->type() == QEvent::Shortcut && form->takesInput())
+            Q_EMIT form->accessKey();
         if (input)
             return !form->takesInput();
         if (form->takesInput() && button->isEnabled() && !BoxOpen())
