@@ -333,6 +333,15 @@ bool ChildWindow::isActiveChild() const
 void ChildWindow::setFormEnabled(bool enabled)
 {
     frame()->setEnabled(enabled);
+    // A window enabled again as its dialog goes is the one the user works in again. The main
+    // window's area passes the activation over a disabled window, so the dialog gone, the hidden
+    // dialog or no window is left the active one (the keys would reach no window, and Alt and a
+    // letter the menu bar): this window takes the activation.
+    if (!enabled || !subWindow_ || !subWindow_->isVisible())
+        return;
+    const QMdiSubWindow* active = subWindow_->mdiArea()->activeSubWindow();
+    if (!active || !active->isVisible())
+        subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
 }
 
 bool ChildWindow::formEnabled() const

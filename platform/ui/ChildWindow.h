@@ -95,6 +95,7 @@ public:
     bool takesInput() const { return !opening_ && !unloaded_; }
 
     // A disabled window takes no input, its close box included (an opener while its dialog is open).
+    // Enabled again when no shown window is the active one (its dialog gone), it becomes active.
     void setFormEnabled(bool enabled);
     bool formEnabled() const;
 

@@ -48,8 +48,9 @@ protected:
         ASSERT_TRUE(programma.avviaSulSimulatore(sim));
         frmVisual::Collega();  // as the program's main does
         for (int32_t id : {7, 8}) {
-            DbInstall->execute("INSERT INTO Installazioni (ID, Nome, TipoMem, DataMod, Manut) VALUES (?, ?, 2, '01-01-2020', ' ')",
-                               {id, QStringLiteral("Cliente %1").arg(id)});
+            // Written today by the program's clock: no maintenance list comes up over the windows.
+            DbInstall->execute("INSERT INTO Installazioni (ID, Nome, TipoMem, DataMod, Manut) VALUES (?, ?, 2, ?, ' ')",
+                               {id, QStringLiteral("Cliente %1").arg(id), programma.orologio.today().toString("dd-MM-yyyy")});
             ScriviCodici(file(id), Codici);
         }
         ScriviCodici(programma.dati("Archivi/DatiMan.pgm"), Codici);
@@ -70,8 +71,13 @@ protected:
     MDIForm1* principale() const { return programma.principale(); }
     QString file(int32_t id) const { return programma.dati("Archivi/" + NomeDatiInstallazione(id)); }
 
-    // Alt and `tasto` as the system hands them to the main window.
+    // Alt and `tasto`, and typed text, as the system hands them to the main window.
     void alt(int tasto) { QTest::keyClick(principale()->windowHandle(), Qt::Key(tasto), Qt::AltModifier); }
+    void digita(const QString& testo)
+    {
+        for (const QChar c : testo)
+            QTest::keyClick(principale()->windowHandle(), c.toLatin1());
+    }
 
     // `w` with the main window active and the focus in `w`, as the user's click leaves them.
     ui::ChildWindow* inUso(ui::ChildWindow* w)
@@ -192,6 +198,41 @@ TEST_F(TastiDiAccesso, AltSSavesTheWindowTheUserWorksInWithWhatIsTypedInItsGrid)
         chiudiTutte();
         ScriviCodici(caso.archivio, Codici);
     }
+}
+
+// A new installation read from the memory by keys alone: in the new-installation dialog Alt+F (the
+// File menu's letter) opens the comments file, whose Alt+O closes it; Alt+O in the dialog, which
+// is the window in front again, creates the installation; Alt+S in the memory window that reads
+// it then saves. No menu opens on the way, and what was typed stays where it was typed.
+TEST_F(TastiDiAccesso, ANewInstallationIsMadeAndSavedByAccessKeysAlone)
+{
+    sim.setInstallationNumber(9);  // not archived
+    ui::MsgBoxScript boxes;
+    boxes.expect(Answer::OK, msgInstNonCatalogata);
+    QPointer<frmDatiPalm> memoria = finestraMemoria();
+    ASSERT_TRUE(memoria);
+    frmImpData* nuova = unica<frmImpData>();
+    ASSERT_TRUE(nuova);
+    QApplication::setActiveWindow(principale());
+    QTest::mouseClick(nuova->txtNome, Qt::LeftButton);
+    digita("Condominio O'Brien");
+    alt(Qt::Key_F);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return unica<frmFileCommenti>() != nullptr; }));
+    digita("Chiave nel box");
+    alt(Qt::Key_O);
+    ASSERT_TRUE(QTest::qWaitFor([] { return unica<frmFileCommenti>() == nullptr; }));
+    EXPECT_EQ(DataFolder::read(PercorsoCommenti(9)).trimmed(), "Chiave nel box");
+    EXPECT_EQ(nuova->txtNome->text(), "Condominio O'Brien");
+    alt(Qt::Key_O);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memoria->dbgrdDati->model() && memoria->dbgrdDati->model()->rowCount() == 3; }));
+    boxes.expect(Answer::OK, msgDatiTrasferiti);
+    alt(Qt::Key_S);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !memoria || !memoria->isLoaded(); }));
+    boxes.verify();
+    EXPECT_EQ(DbInstall->scalar("SELECT Nome FROM Installazioni WHERE ID = 9").toString(), "Condominio O'Brien");
+    EXPECT_EQ(LeggiCodici(file(9)).size(), 3u);
 }
 
 // Every window whose buttons share letters with the menu bar, in the four languages: the letters

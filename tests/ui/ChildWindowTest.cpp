@@ -440,6 +440,41 @@ TEST_F(InMainWindow, AltAndALetterPressTheButtonOfTheWindowTheUserWorksInBeforeT
     w->Unload();
 }
 
+// A window that opened a dialog is disabled while the dialog is open; the dialog closed, the window
+// enabled again is the one the user works in: it is the active one, its keys reach it (Alt and its
+// letter presses its button rather than opening the menu), and typing goes on where it was.
+TEST_F(InMainWindow, AWindowEnabledAgainAsItsDialogClosesIsTheOneTheUserWorksIn)
+{
+    QMenu* strumenti = main.menuBar()->addMenu("&Strumenti");
+    strumenti->addAction("Voce");
+    QPointer<KeysWindow> w = new KeysWindow;
+    w->Show();
+    QApplication::setActiveWindow(&main);
+    w->txt->setFocus();
+    QTest::keyClicks(w->txt, "Ros");
+    // A dialog of a dialog: each closes as the user closes it, the last opened first.
+    QPointer<KeysWindow> dialogo = new KeysWindow;
+    QPointer<DialogWindow> secondo = new DialogWindow;
+    for (auto [apritore, aperto] : {std::pair<ui::ChildWindow*, ui::ChildWindow*>{w, dialogo}, {dialogo, secondo}}) {
+        QObject::connect(aperto, &ui::ChildWindow::unloaded, apritore, [apritore] { apritore->setFormEnabled(true); });
+        apritore->setFormEnabled(false);
+        aperto->Show();
+    }
+    secondo->txt->setFocus();
+    secondo->Unload();
+    EXPECT_TRUE(dialogo->isActiveChild());
+    dialogo->Unload();
+    EXPECT_TRUE(w->isActiveChild());
+    for (const char lettera : {'s', 'i'})
+        QTest::keyClick(main.windowHandle(), lettera);
+    EXPECT_EQ(w->txt->text(), "Rossi");
+    QTest::keyClick(main.windowHandle(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->clicks.isEmpty(); }));
+    EXPECT_EQ(w->clicks, QStringList{"SALVA"});
+    w->Unload();
+}
+
 TEST(ChildWindowAlone, IsShownAsATopLevelWidgetWithoutAnMdiArea)
 {
     QStringList log;
