@@ -250,12 +250,34 @@ void ChildWindow::Show()
     QWidget* f = frame();
     f->show();
     f->raise();
-    if (subWindow_)
+    if (subWindow_) {
         subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
-    else
+        takeFocus(nullptr);
+    } else {
         activateWindow();
+    }
     if (!movable_ && !pinnedAt_)
         pinnedAt_ = f->pos();
+}
+
+// The area leaves a window without the focus when it shows it for the first time, or activates it
+// again after a dialog that it was disabled for: the keys, its access keys among them, would reach
+// the main window and its menu bar. The window takes it on `preferred` when that can have it, else on
+// its first control in the tab order that can (on the form itself when none can).
+void ChildWindow::takeFocus(QWidget* preferred)
+{
+    if (subWindow_->isAncestorOf(QApplication::focusWidget()))
+        return;
+    const auto canHave = [this](const QWidget* control) {
+        return control && isAncestorOf(control) && control->focusPolicy() != Qt::NoFocus && control->isEnabled() &&
+               control->isVisible();
+    };
+    if (canHave(preferred))
+        return preferred->setFocus(Qt::ActiveWindowFocusReason);
+    for (QWidget* control = nextInFocusChain(); control != this; control = control->nextInFocusChain())
+        if (canHave(control) && (control->focusPolicy() & Qt::TabFocus))
+            return control->setFocus(Qt::TabFocusReason);
+    setFocus(Qt::OtherFocusReason);
 }
 
 void ChildWindow::Hide()
@@ -332,6 +354,8 @@ bool ChildWindow::isActiveChild() const
 
 void ChildWindow::setFormEnabled(bool enabled)
 {
+    if (!enabled && isAncestorOf(QApplication::focusWidget()))
+        focusBeforeDisabled_ = QApplication::focusWidget();  // disabled, it loses it
     frame()->setEnabled(enabled);
     // A window enabled again as its dialog goes is the one the user works in again. The main
     // window's area passes the activation over a disabled window, so the dialog gone, the hidden
@@ -340,8 +364,10 @@ void ChildWindow::setFormEnabled(bool enabled)
     if (!enabled || !subWindow_ || !subWindow_->isVisible())
         return;
     const QMdiSubWindow* active = subWindow_->mdiArea()->activeSubWindow();
-    if (!active || !active->isVisible())
-        subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
+    if (active && active->isVisible())
+        return;
+    subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
+    takeFocus(focusBeforeDisabled_);  // where the user was
 }
 
 bool ChildWindow::formEnabled() const

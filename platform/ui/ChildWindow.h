@@ -146,6 +146,7 @@ protected:
 private:
     QWidget* frame() const;  // the subwindow that holds the form, or the form itself
     void attachToHost();
+    void takeFocus(QWidget* preferred);
     void applySize();
     void fitTexts();
     bool closeFor(std::optional<CloseReason> reason);
@@ -154,6 +155,7 @@ private:
     QPointer<QAbstractButton> cancelButton_;
     QPointer<QPushButton> defaultButton_;
     QPointer<ChildWindow> owner_;
+    QPointer<QWidget> focusBeforeDisabled_;  // the control that had the focus when it was disabled
     QSize sizeTwips_;
     bool fixedBorder_ = false;
     bool movable_ = true;

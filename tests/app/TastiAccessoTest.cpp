@@ -202,8 +202,9 @@ TEST_F(TastiDiAccesso, AltSSavesTheWindowTheUserWorksInWithWhatIsTypedInItsGrid)
 
 // A new installation read from the memory by keys alone: in the new-installation dialog Alt+F (the
 // File menu's letter) opens the comments file, whose Alt+O closes it; Alt+O in the dialog, which
-// is the window in front again, creates the installation; Alt+S in the memory window that reads
-// it then saves. No menu opens on the way, and what was typed stays where it was typed.
+// is the window in front again, creates the installation; in the memory window that reads it Alt+I
+// opens the code import, whose own Alt+I and Alt+C it takes, and Alt+S saves. No menu opens on the way, and what
+// was typed stays where it was typed.
 TEST_F(TastiDiAccesso, ANewInstallationIsMadeAndSavedByAccessKeysAlone)
 {
     sim.setInstallationNumber(9);  // not archived
@@ -226,6 +227,14 @@ TEST_F(TastiDiAccesso, ANewInstallationIsMadeAndSavedByAccessKeysAlone)
     EXPECT_EQ(nuova->txtNome->text(), "Condominio O'Brien");
     alt(Qt::Key_O);
     ASSERT_TRUE(QTest::qWaitFor([&] { return memoria->dbgrdDati->model() && memoria->dbgrdDati->model()->rowCount() == 3; }));
+    alt(Qt::Key_I);  // Importa Codici, whose dialog has the focus as it opens
+    ASSERT_TRUE(QTest::qWaitFor([] { return unica<frmImpCod>() != nullptr; }));
+    boxes.expect(Answer::OK, msgNessunTrasmettitore);
+    alt(Qt::Key_I);  // its IMPORTA SELEZIONE, with no code chosen yet
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown().size() == 2; }));
+    alt(Qt::Key_C);  // CHIUDI
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return unica<frmImpCod>() == nullptr; }));
     boxes.expect(Answer::OK, msgDatiTrasferiti);
     alt(Qt::Key_S);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);

@@ -351,40 +351,65 @@ TEST_F(InMainWindow, TheClickOfAShortcutThatComesUnderABoxIsDropped)
     w->Unload();
 }
 
-// A window with a text box and buttons whose access keys the main window's menu bar shares: S with
-// a menu, F with a menu and with each other, P with nothing.
+// A window with two text boxes (after one hidden, first in the tab order, as a field a language
+// does not show) and buttons whose access keys the main window's menu bar shares: S with a menu, F with a
+// menu and with each other, P with nothing.
 class KeysWindow : public ui::ChildWindow {
 public:
     KeysWindow()
     {
         setSizeTwips(6000, 3000);
+        ui::AtTwips(new QLineEdit(this), 120, 120, 2400, 315)->hide();
         txt = ui::AtTwips(new QLineEdit(this), 120, 120, 2400, 315);
+        txt2 = ui::AtTwips(new QLineEdit(this), 120, 540, 2400, 315);
         for (const char* text : {"&SALVA", "&FINE", "&FILE COMMENTI", "STAM&PA"}) {
             auto* button = ui::AtTwips(new QPushButton(text, this), 3000, 120 + 420 * int(buttons.size()), 2400, 375);
             QObject::connect(button, &QPushButton::clicked, [this, text] { clicks << QString(text).remove('&'); });
             buttons.push_back(button);
         }
     }
-    QLineEdit* txt;
+    QLineEdit *txt, *txt2;
     std::vector<QPushButton*> buttons;  // SALVA, FINE, FILE COMMENTI, STAMPA
     QStringList clicks;
+};
+
+// The main window with menus on F, S and D, active; keys typed into it as the system delivers them.
+class MainWindowKeys : public InMainWindow {
+protected:
+    MainWindowKeys()
+    {
+        for (QMenu* menu : {file, strumenti, dati})
+            menu->addAction("Voce");
+        QApplication::setActiveWindow(&main);
+    }
+    void digita(const char* testo)
+    {
+        for (; *testo; ++testo)
+            QTest::keyClick(main.windowHandle(), *testo);
+    }
+    // Alt+S: SALVA of `w` is clicked, and no menu opens.
+    void altSPremeSalva(KeysWindow* w)
+    {
+        QTest::keyClick(main.windowHandle(), Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->clicks.isEmpty(); }));
+        EXPECT_EQ(w->clicks, QStringList{"SALVA"});
+    }
+
+    QMenu* file = main.menuBar()->addMenu("&File");
+    QMenu* strumenti = main.menuBar()->addMenu("&Strumenti");
+    QMenu* dati = main.menuBar()->addMenu("&Dati_Palmare");
 };
 
 // Alt and a letter typed into the window the user works in, as the system delivers it to the main
 // window: the button of that window with the letter is pressed, even where a menu of the menu bar
 // has it too; the menu opens only where that window has no such button. The letter is never typed
 // into the text box that has the focus.
-TEST_F(InMainWindow, AltAndALetterPressTheButtonOfTheWindowTheUserWorksInBeforeTheMenuBar)
+TEST_F(MainWindowKeys, AltAndALetterPressTheButtonOfTheWindowTheUserWorksInBeforeTheMenuBar)
 {
-    QMenu* file = main.menuBar()->addMenu("&File");
-    QMenu* strumenti = main.menuBar()->addMenu("&Strumenti");
-    QMenu* dati = main.menuBar()->addMenu("&Dati_Palmare");
-    for (QMenu* menu : {file, strumenti, dati})
-        menu->addAction("Voce");
     QPointer<KeysWindow> w = new KeysWindow;
     QPointer<KeysWindow> other = new KeysWindow;  // the window the user does not work in
     w->Show();
-    QApplication::setActiveWindow(&main);
     QPushButton* const salva = w->buttons[0];
     struct Caso {
         const char* nome;
@@ -440,18 +465,37 @@ TEST_F(InMainWindow, AltAndALetterPressTheButtonOfTheWindowTheUserWorksInBeforeT
     w->Unload();
 }
 
-// A window that opened a dialog is disabled while the dialog is open; the dialog closed, the window
-// enabled again is the one the user works in: it is the active one, its keys reach it (Alt and its
-// letter presses its button rather than opening the menu), and typing goes on where it was.
-TEST_F(InMainWindow, AWindowEnabledAgainAsItsDialogClosesIsTheOneTheUserWorksIn)
+// A window shown inside the main window has the focus on its first control, and so has a dialog
+// shown over it (its opener disabled behind it): what the user types and its access keys reach it
+// from the first key on, none the main window's menu bar.
+TEST_F(MainWindowKeys, AWindowShownInTheMainWindowTakesTheKeysOnItsFirstControl)
 {
-    QMenu* strumenti = main.menuBar()->addMenu("&Strumenti");
-    strumenti->addAction("Voce");
+    QPointer<KeysWindow> w = new KeysWindow;
+    QPointer<KeysWindow> dialogo = new KeysWindow;
+    for (KeysWindow* finestra : {w.data(), dialogo.data()}) {
+        SCOPED_TRACE(finestra == w ? "window" : "dialog");
+        finestra->place(QPoint(40, 40));  // as its opener places it, then shows it
+        finestra->Show();
+        if (finestra == dialogo)
+            w->setFormEnabled(false);
+        digita("ab");
+        EXPECT_EQ(finestra->txt->text(), "ab");
+        altSPremeSalva(finestra);
+    }
+    dialogo->Unload();
+    w->Unload();
+}
+
+// A window that opened a dialog is disabled while the dialog is open (before the dialog shows, so
+// the focus leaves it); the dialog closed, the window enabled again is the one the user works in:
+// it is the active one, typing goes on in the box it was in, and Alt and its letter presses its
+// button rather than opening the menu.
+TEST_F(MainWindowKeys, AWindowEnabledAgainAsItsDialogClosesIsTheOneTheUserWorksIn)
+{
     QPointer<KeysWindow> w = new KeysWindow;
     w->Show();
-    QApplication::setActiveWindow(&main);
-    w->txt->setFocus();
-    QTest::keyClicks(w->txt, "Ros");
+    w->txt2->setFocus();
+    QTest::keyClicks(w->txt2, "Ros");
     // A dialog of a dialog: each closes as the user closes it, the last opened first.
     QPointer<KeysWindow> dialogo = new KeysWindow;
     QPointer<DialogWindow> secondo = new DialogWindow;
@@ -465,13 +509,9 @@ TEST_F(InMainWindow, AWindowEnabledAgainAsItsDialogClosesIsTheOneTheUserWorksIn)
     EXPECT_TRUE(dialogo->isActiveChild());
     dialogo->Unload();
     EXPECT_TRUE(w->isActiveChild());
-    for (const char lettera : {'s', 'i'})
-        QTest::keyClick(main.windowHandle(), lettera);
-    EXPECT_EQ(w->txt->text(), "Rossi");
-    QTest::keyClick(main.windowHandle(), Qt::Key_S, Qt::AltModifier);
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->clicks.isEmpty(); }));
-    EXPECT_EQ(w->clicks, QStringList{"SALVA"});
+    digita("si");
+    EXPECT_EQ(w->txt2->text(), "Rossi");
+    altSPremeSalva(w);
     w->Unload();
 }
 
