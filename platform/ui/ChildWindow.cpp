@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -26,6 +27,9 @@ namespace {
 
 QPointer<QMdiArea> mdiArea;
 std::vector<ChildWindow*> loadedWindows;  // in load order; standalone windows are not listed
+// A window enabled again while another one (its dialog, about to go) was still the active one: it
+// takes the activation when that one has gone.
+QPointer<ChildWindow> enabledUnderActive;
 // Each owner with the windows kept above it (keepAbove): the owner that goes stops them watching
 // its frame first, so that none of them sees it half destroyed.
 std::multimap<const ChildWindow*, QPointer<ChildWindow>> keptAbove;
@@ -358,14 +362,26 @@ void ChildWindow::setFormEnabled(bool enabled)
         focusBeforeDisabled_ = QApplication::focusWidget();  // disabled, it loses it
     frame()->setEnabled(enabled);
     // A window enabled again as its dialog goes is the one the user works in again. The main
-    // window's area passes the activation over a disabled window, so the dialog gone, the hidden
-    // dialog or no window is left the active one (the keys would reach no window, and Alt and a
-    // letter the menu bar): this window takes the activation.
+    // window's area passes the activation over a disabled window, so with the dialog gone the
+    // hidden dialog or no window is left the active one (the keys would reach no window, and Alt
+    // and a letter the menu bar): this window takes the activation, at once or, enabled while its
+    // dialog is still in front, as soon as the dialog has gone.
     if (!enabled || !subWindow_ || !subWindow_->isVisible())
         return;
+    if (noWindowActive())
+        activateAgain();
+    else
+        enabledUnderActive = this;
+}
+
+bool ChildWindow::noWindowActive() const
+{
     const QMdiSubWindow* active = subWindow_->mdiArea()->activeSubWindow();
-    if (active && active->isVisible())
-        return;
+    return !active || !active->isVisible();
+}
+
+void ChildWindow::activateAgain()
+{
     subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
     takeFocus(focusBeforeDisabled_);  // where the user was
 }
@@ -505,6 +521,11 @@ void ChildWindow::closeEvent(QCloseEvent* event)
     Q_EMIT unloaded();
     Form_Unload(reason);
     event->accept();
+    if (enabledUnderActive && enabledUnderActive->noWindowActive()) {
+        if (const QPointer<ChildWindow> behind = std::exchange(enabledUnderActive, nullptr);
+            behind->loaded_ && behind->formEnabled() && behind->frame()->isVisible())
+            behind->activateAgain();
+    }
 }
 
 void ChildWindow::setCancelButton(QAbstractButton* button)

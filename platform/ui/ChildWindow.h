@@ -147,6 +147,8 @@ private:
     QWidget* frame() const;  // the subwindow that holds the form, or the form itself
     void attachToHost();
     void takeFocus(QWidget* preferred);
+    bool noWindowActive() const;  // no shown window of the main window is the active one
+    void activateAgain();
     void applySize();
     void fitTexts();
     bool closeFor(std::optional<CloseReason> reason);

@@ -244,6 +244,22 @@ TEST_F(TastiDiAccesso, ANewInstallationIsMadeAndSavedByAccessKeysAlone)
     EXPECT_EQ(LeggiCodici(file(9)).size(), 3u);
 }
 
+// In the view the customer-data dialog, opened by its access key and left with Esc (its cancel
+// gives the view back before the dialog goes), leaves the view the window the user works in: Alt+S
+// saves it.
+TEST_F(TastiDiAccesso, TheViewIsWorkedInAgainWhenItsCustomerDataDialogIsLeft)
+{
+    QPointer<ui::ChildWindow> v = inUso(vista());
+    ASSERT_TRUE(v);
+    alt(Qt::Key_M);  // Modifica Dati Installazione
+    ASSERT_TRUE(QTest::qWaitFor([] { return unica<frmDatiInst>() != nullptr; }));
+    QTest::keyClick(principale()->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return unica<frmDatiInst>() == nullptr; }));
+    alt(Qt::Key_S);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !v || !v->isLoaded(); }));
+}
+
 // Every window whose buttons share letters with the menu bar, in the four languages: the letters
 // each shares (a button's letter and a menu's, both from the language table) and, typed, each
 // presses its button (drawn pressed; the click is then held back) or, where a window has two

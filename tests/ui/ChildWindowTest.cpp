@@ -504,7 +504,6 @@ TEST_F(MainWindowKeys, AWindowEnabledAgainAsItsDialogClosesIsTheOneTheUserWorksI
         apritore->setFormEnabled(false);
         aperto->Show();
     }
-    secondo->txt->setFocus();
     secondo->Unload();
     EXPECT_TRUE(dialogo->isActiveChild());
     dialogo->Unload();
