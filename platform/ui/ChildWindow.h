@@ -95,7 +95,8 @@ public:
     bool takesInput() const { return !opening_ && !unloaded_; }
 
     // A disabled window takes no input, its close box included (an opener while its dialog is open).
-    // Enabled again when no shown window is the active one (its dialog gone), it becomes active.
+    // Enabled again as its dialog goes (before or after the dialog is hidden), it becomes the active
+    // window again, with the focus where it was, unless another shown window has become the active one.
     void setFormEnabled(bool enabled);
     bool formEnabled() const;
 
