@@ -82,6 +82,9 @@ GrigliaCodici::GrigliaCodici(ui::ChildWindow* finestra, ListaCodici& lista, Rego
         ui::Protetto([this] { dbgrdDati_Clic(); });
     });
     qApp->installEventFilter(this);
+    // A button's access key leaves the focus in the cell being typed: the text goes into the list
+    // as a click on the button would have put it, before the button's command reads the list.
+    connect(finestra_, &ui::ChildWindow::accessKey, this, [this] { ui::Protetto([this] { ChiudiCella(true); }); });
 }
 
 GrigliaCodici::~GrigliaCodici() { qApp->removeEventFilter(this); }
@@ -320,18 +323,11 @@ void GrigliaCodici::dbgrdDati_SelezioneColonna()
 
 bool GrigliaCodici::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool scorciatoia = event->type() == QEvent::Shortcut;
-    if ((event->type() != QEvent::KeyPress && !scorciatoia) || !watched->isWidgetType())
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto* w = static_cast<QWidget*>(watched);
     if (w != finestra_ && !finestra_->isAncestorOf(w))
         return false;
-    if (scorciatoia) {
-        // A button's Alt shortcut leaves the focus in the cell being typed: the text goes into the
-        // list as a click on the button would have put it, before the button's command reads the list.
-        ui::Protetto([this] { ChiudiCella(true); });
-        return false;
-    }
     const auto* tasto = static_cast<QKeyEvent*>(event);
     bool usato = true;  // a command that failed has used its key up too
     ui::Protetto([&] { usato = Form_KeyDown(codiceTasto(tasto->key()), statoMaiuscole(tasto->modifiers())); });

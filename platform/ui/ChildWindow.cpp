@@ -4,6 +4,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -25,6 +27,9 @@ namespace {
 
 QPointer<QMdiArea> mdiArea;
 std::vector<ChildWindow*> loadedWindows;  // in load order; standalone windows are not listed
+// A window enabled again while another one (its dialog, about to go) was still the active one: it
+// takes the activation when that one has gone.
+QPointer<ChildWindow> enabledUnderActive;
 // Each owner with the windows kept above it (keepAbove): the owner that goes stops them watching
 // its frame first, so that none of them sees it half destroyed.
 std::multimap<const ChildWindow*, QPointer<ChildWindow>> keptAbove;
@@ -61,6 +66,66 @@ bool isUserInput(QEvent::Type type)
     }
 }
 
+// The form of the main window's subwindow that holds `widget` (its frame included), or nullptr
+// outside the main window (a window standing alone shares its keys with no menu bar).
+ChildWindow* formInSubWindow(QWidget* widget)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(widget))
+        widget = frame->widget();
+    ChildWindow* form = formOf(widget);
+    return form && qobject_cast<QMdiSubWindow*>(form->parentWidget()) ? form : nullptr;
+}
+
+// The buttons of `form` shown with `key` (Alt and a letter) as their access key.
+QList<QAbstractButton*> buttonsWithKey(const ChildWindow* form, const QKeySequence& key)
+{
+    QList<QAbstractButton*> found;
+    for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->window() == form->window() && button->shortcut() == key)
+            found << button;
+    return found;
+}
+
+// The key of `buttons` (one letter, all visible) typed in their window: one enabled button is
+// pressed as its shortcut would press it; several take the focus in turn.
+void pressByAccessKey(ChildWindow* form, QList<QAbstractButton*> buttons)
+{
+    buttons.removeIf([](const QAbstractButton* button) { return !button->isEnabled(); });
+    if (buttons.size() == 1) {
+        Q_EMIT form->accessKey();
+        if (!buttons.front()->isDown())
+            buttons.front()->animateClick();
+        return;
+    }
+    if (buttons.isEmpty())
+        return;
+    const qsizetype current = buttons.indexOf(QApplication::focusWidget());
+    buttons.at((current + 1) % buttons.size())->setFocus(Qt::ShortcutFocusReason);
+}
+
+// Inside the main window Qt hands a key that a button and a menu of the menu bar share to each in
+// turn (the first press only moving the focus): the buttons of the window the user works in take
+// their key before the menu bar sees it. The key then comes to the control with the focus as a
+// plain key, and is used up here.
+bool takeAccessKey(QWidget* receiver, QEvent* event)
+{
+    const auto* typed = static_cast<QKeyEvent*>(event);
+    if ((typed->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+        return false;
+    ChildWindow* form = formInSubWindow(receiver);
+    if (!form)
+        return false;
+    const QList<QAbstractButton*> buttons =
+        buttonsWithKey(form, QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(typed->key()))));
+    if (buttons.isEmpty())
+        return false;
+    if (event->type() == QEvent::ShortcutOverride)
+        event->accept();
+    else if (form->takesInput())
+        pressByAccessKey(form, buttons);
+    return true;
+}
+
 // Holds back the commands of the windows that take none (see ChildWindow.h): the user's input to
 // their forms is swallowed, and the click a button's shortcut left on its way (the button's timer)
 // comes with the button's signals blocked, so the button comes up again and clicks nothing.
@@ -82,13 +147,18 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+        if (key && watched->isWidgetType() && takeAccessKey(static_cast<QWidget*>(watched), event))
+            return true;
         const bool input = isUserInput(event->type());
         auto* button = event->type() == QEvent::Timer ? qobject_cast<QAbstractButton*>(watched) : nullptr;
         if ((!input && !button) || !watched->isWidgetType())
             return false;
-        const ChildWindow* form = formOf(static_cast<QWidget*>(watched));
+        ChildWindow* form = formOf(static_cast<QWidget*>(watched));
         if (!form)
             return false;
+        if (event->type() == QEvent::Shortcut && form->takesInput())
+            Q_EMIT form->accessKey();
         if (input)
             return !form->takesInput();
         if (form->takesInput() && button->isEnabled() && !BoxOpen())
@@ -184,12 +254,34 @@ void ChildWindow::Show()
     QWidget* f = frame();
     f->show();
     f->raise();
-    if (subWindow_)
+    if (subWindow_) {
         subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
-    else
+        takeFocus(nullptr);
+    } else {
         activateWindow();
+    }
     if (!movable_ && !pinnedAt_)
         pinnedAt_ = f->pos();
+}
+
+// The area leaves a window without the focus when it shows it for the first time, or activates it
+// again after a dialog that it was disabled for: the keys, its access keys among them, would reach
+// the main window and its menu bar. The window takes it on `preferred` when that can have it, else on
+// its first control in the tab order that can (on the form itself when none can).
+void ChildWindow::takeFocus(QWidget* preferred)
+{
+    if (subWindow_->isAncestorOf(QApplication::focusWidget()))
+        return;
+    const auto canHave = [this](const QWidget* control) {
+        return control && isAncestorOf(control) && control->focusPolicy() != Qt::NoFocus && control->isEnabled() &&
+               control->isVisible();
+    };
+    if (canHave(preferred))
+        return preferred->setFocus(Qt::ActiveWindowFocusReason);
+    for (QWidget* control = nextInFocusChain(); control != this; control = control->nextInFocusChain())
+        if (canHave(control) && (control->focusPolicy() & Qt::TabFocus))
+            return control->setFocus(Qt::TabFocusReason);
+    setFocus(Qt::OtherFocusReason);
 }
 
 void ChildWindow::Hide()
@@ -266,7 +358,32 @@ bool ChildWindow::isActiveChild() const
 
 void ChildWindow::setFormEnabled(bool enabled)
 {
+    if (!enabled && isAncestorOf(QApplication::focusWidget()))
+        focusBeforeDisabled_ = QApplication::focusWidget();  // disabled, it loses it
     frame()->setEnabled(enabled);
+    // A window enabled again as its dialog goes is the one the user works in again. The main
+    // window's area passes the activation over a disabled window, so with the dialog gone the
+    // hidden dialog or no window is left the active one (the keys would reach no window, and Alt
+    // and a letter the menu bar): this window takes the activation, at once or, enabled while its
+    // dialog is still in front, as soon as the dialog has gone.
+    if (!enabled || !subWindow_ || !subWindow_->isVisible())
+        return;
+    if (noWindowActive())
+        activateAgain();
+    else
+        enabledUnderActive = this;
+}
+
+bool ChildWindow::noWindowActive() const
+{
+    const QMdiSubWindow* active = subWindow_->mdiArea()->activeSubWindow();
+    return !active || !active->isVisible();
+}
+
+void ChildWindow::activateAgain()
+{
+    subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
+    takeFocus(focusBeforeDisabled_);  // where the user was
 }
 
 bool ChildWindow::formEnabled() const
@@ -404,6 +521,11 @@ void ChildWindow::closeEvent(QCloseEvent* event)
     Q_EMIT unloaded();
     Form_Unload(reason);
     event->accept();
+    if (enabledUnderActive && enabledUnderActive->noWindowActive()) {
+        if (const QPointer<ChildWindow> behind = std::exchange(enabledUnderActive, nullptr);
+            behind->loaded_ && behind->formEnabled() && behind->frame()->isVisible())
+            behind->activateAgain();
+    }
 }
 
 void ChildWindow::setCancelButton(QAbstractButton* button)

@@ -27,6 +27,12 @@
 // comes while the window takes no input, while the button is disabled (a dialog of the window is
 // open) or while a box is open (ui::BoxOpen()): no command runs on what a close has freed, and none
 // runs while another one waits for the user's answer.
+//
+// Access keys: inside the main window, Alt and a letter presses the button of the window the user
+// works in (the one holding the focus) that shows that letter underlined, even when a menu of the
+// main window has the same letter; the menu opens only when that window has no such button. A
+// disabled button keeps its letter: the key then does nothing, in that window it never opens a
+// menu. Two buttons of the window with one letter take the focus in turn, as Qt does.
 #include "platform/ui/Twips.h"
 
 #include <QAbstractButton>
@@ -89,6 +95,8 @@ public:
     bool takesInput() const { return !opening_ && !unloaded_; }
 
     // A disabled window takes no input, its close box included (an opener while its dialog is open).
+    // Enabled again as its dialog goes (before or after the dialog is hidden), it becomes the active
+    // window again, with the focus where it was, unless another shown window has become the active one.
     void setFormEnabled(bool enabled);
     bool formEnabled() const;
 
@@ -101,6 +109,9 @@ Q_SIGNALS:
     // The window has unloaded: it is hidden and goes, and what shows only with it goes too (the
     // printing notice over it). Emitted before Form_Unload reports anything.
     void unloaded();
+    // A shortcut (a button's access key: Alt and its letter) is reaching one of its controls. The
+    // focus stays where it is: what is being typed there is to be taken before the command runs.
+    void accessKey();
 
 protected:
     // The designed outer size (Width and Height, twips). May be set at any time.
@@ -136,6 +147,9 @@ protected:
 private:
     QWidget* frame() const;  // the subwindow that holds the form, or the form itself
     void attachToHost();
+    void takeFocus(QWidget* preferred);
+    bool noWindowActive() const;  // no shown window of the main window is the active one
+    void activateAgain();
     void applySize();
     void fitTexts();
     bool closeFor(std::optional<CloseReason> reason);
@@ -144,6 +158,7 @@ private:
     QPointer<QAbstractButton> cancelButton_;
     QPointer<QPushButton> defaultButton_;
     QPointer<ChildWindow> owner_;
+    QPointer<QWidget> focusBeforeDisabled_;  // the control that had the focus when it was disabled
     QSize sizeTwips_;
     bool fixedBorder_ = false;
     bool movable_ = true;

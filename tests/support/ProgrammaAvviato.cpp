@@ -6,6 +6,7 @@
 #include "app/Splash.h"
 #include "core/frmLingua.h"
 #include "platform/dao/Dao.h"
+#include "tests/link/LinkFixture.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -44,6 +45,15 @@ void ProgrammaAvviato::primoAvvio()
     avvia();
     FinestreAperte<frmLingua>().at(0)->cmdOk->click();
     chiudi();
+}
+
+bool ProgrammaAvviato::avviaSulSimulatore(const sim::ProgrammerSim& sim)
+{
+    SoloSimulatoreSuCom1(sim);
+    CaricaComunicazione = [] { frmCom::Carica(); };
+    avvia();
+    FinestreAperte<frmLingua>().at(0)->cmdOk->click();
+    return QTest::qWaitFor([] { return PortaAperta; }, 5000);
 }
 
 void ProgrammaAvviato::completaAvvio()

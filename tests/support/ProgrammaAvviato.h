@@ -18,6 +18,10 @@
 #include <QMdiSubWindow>
 #include <QString>
 
+namespace sim {
+class ProgrammerSim;
+}
+
 class ProgrammaAvviato {
 public:
     ProgrammaAvviato();
@@ -29,6 +33,9 @@ public:
     void primoAvvio();                 // avvia(), Italian chosen in the language window, chiudi():
                                        // the next avvia() asks no language
     void completaAvvio();              // the splash window's timer, then the main window's start-up timer
+    // A first start with the programmer simulator `sim` behind COM1: the transport window loaded
+    // as the start loads it, Italian chosen in the language window. False when the port did not open.
+    bool avviaSulSimulatore(const sim::ProgrammerSim& sim);
     MDIForm1* principale() const;      // the main window (nullptr once the program ended)
     bool terminato() const;            // the main window has closed
     void chiudi();                     // closes the main window as its close box does

@@ -89,12 +89,8 @@ TEST(ProgrammaIntero, ClosingWhenANewInstallationsDataAreGivenWaitsForTheNumberi
 {
     sim::ProgrammerSim sim;
     sim.fillSample(40, 1);
-    SoloSimulatoreSuCom1(sim);
     ProgrammaAvviato programma;
-    CaricaComunicazione = [] { frmCom::Carica(); };
-    programma.avvia();
-    FinestreAperte<frmLingua>().at(0)->cmdOk->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return PortaAperta; }, 5000));
+    ASSERT_TRUE(programma.avviaSulSimulatore(sim));
     MDIForm1* principale = programma.principale();
     principale->mnuColPalm->trigger();
     frmDatiPalm* memoria = FinestreAperte<frmDatiPalm>().value(0);
@@ -122,11 +118,7 @@ protected:
     void SetUp() override
     {
         sim.fillSample(40, 1);
-        SoloSimulatoreSuCom1(sim);
-        CaricaComunicazione = [] { frmCom::Carica(); };
-        programma.avvia();
-        FinestreAperte<frmLingua>().at(0)->cmdOk->click();
-        ASSERT_TRUE(QTest::qWaitFor([] { return PortaAperta; }, 5000));
+        ASSERT_TRUE(programma.avviaSulSimulatore(sim));
         DbInstall->execute("INSERT INTO Installazioni (ID, Nome, TipoMem, DataMod, Manut) VALUES (1, 'Aurora', 2, ?, ' ')",
                            {DataArchiviata});
         QFile::copy(programma.dati("Archivi/Dati.pgm"), archivio());

@@ -9,7 +9,6 @@
 #include "archive/frmLstInstall.h"
 #include "codelist/GrigliaCodici.h"
 #include "core/Archivi.h"
-#include "core/frmLingua.h"
 #include "installers/frmLstMan.h"
 #include "link/Trasferimento.h"
 #include "sim/TransmitterSim.h"
@@ -39,11 +38,7 @@ protected:
 
     void SetUp() override
     {
-        SoloSimulatoreSuCom1(sim);
-        CaricaComunicazione = [] { frmCom::Carica(); };
-        programma.avvia();
-        FinestreAperte<frmLingua>().at(0)->cmdOk->click();
-        ASSERT_TRUE(QTest::qWaitFor([] { return PortaAperta; }, 5000));
+        ASSERT_TRUE(programma.avviaSulSimulatore(sim));
         principale = programma.principale();
         const std::vector<Riga> righe{{1, "123", "X   ", {}, {}, {}, 0, false, {}, {}, {}, "X"},
                                       {2, "555", "X   ", {}, {}, {}, 0, false, "X"}};

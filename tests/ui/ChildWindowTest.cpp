@@ -9,10 +9,13 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -345,6 +348,169 @@ TEST_F(InMainWindow, TheClickOfAShortcutThatComesUnderABoxIsDropped)
     w->chk->setChecked(false);
     w->chk->animateClick();  // with no box the click comes
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->chk->isChecked(); }));
+    w->Unload();
+}
+
+// A window with two text boxes (after one hidden, first in the tab order, as a field a language
+// does not show) and buttons whose access keys the main window's menu bar shares: S with a menu, F with a
+// menu and with each other, P with nothing.
+class KeysWindow : public ui::ChildWindow {
+public:
+    KeysWindow()
+    {
+        setSizeTwips(6000, 3000);
+        ui::AtTwips(new QLineEdit(this), 120, 120, 2400, 315)->hide();
+        txt = ui::AtTwips(new QLineEdit(this), 120, 120, 2400, 315);
+        txt2 = ui::AtTwips(new QLineEdit(this), 120, 540, 2400, 315);
+        for (const char* text : {"&SALVA", "&FINE", "&FILE COMMENTI", "STAM&PA"}) {
+            auto* button = ui::AtTwips(new QPushButton(text, this), 3000, 120 + 420 * int(buttons.size()), 2400, 375);
+            QObject::connect(button, &QPushButton::clicked, [this, text] { clicks << QString(text).remove('&'); });
+            buttons.push_back(button);
+        }
+    }
+    QLineEdit *txt, *txt2;
+    std::vector<QPushButton*> buttons;  // SALVA, FINE, FILE COMMENTI, STAMPA
+    QStringList clicks;
+};
+
+// The main window with menus on F, S and D, active; keys typed into it as the system delivers them.
+class MainWindowKeys : public InMainWindow {
+protected:
+    MainWindowKeys()
+    {
+        for (QMenu* menu : {file, strumenti, dati})
+            menu->addAction("Voce");
+        QApplication::setActiveWindow(&main);
+    }
+    void digita(const char* testo)
+    {
+        for (; *testo; ++testo)
+            QTest::keyClick(main.windowHandle(), *testo);
+    }
+    // Alt+S: SALVA of `w` is clicked, and no menu opens.
+    void altSPremeSalva(KeysWindow* w)
+    {
+        QTest::keyClick(main.windowHandle(), Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->clicks.isEmpty(); }));
+        EXPECT_EQ(w->clicks, QStringList{"SALVA"});
+    }
+
+    QMenu* file = main.menuBar()->addMenu("&File");
+    QMenu* strumenti = main.menuBar()->addMenu("&Strumenti");
+    QMenu* dati = main.menuBar()->addMenu("&Dati_Palmare");
+};
+
+// Alt and a letter typed into the window the user works in, as the system delivers it to the main
+// window: the button of that window with the letter is pressed, even where a menu of the menu bar
+// has it too; the menu opens only where that window has no such button. The letter is never typed
+// into the text box that has the focus.
+TEST_F(MainWindowKeys, AltAndALetterPressTheButtonOfTheWindowTheUserWorksInBeforeTheMenuBar)
+{
+    QPointer<KeysWindow> w = new KeysWindow;
+    QPointer<KeysWindow> other = new KeysWindow;  // the window the user does not work in
+    w->Show();
+    QPushButton* const salva = w->buttons[0];
+    struct Caso {
+        const char* nome;
+        Qt::Key tasto;
+        std::function<void()> prima;  // what the window is like when the key comes
+        QStringList premuti;
+        QMenu* menu;  // the menu that opens, if any
+    };
+    const Caso casi[] = {
+        {"a button with a menu's letter", Qt::Key_S, [] {}, {"SALVA"}, nullptr},
+        {"a button with no menu's letter", Qt::Key_P, [] {}, {"STAMPA"}, nullptr},
+        {"a disabled button keeps its letter", Qt::Key_S, [&] { salva->setEnabled(false); }, {}, nullptr},
+        {"a hidden button gives it back to the menu", Qt::Key_S, [&] { salva->hide(); }, {}, strumenti},
+        {"a letter no button has opens its menu", Qt::Key_D, [] {}, {}, dati},
+        {"a button of a window not active never fires", Qt::Key_S,
+         [&] {
+             other->buttons[0]->hide();
+             other->Show();
+         },
+         {}, strumenti},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        caso.prima();
+        KeysWindow* attiva = other->isActiveChild() ? other.data() : w.data();
+        attiva->txt->setFocus();
+        QTest::keyClick(main.windowHandle(), caso.tasto, Qt::AltModifier);
+        EXPECT_EQ(QApplication::activePopupWidget(), caso.menu);
+        if (QApplication::activePopupWidget())
+            QApplication::activePopupWidget()->close();
+        for (KeysWindow* k : {w.data(), other.data()})
+            for (QPushButton* button : k->buttons)
+                EXPECT_TRUE(QTest::qWaitFor([button] { return !button->isDown(); }));
+        for (KeysWindow* k : {w.data(), other.data()}) {
+            EXPECT_EQ(k->clicks, k == attiva ? caso.premuti : QStringList());
+            EXPECT_TRUE(k->txt->text().isEmpty());
+            k->clicks.clear();
+        }
+        salva->setEnabled(true);
+        salva->show();
+    }
+
+    // Two buttons of the window with one letter take the focus in turn; none is pressed, no menu opens.
+    other->Unload();
+    w->Show();
+    w->txt->setFocus();
+    for (QPushButton* atteso : {w->buttons[1], w->buttons[2], w->buttons[1]}) {
+        QTest::keyClick(main.windowHandle(), Qt::Key_F, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), atteso);
+        EXPECT_FALSE(QApplication::activePopupWidget());
+    }
+    EXPECT_TRUE(w->clicks.isEmpty());
+    w->Unload();
+}
+
+// A window shown inside the main window has the focus on its first control, and so has a dialog
+// shown over it (its opener disabled behind it): what the user types and its access keys reach it
+// from the first key on, none the main window's menu bar.
+TEST_F(MainWindowKeys, AWindowShownInTheMainWindowTakesTheKeysOnItsFirstControl)
+{
+    QPointer<KeysWindow> w = new KeysWindow;
+    QPointer<KeysWindow> dialogo = new KeysWindow;
+    for (KeysWindow* finestra : {w.data(), dialogo.data()}) {
+        SCOPED_TRACE(finestra == w ? "window" : "dialog");
+        finestra->place(QPoint(40, 40));  // as its opener places it, then shows it
+        finestra->Show();
+        if (finestra == dialogo)
+            w->setFormEnabled(false);
+        digita("ab");
+        EXPECT_EQ(finestra->txt->text(), "ab");
+        altSPremeSalva(finestra);
+    }
+    dialogo->Unload();
+    w->Unload();
+}
+
+// A window that opened a dialog is disabled while the dialog is open (before the dialog shows, so
+// the focus leaves it); the dialog closed, the window enabled again is the one the user works in:
+// it is the active one, typing goes on in the box it was in, and Alt and its letter presses its
+// button rather than opening the menu.
+TEST_F(MainWindowKeys, AWindowEnabledAgainAsItsDialogClosesIsTheOneTheUserWorksIn)
+{
+    QPointer<KeysWindow> w = new KeysWindow;
+    w->Show();
+    w->txt2->setFocus();
+    QTest::keyClicks(w->txt2, "Ros");
+    // A dialog of a dialog: each closes as the user closes it, the last opened first.
+    QPointer<KeysWindow> dialogo = new KeysWindow;
+    QPointer<DialogWindow> secondo = new DialogWindow;
+    for (auto [apritore, aperto] : {std::pair<ui::ChildWindow*, ui::ChildWindow*>{w, dialogo}, {dialogo, secondo}}) {
+        QObject::connect(aperto, &ui::ChildWindow::unloaded, apritore, [apritore] { apritore->setFormEnabled(true); });
+        apritore->setFormEnabled(false);
+        aperto->Show();
+    }
+    secondo->Unload();
+    EXPECT_TRUE(dialogo->isActiveChild());
+    dialogo->Unload();
+    EXPECT_TRUE(w->isActiveChild());
+    digita("si");
+    EXPECT_EQ(w->txt2->text(), "Rossi");
+    altSPremeSalva(w);
     w->Unload();
 }
 

@@ -1,0 +1,357 @@
+// Access keys in the program, as the user types them into the main window: Alt and a letter presses
+// the button of the window the user works in that shows the letter underlined, also where a menu of
+// the menu bar has the same letter; that menu does not open. Every window with such a letter, in
+// the four languages.
+#include "tests/link/LinkFixture.h"
+#include "tests/support/ProgrammaAvviato.h"
+#include "tests/transfer/CodiciFixture.h"
+
+#include "archive/frmDatiInst.h"
+#include "archive/frmDownLoad.h"
+#include "archive/frmLstInstall.h"
+#include "codelist/GrigliaCodici.h"
+#include "codelist/frmFileCommenti.h"
+#include "codes/frmImpCod.h"
+#include "core/Archivi.h"
+#include "installers/AggiornaInstallazioni.h"
+#include "installers/frmLstMan.h"
+#include "installers/frmManInstall.h"
+#include "installers/frmMessage.h"
+#include "link/frmImpCom.h"
+#include "transfer/frmDatiPalm.h"
+#include "transfer/frmImpData.h"
+#include "view/frmVisual.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
+
+namespace {
+
+using ui::Answer;
+
+const std::vector<Riga> Codici{{1, "1001", "X   "}, {2, "1002", " X  "}, {3, "1003", "  X "}};
+
+// The whole program on the simulator, in Italian: installations 7 (in the programmer's memory too)
+// and 8, 24LC64 with three codes each, and the installers' list.
+class TastiDiAccesso : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(programma.avviaSulSimulatore(sim));
+        frmVisual::Collega();  // as the program's main does
+        for (int32_t id : {7, 8}) {
+            // Written today by the program's clock: no maintenance list comes up over the windows.
+            DbInstall->execute("INSERT INTO Installazioni (ID, Nome, TipoMem, DataMod, Manut) VALUES (?, ?, 2, ?, ' ')",
+                               {id, QStringLiteral("Cliente %1").arg(id), programma.orologio.today().toString("dd-MM-yyyy")});
+            ScriviCodici(file(id), Codici);
+        }
+        ScriviCodici(programma.dati("Archivi/DatiMan.pgm"), Codici);
+        DataFolder::write(PercorsoNoAgg(), "8 - Cliente 8\r\n");
+        sim.setChip(sim::Chip::C24LC64);
+        for (const Riga& r : Codici)
+            sim.setLocation(r.loc, r.cod.toInt(), r.canali[0] == 'X', r.canali[1] == 'X', r.canali[2] == 'X', false, 0);
+        sim.setHeader(3, 3, "111101010101FFFF");
+        sim.setInstallationNumber(7);
+    }
+    void TearDown() override
+    {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+        frmCom::Scarica();
+    }
+
+    MDIForm1* principale() const { return programma.principale(); }
+    QString file(int32_t id) const { return programma.dati("Archivi/" + NomeDatiInstallazione(id)); }
+
+    // Alt and `tasto`, and typed text, as the system hands them to the main window.
+    void alt(int tasto) { QTest::keyClick(principale()->windowHandle(), Qt::Key(tasto), Qt::AltModifier); }
+    void digita(const QString& testo)
+    {
+        for (const QChar c : testo)
+            QTest::keyClick(principale()->windowHandle(), c.toLatin1());
+    }
+
+    // `w` with the main window active and the focus in `w`, as the user's click leaves them.
+    ui::ChildWindow* inUso(ui::ChildWindow* w)
+    {
+        if (!w)
+            return nullptr;
+        QApplication::setActiveWindow(principale());
+        if (!w->isAncestorOf(QApplication::focusWidget()))
+            (w->focusWidget() ? w->focusWidget() : static_cast<QWidget*>(w))->setFocus();
+        return w;
+    }
+
+    // Each window still open, the last opened first (a dialog before its opener).
+    void chiudiTutte()
+    {
+        QList<QMdiSubWindow*> finestre = principale()->Area->subWindowList(QMdiArea::CreationOrder);
+        std::reverse(finestre.begin(), finestre.end());
+        for (const QPointer<QMdiSubWindow> sotto : finestre)
+            if (auto* w = sotto ? qobject_cast<ui::ChildWindow*>(sotto->widget()) : nullptr; w && w->isLoaded())
+                w->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    ProgrammaAvviato programma;
+    sim::ProgrammerSim sim;
+};
+
+template <class F>
+F* unica()
+{
+    return FinestreAperte<F>().value(0);
+}
+// The dialog that `pulsante` opens.
+template <class Dialogo>
+Dialogo* dialogo(QPushButton* pulsante)
+{
+    pulsante->click();
+    return unica<Dialogo>();
+}
+
+// The installation list on installation 7 with its button `comando` pressed.
+frmLstInstall* listaCon(QPushButton* frmLstInstall::*comando)
+{
+    frmLstInstall* lista = frmLstInstall::Mostra();
+    lista->dbgrdInstall->setCurrentIndex(lista->dbgrdInstall->model()->index(0, 1));
+    (lista->*comando)->click();
+    return lista;
+}
+frmVisual* vista()
+{
+    auto* v = qobject_cast<frmVisual*>(listaCon(&frmLstInstall::cmdVisual)->vista());
+    if (v)
+        v->tmrLoad.fire();
+    return v;
+}
+frmDownLoad* editor()
+{
+    frmDownLoad* ed = listaCon(&frmLstInstall::cmdDownLoad)->editor();
+    if (ed)
+        ed->tmrShow.fire();
+    return ed;
+}
+frmLstMan* listaManutentori()
+{
+    MDIForm1::istanza()->mnuLstUMan->trigger();
+    frmLstMan* l = frmLstMan::Aperta();
+    if (l)
+        l->tmrLoad.fire();
+    return l;
+}
+frmDatiPalm* finestraMemoria()
+{
+    // The serial settings window, closed, has the port opened again a moment later.
+    if (!QTest::qWaitFor([] { return Comunicazione && !Comunicazione->tmrAvvio.isEnabled(); }))
+        return nullptr;
+    MDIForm1::istanza()->mnuColPalm->trigger();
+    frmDatiPalm* w = frmDatiPalm::Aperta();
+    if (w)
+        w->tmrLoad.fire();
+    return w;
+}
+
+// Alt+S, the key of SALVA (SALVA SU Quorix in the editor) and of the Strumenti menu, pressed
+// right after typing a surname into a cell: the window saves, the surname with the list, and
+// closes; the menu never opens.
+TEST_F(TastiDiAccesso, AltSSavesTheWindowTheUserWorksInWithWhatIsTypedInItsGrid)
+{
+    struct Caso {
+        const char* nome;
+        std::function<ui::ChildWindow*()> apri;
+        QStringList box;  // what the saving says (each answered OK or Yes)
+        QString archivio;  // the file the list is saved into
+    };
+    const Caso casi[] = {
+        {"installation view", [] { return vista(); }, {}, file(7)},
+        {"installation editor", [] { return editor(); }, {msgMemoriaNonVuota, msgDatiTrasferiti}, file(7)},
+        {"installers' list", [] { return listaManutentori(); }, {msgInstAggiornate}, programma.dati("Archivi/DatiMan.pgm")},
+        {"memory window", [] { return finestraMemoria(); }, {msgDatiTrasferiti}, file(7)},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        QPointer<ui::ChildWindow> w = inUso(caso.apri());
+        ASSERT_TRUE(w);
+        auto* griglia = w->findChild<GrigliaCodici*>();
+        griglia->setFocus();
+        griglia->setCurrentIndex(griglia->model()->index(0, GrigliaCodici::colCogUte));
+        QTest::keyClick(principale()->windowHandle(), Qt::Key_F2);
+        QTest::keyClicks(griglia->viewport()->findChild<QLineEdit*>(), "Bianchi");
+        {
+            ui::MsgBoxScript boxes;
+            for (const QString& testo : caso.box)
+                boxes.expect(testo == msgMemoriaNonVuota ? Answer::Yes : Answer::OK, testo);
+            alt(Qt::Key_S);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isLoaded(); }));
+        }
+        EXPECT_EQ(LeggiCodici(caso.archivio).at(0).cog, "Bianchi");
+        chiudiTutte();
+        ScriviCodici(caso.archivio, Codici);
+    }
+}
+
+// A new installation read from the memory by keys alone: in the new-installation dialog Alt+F (the
+// File menu's letter) opens the comments file, whose Alt+O closes it; Alt+O in the dialog, which
+// is the window in front again, creates the installation; in the memory window that reads it Alt+I
+// opens the code import, whose own Alt+I and Alt+C it takes, and Alt+S saves. No menu opens on the way, and what
+// was typed stays where it was typed.
+TEST_F(TastiDiAccesso, ANewInstallationIsMadeAndSavedByAccessKeysAlone)
+{
+    sim.setInstallationNumber(9);  // not archived
+    ui::MsgBoxScript boxes;
+    boxes.expect(Answer::OK, msgInstNonCatalogata);
+    QPointer<frmDatiPalm> memoria = finestraMemoria();
+    ASSERT_TRUE(memoria);
+    frmImpData* nuova = unica<frmImpData>();
+    ASSERT_TRUE(nuova);
+    QApplication::setActiveWindow(principale());
+    QTest::mouseClick(nuova->txtNome, Qt::LeftButton);
+    digita("Condominio O'Brien");
+    alt(Qt::Key_F);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return unica<frmFileCommenti>() != nullptr; }));
+    digita("Chiave nel box");
+    alt(Qt::Key_O);
+    ASSERT_TRUE(QTest::qWaitFor([] { return unica<frmFileCommenti>() == nullptr; }));
+    EXPECT_EQ(DataFolder::read(PercorsoCommenti(9)).trimmed(), "Chiave nel box");
+    EXPECT_EQ(nuova->txtNome->text(), "Condominio O'Brien");
+    alt(Qt::Key_O);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memoria->dbgrdDati->model() && memoria->dbgrdDati->model()->rowCount() == 3; }));
+    alt(Qt::Key_I);  // Importa Codici, whose dialog has the focus as it opens
+    ASSERT_TRUE(QTest::qWaitFor([] { return unica<frmImpCod>() != nullptr; }));
+    boxes.expect(Answer::OK, msgNessunTrasmettitore);
+    alt(Qt::Key_I);  // its IMPORTA SELEZIONE, with no code chosen yet
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown().size() == 2; }));
+    alt(Qt::Key_C);  // CHIUDI
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return unica<frmImpCod>() == nullptr; }));
+    boxes.expect(Answer::OK, msgDatiTrasferiti);
+    alt(Qt::Key_S);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !memoria || !memoria->isLoaded(); }));
+    boxes.verify();
+    EXPECT_EQ(DbInstall->scalar("SELECT Nome FROM Installazioni WHERE ID = 9").toString(), "Condominio O'Brien");
+    EXPECT_EQ(LeggiCodici(file(9)).size(), 3u);
+}
+
+// In the view the customer-data dialog, opened by its access key and left with Esc (its cancel
+// gives the view back before the dialog goes), leaves the view the window the user works in: Alt+S
+// saves it.
+TEST_F(TastiDiAccesso, TheViewIsWorkedInAgainWhenItsCustomerDataDialogIsLeft)
+{
+    QPointer<ui::ChildWindow> v = inUso(vista());
+    ASSERT_TRUE(v);
+    alt(Qt::Key_M);  // Modifica Dati Installazione
+    ASSERT_TRUE(QTest::qWaitFor([] { return unica<frmDatiInst>() != nullptr; }));
+    QTest::keyClick(principale()->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return unica<frmDatiInst>() == nullptr; }));
+    alt(Qt::Key_S);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !v || !v->isLoaded(); }));
+}
+
+// Every window whose buttons share letters with the menu bar, in the four languages: the letters
+// each shares (a button's letter and a menu's, both from the language table) and, typed, each
+// presses its button (drawn pressed; the click is then held back) or, where a window has two
+// buttons with the letter, moves the focus to one of them; a disabled button does nothing. No
+// menu opens, and no letter reaches the box with the focus.
+TEST_F(TastiDiAccesso, EveryLetterAWindowSharesWithTheMenuBarPressesItsButtonInEveryLanguage)
+{
+    struct Finestra {
+        const char* nome;
+        std::function<ui::ChildWindow*()> apri;
+        std::array<const char*, 4> lettere;  // shared with the menu bar: Italian, English, French, German
+    };
+    const Finestra finestre[] = {
+        {"installation list", [] { return static_cast<ui::ChildWindow*>(frmLstInstall::Mostra()); }, {"", "P", "FI", ""}},
+        {"installation view", [] { return vista(); }, {"FS", "PT", "FI", "P"}},
+        {"customer data", [] { return dialogo<frmDatiInst>(vista()->cmdDatiInst); }, {"F", "", "F", ""}},
+        {"comments file", [] { return dialogo<frmFileCommenti>(vista()->cmdFileCommenti); }, {"", "P", "I", ""}},
+        {"installation editor", [] { return editor(); }, {"DIS", "I", "CI", "I"}},
+        {"code import", [] { return dialogo<frmImpCod>(editor()->cmdImpCod); }, {"I", "I", "FI", "I"}},
+        {"new installation",
+         [] {
+             listaCon(&frmLstInstall::cmdNewMille)->editor()->tmrShow.fire();  // it asks for the new installation
+             return unica<frmImpData>();
+         },
+         {"F", "", "F", ""}},
+        {"installers' list", [] { return listaManutentori(); }, {"S", "PT", "CI", "P"}},
+        {"not-updated report",
+         [] {
+             auto* r = new frmMessage;
+             r->Show();
+             return r;
+         },
+         {"D", "P", "I", "D"}},
+        {"maintenance list",
+         [] {
+             MDIForm1::istanza()->mnuLstMan->trigger();
+             return unica<frmManInstall>();
+         },
+         {"", "P", "FI", ""}},
+        {"serial settings",
+         [] {
+             MDIForm1::istanza()->mnuImpSer->trigger();
+             return frmImpCom::Aperta();
+         },
+         {"", "T", "", "P"}},
+        {"memory window", [] { return finestraMemoria(); }, {"IS", "I", "CI", ""}},
+    };
+    for (int16_t lingua = 1; lingua <= 4; ++lingua) {
+        ImpostaLingua(lingua);
+        principale()->CaptionMain();
+        std::vector<QKeySequence> menu;
+        for (QAction* voce : principale()->menuBar()->actions())
+            menu.push_back(QKeySequence::mnemonic(voce->text()));
+        for (const Finestra& finestra : finestre) {
+            SCOPED_TRACE(std::string(finestra.nome) + ", language " + std::to_string(lingua));
+            ui::MsgBoxScript boxes;  // none
+            QPointer<ui::ChildWindow> w = inUso(finestra.apri());
+            ASSERT_TRUE(w);
+            std::map<QString, QList<QAbstractButton*>> condivise;  // letter: its visible buttons
+            for (QAbstractButton* pulsante : w->findChildren<QAbstractButton*>())
+                if (pulsante->isVisible() && std::find(menu.begin(), menu.end(), pulsante->shortcut()) != menu.end())
+                    condivise[QString(QChar(char16_t(pulsante->shortcut()[0].key())))] << pulsante;
+            QString lettere;
+            for (const auto& [lettera, pulsanti] : condivise)
+                lettere += lettera;
+            EXPECT_EQ(lettere, finestra.lettere[size_t(lingua - 1)]);
+
+            QWidget* fuoco = QApplication::focusWidget();
+            const QString testo = fuoco->property("text").toString();
+            for (const auto& [lettera, pulsanti] : condivise) {
+                SCOPED_TRACE(lettera.toStdString());
+                QList<QAbstractButton*> abilitati = pulsanti;
+                abilitati.removeIf([](QAbstractButton* p) { return !p->isEnabled(); });
+                alt(lettera.at(0).unicode());
+                EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+                for (QAbstractButton* pulsante : pulsanti)
+                    EXPECT_EQ(pulsante->isDown(), abilitati.size() == 1 && pulsante == abilitati.front());
+                if (abilitati.size() > 1) {
+                    EXPECT_TRUE(abilitati.contains(QApplication::focusWidget()));
+                }
+                for (QAbstractButton* pulsante : abilitati) {
+                    pulsante->setEnabled(false);  // its click is dropped
+                    EXPECT_TRUE(QTest::qWaitFor([pulsante] { return !pulsante->isDown(); }));
+                    pulsante->setEnabled(true);
+                }
+                fuoco->setFocus();
+            }
+            EXPECT_EQ(fuoco->property("text").toString(), testo);
+            ASSERT_TRUE(w && w->isLoaded());
+            chiudiTutte();
+        }
+    }
+}
+
+}  // namespace
