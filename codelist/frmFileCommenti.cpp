@@ -32,7 +32,6 @@ frmFileCommenti::frmFileCommenti()
     rtbCommenti->setAcceptRichText(false);
     cmdOk = ui::AtTwips(new QPushButton(this), 120, 5520, 1335, 495);
     cmdAnnulla = ui::AtTwips(new QPushButton(this), 1560, 5520, 1335, 495);
-    cmdAnnulla->setShortcut(Qt::Key_Escape);
     cmdStampa = ui::AtTwips(new QPushButton(this), 8145, 5520, 1335, 495);
     connect(cmdOk, &QPushButton::clicked, this, &frmFileCommenti::cmdOk_Click);
     connect(cmdStampa, &QPushButton::clicked, this, &frmFileCommenti::cmdStampa_Click);

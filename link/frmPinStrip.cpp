@@ -43,7 +43,7 @@ frmPinStrip::frmPinStrip()
     }
     cmdOk = ui::AtTwips(new QPushButton(this), 3600, 3720, 1335, 495);
     cmdAnnulla = ui::AtTwips(new QPushButton(this), 5160, 3720, 1335, 495);
-    cmdAnnulla->setShortcut(Qt::Key_Escape);
+    setCancelButton(cmdAnnulla);
     connect(cmdOk, &QPushButton::clicked, this, &frmPinStrip::cmdOk_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, &frmPinStrip::cmdAnnulla_Click);
 }

@@ -49,7 +49,7 @@ frmImpData::frmImpData()
     cmdFileCom = ui::AtTwips(new QPushButton(this), 5520, 1755, 2655, 390);
     cmdOk = ui::AtTwips(new QPushButton(this), 120, 2400, 1215, 495);
     cmdAnnulla = ui::AtTwips(new QPushButton(this), 1440, 2400, 1215, 495);
-    cmdAnnulla->setShortcut(Qt::Key_Escape);
+    setCancelButton(cmdAnnulla);
     txtID->setReadOnly(true);
     txtID->setAlignment(Qt::AlignRight);
     txtID->setStyleSheet(QStringLiteral("background: palette(mid)"));

@@ -83,7 +83,7 @@ TEST_F(StripWindow, TimeBoxCorrectsTooSmallValuesAndSwitchingBackKeepsTheTime)
     EXPECT_EQ(risultati.at(0), "111101014D01FFFF");
 }
 
-TEST_F(StripWindow, CancelAndCloseBoxReturnTheGivenStripAfterEdits)
+TEST_F(StripWindow, CancelEscAndCloseBoxReturnTheGivenStripAfterEdits)
 {
     auto w = apri(StripDefault);
     w->OptModo[0][1]->click();
@@ -91,6 +91,9 @@ TEST_F(StripWindow, CancelAndCloseBoxReturnTheGivenStripAfterEdits)
     auto w2 = apri("2424FF01020304FF");
     w2->OptModo[3][0]->click();
     EXPECT_TRUE(w2->closeBox());
-    EXPECT_EQ(risultati, (QStringList{StripDefault, "2424FF01020304FF"}));
+    auto w3 = apri("2424FF01020304FF");
+    QTest::keyClicks(w3->txtCommenti[0], "cancello");
+    QTest::keyClick(w3->txtCommenti[0], Qt::Key_Escape);  // ANNULLA's key, whatever its caption's letter
+    EXPECT_EQ(risultati, (QStringList{StripDefault, "2424FF01020304FF", "2424FF01020304FF"}));
     EXPECT_EQ(StringaStrip(PercorsoStrip(5)), StripDefault);
 }

@@ -70,15 +70,18 @@ TEST_F(NewInstallation, GivenNumberNeverTouchesTheCounterAndAnEmptyPinIsNotWritt
     EXPECT_TRUE(campo(321, "PIN").isNull());
 }
 
-TEST_F(NewInstallation, CancelAndCloseBoxReportZeroAndWriteNothing)
+TEST_F(NewInstallation, CancelEscAndCloseBoxReportZeroAndWriteNothing)
 {
     auto w = apri(0);
     w->txtNome->setText("x");
     w->cmdAnnulla->click();
     auto w2 = apri(0);
     EXPECT_EQ(w2->txtID->text(), "5");  // the same number is offered again
-    EXPECT_TRUE(w2->closeBox());
-    EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{0, 0}, {0, 0}}));
+    QTest::keyClicks(w2->txtNome, "Rossi");
+    QTest::keyClick(w2->txtNome, Qt::Key_Escape);  // ANNULLA's key, whatever its caption's letter
+    auto w3 = apri(0);
+    EXPECT_TRUE(w3->closeBox());
+    EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{0, 0}, {0, 0}, {0, 0}}));
     EXPECT_EQ(righe(), 0);
     EXPECT_EQ(LeggiIdProg(), prossimo);
 }
