@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -267,7 +268,8 @@ void ChildWindow::Show()
 // The area leaves a window without the focus when it shows it for the first time, or activates it
 // again after a dialog that it was disabled for: the keys, its access keys among them, would reach
 // the main window and its menu bar. The window takes it on `preferred` when that can have it, else on
-// its first control in the tab order that can (on the form itself when none can).
+// its first control in the tab order that can, one the user can type into before a box that only
+// shows a value (a number given to the user); on the form itself when none can.
 void ChildWindow::takeFocus(QWidget* preferred)
 {
     if (subWindow_->isAncestorOf(QApplication::focusWidget()))
@@ -278,9 +280,14 @@ void ChildWindow::takeFocus(QWidget* preferred)
     };
     if (canHave(preferred))
         return preferred->setFocus(Qt::ActiveWindowFocusReason);
-    for (QWidget* control = nextInFocusChain(); control != this; control = control->nextInFocusChain())
-        if (canHave(control) && (control->focusPolicy() & Qt::TabFocus))
-            return control->setFocus(Qt::TabFocusReason);
+    const auto onlyShows = [](const QWidget* control) {
+        const auto* box = qobject_cast<const QLineEdit*>(control);
+        return box && box->isReadOnly();
+    };
+    for (const bool typing : {true, false})
+        for (QWidget* control = nextInFocusChain(); control != this; control = control->nextInFocusChain())
+            if (canHave(control) && (control->focusPolicy() & Qt::TabFocus) && !(typing && onlyShows(control)))
+                return control->setFocus(Qt::TabFocusReason);
     setFocus(Qt::OtherFocusReason);
 }
 

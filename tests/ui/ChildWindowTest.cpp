@@ -360,7 +360,9 @@ public:
     {
         setSizeTwips(6000, 3000);
         ui::AtTwips(new QLineEdit(this), 120, 120, 2400, 315)->hide();
-        txt = ui::AtTwips(new QLineEdit(this), 120, 120, 2400, 315);
+        numero = ui::AtTwips(new QLineEdit(QStringLiteral("5"), this), 120, 120, 600, 315);
+        numero->setReadOnly(true);  // a number given to the user, who types beside it
+        txt = ui::AtTwips(new QLineEdit(this), 840, 120, 1680, 315);
         txt2 = ui::AtTwips(new QLineEdit(this), 120, 540, 2400, 315);
         for (const char* text : {"&SALVA", "&FINE", "&FILE COMMENTI", "STAM&PA"}) {
             auto* button = ui::AtTwips(new QPushButton(text, this), 3000, 120 + 420 * int(buttons.size()), 2400, 375);
@@ -368,7 +370,7 @@ public:
             buttons.push_back(button);
         }
     }
-    QLineEdit *txt, *txt2;
+    QLineEdit *numero, *txt, *txt2;
     std::vector<QPushButton*> buttons;  // SALVA, FINE, FILE COMMENTI, STAMPA
     QStringList clicks;
 };
@@ -465,9 +467,9 @@ TEST_F(MainWindowKeys, AltAndALetterPressTheButtonOfTheWindowTheUserWorksInBefor
     w->Unload();
 }
 
-// A window shown inside the main window has the focus on its first control, and so has a dialog
-// shown over it (its opener disabled behind it): what the user types and its access keys reach it
-// from the first key on, none the main window's menu bar.
+// A window shown inside the main window has the focus on its first control the user can type into,
+// and so has a dialog shown over it (its opener disabled behind it): what the user types and its
+// access keys reach it from the first key on, none the main window's menu bar.
 TEST_F(MainWindowKeys, AWindowShownInTheMainWindowTakesTheKeysOnItsFirstControl)
 {
     QPointer<KeysWindow> w = new KeysWindow;
