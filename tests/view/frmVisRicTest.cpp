@@ -21,12 +21,19 @@ namespace {
 
 class VisRic : public Ricerca {
 protected:
+    // A browser still open at the test's end goes with it, and so does its folder of copies.
+    ~VisRic() override
+    {
+        for (const QPointer<frmVisRic>& b : browser_)
+            delete b.data();
+    }
     // VISUALIZZA on the search window, and the browser once its first installation is loaded.
     QPointer<frmVisRic> visualizza(FinestraRicerca* ricerca)
     {
         EXPECT_TRUE(ricerca->cmdVisualizza->isEnabled());
         ricerca->cmdVisualizza->click();
         QPointer<frmVisRic> b = ricerca->objVisRic;
+        browser_.push_back(b);
         EXPECT_TRUE(b && b->isVisible());
         EXPECT_FALSE(ricerca->formEnabled());
         if (b)
@@ -64,6 +71,9 @@ protected:
             righe.push_back(Codice(loc, std::count(trovate.begin(), trovate.end(), loc) ? "55" : QString::number(100 + loc)));
         installazione(id, righe, pin);
     }
+
+private:
+    std::vector<QPointer<frmVisRic>> browser_;
 };
 
 }  // namespace
