@@ -144,7 +144,7 @@ std::unique_ptr<dao::Transazione> InstallazioneAperta::rigaConTasti(const TastiD
         RsInst->update();
     } catch (const std::exception& e) {
         riga.reset();
-        Avviso({ui::TestoErrore(e)}, msgNienteSalvato.arg(tasti.pulsante));
+        ui::MostraErrore(e, msgNienteSalvato.arg(tasti.pulsante), ui::Icon::Exclamation);
     }
     return riga;
 }

@@ -86,9 +86,9 @@ void frmElimInst::cmdOk_Click()
     } catch (const dao::DaoError& e) {
         if (e.number() == dao::ErrNoCurrentRecord)  // no row to keep: the error alone is true
             return ui::MostraErrore(e);
-        return NonEliminata(e);
+        return ui::MostraErrore(e, msgInstallazioneNonEliminata, ui::Icon::Exclamation);
     } catch (const std::exception& e) {
-        return NonEliminata(e);
+        return ui::MostraErrore(e, msgInstallazioneNonEliminata, ui::Icon::Exclamation);
     }
     if (!rimasti.isEmpty())
         AvvisaFileRimasti(presenti, rimasti);
@@ -136,13 +136,6 @@ QStringList frmElimInst::Elimina(const QStringList& presenti)
         }
     });
     return rimasti;
-}
-
-// Nothing went: the cause, and that the installation stays whole for another OK.
-void frmElimInst::NonEliminata(const std::exception& e)
-{
-    ui::MsgBox(ui::TestoErrore(e) + QStringLiteral("\r\n\r\n") + msgInstallazioneNonEliminata, ui::Buttons::OK,
-               ui::Icon::Exclamation);
 }
 
 // Throws one error naming every file whose deletion would be refused, with its cause.

@@ -42,7 +42,6 @@ private:
     void cmdOk_Click();
     QStringList FilePresenti() const;
     QStringList Elimina(const QStringList& presenti);
-    static void NonEliminata(const std::exception& e);
     static void VerificaEliminabili(const QStringList& presenti);
     static void AvvisaFileRimasti(const QStringList& presenti, const QStringList& rimasti);
 

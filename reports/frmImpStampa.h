@@ -1,9 +1,10 @@
 #pragma once
 // The printer choice: the installed printers in the system's order, the current one selected.
 // OK stores the chosen printer's name and index in Setup.ini (STAMPANTE, PRN) in one write, which
-// the next start selects again, and makes it the current printer at once. With no printer installed, at start or now, it says so
-// and offers an empty list and no OK; a current printer removed since it was chosen is said as
-// gone, with no entry selected, and a printing system that does not answer is said as such.
+// the next start selects again, and makes it the current printer at once. With no printer
+// installed, at start or now, it says so and offers an empty list and no OK; a current printer
+// removed since it was chosen is said as gone, with no entry selected, and a printing system that
+// does not answer is said as such.
 #include "platform/ui/ChildWindow.h"
 
 #include <QPointer>

@@ -230,7 +230,7 @@ EsitoScrittura ScritturaMemoria::archivioNonAggiornato(const platform::Error& e)
     const QString stato = soloInMemoria_ == SoloInMemoria::Lista  ? msgMemoriaScrittaArchivioNo
                         : soloInMemoria_ == SoloInMemoria::Parte  ? msgMemoriaInParteArchivioNo
                                                                   : msgMemoriaSoloIntestazione.arg(TogliAmp(*pulsante_));
-    ui::MsgBox(ui::TestoErrore(e) + QStringLiteral("\r\n\r\n") + stato, ui::Buttons::OK, ui::Icon::Exclamation);
+    ui::MostraErrore(e, stato, ui::Icon::Exclamation);
     finestra_.setFormEnabled(true);
     if (riapriCopia_)
         riapriCopia_();
@@ -501,8 +501,7 @@ bool ScritturaMemoria::pinArchiviato(int32_t id, const QString& pin)
         rs->update();
         return true;
     } catch (const std::exception& e) {
-        ui::MsgBox(ui::TestoErrore(e) + QStringLiteral("\r\n\r\n") + msgNienteSalvato.arg(TogliAmp(capSalvaSuPalmare)),
-                   ui::Buttons::OK, ui::Icon::Exclamation);
+        ui::MostraErrore(e, msgNienteSalvato.arg(TogliAmp(capSalvaSuPalmare)), ui::Icon::Exclamation);
         return false;
     }
 }

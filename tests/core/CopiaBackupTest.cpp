@@ -123,8 +123,9 @@ TEST_F(CopiaBackup, AFullDiskSaysTheCopyWasNotMadeAndWhatTheBackupFolderHolds)
             EXPECT_FALSE(esito.errore.contains("Dati7.pgm"));
             EXPECT_EQ(file(destinazione.path()), precedente);
             for (const QString& f : file(destinazione.path())) {
-                if (f != "COPIA DI BACKUP INCOMPLETA.txt")
+                if (f != "COPIA DI BACKUP INCOMPLETA.txt") {
                     EXPECT_EQ(DataFolder::read(destinazione.file(f)), "earlier copy of " + f.toUtf8()) << f.toStdString();
+                }
             }
         }
     }

@@ -221,11 +221,12 @@ TEST_F(SceltaStampante, TheChoiceIsStoredWholeOrNotAtAllAsTheBoxSays)
             w.cmdOk->click();
             os::setDiskObserver({});
             disco.reset();
-            if (c.pienoPrima)
+            if (c.pienoPrima) {
                 EXPECT_EQ(script.boxTexts(),
                           QStringList("'" + file + "': " + FileTroppoGrande() + "\r\n\r\n"
                                       + "Les paramètres n'ont pas été enregistrés : ils restent dans cette fenêtre."
                                         "\r\nEliminer la cause et appuyer de nouveau sur OK."));
+            }
         }
         if (c.pienoPrima) {
             EXPECT_EQ(setup(), prima);

@@ -104,7 +104,7 @@ struct Rilascio {
     int rifiuti = 0;
     bool inCorso = false;
     int rifiutoConAzione = 0;  // the refusal after which `azione` runs (0: none)
-    std::function<void()> azione;
+    std::function<void()> azione{};
 };
 Rilascio* rilascio = nullptr;
 sqlite3_syscall_ptr fcntlReale = nullptr;

@@ -360,8 +360,9 @@ TEST_P(OrdineChiusura, TheDialogEndsOnceAndAProgrammedTransmitterIsCarriedAndTol
     const QString passo = o.fermoDa == sim::TxStep::ProgKey ? msgCollegareChiaveTx : msgProgrammazioneInCorso;
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->lblmsgProg->text() == passo && sim.countRequests(sim::command(0x04)) == 2; }, 10000));
     al(Arrivo::PrimaDellaDomanda);
-    if (o.arrivo == Arrivo::PrimaDellaDomanda)
+    if (o.arrivo == Arrivo::PrimaDellaDomanda) {
         ASSERT_TRUE(dialogo->tmrFine.isEnabled());
+    }
     if (o.inViaggio)
         invia();
 
