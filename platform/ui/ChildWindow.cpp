@@ -201,6 +201,10 @@ public:
 void SetMdiArea(QMdiArea* area)
 {
     mdiArea = area;
+    // The window the active one leaves in front when it closes takes the activation (and the keys),
+    // not the one made first, which may stand behind it.
+    if (area)
+        area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
 }
 
 QMdiArea* MdiArea()

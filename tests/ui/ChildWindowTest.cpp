@@ -516,6 +516,25 @@ TEST_F(MainWindowKeys, AWindowEnabledAgainAsItsDialogClosesIsTheOneTheUserWorksI
     w->Unload();
 }
 
+// Three windows shown one after the other, none waiting for another: when the one in front closes,
+// the one shown before it, now in front, is the one the user works in, whichever was made first.
+TEST_F(MainWindowKeys, TheWindowLeftInFrontWhenTheActiveOneClosesIsTheOneTheUserWorksIn)
+{
+    QPointer<KeysWindow> primo = new KeysWindow;
+    QPointer<KeysWindow> secondo = new KeysWindow;
+    QPointer<KeysWindow> terzo = new KeysWindow;
+    secondo->Show();  // made second, shown first
+    primo->Show();
+    terzo->Show();
+    terzo->Unload();
+    EXPECT_TRUE(primo->isActiveChild());
+    altSPremeSalva(primo);
+    EXPECT_TRUE(secondo->clicks.isEmpty());
+    primo->Unload();
+    EXPECT_TRUE(secondo->isActiveChild());
+    secondo->Unload();
+}
+
 TEST(ChildWindowAlone, IsShownAsATopLevelWidgetWithoutAnMdiArea)
 {
     QStringList log;
