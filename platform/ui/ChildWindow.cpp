@@ -257,11 +257,14 @@ void ChildWindow::Show()
     if (!loaded_)
         return;  // Form_Load unloaded it
     QWidget* f = frame();
+    const bool shownBefore = f->isVisible();
     f->show();
     f->raise();
     if (subWindow_) {
         subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
-        takeFocus(nullptr);
+        // Shown now, it has the focus where the area's activation put it (its first control, a box
+        // that only shows a value too); shown before, where the user left it.
+        takeFocus(nullptr, shownBefore);
     } else {
         activateWindow();
     }
@@ -273,10 +276,12 @@ void ChildWindow::Show()
 // again after a dialog that it was disabled for: the keys, its access keys among them, would reach
 // the main window and its menu bar. The window takes it on `preferred` when that can have it, else on
 // its first control in the tab order that can, one the user can type into before a box that only
-// shows a value (a number given to the user); on the form itself when none can.
-void ChildWindow::takeFocus(QWidget* preferred)
+// shows a value (a number given to the user); on the form itself when none can. A focus already in
+// the window stays where it is when `keepFocusInside`: the area's activation puts it on the first
+// control of the focus chain, whatever it is, so a window shown or enabled just now is not kept.
+void ChildWindow::takeFocus(QWidget* preferred, bool keepFocusInside)
 {
-    if (subWindow_->isAncestorOf(QApplication::focusWidget()))
+    if (keepFocusInside && subWindow_->isAncestorOf(QApplication::focusWidget()))
         return;
     const auto canHave = [this](const QWidget* control) {
         return control && isAncestorOf(control) && control->focusPolicy() != Qt::NoFocus && control->isEnabled() &&
@@ -394,7 +399,7 @@ bool ChildWindow::noWindowActive() const
 void ChildWindow::activateAgain()
 {
     subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
-    takeFocus(focusBeforeDisabled_);  // where the user was
+    takeFocus(focusBeforeDisabled_, false);  // where the user was, not where the activation put it
 }
 
 bool ChildWindow::formEnabled() const

@@ -147,7 +147,7 @@ protected:
 private:
     QWidget* frame() const;  // the subwindow that holds the form, or the form itself
     void attachToHost();
-    void takeFocus(QWidget* preferred);
+    void takeFocus(QWidget* preferred, bool keepFocusInside);
     bool noWindowActive() const;  // no shown window of the main window is the active one
     void activateAgain();
     void applySize();

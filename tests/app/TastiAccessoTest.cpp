@@ -260,6 +260,30 @@ TEST_F(TastiDiAccesso, TheViewIsWorkedInAgainWhenItsCustomerDataDialogIsLeft)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !v || !v->isLoaded(); }));
 }
 
+// A window with a code grid, opened as the user opens it, has the keys in the grid, the first
+// control the user can type into (the boxes above it only show the installation): the arrow keys
+// move in it from the first key on.
+TEST_F(TastiDiAccesso, AWindowWithACodeGridOpensWithTheKeysInTheGrid)
+{
+    const std::pair<const char*, std::function<ui::ChildWindow*()>> finestre[] = {
+        {"installation editor", [] { return editor(); }},
+        {"installation view", [] { return vista(); }},
+        {"installers' list", [] { return listaManutentori(); }},
+        {"memory window", [] { return finestraMemoria(); }},
+    };
+    for (const auto& [nome, apri] : finestre) {
+        SCOPED_TRACE(nome);
+        QPointer<ui::ChildWindow> w = apri();
+        ASSERT_TRUE(w);
+        QApplication::setActiveWindow(principale());
+        auto* griglia = w->findChild<GrigliaCodici*>();
+        const int riga = griglia->currentIndex().row();
+        QTest::keyClick(principale()->windowHandle(), Qt::Key_Down);
+        EXPECT_EQ(griglia->currentIndex().row(), riga + 1);
+        chiudiTutte();
+    }
+}
+
 // Every window whose buttons share letters with the menu bar, in the four languages: the letters
 // each shares (a button's letter and a menu's, both from the language table) and, typed, each
 // presses its button (drawn pressed; the click is then held back) or, where a window has two
