@@ -389,10 +389,12 @@ EsitoScrittura ScritturaMemoria::concludi(SessioneProgresso& sessione, int32_t i
 // The working copy committed, and the installation stamped (AggiornaDataMod) in the same step: the
 // stamp is made before the copy takes the archive file's place and kept only once it has, so that a
 // full disk at either leaves both as they were. Once the archive holds the list, a step that fails
-// after that (the Backup copy, keeping the stamp) is told, and the write goes on to its end.
+// after that (the Backup copy, saying that the data were saved; keeping the stamp) is told, and the
+// write goes on to its end.
 void ScritturaMemoria::archivia(int32_t id, int16_t tipo)
 {
-    std::exception_ptr dopo;
+    std::exception_ptr dopo, timbroPerso;
+    bool salvata = false;
     {
         // The list is had alone before the code file is committed: no other program's read can
         // then refuse the stamp's commit after it.
@@ -405,16 +407,27 @@ void ScritturaMemoria::archivia(int32_t id, int16_t tipo)
             if (QFileInfo::exists(copia.Lavoro()))
                 throw;
             dopo = std::current_exception();
+            salvata = copia.Confermata();
         }
         try {
             timbro.Conferma();
         } catch (const std::exception&) {
-            dopo = std::current_exception();
+            timbroPerso = std::current_exception();
         }
     }
     soloInMemoria_ = SoloInMemoria::Niente;
-    if (dopo)
-        ui::Protetto([&] { std::rethrow_exception(dopo); });
+    if (dopo) {
+        try {
+            std::rethrow_exception(dopo);
+        } catch (const std::exception& e) {
+            if (salvata)
+                ui::MostraErrore(e, msgSalvatoSenzaBackup, ui::Icon::Exclamation);
+            else
+                ui::MostraErrore(e);  // a working copy deleted meanwhile: nothing was committed
+        }
+    }
+    if (timbroPerso)
+        ui::Protetto([&] { std::rethrow_exception(timbroPerso); });
 }
 
 // True when the memory now holds the whole list: from then on until the archive takes it, an error

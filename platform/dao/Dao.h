@@ -101,7 +101,8 @@ void guardFileOperations();
 // Copies a database file to `to` as one consistent state, also while it is open here: the engine's
 // online backup reads it under a read lock into a temporary file beside `to`, which then replaces
 // `to` (os::makeFileAtomic). The copy has the file key, like every database. A file another program
-// holds past the wait is named in use (ErrFileInUse); a copy that does not fit names `to`.
+// holds past the wait is named in use (ErrFileInUse); a copy that does not fit, or that its folder
+// refuses (read-only, no permission), names `to` with that cause.
 void copyDatabase(const QString& from, const QString& to);
 
 // Writes the database `from` into the existing database file `to`, which stays the same file: a

@@ -37,14 +37,14 @@ sqlite3* openHandle(const QString& path, int flags, const QString& nome = {})
 
 // A new database file, made empty by the program itself: refused a new file, the engine tries to
 // open it for reading only and then reports it as not there. A folder that refuses the file
-// (read-only, not the user's to change, a full disk) is told here with its own cause; the engine
-// takes the empty file for a new database.
-void makeEmptyFile(const QString& path)
+// (read-only, not the user's to change, a full disk) is told here with its own cause, naming
+// `nome` (empty: `path`); the engine takes the empty file for a new database.
+void makeEmptyFile(const QString& path, const QString& nome = {})
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
-        throw DaoError(ErrCannotOpen,
-                       QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), platform::CausaSistema(errno)));
+        throw DaoError(ErrCannotOpen, QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(nome.isEmpty() ? path : nome),
+                                                                     platform::CausaSistema(errno)));
     ::close(fd);
 }
 
@@ -266,9 +266,11 @@ void copyDatabase(const QString& from, const QString& to)
 {
     const auto source = Database::open(from);
     // A bare file with the key: the engine's backup writes every page of it, the catalogue
-    // included, so that writing the copy is the one step that can fail for want of room.
+    // included, so that writing the copy is the one step that can fail for want of room. The user
+    // knows the copy, not its temporary file: a folder that refuses it is told naming the copy.
     os::makeFileAtomic(to, [&](const QString& temporary) {
-        sqlite3* target = openHandle(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+        makeEmptyFile(temporary, to);
+        sqlite3* target = openHandle(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, to);
         try {
             applyKey(target);
             Backup(target, source->connection()->handle(), to, from).copy();

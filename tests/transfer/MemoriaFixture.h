@@ -2,12 +2,15 @@
 // The memory window against the programmer simulator on COM1, with a fresh archive.
 #include "tests/link/LinkFixture.h"
 #include "tests/support/DiscoPieno.h"
+#include "tests/support/SpazioProprio.h"
 #include "tests/transfer/ArchivioFixture.h"
 
 #include "app/Avvio.h"
+#include "core/Conversioni.h"
 #include "link/FormatoMemoria.h"
 #include "link/PinDigest.h"
 #include "codelist/GrigliaCodici.h"
+#include "platform/Causa.h"
 #include "platform/ui/MsgBoxScript.h"
 #include "sim/ChiaveSim.h"
 #include "transfer/frmDatiPalm.h"
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <optional>
 
 // One code location of a fixture: code 0 is a free location.
 struct Loc {
@@ -150,6 +154,48 @@ protected:
         EXPECT_TRUE(detto.contains(FileTroppoGrande()) && detto.contains(msgMemoriaScrittaArchivioNo)) << detto.toStdString();
         EXPECT_TRUE(DataFolder::read(dati.archivi(nome)) == archivioPrima);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A copy of an installation's code file that SALVA cannot write: the folder `cartella` ("Old" or
+    // "Backup") read-only, as a disk remounted read-only after an error, or the disk full in it.
+    struct CopiaRifiutata {
+        const char* nome;
+        const char* cartella;
+        bool solaLettura;
+        // Only the backup copy is missing: the data are saved all the same.
+        bool salvato() const { return qstrcmp(cartella, "Backup") == 0; }
+    };
+    // `salva`, the button captioned `pulsante`, pressed with that copy of installation `id` refused:
+    // the first box names the copy with its true cause, then says that the data were saved and only
+    // their backup copy was not written, or that nothing was saved and to press `pulsante` again;
+    // `poi` is the text of a box that follows it. No temporary file stays beside the copy. False, with
+    // nothing pressed, where the system lets no folder be made read-only (the test runs again in a
+    // space of its own first: RipetutoInSpazioProprio).
+    bool salvaConCopiaRifiutata(QAbstractButton* salva, const CopiaRifiutata& caso, int32_t id, const QString& pulsante,
+                                const QString& poi = {})
+    {
+        const QString cartella = dati.path(caso.cartella);
+        std::optional<SolaLetturaMontata> blocco;
+        std::optional<DiscoCheSiRiempie> disco;
+        if (caso.solaLettura && !blocco.emplace(cartella).montata())
+            return false;
+        if (!caso.solaLettura)
+            disco.emplace(cartella);
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK);
+        if (!poi.isEmpty())
+            boxes.expect(ui::Answer::OK, poi);
+        salva->click();
+        boxes.verify();
+        EXPECT_TRUE(!disco || disco->pieno());
+        blocco.reset();
+        disco.reset();
+        const QString copia = QDir::toNativeSeparators(cartella + "/" + NomeDatiInstallazione(id));
+        const auto causa = caso.solaLettura ? platform::Causa::SolaLettura : platform::Causa::DiscoPieno;
+        const QString esito = caso.salvato() ? msgSalvatoSenzaBackup : msgNienteSalvato.arg(TogliAmp(pulsante));
+        EXPECT_EQ(boxes.shown().at(0).text.toStdString(),
+                  ("'" + copia + "': " + platform::TestoCausa(causa) + "\r\n\r\n" + esito).toStdString());
+        EXPECT_EQ(QDir(cartella).entryList({NomeDatiInstallazione(id) + ".*"}), QStringList{}) << "a temporary file left";
+        return true;
     }
     // The window of `w` made the active one, as the user's click makes it: shortcuts reach it, and a
     // cell being typed keeps its editor until the focus leaves it.

@@ -96,6 +96,27 @@ TEST_F(MemoryWindowSave, ReadChangeSaveAndReadBackUnchanged)
     EXPECT_EQ(w->dbgrdDati->model()->index(2, 1).data().toString(), QStringLiteral("X"));
 }
 
+// SALVA whose backup copy cannot be written (the Backup folder read-only), in French: the memory and
+// the archive take the list, and before "DATI TRASFERITI" the box names Backup/Dati7.pgm with its
+// true cause and says that the data were saved and only their backup copy was not written.
+TEST_F(MemoryWindowSave, SalvaWhoseBackupCopyCannotBeWrittenSaysThatTheDataWereSaved)
+{
+    if (RipetutoInSpazioProprio())
+        return;
+    ScegliLingua(3);
+    archivio(7, Tre);
+    memoria(Tre, 7);
+    frmDatiPalm* w = apri();
+    ASSERT_FALSE(aperta<frmDifferenze>());
+    doppioClicNellaGriglia(w, 1, 4);  // D on for location 2
+    if (!salvaConCopiaRifiutata(w->cmdSalva, {"Backup read-only", "Backup", true}, 7, capSalva, msgDatiTrasferiti))
+        GTEST_SKIP() << "the system lets no folder be made read-only here";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmDatiPalm::Aperta());
+    EXPECT_EQ(sim.location(2), CreaRecordLoc(1002, false, true, false, true, 0, Mem24LC64));
+    EXPECT_EQ(LeggiCodici(dati.archivi("Dati7.pgm")).at(1).canali, QStringLiteral(" X X"));
+}
+
 // The disk fills up while SALVA stores the list it has just written into the memory (the archive
 // file's copy to Old outgrows the room): the window stays open on its working copy, with the text
 // typed in it, and says that the memory was written and the archive not. SALVA pressed again once
