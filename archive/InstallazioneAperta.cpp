@@ -77,29 +77,23 @@ frmPIN* InstallazioneAperta::ChiediPin(const std::function<void(int16_t, int16_t
     return pin;
 }
 
-struct InstallazioneAperta::TastiDaSalvare {
-    QString tastiRx;
-    QString pulsante;
-};
-
-bool InstallazioneAperta::Salva() { return salva(nullptr); }
+bool InstallazioneAperta::Salva(const QString& pulsante) { return salva(TogliAmp(pulsante), std::nullopt); }
 
 bool InstallazioneAperta::Salva(const QString& tastiRx, const QString& pulsante)
 {
-    const TastiDaSalvare tasti{tastiRx, TogliAmp(pulsante)};
-    return salva(&tasti);
+    return salva(TogliAmp(pulsante), tastiRx);
 }
 
 // The codes and the installation's row go into the archive together or not at all, as far as two
 // files allow: the row's change is made, under the list's lock, before the code file is committed,
 // and committed right after it; only a commit of the list that fails there (a disk failing) leaves
 // the codes saved without it, which the box then says.
-bool InstallazioneAperta::salva(const TastiDaSalvare* tasti)
+bool InstallazioneAperta::salva(const QString& pulsante, const std::optional<QString>& tastiRx)
 {
     if (!lista_.DbLavoro && !RiapriCopia())
         return false;  // a copy that a failed commit left unreadable
     std::unique_ptr<dao::Transazione> riga;
-    if (tasti && !(riga = rigaConTasti(*tasti)))
+    if (tastiRx && !(riga = rigaConTasti(*tastiRx, pulsante)))
         return false;
     dialoghi_.RilasciaLista();
     lista_.Chiudi();
@@ -110,8 +104,7 @@ bool InstallazioneAperta::salva(const TastiDaSalvare* tasti)
     } catch (const std::exception& e) {
         if (!copia_->Confermata()) {
             riga.reset();  // the row as it was
-            ui::MostraErrore(e);
-            RiapriCopia();
+            NienteSalvato(e, pulsante);
             return false;
         }
         cause << ui::TestoErrore(e);  // the Backup copy
@@ -122,7 +115,7 @@ bool InstallazioneAperta::salva(const TastiDaSalvare* tasti)
         } catch (const std::exception& e) {
             riga.reset();
             cause.prepend(ui::TestoErrore(e));
-            TastiNonSalvati(cause, tasti->pulsante);
+            TastiNonSalvati(cause, pulsante);
             return false;
         }
     }
@@ -134,17 +127,17 @@ bool InstallazioneAperta::salva(const TastiDaSalvare* tasti)
 
 // The list had alone, with the mark written into the row but not committed. Null when it could not
 // be had or written: the box has said so, and that nothing was saved.
-std::unique_ptr<dao::Transazione> InstallazioneAperta::rigaConTasti(const TastiDaSalvare& tasti)
+std::unique_ptr<dao::Transazione> InstallazioneAperta::rigaConTasti(const QString& tastiRx, const QString& pulsante)
 {
     std::unique_ptr<dao::Transazione> riga;
     try {
         riga = std::make_unique<dao::Transazione>(*DbInstall, dao::Transazione::Blocco::Esclusiva);
         RsInst->edit();
-        RsInst->setValue(QStringLiteral("TastiRX"), tasti.tastiRx);
+        RsInst->setValue(QStringLiteral("TastiRX"), tastiRx);
         RsInst->update();
     } catch (const std::exception& e) {
         riga.reset();
-        ui::MostraErrore(e, msgNienteSalvato.arg(tasti.pulsante), ui::Icon::Exclamation);
+        ui::MostraErrore(e, msgNienteSalvato.arg(pulsante), ui::Icon::Exclamation);
     }
     return riga;
 }
@@ -158,11 +151,43 @@ void InstallazioneAperta::Confermata()
     finestra_.setEnabled(false);
 }
 
+// The commit failed before the archive file changed: what was typed stays in the window, on its
+// working copy reopened, and the box says so, as when the list cannot be had. A copy that cannot be
+// reopened (named in a box of its own) or is gone leaves no changes in the window to save again.
+void InstallazioneAperta::NienteSalvato(const std::exception& causa, const QString& pulsante)
+{
+    QString errore;
+    if (Riaperta(errore))
+        ui::MostraErrore(causa, msgNienteSalvato.arg(pulsante), ui::Icon::Exclamation);
+    else
+        ui::MostraErrore(causa);
+    if (!errore.isEmpty())
+        ui::MsgBox(errore, ui::Buttons::OK);
+}
+
 // The window's commands act on the list it holds: without one it takes no input but its close box.
 // A copy that is gone (its loss was told) is not reopened.
 bool InstallazioneAperta::RiapriCopia()
 {
-    const bool riaperta = QFile::exists(copia_->Lavoro()) && ui::Protetto([this] { Riapri(); });
+    QString errore;
+    const bool riaperta = Riaperta(errore);
+    if (!errore.isEmpty())
+        ui::MsgBox(errore, ui::Buttons::OK);
+    return riaperta;
+}
+
+// RiapriCopia without its box: `errore` gets what kept a copy that is there from opening.
+bool InstallazioneAperta::Riaperta(QString& errore)
+{
+    bool riaperta = false;
+    if (QFile::exists(copia_->Lavoro())) {
+        try {
+            Riapri();
+            riaperta = true;
+        } catch (const std::exception& e) {
+            errore = ui::TestoErrore(e);
+        }
+    }
     finestra_.setEnabled(riaperta);
     return riaperta;
 }

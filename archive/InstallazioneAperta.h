@@ -10,7 +10,7 @@
 //   apertura->MostraCliente({txtDati[0], ..., txtDati[11]});
 //   if (apertura->PinRichiesto()) objPIN = apertura->ChiediPin(risposta, ...); else MostraDati();
 //   ...
-//   if (apertura->Salva()) Unload();                        // else the window goes on, on its copy
+//   if (apertura->Salva(capSalva)) Unload();                // else the window goes on, on its copy
 #include "codelist/DisposizioneCliente.h"
 #include "core/CopiaLavoro.h"
 #include "platform/dao/Dao.h"
@@ -56,16 +56,17 @@ public:
 
     // Commits the working copy (the code file to Old, the copy in its place, the new file to
     // Backup). A failure is shown; the window then goes on showing its working copy, reopened,
-    // with its modified mark. A copy that cannot be reopened is named too and is never committed:
+    // with its modified mark, and the box says that nothing was saved and asks to press `pulsante`
+    // (a caption) again. A copy that cannot be reopened is named too and is never committed:
     // the window then takes no input but its close box until a later Salva reopens it; so does a
     // copy found missing (deleted by another program). True only when committed (a Backup copy
     // that failed is told, saying that the data were saved); the window then holds no list and
     // takes no input but its close box.
-    bool Salva();
+    bool Salva(const QString& pulsante);
     // As Salva, with the receiver-keys mark `tastiRx` stored in the installation's row together
     // with the codes. The installations' list is had first, alone (waiting for another program as
     // for any file): when it cannot be had or written, nothing is committed, the box says so and
-    // asks to press `pulsante` (a caption) again. When its commit fails after the codes', the box
+    // asks to press `pulsante` again. When its commit fails after the codes', the box
     // says that the codes were saved and the mark was not; the window goes on, unmodified, on a
     // working copy of the saved codes, for `pulsante` to store the mark.
     bool Salva(const QString& tastiRx, const QString& pulsante);
@@ -82,9 +83,10 @@ public:
     QString TastiRxInst;  // the receiver-keys mark, trimmed ("X" the receiver's keys disabled)
 
 private:
-    struct TastiDaSalvare;
-    bool salva(const TastiDaSalvare* tasti);
-    std::unique_ptr<dao::Transazione> rigaConTasti(const TastiDaSalvare& tasti);
+    bool salva(const QString& pulsante, const std::optional<QString>& tastiRx);
+    std::unique_ptr<dao::Transazione> rigaConTasti(const QString& tastiRx, const QString& pulsante);
+    void NienteSalvato(const std::exception& causa, const QString& pulsante);
+    bool Riaperta(QString& errore);
     void Riapri();
     void TastiNonSalvati(QStringList cause, const QString& pulsante);
     void Confermata();

@@ -276,7 +276,7 @@ void frmVisual::cmdVisualComp_Click() { dialoghi->ApriVisualComp(Proprieta()); }
 // A commit that fails is told and the view stays on its working copy, to try again or cancel.
 void frmVisual::cmdSalva_Click()
 {
-    if (apertura_->Salva())
+    if (apertura_->Salva(capSalva))
         Unload();
 }
 
@@ -299,7 +299,7 @@ bool frmVisual::Form_QueryUnload(ui::CloseReason reason)
                                            ui::Buttons::YesNoCancel, ui::Icon::Question);
     if (risposta == ui::Answer::Cancel)
         return false;
-    return risposta == ui::Answer::No || apertura_->Salva();
+    return risposta == ui::Answer::No || apertura_->Salva(capSalva);
 }
 
 void frmVisual::Form_Unload(ui::CloseReason reason)

@@ -347,8 +347,51 @@ TEST_F(InstallationEditor, ACommitThatFailsLeavesTheArchiveWholeAndTheEditorOnIt
     EXPECT_EQ(righeCodici(archivioDi(7)).first()["ChC"].toString(), "X");
 }
 
+// SALVA SU DATABASE, in German, when a copy beside the code file cannot be written. A read-only
+// Backup folder leaves codes and receiver keys saved: the box names
+// Backup/Dati7.pgm with its true cause and says that only the backup copy was not written, and the
+// editor closes. A read-only Old folder, or a full disk there, saves nothing: the box names
+// Old/Dati7.pgm with its cause and says so and to press SALVA SU DATABASE again; the editor keeps
+// the channel and the keys switched off, and SALVA SU DATABASE then stores both.
+TEST_F(InstallationEditor, SalvaSuDatabaseWithACopyThatCannotBeWrittenSaysWhatWasSavedAndWhatToDo)
+{
+    if (RipetutoInSpazioProprio())
+        return;
+    ScegliLingua(4);
+    archivio(7, {{1001, true}});
+    const CopiaRifiutata casi[] = {
+        {"Backup read-only", "Backup", true},
+        {"Old read-only", "Old", true},
+        {"a full disk at Old", "Old", false},
+    };
+    for (const CopiaRifiutata& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        DbInstall->execute("UPDATE Installazioni SET TastiRX = NULL");
+        dao::Database::open(archivioDi(7))->execute("UPDATE Codici SET ChC = ' '");
+        frmDownLoad* ed = modifica(7);
+        doppioClic(ed, 0, GrigliaCodici::colChC);
+        QTest::mouseDClick(ed->txtTastiRx, Qt::LeftButton);
+        if (!salvaConCopiaRifiutata(ed->cmdSaveToDb, caso, 7, capSalvaSuDatabase))
+            GTEST_SKIP() << "the system lets no folder be made read-only here";
+        if (!caso.salvato()) {
+            ASSERT_EQ(lista->editor(), ed);
+            EXPECT_TRUE(ed->isEnabled() && ed->formEnabled());
+            EXPECT_EQ(codici(archivioDi(7)), QStringList{"1001:X   :Rossi"});
+            EXPECT_TRUE(campo(7, "TastiRX").toString().trimmed().isEmpty());
+            EXPECT_EQ(codici(copia()), QStringList{"1001:X X :Rossi"});
+            EXPECT_EQ(ed->txtTastiRx->text(), capTastiRxOff);
+            ed->cmdSaveToDb->click();
+        }
+        EXPECT_FALSE(lista->editor());
+        EXPECT_EQ(codici(archivioDi(7)), QStringList{"1001:X X :Rossi"});
+        EXPECT_EQ(campo(7, "TastiRX").toString(), "X");
+        lista->Unload();
+    }
+}
+
 // SALVA while another program (the sqlcipher shell) has a change of the installation's file under
-// way past the wait: the file is named in use, the editor stays on its working copy, and the other
+// way past the wait: the file is named in use, the box says that nothing was saved and to press
+// SALVA SU DATABASE again, the editor stays on its working copy, and the other
 // program's commit succeeds; once it is done, SALVA puts the editor's list in the file.
 TEST_F(InstallationEditor, ACommitOnAFileAnotherProgramIsChangingNamesItInUseAndKeepsTheEdits)
 {
@@ -360,9 +403,12 @@ TEST_F(InstallationEditor, ACommitOnAFileAnotherProgramIsChangingNamesItInUseAnd
     ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
     {
         ui::MsgBoxScript boxes;
-        boxes.expect(ui::Answer::OK, QDir::toNativeSeparators(archivioDi(7)) + "': " +
-                                         platform::TestoCausa(platform::Causa::InUso));
+        boxes.expect(ui::Answer::OK);
         ed->cmdSaveToDb->click();
+        boxes.verify();
+        EXPECT_EQ(boxes.shown().at(0).text, "'" + QDir::toNativeSeparators(archivioDi(7)) + "': "
+                                                + platform::TestoCausa(platform::Causa::InUso) + "\r\n\r\n"
+                                                + msgNienteSalvato.arg(TogliAmp(capSalvaSuDatabase)));
     }
     ASSERT_EQ(lista->editor(), ed);
     EXPECT_TRUE(ed->isEnabled());

@@ -428,6 +428,43 @@ TEST_F(InstallationView, SalvaWhoseBackupCopyCannotBeWrittenSaysThatTheDataWereS
     EXPECT_FALSE(QFile::exists(copia()));
 }
 
+// SALVA when a copy beside the code file cannot be written. A read-only Backup folder, or a full
+// disk there, leaves the data saved: the box names Backup/Dati7.pgm with its true cause and says that
+// only the backup copy was not written, and the view closes. A read-only Old folder, or a full disk
+// there, saves nothing: the box names Old/Dati7.pgm with its cause and says so and to press SALVA
+// again; the view keeps what was typed, and SALVA then stores it.
+TEST_F(InstallationView, SalvaWithACopyThatCannotBeWrittenSaysWhatWasSavedAndWhatToDo)
+{
+    if (RipetutoInSpazioProprio())
+        return;
+    archivio(7, TreCodici);
+    const CopiaRifiutata casi[] = {
+        {"Backup read-only", "Backup", true},
+        {"a full disk at Backup", "Backup", false},
+        {"Old read-only", "Old", true},
+        {"a full disk at Old", "Old", false},
+    };
+    for (const CopiaRifiutata& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        segna(7, 2, "CogUte", "Rossi");
+        frmVisual* v = visualizza(7);
+        scrivi(v, 1, GrigliaCodici::colCogUte, "Bianchi");
+        if (!salvaConCopiaRifiutata(v->cmdSalva, caso, 7, capSalva))
+            GTEST_SKIP() << "the system lets no folder be made read-only here";
+        if (!caso.salvato()) {
+            ASSERT_EQ(lista->vista(), v);
+            EXPECT_TRUE(v->isEnabled());
+            EXPECT_EQ(cognomi(archivioDi(7))[1], "Rossi");
+            EXPECT_EQ(cognomi(copia())[1], "Bianchi");
+            v->cmdSalva->click();
+        }
+        listaSu(7);
+        EXPECT_EQ(cognomi(archivioDi(7))[1], "Bianchi");
+        EXPECT_FALSE(QFile::exists(copia()));
+        lista->Unload();
+    }
+}
+
 // Yes saves as SALVA does, Old and Backup copies included; No drops; Cancel stays.
 TEST_F(InstallationView, TheCloseBoxAsksWhetherToSaveTheChanges)
 {
