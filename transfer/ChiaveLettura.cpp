@@ -33,7 +33,15 @@ void ChiaveLettura::Leggi()
 
 void ChiaveLettura::ApriCopia()
 {
-    chiave_.ApriCopia(true);
+    try {
+        chiave_.ApriCopia(true);
+    } catch (const std::exception& e) {
+        // The copy cannot be made (the folder of the keys read-only, a full disk): the window goes on
+        // without the key, as when it cannot be registered. A copy left open goes with the window.
+        ui::MostraErrore(e, msgCodiciChiaveNonDisponibili, ui::Icon::Critical);
+        chiave_.IdKey = 0;
+        return;
+    }
     if (chiave_.RsKey->recordCount() == 0) {
         ui::MsgBox(msgCodiciVirtualiEsauriti1 + Info.etichetta.trimmed() + msgCodiciVirtualiEsauriti2, ui::Buttons::OK,
                    ui::Icon::Information);

@@ -6,10 +6,12 @@
 #include "link/SessioneProgresso.h"
 #include "link/frmProgress.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Protetto.h"
 #include "transmitters/ComandiChiave.h"
 #include "transmitters/frmMessVirt.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
@@ -166,12 +168,22 @@ bool CreaDbChiave(int32_t id, InfoKey& info, ui::ChildWindow* finestra)
         return false;
     }
     eventi();
-    RsLstVirt->addNew();
-    RsLstVirt->setValue(QStringLiteral("ID"), id);
-    RsLstVirt->setValue(QStringLiteral("Etichetta"), info.etichetta);
-    RsLstVirt->setValue(QStringLiteral("CodInizio"), info.inizio);
-    RsLstVirt->setValue(QStringLiteral("CodFine"), info.fine);
-    RsLstVirt->update();
+    try {
+        RsLstVirt->addNew();
+        RsLstVirt->setValue(QStringLiteral("ID"), id);
+        RsLstVirt->setValue(QStringLiteral("Etichetta"), info.etichetta);
+        RsLstVirt->setValue(QStringLiteral("CodInizio"), info.inizio);
+        RsLstVirt->setValue(QStringLiteral("CodFine"), info.fine);
+        RsLstVirt->update();
+    } catch (...) {
+        // The row refused (the key list held by another program): the key's file goes too, and
+        // nothing of the registration stays. A file that cannot go is an orphan without its row,
+        // which the next registration replaces.
+        if (RsLstVirt->editing())
+            RsLstVirt->cancelUpdate();
+        QFile::remove(PercorsoDbKey(id));
+        throw;
+    }
     return true;
 }
 
@@ -287,18 +299,23 @@ int32_t AttivaChiave(int32_t id, InfoKey& info, ui::ChildWindow* finestra)
 {
     TrasferimentoInCorso occupato;  // the notice and the key's database let events run
     frmMessVirt::Mostra(finestra);
+    bool registrata = false;
     bool riuscito;
     try {
-        if (EsisteDbKey(id)) {
+        registrata = EsisteDbKey(id);
+        if (registrata) {
             InfoChiave(info);
             riuscito = info.Valida() && AllineaDbChiave(id, info, finestra);
         } else {
             info = InfoKey();
             riuscito = CreaDbChiave(id, info, finestra);
         }
-    } catch (...) {
-        frmMessVirt::Chiudi();  // the notice goes with the caller's box
-        throw;
+    } catch (const std::exception& e) {
+        // A file of the keys that cannot be read or written: the file and its cause are told, and
+        // the window goes on without the key, as when the key itself cannot be read.
+        frmMessVirt::Chiudi();
+        ui::MostraErrore(e, registrata ? msgCodiciChiaveNonDisponibili : msgChiaveNonRegistrata, ui::Icon::Critical);
+        return 0;
     }
     if (riuscito)
         return id;

@@ -33,7 +33,8 @@ bool EsisteDbKey(int32_t id);
 void InfoChiave(InfoKey& info);
 // Registers a newly seen key: reads it into info, fills its code database (in a temporary file moved
 // into place when complete) and adds its Lista row last. False, with nothing written, when the key
-// could not be read whole. `finestra` is the window the progress is shown on.
+// could not be read whole; an error of the files is thrown, with nothing left of the registration.
+// `finestra` is the window the progress is shown on.
 bool CreaDbChiave(int32_t id, InfoKey& info, ui::ChildWindow* finestra);
 // Brings a known key's code database in line with the key when its counts disagree with the key's
 // counters. False when a bitmap word could not be read: those codes keep their state.
@@ -47,5 +48,7 @@ bool PrenotaCodice(dao::Recordset& rsKey, const QString& codice);
 void CodKeyUsato(int32_t idKey, int32_t codice);
 
 // The steps a window takes on finding key `id` in the programmer: the notice, then registering or
-// aligning the key. Returns the key ID to work with: `id`, or 0 after showing msgProblemiChiave.
+// aligning the key. Returns the key ID to work with: `id`, or 0 after one box: msgProblemiChiave
+// when the key could not be read, or the file of the keys that failed with its cause and that the
+// key was not registered (or is registered but its codes are not available). Nothing is thrown.
 int32_t AttivaChiave(int32_t id, InfoKey& info, ui::ChildWindow* finestra);

@@ -443,8 +443,9 @@ TEST_F(ListaManutentori, ClosingTheProgramUnderTheReportAsksNothing)
 }
 
 // A key whose registration cannot write the key's file (a folder of keys that refuses writing, a
-// disk that fills up while the codes go in) names that file, the one the user can find, and leaves
-// nothing half made beside it; the list opened again once the cause is gone registers the key.
+// disk that fills up while the codes go in) names that file, the one the user can find, says that
+// the key was not registered and leaves nothing half made beside it; the list opens without the
+// key's codes, and opened again once the cause is gone registers the key.
 TEST_F(ListaManutentori, AKeyThatCannotBeRegisteredNamesItsFileAndIsRegisteredOnceTheCauseIsGone)
 {
     ScegliLingua(4);
@@ -470,8 +471,13 @@ TEST_F(ListaManutentori, AKeyThatCannotBeRegisteredNamesItsFileAndIsRegisteredOn
             if (!causa)
                 continue;
             boxes.expect(ui::Answer::OK, "'" + QDir::toNativeSeparators(fileChiave) + "': " + platform::TestoCausa(caso.causa));
-            apriLista();
+            frmLstMan* w = apriLista();
             boxes.verify();
+            EXPECT_TRUE(boxes.shown().back().text.endsWith(msgChiaveNonRegistrata)) << boxes.shown().back().text.toStdString();
+            ASSERT_EQ(frmLstMan::Aperta(), w);
+            EXPECT_TRUE(w->formEnabled());
+            EXPECT_EQ(righeGriglia(w), 2);
+            w->cmdChiudi->click();
         }
         EXPECT_FALSE(frmLstMan::Aperta());
         EXPECT_FALSE(frmMessVirt::Aperto()) << "the notice goes with the box";

@@ -3,10 +3,14 @@
 #include "platform/Causa.h"
 #include "sim/ChiaveSim.h"
 #include "tests/support/FileTenuto.h"
+#include "tests/support/Immutabile.h"
+#include "tests/transfer/CodiciFixture.h"
 #include "tests/transfer/MemoriaFixture.h"
 #include "transfer/frmDifferenze.h"
+#include "transfer/frmImpData.h"
 #include "transmitters/DbChiave.h"
 #include "transmitters/frmLabelVirt.h"
+#include "transmitters/frmMessVirt.h"
 
 #include <QDir>
 #include <QTest>
@@ -16,6 +20,35 @@ namespace {
 const QList<Loc> DueCodici{{1001, true, false, false, false, 9}, {1002, false, true, false, false, 4}};
 
 using MemoryWindowKey = MemoriaChiaveTest;
+
+// What keeps the key in the programmer from being registered at a reading, or its codes from being
+// had once it is: set up while the object `prepara` returns lives (nullptr: not possible here).
+struct CausaChiave {
+    const char* caso;
+    const char* file;  // the file the box names, in the folder of the keys; %1 is the key's ID
+    platform::Causa causa;
+    bool registrata;  // the key was registered before the reading
+    std::function<std::shared_ptr<void>(const QString& file)> prepara;
+};
+
+// The folder of the keys refuses writing.
+std::shared_ptr<void> VirtualiInSolaLettura(const QString& file)
+{
+    auto cartella = std::make_shared<Immutabile>(QFileInfo(file).path());
+    return cartella->rifiuta() ? cartella : nullptr;
+}
+
+// Another program holds `file` past the program's wait, which is short for the databases opened meanwhile.
+std::shared_ptr<void> Tenuto(const QString& file, FileTenuto::Presa presa)
+{
+    struct Presa {
+        AttesaBreve attesa{200};
+        FileTenuto tenuto;
+        Presa(const QString& file, FileTenuto::Presa presa) : tenuto(file, {}, presa) {}
+    };
+    auto tenuto = std::make_shared<Presa>(file, presa);
+    return tenuto->tenuto.tiene() ? tenuto : nullptr;
+}
 
 }  // namespace
 
@@ -86,4 +119,107 @@ TEST_F(MemoryWindowKey, GivingUpAfterASalvaThatCouldNotStoreTheKeysFileDropsTheK
     EXPECT_FALSE(w->isLoaded());
     EXPECT_FALSE(QFile::exists(copiaChiave()));
     EXPECT_EQ(DataFolder::read(fileChiave), prima);
+}
+
+// A memory read as a new installation carries a key that cannot be registered, or whose codes cannot
+// be had: one critical box names the file and the cause and says what became of the key; the window
+// stays with the codes read, and SALVA stores them into the new installation. A key that was not
+// registered leaves neither its file nor its row behind; one registered before stays as it was.
+TEST_F(MemoryWindowKey, AKeyThatCannotBeRegisteredLeavesTheReadingToSalva)
+{
+    const QList<Loc> tre{{1001, true, false, false, false, 9}, {1002, false, true}, {1003, false, false, true}};
+    const CausaChiave casi[] = {
+        {"a folder of keys that refuses writing", "Key%1.pgm", platform::Causa::Permesso, false, VirtualiInSolaLettura},
+        {"a folder standing at the key's file", "Key%1.pgm", platform::Causa::Cartella, false,
+         [](const QString& file) -> std::shared_ptr<void> { return QDir().mkpath(file) ? std::make_shared<int>() : nullptr; }},
+        {"the key list held by another program", "LstVirt.pgm", platform::Causa::InUso, false,
+         [](const QString& file) {
+             ChiudiListaVirtuali();  // opened again with the short wait
+             auto tenuto = Tenuto(file, FileTenuto::Presa::Lettura);
+             ApriListaVirtuali();
+             return tenuto;
+         }},
+        {"a registered key's file held by another program", "Key%1.pgm", platform::Causa::InUso, true,
+         [](const QString& file) { return Tenuto(file, FileTenuto::Presa::Esclusiva); }},
+        {"a registered key in a folder that refuses writing", "Key%1.pgm", platform::Causa::Permesso, true,
+         VirtualiInSolaLettura},
+    };
+    int32_t numero = 40;
+    for (const CausaChiave& caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        ++numero;
+        const int32_t idKey = numero + 100;
+        memoria(tre, numero);
+        inserisciChiave(idKey, idKey * 1000, idKey * 1000 + 49, QStringLiteral("CANTIERE"));
+        InfoKey info;
+        if (caso.registrata) {
+            ASSERT_TRUE(CreaDbChiave(idKey, info, nullptr));
+        }
+        const QByteArray chiavePrima = caso.registrata ? DataFolder::read(PercorsoDbKey(idKey)) : QByteArray();
+        const QString file = dati.archivi(QStringLiteral("Virtuali/") + QString::fromLatin1(caso.file).replace("%1", QString::number(idKey)));
+        {
+            const std::shared_ptr<void> causa = caso.prepara(file);
+            if (!causa)
+                continue;
+            ui::MsgBoxScript boxes;
+            boxes.expect(ui::Answer::OK, msgInstNonCatalogata);
+            boxes.expect(ui::Answer::OK, "'" + QDir::toNativeSeparators(file) + "': " + platform::TestoCausa(caso.causa));
+            apri();
+            frmImpData* nuova = aperta<frmImpData>();
+            ASSERT_TRUE(nuova);
+            nuova->txtNome->setText(QStringLiteral("Garage"));
+            nuova->cmdOk->click();
+            boxes.verify();
+            ASSERT_EQ(boxes.shown().size(), 2u);
+            const ui::ShownDialog& detto = boxes.shown().at(1);
+            EXPECT_EQ(detto.icon, ui::Icon::Critical);
+            EXPECT_TRUE(detto.text.endsWith(caso.registrata ? msgCodiciChiaveNonDisponibili : msgChiaveNonRegistrata))
+                << detto.text.toStdString();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frmDatiPalm* w = frmDatiPalm::Aperta();
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->formEnabled());
+        EXPECT_FALSE(frmMessVirt::Aperto());
+        EXPECT_EQ(righeGriglia(w), 3);
+        EXPECT_FALSE(QFile::exists(copiaChiave()));
+        EXPECT_EQ(DbLstVirt->scalar(QStringLiteral("SELECT count(*) FROM Lista WHERE ID = ?"), {idKey}).toInt(),
+                  caso.registrata ? 1 : 0);
+        EXPECT_EQ(QFileInfo(PercorsoDbKey(idKey)).isFile(), caso.registrata);
+        if (caso.registrata) {
+            EXPECT_TRUE(DataFolder::read(PercorsoDbKey(idKey)) == chiavePrima);
+        }
+
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, msgDatiTrasferiti);
+        w->cmdSalva->click();
+        boxes.verify();
+        EXPECT_FALSE(frmDatiPalm::Aperta());
+        const auto archiviate = LeggiCodici(dati.archivi(QStringLiteral("Dati%1.pgm").arg(numero)));
+        ASSERT_EQ(archiviate.size(), 3u);
+        EXPECT_EQ(archiviate.at(2).cod, QStringLiteral("1003"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The same failure while the comparison window waits for the user: the comparison window, which the
+// key work disabled, is enabled again and the memory window waits for it.
+TEST_F(MemoryWindowKey, AKeyThatCannotBeRegisteredWhileTheComparisonWaitsGivesTheComparisonBack)
+{
+    archivio(7, DueCodici);
+    memoria({{1001, true, false, false, false, 9}, {1999, false, true, false, false, 4}}, 7);
+    inserisciChiave(22, 400000, 400049, QStringLiteral("UFFICIO"));
+    const QString file = PercorsoDbKey(22);
+    ASSERT_TRUE(QDir().mkpath(file));
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::OK, "'" + QDir::toNativeSeparators(file) + "': " + platform::TestoCausa(platform::Causa::Cartella));
+    frmDatiPalm* w = apri();
+    boxes.verify();
+    ASSERT_EQ(frmDatiPalm::Aperta(), w);
+    auto* confronto = aperta<frmDifferenze>();
+    ASSERT_TRUE(confronto);
+    EXPECT_TRUE(confronto->formEnabled());
+    EXPECT_FALSE(w->formEnabled());
+    EXPECT_FALSE(QFile::exists(copiaChiave()));
+    EXPECT_EQ(DbLstVirt->scalar(QStringLiteral("SELECT count(*) FROM Lista")).toInt(), 0);
 }
