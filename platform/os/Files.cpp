@@ -51,16 +51,27 @@ std::filesystem::path toPath(const QString& path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
+// Whether a name that could not be looked up is surely not there: no such name, a file where a
+// folder on its way should be, or a name beyond the folder's limit (the companion of a file whose
+// name is near it), which cannot be there. Any other cause (a folder that may not be searched, an
+// input/output error) leaves the file where it may well be.
+bool surelyAbsent(int lookupError)
+{
+    return lookupError == ENOENT || lookupError == ENOTDIR || lookupError == ENAMETOOLONG;
+}
+
 // Deletes the file at `path` when there is one. A read-only disk refuses the deletion of a name
-// that is not there too, and a name beyond the folder's limit (the companion of a file whose name
-// is near it) cannot be there: only a file that stays is a failure.
+// that is not there too: only a file that may stay is a failure.
 void removeOne(const QString& path)
 {
     std::error_code error;
     std::filesystem::remove(toPath(path), error);
+    if (!error)
+        return;
     struct stat info;
-    if (error && ::lstat(QFile::encodeName(path).constData(), &info) == 0)
-        failWithSystemError(path, error.value());
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 && surelyAbsent(errno))
+        return;
+    failWithSystemError(path, error.value());
 }
 
 void removeCompanions(const QString& path)

@@ -87,7 +87,9 @@ QByteArray readFile(const QString& path, const QString& named = {});
 // the folder (one sync after many renames).
 void moveFile(const QString& from, const QString& to);
 
-// Deletes a file, with its companions, when it exists.
+// Deletes a file, with its companions, when it exists. A name that cannot be looked up (a folder on
+// the way that may not be searched, an input/output error) is no proof that the file has gone: it
+// fails with the cause.
 void removeIfPresent(const QString& path);
 
 // Throws FileError naming `path` when its deletion would be refused for a cause seen beforehand:
