@@ -354,9 +354,12 @@ void removeIfPresent(const QString& path)
 
 void checkRemovable(const QString& path)
 {
+    for (const QString& file : QStringList{path} + companionsOf(path)) {
+        const QFileInfo info(file);
+        if (info.isDir() && !info.isSymLink())
+            failWithSystemError(file, EISDIR);
+    }
     const QFileInfo file(path);
-    if (file.isDir() && !file.isSymLink())
-        failWithSystemError(path, EISDIR);
     // Deleting a file changes its folder: the folder must let itself be written and searched.
     if (::faccessat(AT_FDCWD, QFile::encodeName(file.absolutePath()).constData(), W_OK | X_OK, AT_EACCESS) != 0)
         failWithSystemError(path, errno);

@@ -92,9 +92,10 @@ void moveFile(const QString& from, const QString& to);
 // fails with the cause.
 void removeIfPresent(const QString& path);
 
-// Throws FileError naming `path` when its deletion would be refused for a cause seen beforehand:
-// its folder takes no change (a read-only disk or folder, no permission) or a folder stands in its
-// place. Lets an operation that deletes several files find such a cause before the first one goes.
+// Throws FileError naming `path`, or the companion at fault, when their deletion would be refused
+// for a cause seen beforehand: their folder takes no change (a read-only disk or folder, no
+// permission) or a folder stands in the place of one of them. Lets an operation that deletes
+// several files find such a cause before the first one goes.
 void checkRemovable(const QString& path);
 
 // Deletes a folder with everything in it, when it exists.
