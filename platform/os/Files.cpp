@@ -180,9 +180,13 @@ public:
         if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0)
             failWithSystemError(target_, errno);
         placed_ = true;
-        observe(DiskStep::Renamed, target_);
-        if (!options_.deferSync)
-            syncFolderOf(target_);
+        try {
+            observe(DiskStep::Renamed, target_);
+            if (!options_.deferSync)
+                syncFolderOf(target_);
+        } catch (const FileError& e) {
+            throw FileReplacedError(e.description());
+        }
     }
 
 private:
