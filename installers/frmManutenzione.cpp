@@ -4,6 +4,7 @@
 #include "core/Conversioni.h"
 #include "core/Setup.h"
 #include "installers/Manutenzione.h"
+#include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Protetto.h"
@@ -163,13 +164,16 @@ void frmManutenzione::cmdOk_Click()
 
 // An archive that cannot be marked (another program holding it past the wait, a full disk) or a
 // Setup.ini that cannot be written is named; no list of due installations comes from marks left
-// unwritten. Settings already stored go back, and are said as kept only when they cannot.
+// unwritten. Settings already stored go back, and are said as kept only when Setup.ini still holds
+// them.
 void frmManutenzione::nonMemorizzate(const std::exception& e, const std::optional<QByteArray>& setupPrima)
 {
     if (setupPrima) {
         try {
             if (ContenutoSetup() != *setupPrima)
                 RipristinaSetup(*setupPrima);
+        } catch (const os::FileReplacedError&) {
+            // put back, only the sync of its folder failed: Setup.ini holds the settings of before
         } catch (const std::exception& ripristino) {
             ui::MostraErrore(e, msgImpostazioniSenzaLista.arg(ui::TestoErrore(ripristino)), ui::Icon::Critical);
             return;

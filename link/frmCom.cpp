@@ -29,7 +29,7 @@ QString portaNonAperta(const comm::SerialControl& porta)
 {
     switch (porta.openFailure()) {
     case comm::OpenFailure::InUse:
-        return msgPortaComGiaAperta;
+        return msgPortaComTenuta.arg(porta.device()) + QStringLiteral("\r\n\r\n") + msgPortaComGiaAperta;
     case comm::OpenFailure::NoDevice:
         return msgPortaComAssente.arg(porta.device());
     case comm::OpenFailure::System:

@@ -178,13 +178,19 @@ void frmImpData::avanzaContatore()
     if (!daContatore_ || contatoreAvanzato_)
         return;
     contatorePrima_ = LeggiIdProg();
-    contatoreAvanzato_ = true;  // before: a write that fails after its rename (the folder's sync) has moved it
-    IncIdProg();
+    try {
+        IncIdProg();
+    } catch (const os::FileReplacedError&) {
+        contatoreAvanzato_ = true;  // failed at the folder's sync: the file holds the next number
+        throw;
+    }
+    contatoreAvanzato_ = true;
 }
 
 // Undoes the code database and the counter of a try that failed. What cannot be undone now (the
 // cause may hold these files too) is remembered: the next try replaces the file and leaves the
-// counter where it stands, so that it never moves twice for one installation.
+// counter where it stands, so that it never moves twice for one installation. Only a counter that
+// moved is put back, and only one still moved is remembered.
 void frmImpData::disfa(const QString& archivio)
 {
     try {
@@ -199,6 +205,7 @@ void frmImpData::disfa(const QString& archivio)
         ScriviIdProg(contatorePrima_);
         contatoreAvanzato_ = false;
     } catch (const std::exception& e) {
+        contatoreAvanzato_ = !dynamic_cast<const os::FileReplacedError*>(&e);  // put back, but not synced
         qWarning("the counter of a new installation not created stays moved on: %s", qUtf8Printable(platform::Descrizione(e)));
     }
 }

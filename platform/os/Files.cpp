@@ -51,16 +51,27 @@ std::filesystem::path toPath(const QString& path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
+// Whether a name that could not be looked up is surely not there: no such name, a file where a
+// folder on its way should be, or a name beyond the folder's limit (the companion of a file whose
+// name is near it), which cannot be there. Any other cause (a folder that may not be searched, an
+// input/output error) leaves the file where it may well be.
+bool surelyAbsent(int lookupError)
+{
+    return lookupError == ENOENT || lookupError == ENOTDIR || lookupError == ENAMETOOLONG;
+}
+
 // Deletes the file at `path` when there is one. A read-only disk refuses the deletion of a name
-// that is not there too, and a name beyond the folder's limit (the companion of a file whose name
-// is near it) cannot be there: only a file that stays is a failure.
+// that is not there too: only a file that may stay is a failure.
 void removeOne(const QString& path)
 {
     std::error_code error;
     std::filesystem::remove(toPath(path), error);
+    if (!error)
+        return;
     struct stat info;
-    if (error && ::lstat(QFile::encodeName(path).constData(), &info) == 0)
-        failWithSystemError(path, error.value());
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 && surelyAbsent(errno))
+        return;
+    failWithSystemError(path, error.value());
 }
 
 void removeCompanions(const QString& path)
@@ -169,9 +180,13 @@ public:
         if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0)
             failWithSystemError(target_, errno);
         placed_ = true;
-        observe(DiskStep::Renamed, target_);
-        if (!options_.deferSync)
-            syncFolderOf(target_);
+        try {
+            observe(DiskStep::Renamed, target_);
+            if (!options_.deferSync)
+                syncFolderOf(target_);
+        } catch (const FileError& e) {
+            throw FileReplacedError(e.description());
+        }
     }
 
 private:
@@ -343,9 +358,12 @@ void removeIfPresent(const QString& path)
 
 void checkRemovable(const QString& path)
 {
+    for (const QString& file : QStringList{path} + companionsOf(path)) {
+        const QFileInfo info(file);
+        if (info.isDir() && !info.isSymLink())
+            failWithSystemError(file, EISDIR);
+    }
     const QFileInfo file(path);
-    if (file.isDir() && !file.isSymLink())
-        failWithSystemError(path, EISDIR);
     // Deleting a file changes its folder: the folder must let itself be written and searched.
     if (::faccessat(AT_FDCWD, QFile::encodeName(file.absolutePath()).constData(), W_OK | X_OK, AT_EACCESS) != 0)
         failWithSystemError(path, errno);

@@ -15,6 +15,14 @@ public:
     using platform::Error::Error;
 };
 
+// A replacement that failed once the new file had taken the target's place (at the sync of its
+// folder): the target holds the new contents, though a power cut may still take them back. A
+// caller that undoes a step, or says what was kept, goes by this.
+class FileReplacedError : public FileError {
+public:
+    using FileError::FileError;
+};
+
 // Throws FileError naming `path` with the cause of the system error number `error` (errno), in
 // the user's words.
 [[noreturn]] void failWithSystemError(const QString& path, int error);
@@ -46,7 +54,8 @@ struct CopyOptions {
 // the folder (unless deferSync): the target is either the old file or the whole new one, never a
 // part, whenever the program stops or the power fails.
 // A copy that does not reach the disk whole (a full disk, a file too large) fails naming the target
-// and the system's reason; the temporary file is removed and the target stays as it was.
+// and the system's reason; the temporary file is removed and the target stays as it was. A failure
+// after the rename throws FileReplacedError.
 void copyFile(const QString& from, const QString& to, CopyOptions options = {});
 
 // Writes a small file whole, atomically and checked as copyFile.
@@ -87,12 +96,15 @@ QByteArray readFile(const QString& path, const QString& named = {});
 // the folder (one sync after many renames).
 void moveFile(const QString& from, const QString& to);
 
-// Deletes a file, with its companions, when it exists.
+// Deletes a file, with its companions, when it exists. A name that cannot be looked up (a folder on
+// the way that may not be searched, an input/output error) is no proof that the file has gone: it
+// fails with the cause.
 void removeIfPresent(const QString& path);
 
-// Throws FileError naming `path` when its deletion would be refused for a cause seen beforehand:
-// its folder takes no change (a read-only disk or folder, no permission) or a folder stands in its
-// place. Lets an operation that deletes several files find such a cause before the first one goes.
+// Throws FileError naming `path`, or the companion at fault, when their deletion would be refused
+// for a cause seen beforehand: their folder takes no change (a read-only disk or folder, no
+// permission) or a folder stands in the place of one of them. Lets an operation that deletes
+// several files find such a cause before the first one goes.
 void checkRemovable(const QString& path);
 
 // Deletes a folder with everything in it, when it exists.

@@ -115,25 +115,36 @@ TEST_F(Deletion, MissingFilesAreSkippedWithoutAWord)
     EXPECT_EQ(fileRimasti(9), QStringList());
 }
 
-// A folder where the strips file should be: it is named before anything goes, the installation
-// stays whole with its dialog, and OK deletes it all once the folder is gone.
+// A folder where a file to delete should be (the strips file, or the journal that goes with the code
+// file): it is named before anything goes, the installation stays whole with its dialog, and OK
+// deletes it all once the folder is gone.
 TEST_F(Deletion, AFileThatCannotGoIsNamedBeforeAnythingGoes)
 {
-    aggiungi({12, "Neri"});
-    creaFile(12);
-    const QString strip = dati.archivi("Strip12.pgm");
-    QFile::remove(strip);
-    QDir().mkpath(strip + "/dentro");
-    auto w = apri(12);
-    digita(w, "12");
-    okNonElimina(w, "'" + strip + "': " + platform::TestoCausa(platform::Causa::Cartella));
-    EXPECT_EQ(fileRimasti(12).size(), 4);
+    const struct {
+        const char* caso;
+        QString cartella;
+    } casi[] = {
+        {"a folder at the strips file", dati.archivi("Strip12.pgm")},
+        {"a folder at the code file's journal", dati.archivi("Dati12.pgm-journal")},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        esiti.clear();
+        aggiungi({12, "Neri"});
+        creaFile(12);
+        QFile::remove(c.cartella);
+        QDir().mkpath(c.cartella + "/dentro");
+        auto w = apri(12);
+        digita(w, "12");
+        okNonElimina(w, "'" + c.cartella + "': " + platform::TestoCausa(platform::Causa::Cartella));
+        EXPECT_EQ(fileRimasti(12).size(), 4);
 
-    QDir(strip).removeRecursively();
-    w->cmdOk->click();
-    EXPECT_EQ(esiti, QList<int16_t>{1});
-    EXPECT_EQ(idInArchivio(), QList<int32_t>{});
-    EXPECT_EQ(fileRimasti(12), QStringList());
+        QDir(c.cartella).removeRecursively();
+        w->cmdOk->click();
+        EXPECT_EQ(esiti, QList<int16_t>{1});
+        EXPECT_EQ(idInArchivio(), QList<int32_t>{});
+        EXPECT_EQ(fileRimasti(12), QStringList());
+    }
 }
 
 // A folder mounted read-only, the other writable: only the files that are there and cannot go are

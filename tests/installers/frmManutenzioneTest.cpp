@@ -283,7 +283,8 @@ TEST_F(ManutenzioneWindowTest, AFullDiskWhileTheMarksAreWrittenNamesTheArchiveAn
 // OK stores the days and the notice with the marks they give, or nothing at all, whichever step
 // fails: the archive held by another program before it is marked, Setup.ini on a full disk or
 // failing after its rename (the sync of its folder), or another program reading the archive past the
-// wait when the marks are committed after Setup.ini was written. The box names the file and its cause in the user's language and says that the
+// wait when the marks are committed after Setup.ini was written (Setup.ini put back, also when that
+// put-back fails only after its rename). The box names the file and its cause in the user's language and says that the
 // settings were not stored; the window keeps what was typed; Setup.ini and the marks stay as they
 // were and no list is announced. ANNULLA then changes nothing.
 TEST_F(ManutenzioneWindowTest, AFailedOkStoresNothingAndAnnullaAfterItChangesNothing)
@@ -295,9 +296,10 @@ TEST_F(ManutenzioneWindowTest, AFailedOkStoresNothingAndAnnullaAfterItChangesNot
         EXPECT_TRUE(tenuto->tiene()) << tenuto->errore().toStdString();
         return tenuto;
     };
-    const auto dopoLaSostituzione = [&] {
-        os::setDiskObserver([&, fallita = false](os::DiskStep passo, const QString& percorso) mutable {
-            if (passo == os::DiskStep::Renamed && percorso == setup && !std::exchange(fallita, true))
+    // The `volta`-th replacement of Setup.ini fails after its rename.
+    const auto dopoLaSostituzione = [&](int volta) {
+        os::setDiskObserver([&, volta, viste = 0](os::DiskStep passo, const QString& percorso) mutable {
+            if (passo == os::DiskStep::Renamed && percorso == setup && ++viste == volta)
                 throw os::FileError("'" + setup + "': " + platform::CausaSistema(EIO));
         });
         return std::shared_ptr<void>(nullptr, [](void*) { os::setDiskObserver({}); });
@@ -312,9 +314,15 @@ TEST_F(ManutenzioneWindowTest, AFailedOkStoresNothingAndAnnullaAfterItChangesNot
          [&] { return shell(FileTenuto::Presa::Scrittura, "UPDATE Installazioni SET Nome = 'Neri';"); }},
         {"Setup.ini on a full disk", setup, platform::TestoCausa(platform::Causa::DiscoPieno),
          [&] { return std::make_shared<DiscoCheSiRiempie>(setup); }},
-        {"Setup.ini failing after its rename", setup, platform::CausaSistema(EIO), dopoLaSostituzione},
+        {"Setup.ini failing after its rename", setup, platform::CausaSistema(EIO), [&] { return dopoLaSostituzione(1); }},
         {"the archive read by another program past the wait, at the commit", archivio,
          platform::TestoCausa(platform::Causa::InUso), [&] { return shell(FileTenuto::Presa::Lettura, {}); }},
+        {"the archive read by another program at the commit, and Setup.ini put back failing after its rename", archivio,
+         platform::TestoCausa(platform::Causa::InUso), [&] {
+             auto tenuto = shell(FileTenuto::Presa::Lettura, {});
+             auto rimessoIndietro = dopoLaSostituzione(2);
+             return std::shared_ptr<void>(nullptr, [tenuto, rimessoIndietro](void*) {});
+         }},
     };
     AttesaBreve attesa;
     ApriLstInstall();

@@ -94,9 +94,10 @@ TEST_F(AperturaPortaTest, BusyPortGivesTheCriticalBoxOnly)
     EXPECT_EQ(richieste(), 0);
 }
 
-// Only a port another program holds is called open: a device that is not there (an unplugged
-// adapter) or that this user may not open is said as such, naming it, in the user's language.
-TEST_F(AperturaPortaTest, AMissingOrForbiddenDeviceIsNamedAsSuchNotCalledOpen)
+// Only a port another program holds is called open, naming the device and who holds it: a device
+// that is not there (an unplugged adapter) or that this user may not open is said as such, naming
+// it, in the user's language.
+TEST_F(AperturaPortaTest, AHeldMissingOrForbiddenDeviceIsNamedWithItsCause)
 {
     QTemporaryDir cartella;
     const QString assente = cartella.filePath("ttyUSB0");
@@ -105,7 +106,12 @@ TEST_F(AperturaPortaTest, AMissingOrForbiddenDeviceIsNamedAsSuchNotCalledOpen)
         int16_t lingua;
         QString testo;
         bool soloSenzaRoot;  // root may open any device
+        bool tenuto = false;  // another program has it open
     } casi[] = {
+        {sim.portPath(), 4,
+         "'" + sim.portPath() + "': ein anderes Programm hält das Gerät offen\r\n\r\nACHTUNG! Der gewählte COM- Anschluss "
+             "ist schon offen!\r\nEinen anderen seriellen Anschluss wählen!",
+         false, true},
         {assente, 3,
          "ATTENTION! Le port COM sélectionné est absent : le périphérique '" + assente +
              "' n'existe pas (un adaptateur USB débranché ?).\r\nBrancher le périphérique ou sélectionner un autre port sériel!",
@@ -121,6 +127,10 @@ TEST_F(AperturaPortaTest, AMissingOrForbiddenDeviceIsNamedAsSuchNotCalledOpen)
             continue;
         ImpostaLingua(caso.lingua);
         PuntaPorta(1, caso.dispositivo);
+        QSerialPort altroProgramma(caso.dispositivo);
+        if (caso.tenuto) {
+            ASSERT_TRUE(altroProgramma.open(QIODevice::ReadWrite));
+        }
         const QFileDevice::Permissions permessi = QFile::permissions(caso.dispositivo);
         if (caso.soloSenzaRoot)
             QFile::setPermissions(caso.dispositivo, {});

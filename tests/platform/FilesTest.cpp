@@ -1,4 +1,5 @@
 #include "core/BasLingua.h"
+#include "platform/Causa.h"
 #include "platform/os/FileLock.h"
 #include "platform/os/Files.h"
 #include "tests/support/DiscoPieno.h"
@@ -199,6 +200,38 @@ TEST(Files, RemoveIfPresent)
     os::removeIfPresent(dir.file("Dati.$$$"));
     EXPECT_FALSE(QFileInfo::exists(dir.file("Dati.$$$")));
     EXPECT_NO_THROW(os::removeIfPresent(dir.file("Dati.$$$")));
+}
+
+// Only a name that surely is not there counts as deleted: none at all, or one under a file where a
+// folder should be. A file in a folder that may not be searched cannot be looked up: it stays, and
+// its deletion fails naming it with the cause, instead of being called gone.
+TEST(Files, AFileThatCannotBeLookedUpIsNotCalledGone)
+{
+    ImpostaLingua(1);
+    TempDir dir;
+    write(dir.file("Chiusa/Dati.pgm"), "x");
+    write(dir.file("UnFile"), "x");
+    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755));
+    QFile::setPermissions(dir.file("Chiusa"), QFileDevice::Permissions(0x6666));  // read and write, no search
+    const struct {
+        const char* caso;
+        QString file;
+        QString errore;  // "" = no failure
+    } casi[] = {
+        {"a name not there", dir.file("Manca.pgm"), {}},
+        {"a name under a file", dir.file("UnFile/Dati.pgm"), {}},
+        {"a file in a folder that may not be searched", dir.file("Chiusa/Dati.pgm"),
+         "'" + dir.file("Chiusa/Dati.pgm") + "': " + platform::TestoCausa(platform::Causa::Permesso)},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        const EsitoFiglio esito = SenzaPrivilegi([&] { os::removeIfPresent(c.file); });
+        ASSERT_TRUE(esito.preparato && esito.finito);
+        EXPECT_EQ(esito.riuscito, c.errore.isEmpty());
+        EXPECT_EQ(esito.errore, c.errore);
+    }
+    QFile::setPermissions(dir.file("Chiusa"), QFileDevice::Permissions(0x7700));
+    EXPECT_TRUE(QFileInfo::exists(dir.file("Chiusa/Dati.pgm")));
 }
 
 // The data folder's lock and a folder's removal, refused, are told in the user's language: the

@@ -1,11 +1,12 @@
 // The printer choice driven as a user: the list as the system orders it, OK storing PRN and
 // switching the printer at once, ANNULLA / Esc / close box changing nothing, no printer at
 // start, and the main menu's entry.
+#include "app/MDIForm1.h"
 #include "core/BasLingua.h"
 #include "core/Globali.h"
 #include "core/Setup.h"
 #include "core/frmLingua.h"
-#include "app/MDIForm1.h"
+#include "platform/Causa.h"
 #include "platform/os/Files.h"
 #include "platform/printer/Printer.h"
 #include "platform/printer/Printers.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -191,15 +193,31 @@ TEST_F(SceltaStampante, AChosenPrinterRemovedSinceIsSaidAsGoneAndTheOthersAreOff
 // Setup.ini is replaced stores nothing (the box says so, the window keeps the choice, and the next
 // start prints to the printer of before); one that fills up right after Setup.ini is replaced
 // finds the choice, name and index, already stored by that one write (no box, and the next start
-// prints to the printer chosen).
+// prints to the printer chosen); a disk that reports an error at the sync of Setup.ini's folder,
+// after its rename, has the choice stored too: the box says so with the cause, and it is in use.
 TEST_F(SceltaStampante, TheChoiceIsStoredWholeOrNotAtAllAsTheBoxSays)
 {
-    const QString file = dati.path("Setup.ini");
-    const struct { const char* caso; bool pienoPrima; const char* allAvvio; } casi[] = {
-        {"the disk full before Setup.ini is replaced", true, "Laser"},
-        {"the disk full right after Setup.ini is replaced", false, "Office"},
-    };
     ImpostaLingua(3);
+    const QString file = dati.path("Setup.ini");
+    enum class Guasto { PienoPrima, PienoDopo, ErroreDopo };
+    const struct {
+        const char* caso;
+        Guasto guasto;
+        QString box;  // "" = none
+        const char* allAvvio;
+    } casi[] = {
+        {"the disk full before Setup.ini is replaced", Guasto::PienoPrima,
+         "'" + file + "': " + FileTroppoGrande() + "\r\n\r\n"
+             + "Les paramètres n'ont pas été enregistrés : ils restent dans cette fenêtre."
+               "\r\nEliminer la cause et appuyer de nouveau sur OK.",
+         "Laser"},
+        {"the disk full right after Setup.ini is replaced", Guasto::PienoDopo, {}, "Office"},
+        {"an error at the sync after Setup.ini is replaced", Guasto::ErroreDopo,
+         "'" + file + "': " + platform::CausaSistema(EIO) + "\r\n\r\n"
+             + "Les paramètres ont été enregistrés et sont utilisés, mais le disque a signalé une erreur après leur "
+               "écriture : si l'erreur se répète, contrôler le disque.",
+         "Office"},
+    };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
         ScriviStampanteScelta(0, "Laser");
@@ -208,27 +226,25 @@ TEST_F(SceltaStampante, TheChoiceIsStoredWholeOrNotAtAllAsTheBoxSays)
         frmImpStampa& w = apri();
         QTest::keyClick(w.cmbStampanti, Qt::Key_Down);  // Laser → Office
         std::optional<LimiteDimensioneFile> disco;
-        if (c.pienoPrima)
+        if (c.guasto == Guasto::PienoPrima)
             disco.emplace(0);
         os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
-            if (passo == os::DiskStep::Renamed && percorso == file && !disco)
-                disco.emplace(0);
+            if (passo != os::DiskStep::Renamed || percorso != file || disco)
+                return;
+            if (c.guasto == Guasto::ErroreDopo)
+                throw os::FileError("'" + file + "': " + platform::CausaSistema(EIO));
+            disco.emplace(0);
         });
         {
             ui::MsgBoxScript script;
-            if (c.pienoPrima)
+            if (!c.box.isEmpty())
                 script.expect(ui::Answer::OK);
             w.cmdOk->click();
             os::setDiskObserver({});
             disco.reset();
-            if (c.pienoPrima) {
-                EXPECT_EQ(script.boxTexts(),
-                          QStringList("'" + file + "': " + FileTroppoGrande() + "\r\n\r\n"
-                                      + "Les paramètres n'ont pas été enregistrés : ils restent dans cette fenêtre."
-                                        "\r\nEliminer la cause et appuyer de nouveau sur OK."));
-            }
+            EXPECT_EQ(script.boxTexts().join("|").toStdString(), c.box.toStdString());
         }
-        if (c.pienoPrima) {
+        if (c.guasto == Guasto::PienoPrima) {
             EXPECT_EQ(setup(), prima);
             EXPECT_EQ(printer::currentDeviceName(), "Laser");
             ASSERT_TRUE(frmImpStampa::Aperta());

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <stdexcept>
 #include <string>
@@ -163,6 +164,13 @@ EsitoFiglio InFiglioConLimite(rlim_t byte, const std::function<void()>& operazio
             return true;
         },
         operazione);
+}
+
+EsitoFiglio SenzaPrivilegi(const std::function<void()>& operazione)
+{
+    constexpr uid_t nessuno = 65534;
+    return inFiglio([] { return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(nessuno) == 0 && setuid(nessuno) == 0); },
+                    operazione);
 }
 
 EsitoFiglio SuDiscoPiccolo(const QString& cartella, size_t byte, const std::function<void(const SpazioLiberato&)>& operazione)

@@ -39,6 +39,10 @@ using RendiSolaLettura = std::function<void()>;
 EsitoFiglio SuCartellaMontata(const QString& cartella,
                               const std::function<void(const RendiSolaLettura& blocca, const RendiSolaLettura& sblocca)>& operazione);
 
+// `operazione` run in a child process as a user whom permissions stop (nobody's user and group when
+// the test runs as root, whom they do not stop; the test's own user otherwise).
+EsitoFiglio SenzaPrivilegi(const std::function<void()>& operazione);
+
 // The same limit on this process while the object lives, for a test that drives windows (which a
 // child process cannot show): the limit applies to every file the test writes meanwhile.
 class LimiteDimensioneFile {

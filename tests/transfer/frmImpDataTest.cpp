@@ -4,6 +4,7 @@
 #include "platform/Causa.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Files.h"
+#include "tests/support/DiscoPieno.h"
 #include "transfer/frmImpData.h"
 
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -151,34 +153,54 @@ TEST_F(NewInstallation, MissingTemplateIsRestoredFromASoundBackupOrReportedWithN
 }
 
 // The counter's write failing after its rename (the sync of its folder, as a disk that reports an
-// error late): the installation is not created and the counter is put back, so that OK once the
-// cause is gone creates the installation under the number shown and the counter skips no number.
-TEST_F(NewInstallation, ACounterWriteThatFailsAfterItsRenameIsPutBack)
+// error late) or refused before it (a full disk): the installation is not created and the counter
+// stands where it stood (put back only when it moved), so that OK once the cause is gone creates the
+// installation under the number shown and moves the counter on by one: no number is skipped, and
+// none is handed out twice.
+TEST_F(NewInstallation, ACounterWriteThatFailsAfterOrBeforeItsRenameLeavesTheCounterAsItWas)
 {
     const QString contatore = dati.archivi("Idprog.reg");
-    auto w = apri(0);
-    w->txtNome->setText("x");
-    bool fallita = false;
-    os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
-        if (passo == os::DiskStep::Renamed && percorso == contatore && !std::exchange(fallita, true))
-            throw os::FileError("'" + contatore + "': " + platform::CausaSistema(EIO));
-    });
-    {
-        ui::MsgBoxScript script;
-        script.expect(ui::Answer::OK, "'" + contatore + "': " + platform::CausaSistema(EIO) + "\r\n\r\n"
-                                          + msgInstallazioneNonCreata);
-        w->cmdOk->click();
-    }
-    os::setDiskObserver({});
-    EXPECT_TRUE(fallita);
-    EXPECT_TRUE(esiti.isEmpty());
-    EXPECT_EQ(LeggiIdProg(), prossimo);
-    EXPECT_EQ(righe(), 0);
-    EXPECT_FALSE(QFile::exists(dati.archivi("Dati5.pgm")));
+    const struct {
+        const char* caso;
+        bool pienoPrima;
+        QString causa;
+    } casi[] = {
+        {"failing after its rename", false, platform::CausaSistema(EIO)},
+        {"refused before its rename by a full disk", true, FileTroppoGrande()},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        esiti.clear();
+        ScriviIdProg(prossimo);
+        auto w = apri(0);
+        w->txtNome->setText("x");
+        {
+            std::optional<DiscoCheSiRiempie> pieno;
+            if (c.pienoPrima)
+                pieno.emplace(contatore);
+            bool fallita = false;
+            os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
+                if (!c.pienoPrima && passo == os::DiskStep::Renamed && percorso == contatore && !std::exchange(fallita, true))
+                    throw os::FileError("'" + contatore + "': " + c.causa);
+            });
+            ui::MsgBoxScript script;
+            script.expect(ui::Answer::OK, "'" + contatore + "': " + c.causa + "\r\n\r\n" + msgInstallazioneNonCreata);
+            w->cmdOk->click();
+            os::setDiskObserver({});
+            EXPECT_TRUE(fallita || (pieno && pieno->pieno()));
+        }
+        EXPECT_TRUE(esiti.isEmpty());
+        EXPECT_EQ(LeggiIdProg(), prossimo);
+        EXPECT_EQ(righe(), 0);
+        EXPECT_FALSE(QFile::exists(dati.archivi("Dati5.pgm")));
 
-    w->cmdOk->click();
-    EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{1, 5}}));
-    EXPECT_EQ(LeggiIdProg(), prossimo + 1);
+        w->cmdOk->click();
+        EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{1, 5}}));
+        EXPECT_EQ(LeggiIdProg(), prossimo + 1);
+        w->Unload();
+        DbInstall->execute("DELETE FROM Installazioni");
+        os::removeIfPresent(dati.archivi("Dati5.pgm"));
+    }
 }
 
 TEST_F(NewInstallation, NumberAlreadyArchivedIsRefusedBeforeAnythingIsWritten)
