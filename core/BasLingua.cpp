@@ -63,7 +63,7 @@ void ImpostaLingua(int16_t lingua)
         {Causa::DiscoPieno, msgCausaDiscoPieno},     {Causa::Permesso, msgCausaPermesso},
         {Causa::SolaLettura, msgCausaSolaLettura},   {Causa::InUso, msgCausaInUso},
         {Causa::NonTrovato, msgCausaNonTrovato},     {Causa::Danneggiato, msgCausaDanneggiato},
-        {Causa::Cartella, msgCausaCartella},
+        {Causa::Cartella, msgCausaCartella},         {Causa::ErroreDisco, msgCausaErroreDisco},
         {Causa::StampaNonAttiva, msgCausaStampaNonAttiva}, {Causa::NessunaStampante, msgNessunaStampante},
         {Causa::StampanteNonAccetta, msgCausaStampanteNonAccetta}, {Causa::StampanteRimossa, msgCausaStampanteRimossa},
         {Causa::DocumentoNonStampabile, msgCausaDocumentoNonStampabile},

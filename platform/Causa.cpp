@@ -20,6 +20,7 @@ QHash<Causa, QString>& testi()
         {Causa::InUso, QStringLiteral("il file è in uso da un altro programma: riprovare quando l'altro programma lo ha rilasciato")},
         {Causa::NonTrovato, QStringLiteral("file o cartella non trovati")},
         {Causa::Cartella, QStringLiteral("al posto del file c'è una cartella")},
+        {Causa::ErroreDisco, QStringLiteral("il disco risponde con un errore di ingresso/uscita: il disco può essere guasto o scollegato")},
         {Causa::Danneggiato, QStringLiteral("il file è danneggiato o non è stato scritto con la password dei file di questo programma")},
         {Causa::StampaNonAttiva, QStringLiteral("il sistema di stampa non risponde")},
         {Causa::NessunaStampante, QStringLiteral("nessuna stampante installata")},
@@ -55,7 +56,10 @@ std::optional<Causa> causaDiErrno(int numeroErrore)
     case ENOTDIR:
         return Causa::NonTrovato;
     case EISDIR:
+    case ENOTEMPTY:  // a file deleted where a folder with files in it stands
         return Causa::Cartella;
+    case EIO:
+        return Causa::ErroreDisco;
     default:
         return std::nullopt;
     }
@@ -90,10 +94,12 @@ std::optional<Causa> causaDiMotore(int risultato, int numeroErrore)
     case SQLITE_CORRUPT:
         return Causa::Danneggiato;
     case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
         // A journal the engine may not delete after rolling it back: the folder refuses changes.
         if (risultato == SQLITE_IOERR_DELETE && (numeroErrore == EACCES || numeroErrore == EPERM || numeroErrore == EROFS))
             return Causa::SolaLettura;
+        // A read or a write the disk did not do, whether or not the system gave its reason.
+        return causaDiErrno(numeroErrore).value_or(Causa::ErroreDisco);
+    case SQLITE_CANTOPEN:
         return causaDiErrno(numeroErrore);
     default:
         return std::nullopt;

@@ -17,6 +17,7 @@ enum class Causa {
     InUso,                   // another program holds the file
     NonTrovato,              // the file or its folder is not there
     Cartella,                // a folder stands where a file should be
+    ErroreDisco,             // the disk answers a read or a write with an input/output error
     Danneggiato,             // a database file that is damaged or has another file password
     StampaNonAttiva,         // the printing system does not answer
     NessunaStampante,        // no printer is installed

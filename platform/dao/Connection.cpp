@@ -146,6 +146,16 @@ int systemError(sqlite3* db, const QString& path)
     return ::access(QFile::encodeName(file.absolutePath()).constData(), W_OK) == 0 ? error : errno;
 }
 
+// The file the user is to act on. A folder standing at the journal's name stops every change of
+// the file (the engine takes it for a journal to roll back, or cannot make its own there): the
+// folder is named, not the file, which is sound.
+QString fileAtFault(const QString& path, const QString& nome, int error)
+{
+    if (error == EISDIR && QFileInfo(journalOf(path)).isDir())
+        return journalOf(path);
+    return nome.isEmpty() ? path : nome;
+}
+
 }  // namespace
 
 void waitForHeldFiles(sqlite3* db, int ms)
@@ -160,9 +170,10 @@ void waitForHeldFiles(sqlite3* db, int ms)
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     const auto named = [&] {
+        const int error = systemError(db, path);
         return QStringLiteral("'%1': %2")
-            .arg(QDir::toNativeSeparators(nome.isEmpty() ? path : nome),
-                 platform::CausaMotore(sqlite3_extended_errcode(db), systemError(db, path), message));
+            .arg(QDir::toNativeSeparators(fileAtFault(path, nome, error)),
+                 platform::CausaMotore(sqlite3_extended_errcode(db), error, message));
     };
     switch (rc & 0xff) {
     case SQLITE_NOTADB:

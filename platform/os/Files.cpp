@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <algorithm>
 #include <climits>
 #include <cerrno>
@@ -38,6 +39,19 @@ void guard(const QString& path)
 [[noreturn]] void fail(const QString& path, const QString& reason)
 {
     throw FileError(QStringLiteral("'%1': %2").arg(path, reason));
+}
+
+// Reads the open file `fd` to its end, a piece at a time. A read the system refuses (a folder,
+// which opens and refuses its first read; a disk that fails) names `blamed` with its cause.
+void readAll(int fd, const QString& blamed, const std::function<void(const char* data, qsizetype size)>& take)
+{
+    char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n > 0)
+            take(buffer, n);
+        else if (errno != EINTR)
+            failWithSystemError(blamed, errno);
+    }
 }
 
 // Names the file at fault: the source when it is missing, otherwise the target.
@@ -255,15 +269,10 @@ void copyFile(const QString& from, const QString& to, CopyOptions options)
     const int fd = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         failWithSystemError(from, errno);
-    QFile source;
-    source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     replaceAtomically(to, options, [&](Replacement& target) {
-        char buffer[64 * 1024];
-        qint64 n;
-        while ((n = source.read(buffer, sizeof buffer)) > 0)
-            target.write(buffer, n);
-        if (n < 0)
-            fail(from, source.errorString());  // the unfinished temporary file is discarded
+        // A read that fails discards the unfinished temporary file.
+        readAll(fd, from, [&](const char* data, qsizetype size) { target.write(data, size); });
     });
 }
 
@@ -314,21 +323,10 @@ QByteArray readFile(const QString& path, const QString& named)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         failWithSystemError(blamed, errno);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     QByteArray contents;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : 0;  // a folder opens, and refuses its first read (EISDIR)
-            ::close(fd);
-            if (error != 0)
-                failWithSystemError(blamed, error);
-            return contents;
-        }
-        contents.append(buffer, n);
-    }
+    readAll(fd, blamed, [&](const char* data, qsizetype size) { contents.append(data, size); });
+    return contents;
 }
 
 bool missingOrEmpty(const QString& path)

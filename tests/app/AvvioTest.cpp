@@ -517,6 +517,35 @@ TEST(Avvio, AMainArchiveHeldByAnotherProgramIsNamedInUseAndTheStartCanBeTriedAga
     EXPECT_FALSE(programma.terminato());
 }
 
+// A folder standing at the journal's name of the installations' list (a copy of folders gone
+// wrong) stops the start naming that folder, in the user's language, and changes nothing; moved
+// away, the program starts with the list as it was.
+TEST(Avvio, AFolderAtTheListsJournalIsNamedAndOnceMovedAwayTheProgramStarts)
+{
+    ProgrammaAvviato programma;
+    programma.primoAvvio();
+    ScriviSetup("LINGUA", "LINGUA=4");
+    const QString archivio = programma.dati("Archivi/LstInstall.pgm"), giornale = dao::journalOf(archivio);
+    aggiungiInstallazioni(archivio, {7});
+    const QByteArray prima = DataFolder::read(archivio);
+    QDir().mkpath(giornale);
+    DataFolder::write(giornale + "/Notiz.txt", "von Hand");
+    try {
+        Main();
+        ADD_FAILURE() << "the program started";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(ui::TestoErrore(e), "'" + QDir::toNativeSeparators(giornale) + "': an Stelle der Datei steht ein Ordner")
+            << ui::TestoErrore(e).toStdString();
+    }
+    ChiudiListaVirtuali();
+    EXPECT_EQ(DataFolder::read(archivio), prima);
+    EXPECT_EQ(DataFolder::read(giornale + "/Notiz.txt"), "von Hand");
+    QDir().rename(giornale, programma.dati("Notiz"));
+    programma.avvia();
+    EXPECT_FALSE(programma.terminato());
+    EXPECT_EQ(DbInstall->scalar("SELECT count(*) FROM Installazioni WHERE ID = 7").toInt(), 1);
+}
+
 // A missing installers' list whose backup is damaged names the way out, in the user's language.
 TEST(Avvio, AMissingListWithADamagedBackupSaysHowToGoOn)
 {

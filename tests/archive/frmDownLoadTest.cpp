@@ -488,9 +488,10 @@ TEST_F(InstallationEditor, SalvaSuDatabaseWaitsForAListHeldForAMoment)
 }
 
 // The disk fails under the installations' list as SALVA SU DATABASE commits the receiver-keys mark,
-// after the codes were saved: the box says in French that the codes were saved and the RX Keys
-// setting was not, and the editor goes on with the saved codes and the keys still off (nothing to
-// ask at ANNULLA but the mark). SALVA SU DATABASE pressed again stores the mark.
+// after the codes were saved: the box names the list with the disk's failure and says in French
+// that the codes were saved and the RX Keys setting was not, and the editor goes on with the saved
+// codes and the keys still off (nothing to ask at ANNULLA but the mark). SALVA SU DATABASE pressed
+// again stores the mark.
 TEST_F(InstallationEditor, AListThatFailsAfterTheCodesWereSavedIsToldAndSalvaAgainStoresTheKeys)
 {
     ScegliLingua(3);
@@ -500,7 +501,8 @@ TEST_F(InstallationEditor, AListThatFailsAfterTheCodesWereSavedIsToldAndSalvaAga
     QTest::mouseDClick(ed->txtTastiRx, Qt::LeftButton);
     {
         ui::MsgBoxScript boxes;
-        boxes.expect(ui::Answer::OK, "'" + QDir::toNativeSeparators(dati.archivi("LstInstall.pgm")) + "': ");
+        boxes.expect(ui::Answer::OK, "'" + QDir::toNativeSeparators(dati.archivi("LstInstall.pgm")) + "': "
+                                         + msgCausaErroreDisco + "\r\n");
         DiscoCheSiGuasta disco(dati.archivi("LstInstall.pgm"), 2);
         ed->cmdSaveToDb->click();
         EXPECT_TRUE(disco.guasto());

@@ -30,7 +30,9 @@ TEST(Causa, WhatAUserCanActOnIsSaidInTheirLanguageAloneWithoutTheSystemsEnglish)
     const QString plein = "le disque est plein", refuse = "accès refusé : les autorisations nécessaires manquent",
                   lecture = "le fichier ou son dossier est en lecture seule",
                   utilise = "le fichier est utilisé par un autre programme : réessayer quand l'autre programme l'aura libéré",
-                  introuvable = "fichier ou dossier introuvable";
+                  introuvable = "fichier ou dossier introuvable",
+                  disque = "le disque répond par une erreur d'entrée/sortie : le disque est peut-être défectueux ou débranché",
+                  dossier = "un dossier se trouve à la place du fichier";
     const CasoCausa casi[] = {
         {"a full disk", [] { return CausaSistema(ENOSPC); }, plein},
         {"a file too large", [] { return CausaSistema(EFBIG); }, plein},
@@ -47,7 +49,12 @@ TEST(Causa, WhatAUserCanActOnIsSaidInTheirLanguageAloneWithoutTheSystemsEnglish)
         {"a file that is not there", [] { return CausaSistema(ENOENT); }, introuvable},
         {"a damaged database", [] { return CausaMotore(SQLITE_NOTADB, 0, "file is not a database"); },
          "le fichier est endommagé ou n'a pas été écrit avec le mot de passe des fichiers de ce programme"},
-        {"another system error keeps the system's text", [] { return CausaSistema(EIO); }, sistema(EIO)},
+        {"a disk that fails under a file", [] { return CausaSistema(EIO); }, disque},
+        {"a disk that fails as the engine writes", [] { return CausaMotore(SQLITE_IOERR_WRITE, EIO, "disk I/O error"); }, disque},
+        {"a read of the engine's that the system gave no reason for",
+         [] { return CausaMotore(SQLITE_IOERR_SHORT_READ, 0, "disk I/O error"); }, disque},
+        {"a file deleted where a folder with files in it stands", [] { return CausaSistema(ENOTEMPTY); }, dossier},
+        {"another system error keeps the system's text", [] { return CausaSistema(EMFILE); }, sistema(EMFILE)},
         {"no device behind a device's name", [] { return CausaDispositivo(ENXIO); },
          "aucun périphérique ne répond à ce nom : il n'est pas branché, ou il a été débranché"},
         {"a device's input/output error", [] { return CausaDispositivo(EIO); },
@@ -60,6 +67,9 @@ TEST(Causa, WhatAUserCanActOnIsSaidInTheirLanguageAloneWithoutTheSystemsEnglish)
         EXPECT_EQ(c.causa(), c.atteso) << c.caso;
     ImpostaLingua(1);
     EXPECT_EQ(CausaSistema(ENOSPC), "il disco è pieno");
+    EXPECT_EQ(CausaMotore(SQLITE_IOERR_FSYNC, EIO, "disk I/O error"),
+              "il disco risponde con un errore di ingresso/uscita: il disco può essere guasto o scollegato");
+    EXPECT_EQ(CausaSistema(ENOTEMPTY), "al posto del file c'è una cartella");
 }
 
 // Each status of the printing system that a user can meet, in the program's words alone: the

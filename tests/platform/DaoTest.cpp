@@ -1,4 +1,5 @@
 // Conformance of the database layer: the semantics the program relies on.
+#include "core/BasLingua.h"
 #include "platform/dao/Connection.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/RecordsetModel.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlcipher/sqlite3.h>
 
 using namespace dao;
@@ -470,6 +472,48 @@ TEST_F(DaoTest, TheWaitForAHeldFileClosesTheOpenMenuAndShowsTheWaitCursor)
 
 // A file left half changed with its journal beside it cannot be rolled back when the file or its
 // folder refuses changes: it is named read-only, never damaged.
+// A folder standing at the journal's name stops every change of the file and every new opening of
+// it (the engine takes the folder for a journal to roll back): the folder is named, as what the user
+// is to move away, not the file, which is sound; and the cause is in the user's language. A disk
+// that fails under the file is said in the user's words too, not as the engine's "disk I/O error".
+TEST_F(DaoTest, AFolderAtTheJournalsNameOrAFailingDiskIsNamedForWhatItIs)
+{
+    ImpostaLingua(4);
+    const QString ordner = "an Stelle der Datei steht ein Ordner",
+                  defekt = "der Datenträger antwortet mit einem Ein-/Ausgabefehler: der Datenträger ist "
+                           "möglicherweise defekt oder getrennt";
+    const QString giornale = "'" + QDir::toNativeSeparators(journalOf(path)) + "': ",
+                  file = "'" + QDir::toNativeSeparators(path) + "': ";
+    const auto cambia = [this] { db->execute("UPDATE Codici SET Note = 'nuova'"); };
+    const struct {
+        const char* caso;
+        std::function<void()> operazione;
+        bool cartella;  // a folder at the journal's name, or else a disk failing under the file
+        QString atteso;
+    } casi[] = {
+        {"a change with a folder at the journal's name", cambia, true, giornale + ordner},
+        {"an opening with a folder at the journal's name", [this] { Database::open(path); }, true, giornale + ordner},
+        {"a change on a disk that fails", cambia, false, file + defekt},
+    };
+    for (const auto& c : casi) {
+        if (c.cartella)
+            QDir().mkpath(journalOf(path) + "/Notiz");
+        try {
+            std::optional<DiscoCheSiGuasta> guasto;
+            if (!c.cartella)
+                guasto.emplace(path);
+            c.operazione();
+            ADD_FAILURE() << "no error: " << c.caso;
+        } catch (const DaoError& e) {
+            EXPECT_EQ(e.number(), ErrDiskIO) << c.caso;
+            EXPECT_EQ(e.description(), c.atteso) << c.caso;
+        }
+        QDir(journalOf(path)).removeRecursively();
+    }
+    ImpostaLingua(1);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Codici WHERE Note = 'nuova'").toInt(), 0);
+}
+
 TEST_F(DaoTest, AHalfChangedFileThatMayNotBeRolledBackIsNamedReadOnlyNotDamaged)
 {
     db->execute("INSERT INTO Codici (LocMem, CodTrasm, Note) WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL "

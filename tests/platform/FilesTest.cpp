@@ -350,15 +350,53 @@ TEST(Files, TheFolderIsSyncedAfterTheRenameThatPutsAFileInPlace)
 }
 
 // A file where a folder should be, or a folder where a file should be, is said as such in the
-// user's language, naming it: never a cause read from a call that did not fail ("Success").
+// user's language, naming it: never a cause read from a call that did not fail ("Success"), nor the
+// system's English.
 TEST(Files, AFolderWhereAFileShouldBeIsSaidAsSuch)
 {
     ImpostaLingua(3);
     TempDir dir;
-    QDir().mkpath(dir.file("Dati1.txt"));
-    const QString atteso = "'" + dir.file("Dati1.txt") + "': un dossier se trouve à la place du fichier";
-    for (const auto& leggi : {std::function<void()>([&] { os::readFile(dir.file("Dati1.txt")); }),
-                              std::function<void()>([&] { os::writeFileAtomic(dir.file("Dati1.txt"), "x"); })}) {
+    const QString cartella = dir.file("Dati1.txt"), xlsx = dir.file("Cartella.xlsx"), dati2 = dir.file("Dati2.pgm");
+    QDir().mkpath(cartella);
+    write(dati2, "x");
+    write(dati2 + "-journal/nota.txt", "di chi lavora");
+    const struct {
+        const char* caso;
+        std::function<void()> operazione;
+        QString nominato;
+    } casi[] = {
+        {"a folder read", [&] { os::readFile(cartella); }, cartella},
+        {"a folder read for the file the user knows", [&] { os::readFile(cartella, xlsx); }, xlsx},
+        {"a folder written", [&] { os::writeFileAtomic(cartella, "x"); }, cartella},
+        {"a folder copied", [&] { os::copyFile(cartella, dir.file("Copia.txt")); }, cartella},
+        {"a file deleted with a folder of files at its journal's name", [&] { os::removeIfPresent(dati2); },
+         dati2 + "-journal"},
+    };
+    for (const auto& c : casi) {
+        try {
+            c.operazione();
+            ADD_FAILURE() << "no error: " << c.caso;
+        } catch (const os::FileError& e) {
+            EXPECT_EQ(e.description(), "'" + c.nominato + "': un dossier se trouve à la place du fichier") << c.caso;
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Copia.txt")));
+    EXPECT_EQ(read(dati2 + "-journal/nota.txt"), "di chi lavora");
+    ImpostaLingua(1);
+}
+
+// A disk that fails under a file the program reads (here the system's own input/output error on a
+// read it cannot do) is said in the user's language, naming the file; the copy's target stays as it was.
+TEST(Files, ADiskThatFailsUnderAReadIsSaidInTheUsersLanguage)
+{
+    ImpostaLingua(4);
+    TempDir dir;
+    write(dir.file("Dati1.pgm"), "kept");
+    const QString guasto = QStringLiteral("/proc/self/mem");  // address 0 is never mapped: EIO
+    const QString atteso = "'" + guasto + "': der Datenträger antwortet mit einem Ein-/Ausgabefehler: der Datenträger "
+                                          "ist möglicherweise defekt oder getrennt";
+    for (const auto& leggi : {std::function<void()>([&] { os::readFile(guasto); }),
+                              std::function<void()>([&] { os::copyFile(guasto, dir.file("Dati1.pgm")); })}) {
         try {
             leggi();
             ADD_FAILURE() << "no error";
@@ -366,11 +404,7 @@ TEST(Files, AFolderWhereAFileShouldBeIsSaidAsSuch)
             EXPECT_EQ(e.description(), atteso);
         }
     }
-    try {
-        os::readFile(dir.file("Dati1.txt"), dir.file("Cartella.xlsx"));
-        ADD_FAILURE() << "no error";
-    } catch (const os::FileError& e) {
-        EXPECT_EQ(e.description(), "'" + dir.file("Cartella.xlsx") + "': un dossier se trouve à la place du fichier");
-    }
+    EXPECT_EQ(read(dir.file("Dati1.pgm")), "kept");
+    EXPECT_EQ(entries(dir.path()), QStringList{"Dati1.pgm"});
     ImpostaLingua(1);
 }
