@@ -260,6 +260,30 @@ TEST_F(TastiDiAccesso, TheViewIsWorkedInAgainWhenItsCustomerDataDialogIsLeft)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !v || !v->isLoaded(); }));
 }
 
+// The new-installation dialog opened from the installation list, by a click on a NUOVA
+// INSTALLAZIONE button or by its access key, has the keys in its Installation box: what the user
+// types from the first key on is the installation's name.
+TEST_F(TastiDiAccesso, TheNewInstallationDialogFromTheListTakesTheTypingInItsInstallationBox)
+{
+    const std::pair<const char*, std::function<void(frmLstInstall*)>> modi[] = {
+        {"a click", [](frmLstInstall* lista) { QTest::mouseClick(lista->cmdNewMille, Qt::LeftButton); }},
+        {"Alt+1", [this](frmLstInstall*) { alt(Qt::Key_1); }},
+        {"Alt+3", [this](frmLstInstall*) { alt(Qt::Key_3); }},
+    };
+    for (const auto& [nome, premi] : modi) {
+        SCOPED_TRACE(nome);
+        auto* lista = static_cast<frmLstInstall*>(inUso(frmLstInstall::Mostra()));
+        premi(lista);
+        ASSERT_TRUE(QTest::qWaitFor([lista] { return lista->editor() != nullptr; }));
+        lista->editor()->tmrShow.fire();  // it asks for the new installation
+        frmImpData* nuova = unica<frmImpData>();
+        ASSERT_TRUE(nuova);
+        digita("Garage Verdi");
+        EXPECT_EQ(nuova->txtNome->text(), "Garage Verdi");
+        chiudiTutte();
+    }
+}
+
 // A window with a code grid, opened as the user opens it, has the keys in the grid, the first
 // control the user can type into (the boxes above it only show the installation): the arrow keys
 // move in it from the first key on.
