@@ -493,29 +493,40 @@ TEST_F(MainWindowKeys, AWindowShownInTheMainWindowTakesTheKeysOnItsFirstControl)
 // A window that opened a dialog is disabled while the dialog is open (before the dialog shows, so
 // the focus leaves it); the dialog closed, the window enabled again is the one the user works in:
 // it is the active one, typing goes on in the box it was in, and Alt and its letter presses its
-// button rather than opening the menu.
+// button rather than opening the menu. It is enabled again once the dialog is hidden (the dialog's
+// close box) or while the dialog is still in front (its OK tells the opener, then unloads it).
 TEST_F(MainWindowKeys, AWindowEnabledAgainAsItsDialogClosesIsTheOneTheUserWorksIn)
 {
-    QPointer<KeysWindow> w = new KeysWindow;
-    w->Show();
-    w->txt2->setFocus();
-    QTest::keyClicks(w->txt2, "Ros");
-    // A dialog of a dialog: each closes as the user closes it, the last opened first.
-    QPointer<KeysWindow> dialogo = new KeysWindow;
-    QPointer<DialogWindow> secondo = new DialogWindow;
-    for (auto [apritore, aperto] : {std::pair<ui::ChildWindow*, ui::ChildWindow*>{w, dialogo}, {dialogo, secondo}}) {
-        QObject::connect(aperto, &ui::ChildWindow::unloaded, apritore, [apritore] { apritore->setFormEnabled(true); });
-        apritore->setFormEnabled(false);
-        aperto->Show();
+    for (const bool primaCheVada : {false, true}) {
+        SCOPED_TRACE(primaCheVada ? "enabled before the dialog goes" : "enabled once the dialog is hidden");
+        QPointer<KeysWindow> w = new KeysWindow;
+        w->Show();
+        w->txt2->setFocus();
+        QTest::keyClicks(w->txt2, "Ros");
+        // A dialog of a dialog: each closes as the user closes it, the last opened first.
+        QPointer<KeysWindow> dialogo = new KeysWindow;
+        QPointer<DialogWindow> secondo = new DialogWindow;
+        for (auto [apritore, aperto] : {std::pair<ui::ChildWindow*, ui::ChildWindow*>{w, dialogo}, {dialogo, secondo}}) {
+            if (!primaCheVada)
+                QObject::connect(aperto, &ui::ChildWindow::unloaded, apritore, [apritore] { apritore->setFormEnabled(true); });
+            apritore->setFormEnabled(false);
+            aperto->Show();
+        }
+        const auto chiudi = [primaCheVada](ui::ChildWindow* apritore, ui::ChildWindow* aperto) {
+            if (primaCheVada)
+                apritore->setFormEnabled(true);
+            aperto->Unload();
+        };
+        chiudi(dialogo, secondo);
+        EXPECT_TRUE(dialogo->isActiveChild());
+        chiudi(w, dialogo);
+        EXPECT_TRUE(w->isActiveChild());
+        digita("si");
+        EXPECT_EQ(w->txt2->text(), "Rossi");
+        altSPremeSalva(w);
+        w->Unload();
+        runDeferredDeletes();
     }
-    secondo->Unload();
-    EXPECT_TRUE(dialogo->isActiveChild());
-    dialogo->Unload();
-    EXPECT_TRUE(w->isActiveChild());
-    digita("si");
-    EXPECT_EQ(w->txt2->text(), "Rossi");
-    altSPremeSalva(w);
-    w->Unload();
 }
 
 // Three windows shown one after the other, none waiting for another: when the one in front closes,
