@@ -128,10 +128,8 @@ void frmDownLoad::tmrShow_Timer()
         Protetto([&] { objImpData_Chiudi(Modalita, nuovoId); });
     });
     objImpData->place(ui::BelowTopCentred(windowRect(), objImpData->windowSize()));
-    if (objImpData && objImpData->isLoaded()) {
+    if (objImpData && objImpData->isLoaded())
         objImpData->Show();
-        objImpData->setFocus();
-    }
 }
 
 void frmDownLoad::objImpData_Chiudi(int16_t Modalita, int32_t nuovoId)

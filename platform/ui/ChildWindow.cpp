@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -16,7 +15,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
-#include <QSignalBlocker>
+#include <QShortcutEvent>
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -87,15 +86,27 @@ QList<QAbstractButton*> buttonsWithKey(const ChildWindow* form, const QKeySequen
     return found;
 }
 
+// The button is clicked at once, not after a pressed look: the keys typed right behind its access
+// key are handled after its command, by the window then in front (the opener a dialog gives back).
+// A check box or an option button takes the focus, as a click on it does.
+void clickAtOnce(QAbstractButton* button)
+{
+    if (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
+        button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
+}
+
 // The key of `buttons` (one letter, all visible) typed in their window: one enabled button is
-// pressed as its shortcut would press it; several take the focus in turn.
+// clicked, unless a box is open (a command waits for the user's answer, and none other runs
+// meanwhile); several take the focus in turn.
 void pressByAccessKey(ChildWindow* form, QList<QAbstractButton*> buttons)
 {
     buttons.removeIf([](const QAbstractButton* button) { return !button->isEnabled(); });
     if (buttons.size() == 1) {
+        if (BoxOpen())
+            return;
         Q_EMIT form->accessKey();
-        if (!buttons.front()->isDown())
-            buttons.front()->animateClick();
+        clickAtOnce(buttons.front());
         return;
     }
     if (buttons.isEmpty())
@@ -127,9 +138,22 @@ bool takeAccessKey(QWidget* receiver, QEvent* event)
     return true;
 }
 
+// A button's own shortcut, its access key in a window standing alone, presses it as the access
+// keys inside the main window do. A key that several controls share moves the focus among them, as
+// Qt does.
+bool takeShortcut(ChildWindow* form, QWidget* receiver, const QShortcutEvent* event)
+{
+    auto* button = qobject_cast<QAbstractButton*>(receiver);
+    if (!button || event->isAmbiguous()) {
+        Q_EMIT form->accessKey();
+        return false;
+    }
+    pressByAccessKey(form, {button});
+    return true;
+}
+
 // Holds back the commands of the windows that take none (see ChildWindow.h): the user's input to
-// their forms is swallowed, and the click a button's shortcut left on its way (the button's timer)
-// comes with the button's signals blocked, so the button comes up again and clicks nothing.
+// their forms is swallowed. It also presses the buttons by their access keys.
 class CommandGate : public QObject {
 public:
     using QObject::QObject;
@@ -148,40 +172,18 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
-        if (key && watched->isWidgetType() && takeAccessKey(static_cast<QWidget*>(watched), event))
-            return true;
-        const bool input = isUserInput(event->type());
-        auto* button = event->type() == QEvent::Timer ? qobject_cast<QAbstractButton*>(watched) : nullptr;
-        if ((!input && !button) || !watched->isWidgetType())
+        if (!watched->isWidgetType())
             return false;
-        ChildWindow* form = formOf(static_cast<QWidget*>(watched));
+        auto* widget = static_cast<QWidget*>(watched);
+        const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+        if (key && takeAccessKey(widget, event))
+            return true;
+        ChildWindow* form = isUserInput(event->type()) ? formOf(widget) : nullptr;
         if (!form)
             return false;
-        if (event->type() == QEvent::Shortcut && form->takesInput())
-            Q_EMIT form->accessKey();
-        if (input)
-            return !form->takesInput();
-        if (form->takesInput() && button->isEnabled() && !BoxOpen())
-            return false;
-        dropClick(button, event);
-        return true;
-    }
-
-private:
-    // The button's timer still has to reach it, to stop and to bring the button up; it comes as to
-    // a button that cannot be ticked, whose clicks nobody hears (its group's neither), and leaves
-    // it ticked as it was.
-    static void dropClick(QAbstractButton* button, QEvent* timer)
-    {
-        const bool checkable = button->isCheckable();
-        const bool checked = button->isChecked();
-        const QSignalBlocker noClick(button);
-        const QSignalBlocker noGroupClick(button->group());
-        button->setCheckable(false);
-        static_cast<QObject*>(button)->event(timer);
-        button->setCheckable(checkable);
-        button->setChecked(checked);
+        if (!form->takesInput())
+            return true;
+        return event->type() == QEvent::Shortcut && takeShortcut(form, widget, static_cast<QShortcutEvent*>(event));
     }
 };
 

@@ -23,10 +23,9 @@
 //
 // Commands: a window takes none while its opening runs (beginOpening) or once its close has begun
 // (takesInput() is false): the clicks, keys and shortcuts that reach its form are swallowed. A
-// shortcut presses its button at once and clicks it 100 ms later; that click is dropped when it
-// comes while the window takes no input, while the button is disabled (a dialog of the window is
-// open) or while a box is open (ui::BoxOpen()): no command runs on what a close has freed, and none
-// runs while another one waits for the user's answer.
+// shortcut clicks its button at once, so that the keys typed behind it reach the window in front
+// once its command has run (the opener a dialog's OK gives back); typed while a box is open
+// (ui::BoxOpen()) it clicks nothing: no command runs while another one waits for the user's answer.
 //
 // Access keys: inside the main window, Alt and a letter presses the button of the window the user
 // works in (the one holding the focus) that shows that letter underlined, even when a menu of the

@@ -30,9 +30,8 @@
 namespace {
 
 // What the user can do to a window: every button but `chiudi` clicked and its Alt shortcut
-// typed, a double click and keys in each grid, Enter. A shortcut that reaches its button
-// presses it down at once and clicks it a moment later; before the opening none may.
-void toccaTutto(ui::ChildWindow* w, QAbstractButton* chiudi, bool primaDellApertura)
+// typed, a double click and keys in each grid, Enter.
+void toccaTutto(ui::ChildWindow* w, QAbstractButton* chiudi)
 {
     QApplication::setActiveWindow(w->window());  // shortcuts reach the active window
     for (const QPointer<QAbstractButton> pulsante : w->findChildren<QAbstractButton*>()) {
@@ -40,10 +39,8 @@ void toccaTutto(ui::ChildWindow* w, QAbstractButton* chiudi, bool primaDellApert
             continue;
         if (pulsante && pulsante->isVisible())
             QTest::mouseClick(pulsante, Qt::LeftButton);
-        if (pulsante && !QKeySequence::mnemonic(pulsante->text()).isEmpty()) {
+        if (pulsante && !QKeySequence::mnemonic(pulsante->text()).isEmpty())
             QTest::keySequence(w, QKeySequence::mnemonic(pulsante->text()));
-            EXPECT_FALSE(primaDellApertura && pulsante->isDown()) << pulsante->text().toStdString();
-        }
     }
     for (QTableView* griglia : w->findChildren<QTableView*>()) {
         QTest::mouseDClick(griglia->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
@@ -140,7 +137,7 @@ TEST_F(CommandsBeforeTheOpening, EveryButtonAndShortcutWaitsForTheOpeningOfItsWi
         const int aperte = finestreAperte();
         {
             ui::MsgBoxScript boxes;  // no box
-            toccaTutto(w, caso.chiudi(w), bool(caso.apertura));
+            toccaTutto(w, caso.chiudi(w));
         }
         ASSERT_TRUE(w && w->isLoaded());
         EXPECT_EQ(finestreAperte(), aperte);  // no dialog
@@ -182,7 +179,7 @@ TEST(CommandsBeforeTheOpeningInTheProgram, AltVThenAltSInTheListWaitForTheView)
     vista->cmdChiudi->setFocus();      // the keys go to the view (a grid would take letters as an edit)
     {
         ui::MsgBoxScript boxes;  // no box
-        toccaTutto(vista, vista->cmdChiudi, true);
+        toccaTutto(vista, vista->cmdChiudi);
     }
     EXPECT_EQ(principale->Area->subWindowList().size(), 2);  // no dialog
     EXPECT_FALSE(QFile::exists(PercorsoArchivi("Dati.$$$")));

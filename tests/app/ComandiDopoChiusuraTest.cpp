@@ -1,8 +1,8 @@
 // Keys a quick or impatient user queues, reaching a window as the event loop delivers them: a burst
 // of every shortcut of the window with Escape first, at several moments after the window opens,
-// and two shortcuts in a row of which the first opens a box. A shortcut presses its button at once
-// and clicks it 100 ms later, so the close and the commands behind it come one after the other:
-// once the close has begun, or while the first command's box is open, no other command runs.
+// and two shortcuts in a row of which the first opens a box. A shortcut clicks its button at once,
+// so the close and the commands come in the order typed: once the close has begun, or while the
+// first command's box is open, no other command runs.
 #include "tests/app/FinestreInstallazione.h"
 
 #include "archive/frmCampObbl.h"
@@ -66,15 +66,6 @@ void raffica(ui::ChildWindow* w, QAbstractButton* chiudi)
         if (pulsante != chiudi && scorciatoia(pulsante).key())
             accoda(w, scorciatoia(pulsante));
     accoda(w, Qt::Key_Return);
-}
-
-// Every click a shortcut started has come (or the window is gone).
-bool pulsantiSu(const QPointer<ui::ChildWindow>& w)
-{
-    if (!w)
-        return true;
-    const QList<QAbstractButton*> pulsanti = w->findChildren<QAbstractButton*>();
-    return std::none_of(pulsanti.begin(), pulsanti.end(), [](QAbstractButton* p) { return p->isDown(); });
 }
 
 class CommandsAfterTheClose : public FinestreInstallazioneTest {
@@ -179,7 +170,7 @@ TEST_P(EveryWindow, ABurstOfItsShortcutsWithEscapeFirstRunsNoCommandAfterTheClos
             QTimer::singleShot(0, [] { QThread::msleep(150); });
             battuta = true;
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return battuta && pulsantiSu(w); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return battuta; }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_LE(finestreAperte(), aperte);  // no dialog
         if (w && w->isLoaded()) {  // its opening took the keys: it closes as ever
@@ -192,9 +183,9 @@ TEST_P(EveryWindow, ABurstOfItsShortcutsWithEscapeFirstRunsNoCommandAfterTheClos
 
 INSTANTIATE_TEST_SUITE_P(CommandsAfterTheClose, EveryWindow, ::testing::ValuesIn(finestre), nomeFinestra);
 
-// The shortcut of every command, then Escape before their clicks (within 100 ms, the program busy
-// a moment): the close has begun when the clicks come, and none of them runs.
-TEST_P(EscapeBehindItsCommands, ACommandShortcutWithEscapeRightBehindRunsNoCommand)
+// The shortcut of every command, then Escape right behind them (the program busy a moment): the
+// commands run as typed, none leaves a dialog or a window open, and the window closes.
+TEST_P(EscapeBehindItsCommands, ACommandShortcutWithEscapeRightBehindLeavesNothingOpen)
 {
     const Finestra& finestra = GetParam();
     QPointer<ui::ChildWindow> w = finestra.apri();
@@ -210,7 +201,7 @@ TEST_P(EscapeBehindItsCommands, ACommandShortcutWithEscapeRightBehindRunsNoComma
         accoda(w, Qt::Key_Escape);
         QThread::msleep(150);
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w || (!w->isLoaded() && pulsantiSu(w)); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w || !w->isLoaded(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w);
     EXPECT_LT(finestreAperte(), aperte);  // no dialog, no window opened behind the close
@@ -219,8 +210,8 @@ TEST_P(EscapeBehindItsCommands, ACommandShortcutWithEscapeRightBehindRunsNoComma
 INSTANTIATE_TEST_SUITE_P(CommandsAfterTheClose, EscapeBehindItsCommands, ::testing::ValuesIn(chiuseDaEscape()),
                          nomeFinestra);
 
-// The first shortcut's command opens a box; the second, ANNULLA's, clicks while the box is open and
-// closes nothing: the first command goes on, on a window that is whole.
+// The first shortcut's command opens a box; ANNULLA's, typed while the box is open, clicks nothing
+// and closes nothing: the first command goes on, on a window that is whole.
 TEST_F(CommandsAfterTheClose, AnnullaTypedRightAfterACommandWaitsNotUnderItsBox)
 {
     struct Caso {
@@ -261,15 +252,10 @@ TEST_F(CommandsAfterTheClose, AnnullaTypedRightAfterACommandWaitsNotUnderItsBox)
         ASSERT_TRUE(annulla);
         ui::MsgBoxScript boxes;
         caso.box(boxes);
-        // The keys typed behind the first one reach the window while its box is open.
-        boxes.whileOpen([&] {
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !annulla->isDown(); }));
-        });
+        boxes.whileOpen([&] { QTest::keyClick(w->window()->windowHandle(), Qt::Key_A, Qt::AltModifier); });
         QApplication::setActiveWindow(w->window());
         accoda(w, caso.primo);
-        accoda(w, Qt::ALT | Qt::Key_A);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.pending() == 0 && pulsantiSu(w); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.pending() == 0; }));
         boxes.verify();
         ASSERT_TRUE(w && w->isLoaded());
         if (caso.poi) {

@@ -18,6 +18,7 @@
 #include "installers/frmManInstall.h"
 #include "installers/frmMessage.h"
 #include "link/frmImpCom.h"
+#include "link/frmPinStrip.h"
 #include "transfer/frmDatiPalm.h"
 #include "transfer/frmImpData.h"
 #include "view/frmVisual.h"
@@ -88,6 +89,16 @@ protected:
         if (!w->isAncestorOf(QApplication::focusWidget()))
             (w->focusWidget() ? w->focusWidget() : static_cast<QWidget*>(w))->setFocus();
         return w;
+    }
+
+    // `cognome` typed into the first row's surname cell of the grid of `w`, the cell left open.
+    void scriviCognome(ui::ChildWindow* w, const char* cognome)
+    {
+        auto* griglia = w->findChild<GrigliaCodici*>();
+        griglia->setFocus();
+        griglia->setCurrentIndex(griglia->model()->index(0, GrigliaCodici::colCogUte));
+        QTest::keyClick(principale()->windowHandle(), Qt::Key_F2);
+        QTest::keyClicks(griglia->viewport()->findChild<QLineEdit*>(), cognome);
     }
 
     // Each window still open, the last opened first (a dialog before its opener).
@@ -181,11 +192,7 @@ TEST_F(TastiDiAccesso, AltSSavesTheWindowTheUserWorksInWithWhatIsTypedInItsGrid)
         SCOPED_TRACE(caso.nome);
         QPointer<ui::ChildWindow> w = inUso(caso.apri());
         ASSERT_TRUE(w);
-        auto* griglia = w->findChild<GrigliaCodici*>();
-        griglia->setFocus();
-        griglia->setCurrentIndex(griglia->model()->index(0, GrigliaCodici::colCogUte));
-        QTest::keyClick(principale()->windowHandle(), Qt::Key_F2);
-        QTest::keyClicks(griglia->viewport()->findChild<QLineEdit*>(), "Bianchi");
+        scriviCognome(w, "Bianchi");
         {
             ui::MsgBoxScript boxes;
             for (const QString& testo : caso.box)
@@ -260,6 +267,102 @@ TEST_F(TastiDiAccesso, TheViewIsWorkedInAgainWhenItsCustomerDataDialogIsLeft)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !v || !v->isLoaded(); }));
 }
 
+// An access key that closes a dialog clicks its button at once: the keys typed right behind it,
+// with no pause, are handled after it, by the window the dialog gives back; none reaches the
+// dialog on its way out or opens a menu.
+TEST_F(TastiDiAccesso, KeysTypedRightAfterTheKeyThatClosesADialogReachTheWindowItGivesBack)
+{
+    QPointer<ui::ChildWindow> w;
+    struct Caso {
+        const char* nome;
+        std::function<void()> apri;     // the window in `w` and the dialog over it
+        std::function<void()> battute;  // the dialog's key and the keys behind it
+        std::function<void()> verifica;
+    };
+    const auto salvataInArchivio = [&] {
+        EXPECT_TRUE(!w || !w->isLoaded());
+        EXPECT_EQ(LeggiCodici(file(7)).at(0).cog, "Bianchi");
+    };
+    const Caso casi[] = {
+        {"Alt+S after Alt+O in the customer data saves the view",
+         [&] {
+             w = inUso(vista());
+             scriviCognome(w, "Bianchi");
+             alt(Qt::Key_M);  // Modifica Dati Installazione
+             ASSERT_TRUE(QTest::qWaitFor([] { return unica<frmDatiInst>() != nullptr; }));
+         },
+         [&] {
+             alt(Qt::Key_O);
+             alt(Qt::Key_S);
+         },
+         salvataInArchivio},
+        {"77 after Alt+A in the comments file goes into the customer data's box",
+         [&] {
+             w = inUso(vista());
+             alt(Qt::Key_M);
+             ASSERT_TRUE(QTest::qWaitFor([] { return unica<frmDatiInst>() != nullptr; }));
+             QTest::mouseClick(unica<frmDatiInst>()->txtNum, Qt::LeftButton);
+             alt(Qt::Key_F);  // FILE COMMENTI
+             ASSERT_TRUE(QTest::qWaitFor([] { return unica<frmFileCommenti>() != nullptr; }));
+         },
+         [&] {
+             alt(Qt::Key_A);
+             digita("77");
+         },
+         [&] {
+             ASSERT_TRUE(unica<frmDatiInst>());
+             EXPECT_EQ(unica<frmDatiInst>()->txtNum->text(), "77");
+         }},
+        {"Alt+D after Alt+A in the strip window saves the editor",
+         [&] {
+             w = inUso(editor());
+             scriviCognome(w, "Bianchi");
+             alt(Qt::Key_R);  // Setup Strip
+             ASSERT_TRUE(QTest::qWaitFor([] { return unica<frmPinStrip>() != nullptr; }));
+         },
+         [&] {
+             alt(Qt::Key_A);
+             alt(Qt::Key_D);  // SALVA SU DATABASE
+         },
+         salvataInArchivio},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        ui::MsgBoxScript boxes;  // none
+        caso.apri();
+        ASSERT_TRUE(w);
+        caso.battute();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        caso.verifica();
+        chiudiTutte();
+        ScriviCodici(file(7), Codici);
+    }
+}
+
+// The new-installation dialog opened from the installation list, by a click on a NUOVA
+// INSTALLAZIONE button or by its access key, has the keys in its Installation box: what the user
+// types from the first key on is the installation's name.
+TEST_F(TastiDiAccesso, TheNewInstallationDialogFromTheListTakesTheTypingInItsInstallationBox)
+{
+    const std::pair<const char*, std::function<void(frmLstInstall*)>> modi[] = {
+        {"a click", [](frmLstInstall* lista) { QTest::mouseClick(lista->cmdNewMille, Qt::LeftButton); }},
+        {"Alt+1", [this](frmLstInstall*) { alt(Qt::Key_1); }},
+        {"Alt+3", [this](frmLstInstall*) { alt(Qt::Key_3); }},
+    };
+    for (const auto& [nome, premi] : modi) {
+        SCOPED_TRACE(nome);
+        auto* lista = static_cast<frmLstInstall*>(inUso(frmLstInstall::Mostra()));
+        premi(lista);
+        ASSERT_TRUE(QTest::qWaitFor([lista] { return lista->editor() != nullptr; }));
+        lista->editor()->tmrShow.fire();  // it asks for the new installation
+        frmImpData* nuova = unica<frmImpData>();
+        ASSERT_TRUE(nuova);
+        digita("Garage Verdi");
+        EXPECT_EQ(nuova->txtNome->text(), "Garage Verdi");
+        chiudiTutte();
+    }
+}
+
 // A window with a code grid, opened as the user opens it, has the keys in the grid, the first
 // control the user can type into (the boxes above it only show the installation): the arrow keys
 // move in it from the first key on.
@@ -286,9 +389,8 @@ TEST_F(TastiDiAccesso, AWindowWithACodeGridOpensWithTheKeysInTheGrid)
 
 // Every window whose buttons share letters with the menu bar, in the four languages: the letters
 // each shares (a button's letter and a menu's, both from the language table) and, typed, each
-// presses its button (drawn pressed; the click is then held back) or, where a window has two
-// buttons with the letter, moves the focus to one of them; a disabled button does nothing. No
-// menu opens, and no letter reaches the box with the focus.
+// clicks its button or, where a window has two buttons with the letter, moves the focus to one of
+// them; a disabled button does nothing. No menu opens, and no letter reaches the box with the focus.
 TEST_F(TastiDiAccesso, EveryLetterAWindowSharesWithTheMenuBarPressesItsButtonInEveryLanguage)
 {
     struct Finestra {
@@ -351,23 +453,28 @@ TEST_F(TastiDiAccesso, EveryLetterAWindowSharesWithTheMenuBarPressesItsButtonInE
                 lettere += lettera;
             EXPECT_EQ(lettere, finestra.lettere[size_t(lingua - 1)]);
 
+            // The buttons' commands are taken off: the test hears their clicks instead.
+            QList<QAbstractButton*> cliccati;
+            for (const auto& [lettera, pulsanti] : condivise)
+                for (QAbstractButton* pulsante : pulsanti) {
+                    for (auto segnale : {&QAbstractButton::clicked, &QAbstractButton::toggled})
+                        QObject::disconnect(pulsante, segnale, nullptr, nullptr);
+                    for (auto segnale : {&QAbstractButton::pressed, &QAbstractButton::released})
+                        QObject::disconnect(pulsante, segnale, nullptr, nullptr);
+                    QObject::connect(pulsante, &QAbstractButton::clicked, [&cliccati, pulsante] { cliccati << pulsante; });
+                }
             QWidget* fuoco = QApplication::focusWidget();
             const QString testo = fuoco->property("text").toString();
             for (const auto& [lettera, pulsanti] : condivise) {
                 SCOPED_TRACE(lettera.toStdString());
                 QList<QAbstractButton*> abilitati = pulsanti;
                 abilitati.removeIf([](QAbstractButton* p) { return !p->isEnabled(); });
+                cliccati.clear();
                 alt(lettera.at(0).unicode());
                 EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-                for (QAbstractButton* pulsante : pulsanti)
-                    EXPECT_EQ(pulsante->isDown(), abilitati.size() == 1 && pulsante == abilitati.front());
+                EXPECT_EQ(cliccati, abilitati.size() == 1 ? abilitati : QList<QAbstractButton*>());
                 if (abilitati.size() > 1) {
                     EXPECT_TRUE(abilitati.contains(QApplication::focusWidget()));
-                }
-                for (QAbstractButton* pulsante : abilitati) {
-                    pulsante->setEnabled(false);  // its click is dropped
-                    EXPECT_TRUE(QTest::qWaitFor([pulsante] { return !pulsante->isDown(); }));
-                    pulsante->setEnabled(true);
                 }
                 fuoco->setFocus();
             }

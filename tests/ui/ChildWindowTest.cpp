@@ -311,44 +311,46 @@ TEST_F(InMainWindow, EnterPressesTheDefaultButtonWhereverTheFocusIsUnlessOnAnoth
     w->Unload();
 }
 
-// A shortcut presses its button and clicks it 100 ms later; a click that comes while a box is open
-// is dropped: a check box stays as it was, nobody hears a click, and the button comes up again.
-TEST_F(InMainWindow, TheClickOfAShortcutThatComesUnderABoxIsDropped)
+// A button's access key clicks it at once, a check box too (which takes the focus, as a click on
+// it does): a key typed right behind it comes after the click. Typed while a box is open (a
+// command waits for the user's answer) it clicks nothing: the check box stays as it was and nobody
+// hears a click. Inside the main window and standing alone.
+TEST_F(InMainWindow, AnAccessKeyClicksItsButtonAtOnceAndNothingWhileABoxIsOpen)
 {
-    QPointer<DialogWindow> w = new DialogWindow;
-    w->Show();
-    struct Caso {
-        const char* nome;
-        QAbstractButton* pulsante;
-    };
-    const Caso casi[] = {{"check box", w->chk}, {"command", w->cmdAltro}};
-    for (const Caso& caso : casi) {
-        for (const bool spuntata : {false, true}) {
-            SCOPED_TRACE(std::string(caso.nome) + (spuntata ? ", ticked" : ""));
-            w->clicks.clear();
-            w->chk->setChecked(spuntata);
-            QStringList sentiti;
-            const QMetaObject::Connection segnali[] = {
-                QObject::connect(caso.pulsante, &QAbstractButton::clicked, [&] { sentiti << "clicked"; }),
-                QObject::connect(caso.pulsante, &QAbstractButton::toggled, [&] { sentiti << "toggled"; }),
-            };
-            caso.pulsante->animateClick();  // what its shortcut does
+    for (const bool inside : {true, false}) {
+        SCOPED_TRACE(inside ? "inside the main window" : "standing alone");
+        ui::SetMdiArea(inside ? area : nullptr);
+        QPointer<DialogWindow> w = new DialogWindow;
+        w->chk->setText("&Ricorda");
+        w->cmdAltro->setText("&Altro");
+        w->Show();
+        QApplication::setActiveWindow(w->window());
+        w->txt->setFocus();
+        const auto alt = [&w](Qt::Key key) { QTest::keyClick(w->window()->windowHandle(), key, Qt::AltModifier); };
+        QStringList sentiti;
+        QObject::connect(w->chk, &QAbstractButton::toggled, [&] { sentiti << "toggled"; });
+        {
             ui::MsgBoxScript boxes;
             boxes.expect(ui::Answer::OK).whileOpen([&] {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return !caso.pulsante->isDown(); }));
+                alt(Qt::Key_R);
+                alt(Qt::Key_A);
             });
             ui::MsgBox("Attendere", ui::Buttons::OK, ui::Icon::Information);
-            EXPECT_EQ(w->chk->isChecked(), spuntata);
-            EXPECT_TRUE(sentiti.isEmpty());
-            EXPECT_TRUE(w->clicks.isEmpty());
-            for (const QMetaObject::Connection& segnale : segnali)
-                QObject::disconnect(segnale);
         }
+        EXPECT_FALSE(w->chk->isChecked());
+        EXPECT_TRUE(sentiti.isEmpty());
+        EXPECT_TRUE(w->clicks.isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), w->txt);
+
+        alt(Qt::Key_R);
+        EXPECT_TRUE(w->chk->isChecked());
+        EXPECT_EQ(QApplication::focusWidget(), w->chk);
+        alt(Qt::Key_A);
+        EXPECT_EQ(w->clicks, QStringList{"altro"});
+        w->Unload();
+        runDeferredDeletes();
     }
-    w->chk->setChecked(false);
-    w->chk->animateClick();  // with no box the click comes
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->chk->isChecked(); }));
-    w->Unload();
+    ui::SetMdiArea(area);
 }
 
 // A window with two text boxes (after one hidden, first in the tab order, as a field a language
@@ -491,29 +493,40 @@ TEST_F(MainWindowKeys, AWindowShownInTheMainWindowTakesTheKeysOnItsFirstControl)
 // A window that opened a dialog is disabled while the dialog is open (before the dialog shows, so
 // the focus leaves it); the dialog closed, the window enabled again is the one the user works in:
 // it is the active one, typing goes on in the box it was in, and Alt and its letter presses its
-// button rather than opening the menu.
+// button rather than opening the menu. It is enabled again once the dialog is hidden (the dialog's
+// close box) or while the dialog is still in front (its OK tells the opener, then unloads it).
 TEST_F(MainWindowKeys, AWindowEnabledAgainAsItsDialogClosesIsTheOneTheUserWorksIn)
 {
-    QPointer<KeysWindow> w = new KeysWindow;
-    w->Show();
-    w->txt2->setFocus();
-    QTest::keyClicks(w->txt2, "Ros");
-    // A dialog of a dialog: each closes as the user closes it, the last opened first.
-    QPointer<KeysWindow> dialogo = new KeysWindow;
-    QPointer<DialogWindow> secondo = new DialogWindow;
-    for (auto [apritore, aperto] : {std::pair<ui::ChildWindow*, ui::ChildWindow*>{w, dialogo}, {dialogo, secondo}}) {
-        QObject::connect(aperto, &ui::ChildWindow::unloaded, apritore, [apritore] { apritore->setFormEnabled(true); });
-        apritore->setFormEnabled(false);
-        aperto->Show();
+    for (const bool primaCheVada : {false, true}) {
+        SCOPED_TRACE(primaCheVada ? "enabled before the dialog goes" : "enabled once the dialog is hidden");
+        QPointer<KeysWindow> w = new KeysWindow;
+        w->Show();
+        w->txt2->setFocus();
+        QTest::keyClicks(w->txt2, "Ros");
+        // A dialog of a dialog: each closes as the user closes it, the last opened first.
+        QPointer<KeysWindow> dialogo = new KeysWindow;
+        QPointer<DialogWindow> secondo = new DialogWindow;
+        for (auto [apritore, aperto] : {std::pair<ui::ChildWindow*, ui::ChildWindow*>{w, dialogo}, {dialogo, secondo}}) {
+            if (!primaCheVada)
+                QObject::connect(aperto, &ui::ChildWindow::unloaded, apritore, [apritore] { apritore->setFormEnabled(true); });
+            apritore->setFormEnabled(false);
+            aperto->Show();
+        }
+        const auto chiudi = [primaCheVada](ui::ChildWindow* apritore, ui::ChildWindow* aperto) {
+            if (primaCheVada)
+                apritore->setFormEnabled(true);
+            aperto->Unload();
+        };
+        chiudi(dialogo, secondo);
+        EXPECT_TRUE(dialogo->isActiveChild());
+        chiudi(w, dialogo);
+        EXPECT_TRUE(w->isActiveChild());
+        digita("si");
+        EXPECT_EQ(w->txt2->text(), "Rossi");
+        altSPremeSalva(w);
+        w->Unload();
+        runDeferredDeletes();
     }
-    secondo->Unload();
-    EXPECT_TRUE(dialogo->isActiveChild());
-    dialogo->Unload();
-    EXPECT_TRUE(w->isActiveChild());
-    digita("si");
-    EXPECT_EQ(w->txt2->text(), "Rossi");
-    altSPremeSalva(w);
-    w->Unload();
 }
 
 // Three windows shown one after the other, none waiting for another: when the one in front closes,
