@@ -67,6 +67,11 @@ void VerificaNumeroSenzaFile(int32_t id)
     rifiuta(copia.Backup());
 }
 
+os::FileError CopiaMancante(const QString& lavoro)
+{
+    return os::FileError(QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(lavoro), TestoLingua(msgFileNonTrovato)));
+}
+
 void CopiaDanneggiata(const QString& archivio, const QString& backup)
 {
     throw os::FileError(QStringLiteral("'%1': %2\r\n'%3': %4\r\n%5")
@@ -204,7 +209,7 @@ void CopiaLavoro::Salva()
 {
     chiudi();
     if (!QFileInfo::exists(lavoro_))  // the edits are lost: nothing may pass for saved
-        throw os::FileError(QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(lavoro_), TestoLingua(msgFileNonTrovato)));
+        throw CopiaMancante(lavoro_);
     // Old gets the archive file as it stands once no other program is changing it: the state the
     // working copy replaces.
     SullaCopia([this] { dao::writeDatabaseInto(lavoro_, archivio_, old_); });

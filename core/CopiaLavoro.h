@@ -15,6 +15,7 @@
 //   auto db = copia.Database();   ... edit ...
 //   copia.Salva();    // or copia.Annulla();
 #include "platform/dao/Dao.h"
+#include "platform/os/Files.h"
 
 #include <QString>
 #include <cstdint>
@@ -75,6 +76,10 @@ private:
     bool confermata_ = false;
     std::shared_ptr<dao::Database> db_;
 };
+
+// The error of a working copy `lavoro` that is missing (deleted by another program): its edits are
+// lost. Names it, in the user's language.
+os::FileError CopiaMancante(const QString& lavoro);
 
 // A database file that opens and whose pages all read back: what a restore may use.
 bool DatabaseIntegro(const QString& path);

@@ -199,9 +199,14 @@ ScritturaMemoria::ScritturaMemoria(ui::ChildWindow& finestra, GrigliaCodici& gri
 {
 }
 
-EsitoScrittura ScritturaMemoria::errore(const QString& descrizione)
+// The box, with what the error left done and undone (`esito`) when there is more to say, then the
+// window unloads.
+EsitoScrittura ScritturaMemoria::errore(const std::exception& e, const QString& esito)
 {
-    ui::MsgBox(descrizione);
+    if (esito.isEmpty())
+        ui::MostraErrore(e);
+    else
+        ui::MostraErrore(e, esito, ui::Icon::Exclamation);
     finestra_.Unload();
     return EsitoScrittura::Errore;
 }
@@ -217,10 +222,16 @@ EsitoScrittura ScritturaMemoria::SalvaPalm(StatoMemoria& stato, ChiaveLavoro& ch
     }
 }
 
-// The window unloads after the box, unless the memory already holds something that the archive lacks.
+// The window unloads after the box, unless the memory already holds something that the archive lacks
+// and the window still has it to store. A working copy that another program deleted while the memory
+// took the whole list is the cause, whatever step met it (the commit, or the rows' marks, of which the
+// database engine says only that the file is read-only): the box names it, and the way on is a new
+// reading of the memory, which holds the codes.
 EsitoScrittura ScritturaMemoria::erroreInScrittura(const platform::Error& e)
 {
-    return soloInMemoria_ != SoloInMemoria::Niente ? archivioNonAggiornato(e) : errore(ui::TestoErrore(e));
+    if (soloInMemoria_ == SoloInMemoria::Lista && !QFileInfo::exists(lista_.FileLavoro))
+        return errore(CopiaMancante(lista_.FileLavoro), msgMemoriaScrittaCopiaPersa);
+    return soloInMemoria_ != SoloInMemoria::Niente ? archivioNonAggiornato(e) : errore(e);
 }
 
 // Closing the window would lose what the archive lacks (the user texts live only in the working
@@ -388,13 +399,12 @@ EsitoScrittura ScritturaMemoria::concludi(SessioneProgresso& sessione, int32_t i
 
 // The working copy committed, and the installation stamped (AggiornaDataMod) in the same step: the
 // stamp is made before the copy takes the archive file's place and kept only once it has, so that a
-// full disk at either leaves both as they were. Once the archive holds the list, a step that fails
-// after that (the Backup copy, saying that the data were saved; keeping the stamp) is told, and the
-// write goes on to its end.
+// commit that fails (a full disk, a working copy gone) leaves both as they were and is thrown. Once
+// the archive holds the list, a step that fails after that (the Backup copy, saying that the data
+// were saved; keeping the stamp) is told, and the write goes on to its end.
 void ScritturaMemoria::archivia(int32_t id, int16_t tipo)
 {
     std::exception_ptr dopo, timbroPerso;
-    bool salvata = false;
     {
         // The list is had alone before the code file is committed: no other program's read can
         // then refuse the stamp's commit after it.
@@ -404,10 +414,9 @@ void ScritturaMemoria::archivia(int32_t id, int16_t tipo)
         try {
             copia.Salva();
         } catch (const std::exception&) {
-            if (QFileInfo::exists(copia.Lavoro()))
+            if (!copia.Confermata())
                 throw;
             dopo = std::current_exception();
-            salvata = copia.Confermata();
         }
         try {
             timbro.Conferma();
@@ -420,10 +429,7 @@ void ScritturaMemoria::archivia(int32_t id, int16_t tipo)
         try {
             std::rethrow_exception(dopo);
         } catch (const std::exception& e) {
-            if (salvata)
-                ui::MostraErrore(e, msgSalvatoSenzaBackup, ui::Icon::Exclamation);
-            else
-                ui::MostraErrore(e);  // a working copy deleted meanwhile: nothing was committed
+            ui::MostraErrore(e, msgSalvatoSenzaBackup, ui::Icon::Exclamation);
         }
     }
     if (timbroPerso)

@@ -11,8 +11,12 @@
 // by another program) leaves memory and archive different: the user is told which file, why, what
 // the memory took (the whole list, a part, or the installation number and receiver-keys mark alone)
 // and that the archive did not; the window stays open on its working copy and SALVA, pressed again
-// once the cause is removed, completes both. The editor's PIN, stored before anything goes into the
-// memory, stops the write with nothing done when the archive cannot take it.
+// once the cause is removed, completes both. A working copy that another program deleted during the
+// write cannot be stored: once the memory holds the whole list, the box names the missing copy and
+// says that the memory was written, the archive not, and that the memory read again gives the codes
+// back; nothing is stamped and the window, which has no list left, unloads. The editor's PIN, stored
+// before anything goes into the memory, stops the write with nothing done when the archive cannot
+// take it.
 //
 // The memory window writes only into the memory it read: the same type, the same installation
 // number (a converted list goes into a new memory, protected by the question about a memory that
@@ -147,7 +151,7 @@ private:
     void AnnullaScrittura(const Mancanti& mancanti);
     void aperturaPin(StatoEditor& stato);
     bool pinArchiviato(int32_t id, const QString& pin);
-    EsitoScrittura errore(const QString& descrizione);
+    EsitoScrittura errore(const std::exception& e, const QString& esito = {});
 
     ui::ChildWindow& finestra_;
     GrigliaCodici& griglia_;

@@ -742,6 +742,34 @@ TEST_F(InstallationEditor, SalvaSuQuorixWritesTheListIntoTheMemoryAndCommitsIt)
     EXPECT_FALSE(QFile::exists(copia()));
 }
 
+// Another program deletes the working copy while SALVA SU Quorix writes the memory (as its box about
+// the header is open): the memory takes the list, the archive nothing. The box names the missing copy
+// and says so; the installation keeps its date of update, and the editor, with no list left to save,
+// closes without "DATI TRASFERITI".
+TEST_F(InstallationEditor, AWorkingCopyDeletedDuringSalvaSuQuorixIsToldAndNothingPassesForArchived)
+{
+    memoria({}, 0);
+    archivio(40000, {{1001, true}, {1002, false, true}});
+    frmDownLoad* ed = modifica(40000);
+    doppioClic(ed, 0, GrigliaCodici::colChC);
+    const QByteArray archivioPrima = DataFolder::read(archivioDi(40000));
+    const QVariant dataMod = campo(40000, "DataMod");
+    sim.addFault({sim::writeOf(0x0000), sim::FaultKind::Silence, 0, 3});  // one exchange's tries
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::Retry, msgErroreScrittura + IndTestata).whileOpen([&] { QFile::remove(copia()); });
+        boxes.expect(ui::Answer::OK, "'" + QDir::toNativeSeparators(copia()) + "': " + msgFileNonTrovato + "\r\n\r\n"
+                                         + msgMemoriaScrittaCopiaPersa);
+        ed->cmdSalva->click();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(lista->editor());
+    EXPECT_EQ(sim.location(1), CreaRecordLoc(1001, true, false, true, false, 1, 2));
+    EXPECT_EQ(DataFolder::read(archivioDi(40000)), archivioPrima);
+    EXPECT_EQ(campo(40000, "DataMod"), dataMod);
+    EXPECT_FALSE(QFile::exists(copiaDi("Old", 40000)));
+}
+
 // The disk fills up while SALVA SU Quorix stores the list it has just written into the memory (the
 // archive file's copy to Old outgrows the room): the editor stays open on its working copy, with the
 // text typed in it, and says that the memory was written and the archive not. SALVA SU Quorix

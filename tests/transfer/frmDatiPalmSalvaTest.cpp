@@ -222,6 +222,48 @@ TEST_F(MemoryWindowSave, AListReadByAnotherProgramDuringTheWriteKeepsTheWindowFo
     EXPECT_NE(campo(7, QStringLiteral("DataMod")).toString(), QStringLiteral("01-01-2020"));
 }
 
+// Another program deletes the working copy while SALVA writes the memory (as its box about the
+// header is open): the memory takes the list, the archive nothing, whether the rows' marks or the
+// commit meet the missing copy. The box names it and says that the memory was written, the archive
+// not, and that reading the memory again brings the codes back; the installation keeps its date of
+// update, and the window, which has no list left to save, closes without "DATI TRASFERITI".
+TEST_F(MemoryWindowSave, AWorkingCopyDeletedDuringTheWriteIsToldAndNothingPassesForArchived)
+{
+    const struct {
+        const char* nome;
+        bool cambiata;  // location 2 changed: its mark is cleared in the copy after the write
+        int32_t id;
+    } casi[] = {{"a changed row", true, 7}, {"no change", false, 8}};
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        archivio(caso.id, Tre);
+        memoria(Tre, caso.id);
+        frmDatiPalm* w = apri();
+        if (caso.cambiata)
+            doppioClicNellaGriglia(w, 1, 4);  // D on for location 2
+        const QString nome = NomeDatiInstallazione(caso.id);
+        const QByteArray archivioPrima = DataFolder::read(dati.archivi(nome));
+        sim.addFault({sim::writeOf(0x0000), sim::FaultKind::Silence, 0, 3});  // one exchange's tries
+        {
+            ui::MsgBoxScript boxes;
+            boxes.expect(ui::Answer::Retry, msgErroreScrittura + IndTestata).whileOpen([&] { QFile::remove(copia()); });
+            boxes.expect(ui::Answer::OK);
+            w->cmdSalva->click();
+            boxes.verify();
+            ASSERT_GE(boxes.shown().size(), 2u);
+            EXPECT_EQ(boxes.shown().at(1).text.toStdString(),
+                      ("'" + QDir::toNativeSeparators(copia()) + "': " + msgFileNonTrovato + "\r\n\r\n"
+                       + msgMemoriaScrittaCopiaPersa).toStdString());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(frmDatiPalm::Aperta());
+        EXPECT_EQ(sim.location(2), CreaRecordLoc(1002, false, true, false, caso.cambiata, 0, Mem24LC64));
+        EXPECT_TRUE(DataFolder::read(dati.archivi(nome)) == archivioPrima);
+        EXPECT_EQ(campo(caso.id, QStringLiteral("DataMod")).toString(), QStringLiteral("01-01-2020"));
+        EXPECT_FALSE(QFile::exists(dati.path("Old/" + nome)));
+    }
+}
+
 TEST_F(MemoryWindowSave, ColumnKeysReachTheGridFromAnywhereInTheWindow)
 {
     archivio(7, Tre);
