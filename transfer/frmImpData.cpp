@@ -204,8 +204,9 @@ void frmImpData::disfa(const QString& archivio)
     try {
         ScriviIdProg(contatorePrima_);
         contatoreAvanzato_ = false;
+    } catch (const os::FileReplacedError&) {
+        contatoreAvanzato_ = false;  // put back: only the sync of its folder failed
     } catch (const std::exception& e) {
-        contatoreAvanzato_ = !dynamic_cast<const os::FileReplacedError*>(&e);  // put back, but not synced
         qWarning("the counter of a new installation not created stays moved on: %s", qUtf8Printable(platform::Descrizione(e)));
     }
 }
