@@ -99,6 +99,7 @@ bool InstallazioneAperta::salva(const QString& pulsante, const std::optional<QSt
     lista_.Chiudi();
     griglia_.Collega();
     QStringList cause;  // what failed once the codes had taken the archive file's place
+    QString salvato;    // what the box then says was saved
     try {
         copia_->Salva();
     } catch (const std::exception& e) {
@@ -107,7 +108,8 @@ bool InstallazioneAperta::salva(const QString& pulsante, const std::optional<QSt
             NienteSalvato(e, pulsante);
             return false;
         }
-        cause << ui::TestoErrore(e);  // the Backup copy
+        cause << ui::TestoErrore(e);  // a copy beside the archive file (Old, Backup)
+        salvato = SalvatoMa(e);
     }
     if (riga) {
         try {
@@ -120,7 +122,7 @@ bool InstallazioneAperta::salva(const QString& pulsante, const std::optional<QSt
         }
     }
     if (!cause.isEmpty())
-        Avviso(cause, msgSalvatoSenzaBackup);
+        Avviso(cause, salvato);
     Confermata();
     return true;
 }

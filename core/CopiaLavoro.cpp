@@ -67,6 +67,11 @@ void VerificaNumeroSenzaFile(int32_t id)
     rifiuta(copia.Backup());
 }
 
+QString SalvatoMa(const std::exception& dopo)
+{
+    return dynamic_cast<const os::FileReplacedError*>(&dopo) ? msgSalvatoConErroreDisco : msgSalvatoSenzaBackup;
+}
+
 os::FileError CopiaMancante(const QString& lavoro)
 {
     return os::FileError(QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(lavoro), TestoLingua(msgFileNonTrovato)));
@@ -193,6 +198,8 @@ void CopiaLavoro::SullaCopia(const std::function<void()>& passo) const
         passo();
     } catch (const dao::DaoError& e) {
         throw dao::DaoError(e.number(), nominaArchivio(e));
+    } catch (const os::FileReplacedError& e) {
+        throw os::FileReplacedError(nominaArchivio(e));
     } catch (const os::FileError& e) {
         throw os::FileError(nominaArchivio(e));
     }
@@ -212,11 +219,13 @@ void CopiaLavoro::Salva()
         throw CopiaMancante(lavoro_);
     // Old gets the archive file as it stands once no other program is changing it: the state the
     // working copy replaces.
-    SullaCopia([this] { dao::writeDatabaseInto(lavoro_, archivio_, old_); });
+    const auto oldSenzaSync = os::putInPlace([this] { SullaCopia([this] { dao::writeDatabaseInto(lavoro_, archivio_, old_); }); });
     confermata_ = true;
     os::removeIfPresent(lavoro_);
     if (!backup_.isEmpty())
         dao::copyDatabase(archivio_, backup_);
+    if (oldSenzaSync)
+        throw *oldSenzaSync;
 }
 
 void CopiaLavoro::Annulla()

@@ -19,6 +19,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -42,7 +43,8 @@ public:
     // new archive file to Backup. When writing the copy fails (the file still held after the wait:
     // named in use), the archive file and the working copy are as they were and the error is
     // thrown; a working copy that is missing fails before anything is done. An error after the copy was written leaves
-    // Confermata() true.
+    // Confermata() true. A copy to Old or Backup that took its place before the sync of its folder
+    // failed is made, and the save goes on: its os::FileReplacedError is thrown at the end.
     void Salva();
     // The working copy has taken the place of the archive file.
     bool Confermata() const { return confermata_; }
@@ -76,6 +78,12 @@ private:
     bool confermata_ = false;
     std::shared_ptr<dao::Database> db_;
 };
+
+// What the box of a save says after the cause `dopo`, an error that came once the list was
+// committed (Confermata): the data were saved and only their backup copy was not written, or, when
+// the copy had taken its place before the sync of its folder failed, that the disk reported an
+// error after they were written.
+QString SalvatoMa(const std::exception& dopo);
 
 // The error of a working copy `lavoro` that is missing (deleted by another program): its edits are
 // lost. Names it, in the user's language.

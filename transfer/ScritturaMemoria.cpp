@@ -429,7 +429,7 @@ void ScritturaMemoria::archivia(int32_t id, int16_t tipo)
         try {
             std::rethrow_exception(dopo);
         } catch (const std::exception& e) {
-            ui::MostraErrore(e, msgSalvatoSenzaBackup, ui::Icon::Exclamation);
+            ui::MostraErrore(e, SalvatoMa(e), ui::Icon::Exclamation);
         }
     }
     if (timbroPerso)

@@ -161,9 +161,11 @@ bool frmImpData::creaInstallazione()
         return false;
     }
     const QString archivio = PercorsoArchivi(NomeDatiInstallazione(ID));
-    os::copyFile(modello, archivio);
-    fileLasciato_ = true;
     try {
+        // A copy that fails leaves no file there but one of this dialog's (numeroNonLibero), or
+        // the new one when only the sync of its folder failed: either goes with the try.
+        os::copyFile(modello, archivio);
+        fileLasciato_ = true;
         avanzaContatore();
         aggiungiRiga();
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "core/Globali.h"
 #include "link/SessioneProgresso.h"
 #include "link/frmProgress.h"
+#include "platform/os/Files.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Protetto.h"
 #include "transmitters/ComandiChiave.h"
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <array>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 using dao::FieldDef;
@@ -155,13 +157,17 @@ bool CreaDbChiave(int32_t id, InfoKey& info, ui::ChildWindow* finestra)
     // The database is made whole under a temporary name and takes the place of the key's file (of
     // an orphan left without its Lista row too) only once filled, so a failure names the key's file
     // and leaves nothing behind. The key is listed last: it is registered completely or not at all.
+    // A file that took its place before the sync of its folder failed is the key's: it is listed.
     struct ParolaNonLetta {};
+    std::optional<os::FileReplacedError> senzaSync;
     try {
-        dao::Database::createWhole(PercorsoDbKey(id), [&](dao::Database& db) {
-            creaTabellaCodici(db);
-            frmMessVirt::Chiudi();
-            if (!riempiDbKey(db, info, finestra))
-                throw ParolaNonLetta{};
+        senzaSync = os::putInPlace([&] {
+            dao::Database::createWhole(PercorsoDbKey(id), [&](dao::Database& db) {
+                creaTabellaCodici(db);
+                frmMessVirt::Chiudi();
+                if (!riempiDbKey(db, info, finestra))
+                    throw ParolaNonLetta{};
+            });
         });
     } catch (const ParolaNonLetta&) {
         eventi();
@@ -184,6 +190,8 @@ bool CreaDbChiave(int32_t id, InfoKey& info, ui::ChildWindow* finestra)
         QFile::remove(PercorsoDbKey(id));
         throw;
     }
+    if (senzaSync)
+        qWarning("the registered key's file reported an error after taking its place: %s", qUtf8Printable(senzaSync->description()));
     return true;
 }
 

@@ -33,7 +33,8 @@ bool EsisteDbKey(int32_t id);
 void InfoChiave(InfoKey& info);
 // Registers a newly seen key: reads it into info, fills its code database (in a temporary file moved
 // into place when complete) and adds its Lista row last. False, with nothing written, when the key
-// could not be read whole; an error of the files is thrown, with nothing left of the registration.
+// could not be read whole; an error of the files is thrown, with nothing left of the registration
+// (a code database that took its place before the sync of its folder failed is kept and listed).
 // `finestra` is the window the progress is shown on.
 bool CreaDbChiave(int32_t id, InfoKey& info, ui::ChildWindow* finestra);
 // Brings a known key's code database in line with the key when its counts disagree with the key's

@@ -102,7 +102,8 @@ void guardFileOperations();
 // online backup reads it under a read lock into a temporary file beside `to`, which then replaces
 // `to` (os::makeFileAtomic). The copy has the file key, like every database. A file another program
 // holds past the wait is named in use (ErrFileInUse); a copy that does not fit, or that its folder
-// refuses (read-only, no permission), names `to` with that cause.
+// refuses (read-only, no permission), names `to` with that cause; one that failed once in place (the
+// sync of its folder) throws os::FileReplacedError.
 void copyDatabase(const QString& from, const QString& to);
 
 // Writes the database `from` into the existing database file `to`, which stays the same file: a
@@ -114,7 +115,9 @@ void copyDatabase(const QString& from, const QString& to);
 // `replaced` (when given) is made a copy of the state they replace, and no change of another
 // program's can come in between. Still held after the wait, `to` is named in use (ErrFileInUse)
 // and it and `replaced` stay as they were; a write that does not fit names its file with the
-// system's reason (os::FileError) and leaves `to` as it was.
+// system's reason (os::FileError) and leaves `to` as it was. A copy `replaced` that took its place
+// before the sync of its folder failed is made: the new contents are written, and its
+// os::FileReplacedError is thrown after them.
 void writeDatabaseInto(const QString& from, const QString& to, const QString& replaced = {});
 
 // A database changed in place keeps the pages it is changing in a journal beside it until the change

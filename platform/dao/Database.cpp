@@ -294,15 +294,18 @@ void writeDatabaseInto(const QString& from, const QString& to, const QString& re
     sqlite3* handle = target->connection()->handle();
     // One wait in all for what another program holds on `to`, the opening's included.
     waitForHeldFiles(handle, std::max(0, busyTimeout() - int(waited.elapsed())));
+    std::optional<os::FileReplacedError> copiaSenzaSync;
     {
         Backup backup(handle, source->connection()->handle(), to, to);
         backup.lock();
         if (!replaced.isEmpty())
-            copyLockedFile(handle, to, replaced);
+            copiaSenzaSync = os::putInPlace([&] { copyLockedFile(handle, to, replaced); });
         backup.copy();
     }
     source->close();
     target->close();
+    if (copiaSenzaSync)
+        throw *copiaSenzaSync;
 }
 
 QString journalOf(const QString& path) { return path + QStringLiteral("-journal"); }

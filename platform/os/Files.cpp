@@ -141,6 +141,20 @@ void syncFolderOf(const QString& named)
     observe(DiskStep::FolderSynced, folder);
 }
 
+// The steps that follow the rename putting a file in place (its folder's sync, a test's observer):
+// whatever fails there, the file has taken its place.
+template <typename Steps>
+void afterRename(Steps steps)
+{
+    try {
+        steps();
+    } catch (const FileReplacedError&) {
+        throw;
+    } catch (const FileError& e) {
+        throw FileReplacedError(e.description());
+    }
+}
+
 // A file being replaced: written into a temporary file beside it, which takes its place only once
 // every byte is written and (unless deferred) synced, and is removed on every other way out.
 class Replacement {
@@ -194,13 +208,11 @@ public:
         if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0)
             failWithSystemError(target_, errno);
         placed_ = true;
-        try {
+        afterRename([this] {
             observe(DiskStep::Renamed, target_);
             if (!options_.deferSync)
                 syncFolderOf(target_);
-        } catch (const FileError& e) {
-            throw FileReplacedError(e.description());
-        }
+        });
     }
 
 private:
@@ -314,7 +326,7 @@ void makeFileAtomic(const QString& path, const std::function<void(const QString&
             ::unlink(QFile::encodeName(file).constData());
         throw;
     }
-    syncFolderOf(path);
+    afterRename([&] { syncFolderOf(path); });
 }
 
 QByteArray readFile(const QString& path, const QString& named)
@@ -344,7 +356,7 @@ void moveFile(const QString& from, const QString& to)
     std::filesystem::rename(toPath(from), toPath(to), error);
     if (error)
         failTransfer(from, to, error);
-    observe(DiskStep::Renamed, to);
+    afterRename([&] { observe(DiskStep::Renamed, to); });
 }
 
 void removeIfPresent(const QString& path)
@@ -398,6 +410,16 @@ void copyFolder(const QString& from, const QString& to)
                           error);
     if (error)
         failWithSystemError(from, error.value());
+}
+
+std::optional<FileReplacedError> putInPlace(const std::function<void()>& put)
+{
+    try {
+        put();
+    } catch (const FileReplacedError& e) {
+        return e;
+    }
+    return std::nullopt;
 }
 
 void setFileGuard(FileGuard guard)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace os {
 
@@ -16,12 +17,18 @@ public:
 };
 
 // A replacement that failed once the new file had taken the target's place (at the sync of its
-// folder): the target holds the new contents, though a power cut may still take them back. A
-// caller that undoes a step, or says what was kept, goes by this.
+// folder): the target holds the new contents, though a power cut may still take them back. Every
+// operation that puts a file in place (copyFile, writeFileAtomic, makeFileAtomic, moveFile) fails
+// so after its rename. A caller that undoes a step, or says what was kept, goes by this.
 class FileReplacedError : public FileError {
 public:
     using FileError::FileError;
 };
+
+// Runs `put`, a step that puts a file in place. A failure once the file had taken its place leaves
+// the step done: its error is given back, for the caller to tell with what was done. Any other
+// failure is thrown, and the step is not done.
+std::optional<FileReplacedError> putInPlace(const std::function<void()>& put);
 
 // Throws FileError naming `path` with the cause of the system error number `error` (errno), in
 // the user's words.
@@ -81,7 +88,8 @@ private:
 // creates it under the temporary name it is given, beside `path` (a name that
 // removeUnfinishedReplacements knows). The file is then synced and renamed over `path` with its
 // companions, as copyFile puts a copy in place, and the folder synced. When `make` or the sync fails (a full disk) the
-// temporary file goes, with its companions, and `path` stays as it was.
+// temporary file goes, with its companions, and `path` stays as it was. A failure after the rename
+// throws FileReplacedError.
 void makeFileAtomic(const QString& path, const std::function<void(const QString& temporary)>& make);
 
 // True when no file of the program's own is at `path` to be kept: none, or an empty one (a making
@@ -93,7 +101,7 @@ bool missingOrEmpty(const QString& path);
 QByteArray readFile(const QString& path, const QString& named = {});
 
 // Renames a file over the target in one step (both in one folder or file system). The caller syncs
-// the folder (one sync after many renames).
+// the folder (one sync after many renames). A failure after the rename throws FileReplacedError.
 void moveFile(const QString& from, const QString& to);
 
 // Deletes a file, with its companions, when it exists. A name that cannot be looked up (a folder on

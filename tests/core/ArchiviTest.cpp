@@ -14,8 +14,10 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 #include <sqlcipher/sqlite3.h>
 
 using dao::Database;
@@ -604,6 +606,57 @@ TEST_F(WorkingCopy, ACommitOnAFullDiskFailsNamingTheFileAndLeavesEveryFileWhole)
         EXPECT_TRUE(DataFolder::read(data.archivi("Dati.$$$")) == lavoro) << c.caso;
         EXPECT_EQ(QDir(data.path("Old")).entryList(QDir::Files), QStringList{"Dati7.pgm"}) << c.caso;
         EXPECT_EQ(QDir(data.archivi()).entryList({"Dati7*"}, QDir::Files), QStringList{"Dati7.pgm"}) << c.caso;
+    }
+}
+
+// A copy beside the archive file (Old, Backup) that fails once it has taken its place (a disk that
+// reports an error only at the sync of its folder): the copy is made, and the save goes on as if it
+// had not failed: the list is committed, the working copy goes, each copy holds what it should, and
+// the error, thrown at the end, says that the file is in place.
+TEST_F(WorkingCopy, ACopyThatFailsOnceInPlaceIsMadeAndTheSaveGoesOn)
+{
+    const struct {
+        const char* caso;
+        std::function<CopiaLavoro()> lista;
+        bool old;  // the Old copy fails, otherwise the Backup copy
+    } casi[] = {
+        {"an installation's Backup copy", [] { return CopiaLavoro::Installazione(7); }, false},
+        {"an installation's Old copy", [] { return CopiaLavoro::Installazione(7); }, true},
+        {"the installers' list's Backup copy", [] { return CopiaLavoro::Manutentori(); }, false},
+        {"the installers' list's Old copy", [] { return CopiaLavoro::Manutentori(); }, true},
+    };
+    const auto salva = [](CopiaLavoro& copia, const char* codice) {
+        ASSERT_TRUE(copia.Apri());
+        copia.Database()->execute("DELETE FROM Codici");
+        copia.Database()->execute("INSERT INTO Codici (LocMem, CodTrasm, U_Man) VALUES (1, ?, ' ')", {codice});
+        copia.Salva();
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        CopiaLavoro copia = c.lista();
+        salva(copia, "111");
+        const QString fallita = c.old ? copia.Old() : copia.Backup();
+        const QString errore = "'" + fallita + "': " + platform::CausaSistema(EIO);
+        bool fallito = false;
+        os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
+            if (passo == os::DiskStep::Renamed && percorso == fallita && !std::exchange(fallito, true))
+                throw os::FileError(errore);
+        });
+        try {
+            salva(copia, "222");
+            ADD_FAILURE() << "no error";
+        } catch (const os::FileReplacedError& e) {
+            EXPECT_EQ(e.description(), errore);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not said as in place: " << platform::Descrizione(e).toStdString();
+        }
+        os::setDiskObserver({});
+        EXPECT_TRUE(fallito);
+        EXPECT_TRUE(copia.Confermata());
+        EXPECT_EQ(code(copia.Archivio()), "222");
+        EXPECT_EQ(code(copia.Old()), "111");
+        EXPECT_EQ(code(copia.Backup()), "222");
+        EXPECT_FALSE(QFileInfo::exists(copia.Lavoro()));
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,18 @@ QByteArray read(const QString& path)
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+using Operazione = std::pair<const char*, std::function<void()>>;
+
+// Each way a file is put in place at `dir`/target, from `dir`/src: copied, written, made.
+std::vector<Operazione> messeAlPosto(const TempDir& dir)
+{
+    return {
+        {"copy", [&dir] { os::copyFile(dir.file("src"), dir.file("target")); }},
+        {"write", [&dir] { os::writeFileAtomic(dir.file("target"), read(dir.file("src"))); }},
+        {"make", [&dir] { os::makeFileAtomic(dir.file("target"), [&dir](const QString& t) { write(t, read(dir.file("src"))); }); }},
+    };
 }
 
 }  // namespace
@@ -333,12 +347,7 @@ TEST(Files, TheFolderIsSyncedAfterTheRenameThatPutsAFileInPlace)
 {
     TempDir dir;
     write(dir.file("src"), "x");
-    const std::pair<const char*, std::function<void()>> operazioni[] = {
-        {"copy", [&] { os::copyFile(dir.file("src"), dir.file("target")); }},
-        {"write", [&] { os::writeFileAtomic(dir.file("target"), "new"); }},
-        {"make", [&] { os::makeFileAtomic(dir.file("target"), [](const QString& t) { write(t, "made"); }); }},
-    };
-    for (const auto& [nome, operazione] : operazioni) {
+    for (const auto& [nome, operazione] : messeAlPosto(dir)) {
         QStringList passi;
         os::setDiskObserver([&](os::DiskStep step, const QString& path) {
             passi << (step == os::DiskStep::Renamed ? "renamed " : "synced ") + path;
@@ -346,6 +355,36 @@ TEST(Files, TheFolderIsSyncedAfterTheRenameThatPutsAFileInPlace)
         operazione();
         os::setDiskObserver({});
         EXPECT_EQ(passi, QStringList({"renamed " + dir.file("target"), "synced " + dir.path()})) << nome;
+    }
+}
+
+// A failure after the rename, at the step that follows it (here a test's observer of that step,
+// as a disk that reports an error only when its folder is synced), leaves the file in place: every
+// operation that puts one there says so the same way.
+TEST(Files, AFailureOnceTheFileIsInPlaceSaysThatItIsInPlace)
+{
+    TempDir dir;
+    write(dir.file("src"), "new");
+    std::vector<Operazione> operazioni = messeAlPosto(dir);
+    operazioni.emplace_back("move", [&] {
+        os::copyFile(dir.file("src"), dir.file("moved"));
+        os::moveFile(dir.file("moved"), dir.file("target"));
+    });
+    for (const auto& [nome, operazione] : operazioni) {
+        for (const os::DiskStep fallito : {os::DiskStep::Renamed, os::DiskStep::FolderSynced}) {
+            if (qstrcmp(nome, "move") == 0 && fallito == os::DiskStep::FolderSynced)
+                continue;  // its caller syncs the folder
+            SCOPED_TRACE(std::string(nome) + (fallito == os::DiskStep::Renamed ? " renamed" : " synced"));
+            write(dir.file("target"), "old");
+            os::setDiskObserver([&](os::DiskStep step, const QString& path) {
+                if (step == fallito && path != dir.file("moved"))
+                    throw os::FileError("'" + dir.file("target") + "': guasto");
+            });
+            EXPECT_THROW(operazione(), os::FileReplacedError);
+            os::setDiskObserver({});
+            EXPECT_EQ(read(dir.file("target")), "new");
+            EXPECT_EQ(entries(dir.path()), QStringList({"src", "target"}));
+        }
     }
 }
 

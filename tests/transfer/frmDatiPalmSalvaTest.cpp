@@ -6,12 +6,14 @@
 
 #include "core/Conversioni.h"
 #include "platform/Causa.h"
+#include "platform/os/Files.h"
 #include "tests/support/FileTenuto.h"
 #include "transfer/frmDifferenze.h"
 #include "transfer/frmImpData.h"
 
 #include <QHeaderView>
 #include <QTest>
+#include <cerrno>
 
 namespace {
 
@@ -115,6 +117,37 @@ TEST_F(MemoryWindowSave, SalvaWhoseBackupCopyCannotBeWrittenSaysThatTheDataWereS
     EXPECT_FALSE(frmDatiPalm::Aperta());
     EXPECT_EQ(sim.location(2), CreaRecordLoc(1002, false, true, false, true, 0, Mem24LC64));
     EXPECT_EQ(LeggiCodici(dati.archivi("Dati7.pgm")).at(1).canali, QStringLiteral(" X X"));
+}
+
+// SALVA whose backup copy fails once it has taken its place (a disk that reports an error only at
+// the sync of its folder): the memory, the archive and Backup take the list, and before "DATI
+// TRASFERITI" the box names Backup/Dati7.pgm with the disk's error and says that the data were
+// saved, not that their backup copy was not written.
+TEST_F(MemoryWindowSave, SalvaWhoseBackupCopyFailsOnceInPlaceSaysThatTheDataWereSaved)
+{
+    archivio(7, Tre);
+    memoria(Tre, 7);
+    frmDatiPalm* w = apri();
+    ASSERT_FALSE(aperta<frmDifferenze>());
+    doppioClicNellaGriglia(w, 1, 4);  // D on for location 2
+    const QString backup = dati.path("Backup/Dati7.pgm");
+    const QString errore = "'" + QDir::toNativeSeparators(backup) + "': " + platform::CausaSistema(EIO);
+    os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
+        if (passo == os::DiskStep::Renamed && percorso == backup)
+            throw os::FileError(errore);
+    });
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, errore + "\r\n\r\n" + msgSalvatoConErroreDisco);
+        boxes.expect(ui::Answer::OK, msgDatiTrasferiti);
+        w->cmdSalva->click();
+        os::setDiskObserver({});
+        boxes.verify();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmDatiPalm::Aperta());
+    EXPECT_EQ(LeggiCodici(dati.archivi("Dati7.pgm")).at(1).canali, QStringLiteral(" X X"));
+    EXPECT_EQ(LeggiCodici(backup).at(1).canali, QStringLiteral(" X X"));
 }
 
 // The disk fills up while SALVA stores the list it has just written into the memory (the archive

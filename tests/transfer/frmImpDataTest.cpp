@@ -152,21 +152,24 @@ TEST_F(NewInstallation, MissingTemplateIsRestoredFromASoundBackupOrReportedWithN
     EXPECT_EQ(LeggiIdProg(), 7);
 }
 
-// The counter's write failing after its rename (the sync of its folder, as a disk that reports an
-// error late) or refused before it (a full disk): the installation is not created and the counter
-// stands where it stood (put back only when it moved), so that OK once the cause is gone creates the
-// installation under the number shown and moves the counter on by one: no number is skipped, and
-// none is handed out twice.
+// The counter's write, or the template's copy into the new code file, failing after its rename (the
+// sync of its folder, as a disk that reports an error late), or the counter's refused before it (a
+// full disk): the installation is not created, no code file stays, and the counter stands where it
+// stood (put back only when it moved), so that OK once the cause is gone creates the installation
+// under the number shown and moves the counter on by one: no number is skipped, and none is handed
+// out twice.
 TEST_F(NewInstallation, ACounterWriteThatFailsAfterOrBeforeItsRenameLeavesTheCounterAsItWas)
 {
     const QString contatore = dati.archivi("Idprog.reg");
     const struct {
         const char* caso;
+        QString file;  // the file that fails
         bool pienoPrima;
         QString causa;
     } casi[] = {
-        {"failing after its rename", false, platform::CausaSistema(EIO)},
-        {"refused before its rename by a full disk", true, FileTroppoGrande()},
+        {"the counter failing after its rename", contatore, false, platform::CausaSistema(EIO)},
+        {"the code file failing after its rename", dati.archivi("Dati5.pgm"), false, platform::CausaSistema(EIO)},
+        {"the counter refused before its rename by a full disk", contatore, true, FileTroppoGrande()},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
@@ -177,14 +180,14 @@ TEST_F(NewInstallation, ACounterWriteThatFailsAfterOrBeforeItsRenameLeavesTheCou
         {
             std::optional<DiscoCheSiRiempie> pieno;
             if (c.pienoPrima)
-                pieno.emplace(contatore);
+                pieno.emplace(c.file);
             bool fallita = false;
             os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
-                if (!c.pienoPrima && passo == os::DiskStep::Renamed && percorso == contatore && !std::exchange(fallita, true))
-                    throw os::FileError("'" + contatore + "': " + c.causa);
+                if (!c.pienoPrima && passo == os::DiskStep::Renamed && percorso == c.file && !std::exchange(fallita, true))
+                    throw os::FileError("'" + c.file + "': " + c.causa);
             });
             ui::MsgBoxScript script;
-            script.expect(ui::Answer::OK, "'" + contatore + "': " + c.causa + "\r\n\r\n" + msgInstallazioneNonCreata);
+            script.expect(ui::Answer::OK, "'" + c.file + "': " + c.causa + "\r\n\r\n" + msgInstallazioneNonCreata);
             w->cmdOk->click();
             os::setDiskObserver({});
             EXPECT_TRUE(fallita || (pieno && pieno->pieno()));

@@ -1,5 +1,7 @@
 // The virtual-code key: its requests against the simulated key, its databases and its windows.
+#include "platform/Causa.h"
 #include "platform/os/Clock.h"
+#include "platform/os/Files.h"
 #include "tests/transmitters/KeyFixture.h"
 #include "transmitters/ComandiChiave.h"
 #include "transmitters/DbChiave.h"
@@ -12,6 +14,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cerrno>
+#include <utility>
 
 
 TEST_F(KeyTest, IdRepliesAreAcceptedOnlyWhenWellFormed)
@@ -176,6 +180,25 @@ TEST_F(KeyTest, UnreadableBitmapWordLeavesNoHalfRegisteredKey)
     ASSERT_TRUE(CreaDbChiave(7, info, nullptr));
     EXPECT_EQ(states(7).size(), 100);
     EXPECT_EQ(listRows(), 1);
+}
+
+// The key's file failing once it has taken its place (a disk that reports an error only at the sync
+// of its folder) is the key's: the key is registered, its file with its row, without a box.
+TEST_F(KeyTest, AKeyFileThatFailsOnceInPlaceRegistersTheKey)
+{
+    const QString file = PercorsoDbKey(7);
+    bool fallito = false;
+    os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
+        if (passo == os::DiskStep::Renamed && percorso == file && !std::exchange(fallito, true))
+            throw os::FileError("'" + file + "': " + platform::CausaSistema(EIO));
+    });
+    InfoKey info;
+    const int32_t attiva = AttivaChiave(7, info, nullptr);
+    os::setDiskObserver({});
+    EXPECT_TRUE(fallito);
+    EXPECT_EQ(attiva, 7);
+    EXPECT_EQ(listRows(), 1);
+    EXPECT_EQ(states(7).size(), 100);
 }
 
 TEST_F(KeyTest, AlignmentRewritesOnlyWhenCountsDisagree)

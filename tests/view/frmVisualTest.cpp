@@ -13,6 +13,7 @@
 #include "link/PinDigest.h"
 #include "link/frmPIN.h"
 #include "platform/Causa.h"
+#include "platform/os/Files.h"
 #include "platform/printer/Printers.h"
 #include "reports/frmStampaInCorso.h"
 #include "tests/support/Pdf.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -460,6 +462,42 @@ TEST_F(InstallationView, SalvaWithACopyThatCannotBeWrittenSaysWhatWasSavedAndWha
         }
         listaSu(7);
         EXPECT_EQ(cognomi(archivioDi(7))[1], "Bianchi");
+        EXPECT_FALSE(QFile::exists(copia()));
+        lista->Unload();
+    }
+}
+
+// SALVA when a copy beside the code file (Old, Backup) fails once it has taken its place (a disk
+// that reports an error only at the sync of its folder): the copy is made and the data saved; the
+// box names the copy with the disk's error and says that the data were saved, never that a copy was
+// not written or that nothing was saved, and the view closes.
+TEST_F(InstallationView, SalvaWhoseCopyFailsOnceInPlaceSaysThatTheDataWereSaved)
+{
+    archivio(7, TreCodici);
+    for (const char* cartella : {"Backup", "Old"}) {
+        SCOPED_TRACE(cartella);
+        segna(7, 2, "CogUte", "Rossi");
+        frmVisual* v = visualizza(7);
+        scrivi(v, 1, GrigliaCodici::colCogUte, "Bianchi");
+        const QString fallita = copiaDi(cartella, 7);
+        const QString errore = "'" + QDir::toNativeSeparators(fallita) + "': " + platform::CausaSistema(EIO);
+        os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
+            if (passo == os::DiskStep::Renamed && percorso == fallita)
+                throw os::FileError(errore);
+        });
+        {
+            ui::MsgBoxScript boxes;
+            boxes.expect(ui::Answer::OK);
+            v->cmdSalva->click();
+            os::setDiskObserver({});
+            boxes.verify();
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown().at(0).text, errore + "\r\n\r\n" + msgSalvatoConErroreDisco);
+        }
+        listaSu(7);
+        EXPECT_EQ(cognomi(archivioDi(7))[1], "Bianchi");
+        EXPECT_EQ(cognomi(copiaDi("Backup", 7))[1], "Bianchi");
+        EXPECT_EQ(cognomi(copiaDi("Old", 7))[1], "Rossi");
         EXPECT_FALSE(QFile::exists(copia()));
         lista->Unload();
     }
