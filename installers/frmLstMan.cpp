@@ -309,16 +309,23 @@ bool frmLstMan::Conferma()
 }
 
 // The commit failed before DatiMan.pgm changed: the changes stay in the working copy, which the
-// window shows again, for SALVA once the cause is removed. A copy that is gone took them with it:
-// only the cause is told.
+// window shows again behind the box, for SALVA once the cause is removed (it commits the copy even
+// when the grid cannot open it: that error is told after the box). A copy that is gone took them
+// with it: only the cause is told.
 void frmLstMan::NienteSalvato(const std::exception& causa)
 {
     if (!QFileInfo::exists(copia_->Lavoro())) {
         ui::MostraErrore(causa);
         return;
     }
-    ui::MostraErrore(causa, msgNienteSalvato.arg(TogliAmp(capSalva)), ui::Icon::Exclamation);
-    ApriLista();
+    const auto avviso = [&] { ui::MostraErrore(causa, msgNienteSalvato.arg(TogliAmp(capSalva)), ui::Icon::Exclamation); };
+    try {
+        ApriLista();
+    } catch (...) {
+        avviso();
+        throw;
+    }
+    avviso();
 }
 
 // The committed list carried into the installations. All updated: said, and the window closes.

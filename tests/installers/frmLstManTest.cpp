@@ -508,7 +508,7 @@ TEST_F(ListaManutentori, SalvaWithTheListHeldSavesNothingAndSalvaAgainStoresAndC
         {
             FileTenuto tenuto(archivio(), presa == FileTenuto::Presa::Scrittura ? "UPDATE Codici SET Note = Note;" : "", presa);
             ASSERT_TRUE(tenuto.tiene()) << tenuto.errore().toStdString();
-            boxes.expect(ui::Answer::OK);
+            boxes.expect(ui::Answer::OK).whileOpen([&] { EXPECT_EQ(righeGriglia(w), 2) << "the list behind the box"; });
             w->cmdSalva->click();
             boxes.verify();
         }
