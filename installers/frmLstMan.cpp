@@ -5,6 +5,7 @@
 #include "codes/DialoghiCodici.h"
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
+#include "core/Conversioni.h"
 #include "core/FinestraPrincipale.h"
 #include "installers/AggiornaInstallazioni.h"
 #include "installers/frmMessage.h"
@@ -218,8 +219,8 @@ void frmLstMan::Form_Unload(ui::CloseReason reason)
 
 // SALVA saves whether or not anything changed: the key's chosen codes reserved on the same key,
 // the key copy written back, the list committed and carried into the installations. A failure
-// shows its text; the window stays open (enabled) with the steps already done, on its copies (the
-// key's copy opens again when it is next needed), for SALVA to be pressed again.
+// before the commit shows its text; the window stays open (enabled) with the steps already done,
+// on its copies (the key's copy opens again when it is next needed), for SALVA to be pressed again.
 void frmLstMan::cmdSalva_Click()
 {
     try {
@@ -232,13 +233,13 @@ void frmLstMan::cmdSalva_Click()
             if (rifiutati)
                 ui::MsgBox(msgCodiciNonPrenotati, ui::Buttons::OK, ui::Icon::Critical);
         }
-        Conferma();
     } catch (const std::exception& e) {
         setFormEnabled(true);
         ui::MostraErrore(e);
         return;
     }
-    AggiornaInstallazioni();
+    if (Conferma())
+        AggiornaInstallazioni();
 }
 
 bool frmLstMan::PrenotaCodiciScelti(bool& rifiutati)
@@ -285,20 +286,46 @@ void frmLstMan::SvuotaCodice(const QString& codice)
     dbgrdDati->Aggiorna();
 }
 
-void frmLstMan::Conferma()
+// The list committed over DatiMan.pgm: true once it has taken the file's place, even when its
+// Backup copy then failed (told as such: the list is saved and goes on to the installations).
+// False when the file is as it was: told, with the window still holding the list.
+bool frmLstMan::Conferma()
 {
     dialoghi->RilasciaLista();
     Lista.Chiudi();
     dbgrdDati->Collega();
     try {
         copia_->Salva();
-    } catch (...) {
-        if (QFileInfo::exists(copia_->Lavoro()))
-            ApriLista();  // not committed: the window goes on showing its changes
-        throw;
+    } catch (const std::exception& e) {
+        if (!copia_->Confermata()) {
+            NienteSalvato(e);
+            return false;
+        }
+        ui::MostraErrore(e, msgSalvatoSenzaBackup, ui::Icon::Exclamation);
     }
     copia_.reset();
     Lista.Modificato = false;  // committed: nothing left to drop
+    return true;
+}
+
+// The commit failed before DatiMan.pgm changed: the changes stay in the working copy, which the
+// window shows again behind the box, for SALVA once the cause is removed (it commits the copy even
+// when the grid cannot open it: that error is told after the box). A copy that is gone took them
+// with it: only the cause is told.
+void frmLstMan::NienteSalvato(const std::exception& causa)
+{
+    if (!QFileInfo::exists(copia_->Lavoro())) {
+        ui::MostraErrore(causa);
+        return;
+    }
+    const auto avviso = [&] { ui::MostraErrore(causa, msgNienteSalvato.arg(TogliAmp(capSalva)), ui::Icon::Exclamation); };
+    try {
+        ApriLista();
+    } catch (...) {
+        avviso();
+        throw;
+    }
+    avviso();
 }
 
 // The committed list carried into the installations. All updated: said, and the window closes.

@@ -14,6 +14,7 @@
 #include "transfer/ChiaveLettura.h"
 
 #include <QPointer>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -60,7 +61,8 @@ private:
     // SALVA's reservation of the key's chosen codes; false when the user gave up (nothing saved).
     bool PrenotaCodiciScelti(bool& rifiutati);
     void SvuotaCodice(const QString& codice);
-    void Conferma();
+    bool Conferma();
+    void NienteSalvato(const std::exception& causa);
     // Carrying the committed list into the installations that hold installers' codes.
     void AggiornaInstallazioni();
     void ChiudiCopieLavoro();

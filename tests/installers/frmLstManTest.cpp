@@ -97,6 +97,23 @@ protected:
         listaDiDue();
     }
     void listaDiDue() { ScriviCodici(archivio(), {{1, "1001", "X   "}, {2, "1002", " X  "}}); }
+    // The list of two codes with no copy of it yet, and installation 4 (already in the archive)
+    // holding its first code, imported with the user's name "Rossi".
+    void listaConInstallazione()
+    {
+        listaDiDue();
+        QFile::remove(old());
+        QFile::remove(backup());
+        ScriviCodici(installazione4(), {{1, "1001", "X   ", "Rossi", {}, {}, 0, false, {}, {}, {}, "X"}});
+    }
+    QString installazione4() const { return dati.archivi(QStringLiteral("Dati4.pgm")); }
+    static QStringList cognomi(const QString& file)
+    {
+        QStringList out;
+        for (const Riga& r : LeggiCodici(file))
+            out << r.cog;
+        return out;
+    }
 
     ui::MsgBoxScript boxes;
 };
@@ -425,6 +442,98 @@ TEST_F(ListaManutentori, ACommitThatFailsLeavesTheWindowEnabledWithItsChanges)
     boxes.expect(ui::Answer::No, msgAnnullaCambiamenti);  // still marked as changed
     w->cmdChiudi->click();
     EXPECT_TRUE(frmLstMan::Aperta());
+}
+
+// SALVA when a copy beside DatiMan.pgm cannot be written. A read-only Backup folder, or a full disk
+// there, leaves the list saved: the box names Backup/DatiMan.pgm with its true cause and says that
+// only the backup copy was not written, and the list goes on into the installations as after any
+// SALVA (a full disk stops that too: a box names NoAgg.txt). A read-only Old folder, or a full disk
+// there, saves nothing: the box says so and to press SALVA again; the window keeps what was typed
+// and carries nothing, and SALVA then stores and carries it.
+TEST_F(ListaManutentori, SalvaWithACopyThatCannotBeWrittenSaysWhatWasSavedAndCarriesOnlyASavedList)
+{
+    if (RipetutoInSpazioProprio())
+        return;
+    aggiungiInstallazione(4, QStringLiteral("Quattro"), 2);
+    for (const CopiaRifiutata& caso : CopieRifiutate) {
+        SCOPED_TRACE(caso.nome);
+        listaConInstallazione();
+        ui::MsgBoxScript boxes;  // this case's boxes alone
+        frmLstMan* w = apriLista();
+        digita(w, 0, GrigliaCodici::colCogUte, QStringLiteral("Bianchi"));
+        const bool pienoAncheDopo = caso.salvato() && !caso.solaLettura;  // the carrying meets the full disk too
+        const QString poi = !caso.salvato() ? QString() : pienoAncheDopo ? QStringLiteral("NoAgg.txt") : msgInstAggiornate;
+        if (!salvaConCopiaRifiutata(w->cmdSalva, caso, QStringLiteral("DatiMan.pgm"), capSalva, poi))
+            GTEST_SKIP() << "the system lets no folder be made read-only here";
+        if (!caso.salvato()) {
+            ASSERT_EQ(frmLstMan::Aperta(), w);
+            EXPECT_TRUE(w->formEnabled());
+            EXPECT_EQ(w->dbgrdDati->model()->index(0, GrigliaCodici::colCogUte).data().toString(), "Bianchi");
+            EXPECT_EQ(cognomi(archivio()), (QStringList{"", ""}));
+            EXPECT_FALSE(QFile::exists(old()));
+            EXPECT_FALSE(QFile::exists(backup()));
+            EXPECT_EQ(cognomi(installazione4()), QStringList{"Rossi"}) << "carried though not saved";
+            boxes.expect(ui::Answer::OK, msgInstAggiornate);
+            w->cmdSalva->click();
+            boxes.verify();
+            ASSERT_EQ(boxes.shown().size(), 1u);
+        }
+        EXPECT_FALSE(frmLstMan::Aperta());
+        EXPECT_FALSE(QFile::exists(lavoro()));
+        EXPECT_EQ(cognomi(archivio()), (QStringList{"Bianchi", ""}));
+        EXPECT_EQ(cognomi(old()), (QStringList{"", ""}));
+        if (caso.salvato())
+            EXPECT_FALSE(QFile::exists(backup()));
+        else
+            EXPECT_EQ(cognomi(backup()), (QStringList{"Bianchi", ""}));
+        EXPECT_EQ(cognomi(installazione4()), pienoAncheDopo ? QStringList{"Rossi"} : (QStringList{"Bianchi", ""}));
+    }
+}
+
+// SALVA, in French, while another program holds DatiMan.pgm past the wait, changing it or reading
+// it: the box names the file in use and says that nothing was saved and to press SAUVEGARDER again;
+// the window keeps what was typed and carries nothing. Once the file is free, SALVA stores the list
+// and carries it.
+TEST_F(ListaManutentori, SalvaWithTheListHeldSavesNothingAndSalvaAgainStoresAndCarries)
+{
+    AttesaBreve attesa(200);
+    aggiungiInstallazione(4, QStringLiteral("Quattro"), 2);
+    ScegliLingua(3);
+    for (const FileTenuto::Presa presa : {FileTenuto::Presa::Scrittura, FileTenuto::Presa::Lettura}) {
+        SCOPED_TRACE(presa == FileTenuto::Presa::Scrittura ? "being changed" : "being read");
+        listaConInstallazione();
+        ui::MsgBoxScript boxes;  // this case's boxes alone
+        frmLstMan* w = apriLista();
+        digita(w, 0, GrigliaCodici::colCogUte, QStringLiteral("Bianchi"));
+        {
+            FileTenuto tenuto(archivio(), presa == FileTenuto::Presa::Scrittura ? "UPDATE Codici SET Note = Note;" : "", presa);
+            ASSERT_TRUE(tenuto.tiene()) << tenuto.errore().toStdString();
+            boxes.expect(ui::Answer::OK).whileOpen([&] { EXPECT_EQ(righeGriglia(w), 2) << "the list behind the box"; });
+            w->cmdSalva->click();
+            boxes.verify();
+        }
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown().at(0).text.toStdString(),
+                  ("'" + QDir::toNativeSeparators(archivio()) + "': " + platform::TestoCausa(platform::Causa::InUso)
+                   + "\r\n\r\n" + msgNienteSalvato.arg(TogliAmp(capSalva)))
+                      .toStdString());
+        ASSERT_EQ(frmLstMan::Aperta(), w);
+        EXPECT_TRUE(w->formEnabled());
+        EXPECT_EQ(w->dbgrdDati->model()->index(0, GrigliaCodici::colCogUte).data().toString(), "Bianchi");
+        EXPECT_EQ(cognomi(archivio()), (QStringList{"", ""}));
+        EXPECT_FALSE(QFile::exists(old()));
+        EXPECT_EQ(cognomi(installazione4()), QStringList{"Rossi"});
+
+        boxes.expect(ui::Answer::OK, msgInstAggiornate);
+        w->cmdSalva->click();
+        boxes.verify();
+        EXPECT_FALSE(frmLstMan::Aperta());
+        EXPECT_EQ(cognomi(archivio()), (QStringList{"Bianchi", ""}));
+        EXPECT_EQ(cognomi(old()), (QStringList{"", ""}));
+        EXPECT_EQ(cognomi(backup()), (QStringList{"Bianchi", ""}));
+        EXPECT_EQ(cognomi(installazione4()), (QStringList{"Bianchi", ""}));
+    }
+    ScegliLingua(1);
 }
 
 // With the report open the list is committed: closing the program asks nothing and closes both.

@@ -164,6 +164,13 @@ protected:
         // Only the backup copy is missing: the data are saved all the same.
         bool salvato() const { return qstrcmp(cartella, "Backup") == 0; }
     };
+    // Each copy refused each way: read-only and on a full disk, Backup then Old.
+    static constexpr CopiaRifiutata CopieRifiutate[] = {
+        {"Backup read-only", "Backup", true},
+        {"a full disk at Backup", "Backup", false},
+        {"Old read-only", "Old", true},
+        {"a full disk at Old", "Old", false},
+    };
     // `salva`, the button captioned `pulsante`, pressed with that copy of installation `id` refused:
     // the first box names the copy with its true cause, then says that the data were saved and only
     // their backup copy was not written, or that nothing was saved and to press `pulsante` again;
@@ -172,6 +179,12 @@ protected:
     // space of its own first: RipetutoInSpazioProprio).
     bool salvaConCopiaRifiutata(QAbstractButton* salva, const CopiaRifiutata& caso, int32_t id, const QString& pulsante,
                                 const QString& poi = {})
+    {
+        return salvaConCopiaRifiutata(salva, caso, NomeDatiInstallazione(id), pulsante, poi);
+    }
+    // The same for the archive file named `nome` (as "DatiMan.pgm").
+    bool salvaConCopiaRifiutata(QAbstractButton* salva, const CopiaRifiutata& caso, const QString& nome,
+                                const QString& pulsante, const QString& poi = {})
     {
         const QString cartella = dati.path(caso.cartella);
         std::optional<SolaLetturaMontata> blocco;
@@ -189,12 +202,12 @@ protected:
         EXPECT_TRUE(!disco || disco->pieno());
         blocco.reset();
         disco.reset();
-        const QString copia = QDir::toNativeSeparators(cartella + "/" + NomeDatiInstallazione(id));
+        const QString copia = QDir::toNativeSeparators(cartella + "/" + nome);
         const auto causa = caso.solaLettura ? platform::Causa::SolaLettura : platform::Causa::DiscoPieno;
         const QString esito = caso.salvato() ? msgSalvatoSenzaBackup : msgNienteSalvato.arg(TogliAmp(pulsante));
         EXPECT_EQ(boxes.shown().at(0).text.toStdString(),
                   ("'" + copia + "': " + platform::TestoCausa(causa) + "\r\n\r\n" + esito).toStdString());
-        EXPECT_EQ(QDir(cartella).entryList({NomeDatiInstallazione(id) + ".*"}), QStringList{}) << "a temporary file left";
+        EXPECT_EQ(QDir(cartella).entryList({nome + ".*"}), QStringList{}) << "a temporary file left";
         return true;
     }
     // The window of `w` made the active one, as the user's click makes it: shortcuts reach it, and a

@@ -440,13 +440,7 @@ TEST_F(InstallationView, SalvaWithACopyThatCannotBeWrittenSaysWhatWasSavedAndWha
     if (RipetutoInSpazioProprio())
         return;
     archivio(7, TreCodici);
-    const CopiaRifiutata casi[] = {
-        {"Backup read-only", "Backup", true},
-        {"a full disk at Backup", "Backup", false},
-        {"Old read-only", "Old", true},
-        {"a full disk at Old", "Old", false},
-    };
-    for (const CopiaRifiutata& caso : casi) {
+    for (const CopiaRifiutata& caso : CopieRifiutate) {
         SCOPED_TRACE(caso.nome);
         segna(7, 2, "CogUte", "Rossi");
         frmVisual* v = visualizza(7);
