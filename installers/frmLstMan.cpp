@@ -287,7 +287,8 @@ void frmLstMan::SvuotaCodice(const QString& codice)
 }
 
 // The list committed over DatiMan.pgm: true once it has taken the file's place, even when its
-// Backup copy then failed (told as such: the list is saved and goes on to the installations).
+// Backup copy then failed, or a copy's folder sync did (told as such: the list is saved and goes
+// on to the installations).
 // False when the file is as it was: told, with the window still holding the list.
 bool frmLstMan::Conferma()
 {
@@ -301,7 +302,7 @@ bool frmLstMan::Conferma()
             NienteSalvato(e);
             return false;
         }
-        ui::MostraErrore(e, msgSalvatoSenzaBackup, ui::Icon::Exclamation);
+        ui::MostraErrore(e, SalvatoMa(e), ui::Icon::Exclamation);
     }
     copia_.reset();
     Lista.Modificato = false;  // committed: nothing left to drop

@@ -490,6 +490,36 @@ TEST_F(ListaManutentori, SalvaWithACopyThatCannotBeWrittenSaysWhatWasSavedAndCar
     }
 }
 
+// SALVA whose Old or Backup copy fails once it has taken its place (a disk that reports an error
+// only at the sync of its folder): the list is saved with its copies, the box says so with the
+// disk's error, and the list is carried into the installations.
+TEST_F(ListaManutentori, SalvaWhoseCopyFailsOnceInPlaceSaysThatTheListWasSavedAndCarriesIt)
+{
+    aggiungiInstallazione(4, QStringLiteral("Quattro"), 2);
+    for (const QString& fallita : {backup(), old()}) {
+        SCOPED_TRACE(fallita.toStdString());
+        listaConInstallazione();
+        ui::MsgBoxScript boxes;  // this case's boxes alone
+        frmLstMan* w = apriLista();
+        digita(w, 0, GrigliaCodici::colCogUte, QStringLiteral("Bianchi"));
+        const QString errore = "'" + QDir::toNativeSeparators(fallita) + "': " + platform::CausaSistema(EIO);
+        os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
+            if (passo == os::DiskStep::Renamed && percorso == fallita)
+                throw os::FileError(errore);
+        });
+        boxes.expect(ui::Answer::OK, errore + "\r\n\r\n" + msgSalvatoConErroreDisco);
+        boxes.expect(ui::Answer::OK, msgInstAggiornate);
+        w->cmdSalva->click();
+        os::setDiskObserver({});
+        boxes.verify();
+        EXPECT_FALSE(frmLstMan::Aperta());
+        EXPECT_EQ(cognomi(archivio()), (QStringList{"Bianchi", ""}));
+        EXPECT_EQ(cognomi(backup()), (QStringList{"Bianchi", ""}));
+        EXPECT_EQ(cognomi(old()), (QStringList{"", ""}));
+        EXPECT_EQ(cognomi(installazione4()), (QStringList{"Bianchi", ""}));
+    }
+}
+
 // SALVA, in French, while another program holds DatiMan.pgm past the wait, changing it or reading
 // it: the box names the file in use and says that nothing was saved and to press SAUVEGARDER again;
 // the window keeps what was typed and carries nothing. Once the file is free, SALVA stores the list
