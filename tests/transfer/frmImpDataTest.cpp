@@ -204,6 +204,36 @@ TEST_F(NewInstallation, ACounterWriteThatFailsAfterOrBeforeItsRenameLeavesTheCou
     }
 }
 
+// The row refused by a disk that fails under the list, and the counter then put back with only the
+// sync of its folder failing: the counter is back where it stood, so that OK once the disk works
+// moves it on past the number it creates.
+TEST_F(NewInstallation, ACounterPutBackWhoseFolderSyncAloneFailedMovesOnAgainAtTheNextOk)
+{
+    const QString contatore = dati.archivi("Idprog.reg");
+    auto w = apri(0);
+    w->txtNome->setText("x");
+    {
+        DiscoCheSiGuasta guasto(dati.archivi("LstInstall.pgm"));
+        int scritture = 0;
+        os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
+            if (passo == os::DiskStep::Renamed && percorso == contatore && ++scritture == 2)  // the put-back
+                throw os::FileError("'" + contatore + "': " + platform::CausaSistema(EIO));
+        });
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, msgInstallazioneNonCreata);
+        w->cmdOk->click();
+        os::setDiskObserver({});
+        EXPECT_TRUE(guasto.guasto());
+        EXPECT_EQ(scritture, 2);
+    }
+    EXPECT_TRUE(esiti.isEmpty());
+    EXPECT_EQ(LeggiIdProg(), prossimo);
+
+    w->cmdOk->click();
+    EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{1, 5}}));
+    EXPECT_EQ(LeggiIdProg(), prossimo + 1);
+}
+
 // A kill after the code file of installation 5 was put in place and before its row: 5 stays
 // unlisted with its file, and the counter passes it by. The installation OK then creates leaves
 // the counter past its own number, so that once it is deleted its number is not offered again.
