@@ -292,7 +292,10 @@ TEST(Avvio, LeftoversThatCannotBeDeletedStayWhereTheyAreAndTheProgramStarts)
             GTEST_SKIP() << "the system lets no folder be made read-only here";
         ui::MsgBoxScript nessunBox;
         programma.avvia();
-        ASSERT_FALSE(programma.terminato());
+        if (programma.terminato()) {
+            ADD_FAILURE() << "the program ended";
+            continue;
+        }
         EXPECT_TRUE(programma.principale()->mnuInstall->isEnabled());
         for (const QString& file : lasciati)
             EXPECT_EQ(QFileInfo::exists(programma.dati(file)), !c.bloccata.isEmpty() && file.startsWith(c.bloccata + "/"))
