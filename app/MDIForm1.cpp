@@ -364,7 +364,7 @@ void MDIForm1::mnuExit_Click()
 {
     if (ChiusuraDuranteOperazione())
         return;
-    if (QFileInfo::exists(PercorsoArchivi(QStringLiteral("Dati.$$$")))) {
+    if (QFileInfo(PercorsoArchivi(QStringLiteral("Dati.$$$"))).isFile()) {  // a folder left at its name holds no work
         if (ui::MsgBox(msgInfoNonSalvate, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::No)
             return;
         IgnoraErrori([] { os::removeIfPresent(PercorsoArchivi(QStringLiteral("Dati.$$$"))); });

@@ -108,13 +108,24 @@ void AnnullaModificheInterrotte()
     }
 }
 
+// The leftovers are the program's own scratch: one that cannot go (its folder read-only, a folder
+// standing at its name) stays where it is, noted in the log, and the others still go. None is ever
+// taken for content: a working copy is made anew at each opening, in the place of whatever stands
+// at its name, and a temporary file's name is never used again.
 void CopiaLavoro::EliminaCopieLavoro()
 {
-    os::removeIfPresent(PercorsoArchivi(QStringLiteral("Dati.$$$")));
-    os::removeIfPresent(PercorsoArchivi(QStringLiteral("Virtuali/Key.$$$")));
+    const auto elimina = [](const std::function<void()>& passo) {
+        try {
+            passo();
+        } catch (const std::exception& e) {
+            qWarning("a leftover of an earlier run stays: %s", qUtf8Printable(platform::Descrizione(e)));
+        }
+    };
+    for (const QString& copia : {QStringLiteral("Dati.$$$"), QStringLiteral("Virtuali/Key.$$$")})
+        elimina([&] { os::removeIfPresent(PercorsoArchivi(copia)); });
     for (const QString& cartella : {DirDati, PercorsoArchivi(), PercorsoArchivi(QStringLiteral("Virtuali")),
                                     PercorsoDati(QStringLiteral("Backup")), PercorsoDati(QStringLiteral("Old"))})
-        os::removeUnfinishedReplacements(cartella);
+        elimina([&] { os::removeUnfinishedReplacements(cartella); });
 }
 
 CopiaLavoro::CopiaLavoro(QString archivio, QString old, QString backup, QString lavoro, QString modello, bool codici)
@@ -192,6 +203,8 @@ void CopiaLavoro::SullaCopia(const std::function<void()>& passo) const
 {
     const auto nominato = [](const QString& file) { return QStringLiteral("'%1'").arg(QDir::toNativeSeparators(file)); };
     const auto nominaArchivio = [&](const platform::Error& e) {
+        if (QFileInfo(lavoro_).isDir())  // not the program's: named as it is, for the user to move it
+            return QString(e.description());
         return QString(e.description()).replace(nominato(lavoro_), nominato(archivio_));
     };
     try {

@@ -55,7 +55,8 @@ public:
     // deletes the working copies of the code windows (Dati.$$$, Key.$$$) with their journals, never
     // rolled back (AnnullaModificheInterrotte says why), and the temporary files of copies that a
     // stop of the program interrupted. DatiMan.$$$ and the scratch copies are left to their windows,
-    // whose next copy takes their place, journals and all.
+    // whose next copy takes their place, journals and all. Never throws: what cannot be deleted
+    // stays, logged, and the start or the exit goes on.
     static void EliminaCopieLavoro();
 
     QString Archivio() const { return archivio_; }
@@ -67,6 +68,7 @@ public:
 private:
     // A working copy is never the file named to the user: an error of `passo`, a step on the copy's
     // file, names the archive file in its place (the copy's database names it of itself: Database).
+    // A folder standing at the copy's name (left by a copy of folders gone wrong) is named itself.
     void SullaCopia(const std::function<void()>& passo) const;
     CopiaLavoro(QString archivio, QString old, QString backup, QString lavoro, QString modello, bool codici);
     void chiudi();

@@ -145,9 +145,9 @@ int16_t NuovoIdInst()
     return static_cast<int16_t>(numero);
 }
 
-void IncIdProg()
+void IncIdProg(int32_t usato)
 {
-    const int32_t numero = LeggiIdProg();
+    const int32_t numero = std::max(LeggiIdProg(), usato);
     if (numero == std::numeric_limits<int32_t>::max())
         throw std::overflow_error("Overflow");
     ScriviIdProg(numero + 1);

@@ -43,8 +43,11 @@ void RipristinaSetup(const QByteArray& contenuto);
 // std::overflow_error above 32767.
 int16_t NuovoIdInst();
 
-// Adds 1 to the stored next number (not to what NuovoIdInst returned).
-void IncIdProg();
+// Moves the stored next number on past `usato`, the number a new installation has just taken: to
+// one above the higher of the two. A number passed by because it was in use (a code file a kill
+// left without its row) is behind the counter too, so that once the installation is deleted its
+// number is never offered again.
+void IncIdProg(int32_t usato);
 
 // The next installation number stored in Idprog.reg, and writing it (the file made anew).
 int32_t LeggiIdProg();

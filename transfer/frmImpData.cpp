@@ -181,7 +181,7 @@ void frmImpData::avanzaContatore()
         return;
     contatorePrima_ = LeggiIdProg();
     try {
-        IncIdProg();
+        IncIdProg(ID);
     } catch (const os::FileReplacedError&) {
         contatoreAvanzato_ = true;  // failed at the folder's sync: the file holds the next number
         throw;

@@ -393,10 +393,18 @@ void removeUnfinishedReplacements(const QString& folder)
     // The temporary name of a replacement: the target's name (a name and its extension) and six letters.
     static const QRegularExpression temporary(QStringLiteral("^.+\\.([A-Za-z0-9]{1,3}|\\$\\$\\$)\\.[A-Za-z]{6}$"));
     const QDir dir(folder);
+    QStringList kept;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        if (temporary.match(name).hasMatch())
+        if (!temporary.match(name).hasMatch())
+            continue;
+        try {
             removeIfPresent(dir.filePath(name));
+        } catch (const FileError& e) {
+            kept << e.description();
+        }
     }
+    if (!kept.isEmpty())
+        throw FileError(kept.join(QStringLiteral("\r\n")));
 }
 
 void copyFolder(const QString& from, const QString& to)

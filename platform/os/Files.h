@@ -119,7 +119,8 @@ void checkRemovable(const QString& path);
 void removeFolder(const QString& folder);
 
 // Deletes the temporary files that replacements interrupted by a stop of the program left in the
-// folder (<name>.XXXXXX beside <name>); nothing else.
+// folder (<name>.XXXXXX beside <name>); nothing else. One that cannot go does not keep the others:
+// those that stayed are named, each with its cause, in one error thrown at the end.
 void removeUnfinishedReplacements(const QString& folder);
 
 // Copies a folder with everything in it into the target folder, replacing files of the same name.

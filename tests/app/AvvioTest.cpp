@@ -15,6 +15,7 @@
 #include "tests/support/DataFolder.h"
 #include "tests/support/DiscoPieno.h"
 #include "tests/support/FileTenuto.h"
+#include "tests/support/Immutabile.h"
 #include "tests/support/ProgrammaAvviato.h"
 #include "tests/support/QtPrint.h"
 #include "tests/support/SpazioProprio.h"
@@ -33,6 +34,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -255,6 +257,55 @@ TEST(Avvio, LeftoverWorkingCopiesJournalsAndTemporaryFilesOfAnEarlierRunAreDelet
         EXPECT_FALSE(QFileInfo::exists(PercorsoDati(file))) << file.toStdString();
     for (const QString& file : tenuti)
         EXPECT_TRUE(QFileInfo::exists(PercorsoDati(file))) << file.toStdString();
+}
+
+// Leftovers of a killed run that cannot go at the next start (their folder read-only, a folder of
+// the user's standing at a working copy's name) stay where they are, and the start goes on without
+// a box: the other leftovers go. The exit menu takes none of them for unsaved work.
+TEST(Avvio, LeftoversThatCannotBeDeletedStayWhereTheyAreAndTheProgramStarts)
+{
+    const QStringList lasciati{"Archivi/Dati3.pgm.kQzRtw", "Archivi/Dati3.pgm.kQzRtw-journal",
+                               "Backup/Dati3.pgm.AbcDef", "Backup/Dati3.pgm.AbcDef-journal",
+                               "Old/Dati3.pgm.XyzUvw", "Old/Dati3.pgm.XyzUvw-journal"};
+    const struct {
+        const char* caso;
+        QString bloccata;  // the folder that refuses changes ("" = none): its leftovers stay
+        QString cartellaUtente;  // a folder with a file of the user's at a working copy's name ("" = none)
+    } casi[] = {
+        {"Backup read-only", "Backup", ""},
+        {"Old read-only", "Old", ""},
+        {"a folder with files at the key's working copy", "", "Archivi/Virtuali/Key.$$$"},
+        {"a folder with files at the installation's working copy", "", "Archivi/Dati.$$$"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        ProgrammaAvviato programma;
+        programma.primoAvvio();
+        for (const QString& file : lasciati)
+            DataFolder::write(programma.dati(file), "left by a kill");
+        if (!c.cartellaUtente.isEmpty()) {
+            QDir().mkpath(programma.dati(c.cartellaUtente));
+            DataFolder::write(programma.dati(c.cartellaUtente + "/Appunti.txt"), "mine");
+        }
+        std::optional<Immutabile> blocco;
+        if (!c.bloccata.isEmpty() && !blocco.emplace(programma.dati(c.bloccata)).rifiuta())
+            GTEST_SKIP() << "the system lets no folder be made read-only here";
+        ui::MsgBoxScript nessunBox;
+        programma.avvia();
+        if (programma.terminato()) {
+            ADD_FAILURE() << "the program ended";
+            continue;
+        }
+        EXPECT_TRUE(programma.principale()->mnuInstall->isEnabled());
+        for (const QString& file : lasciati)
+            EXPECT_EQ(QFileInfo::exists(programma.dati(file)), !c.bloccata.isEmpty() && file.startsWith(c.bloccata + "/"))
+                << file.toStdString();
+        if (!c.cartellaUtente.isEmpty()) {
+            EXPECT_EQ(DataFolder::read(programma.dati(c.cartellaUtente + "/Appunti.txt")), "mine");
+        }
+        programma.principale()->mnuExit->trigger();
+        EXPECT_TRUE(programma.terminato());
+    }
 }
 
 // A folder of keys on a read-only disk holds no start back: the working copy that the start

@@ -320,7 +320,7 @@ TEST_F(SetupTest, ShortOrDamagedRecordFilesAreReportedByName)
         SCOPED_TRACE(c.file);
         write(QStringLiteral("Archivi/") + c.file, c.contents);
         try {
-            QStringLiteral("Impost.reg") == c.file ? CaricaCampiObbl() : IncIdProg();
+            QStringLiteral("Impost.reg") == c.file ? CaricaCampiObbl() : IncIdProg(1);
             ADD_FAILURE() << "read as if sound: " << c.contents.toHex().constData();
         } catch (const os::FileError& e) {
             EXPECT_TRUE(e.description().contains(c.file)) << e.what();
@@ -336,7 +336,7 @@ TEST_F(SetupTest, NextInstallationNumberFile)
 {
     write("Archivi/Idprog.reg", QByteArray("\x05\x00\x00\x00", 4));  // a record written short
     EXPECT_EQ(LeggiIdProg(), 5);
-    IncIdProg();
+    IncIdProg(5);
     const QByteArray file = read("Archivi/Idprog.reg");
     ASSERT_EQ(file.size(), 128);
     EXPECT_EQ(file.left(4), QByteArray("\x06\x00\x00\x00", 4));
@@ -363,9 +363,10 @@ TEST_F(SetupTest, NewInstallationNumbersSkipThoseInTheArchive)
     }
     ScriviIdProg(5);
     EXPECT_EQ(NuovoIdInst(), 8);
-    IncIdProg();  // the stored number moves on by one, not past the skipped numbers
-    EXPECT_EQ(LeggiIdProg(), 6);
-    EXPECT_EQ(NuovoIdInst(), 8);
+    IncIdProg(8);  // past the number taken: once 8 is deleted, it is not offered again
+    EXPECT_EQ(LeggiIdProg(), 9);
+    IncIdProg(4);  // the counter moved on meanwhile: it moves on by one
+    EXPECT_EQ(LeggiIdProg(), 10);
 
     for (int32_t stored : {32767, 32768}) {
         ScriviIdProg(stored);

@@ -3,6 +3,7 @@
 #include "platform/os/FileLock.h"
 #include "platform/os/Files.h"
 #include "tests/support/DiscoPieno.h"
+#include "tests/support/Immutabile.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -107,6 +108,26 @@ TEST(Files, OnlyTheTemporaryFilesOfInterruptedReplacementsAreRemoved)
     QStringList expected = kept;
     expected.sort();
     EXPECT_EQ(entries(dir.path()), expected);
+}
+
+// One temporary file that cannot go (immutable) keeps none of the others: it alone stays, named in
+// the error with its cause.
+TEST(Files, ATemporaryFileThatCannotGoIsNamedAndTheOthersStillGo)
+{
+    TempDir dir;
+    for (const QString& name : {"Dati3.pgm.AbCdEf", "Dati4.pgm.GhIjKl", "Setup.ini.qwErty"})
+        write(dir.file(name), "x");
+    const Immutabile tenuto(dir.file("Dati4.pgm.GhIjKl"));
+    if (!tenuto.immutabile())
+        GTEST_SKIP() << "the system lets no file be made immutable here";
+    try {
+        os::removeUnfinishedReplacements(dir.path());
+        ADD_FAILURE() << "no error";
+    } catch (const os::FileError& e) {
+        EXPECT_TRUE(e.description().startsWith("'" + QDir::toNativeSeparators(dir.file("Dati4.pgm.GhIjKl")) + "': "))
+            << e.description().toStdString();
+    }
+    EXPECT_EQ(entries(dir.path()), QStringList{"Dati4.pgm.GhIjKl"});
 }
 
 TEST(Files, AtomicCopyIntoAMissingFolderFailsNamingTheTarget)

@@ -1,5 +1,6 @@
 // The memory window with a virtual-code key in the programmer: the reading, and SALVA of the key.
 #include "app/Avvio.h"
+#include "codes/frmAddCod.h"
 #include "platform/Causa.h"
 #include "sim/ChiaveSim.h"
 #include "tests/support/FileTenuto.h"
@@ -200,6 +201,39 @@ TEST_F(MemoryWindowKey, AKeyThatCannotBeRegisteredLeavesTheReadingToSalva)
         EXPECT_EQ(archiviate.at(2).cod, QStringLiteral("1003"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A registered key whose working copy cannot be made (a folder with files of the user's standing at
+// Key.$$$, which no start deletes): the box names that folder, and the window goes on without the
+// key, as when it cannot be registered. AGGIUNGI then opens the add-codes dialog without the key's
+// codes and no second box; the folder stays as it was.
+TEST_F(MemoryWindowKey, AKeyWhoseCopyCannotBeMadeLeavesAddingCodesWithoutTheKey)
+{
+    archivio(7, DueCodici);
+    memoria(DueCodici, 7);
+    inserisciChiave(24, 600000, 600049, QStringLiteral("NEGOZIO"));
+    InfoKey info;
+    ASSERT_TRUE(CreaDbChiave(24, info, nullptr));
+    ASSERT_TRUE(QDir().mkpath(copiaChiave()));
+    DataFolder::write(copiaChiave() + "/Appunti.txt", "mine");
+    frmDatiPalm* w = nullptr;
+    {
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, "'" + QDir::toNativeSeparators(copiaChiave()) + "': "
+                                         + platform::TestoCausa(platform::Causa::Cartella));
+        w = apri();
+        boxes.verify();
+        EXPECT_TRUE(boxes.shown().at(0).text.endsWith(msgCodiciChiaveNonDisponibili)) << boxes.shown().at(0).text.toStdString();
+    }
+    ASSERT_EQ(frmDatiPalm::Aperta(), w);
+    ui::MsgBoxScript nessunBox;
+    w->cmdAddCod->click();
+    auto* aggiunta = aperta<frmAddCod>();
+    ASSERT_TRUE(aggiunta);
+    EXPECT_EQ(aggiunta->IdKey, 0);
+    aggiunta->cmdAnnulla->click();
+    EXPECT_TRUE(w->formEnabled());
+    EXPECT_EQ(DataFolder::read(copiaChiave() + "/Appunti.txt"), "mine");
 }
 
 // The same failure while the comparison window waits for the user: the comparison window, which the

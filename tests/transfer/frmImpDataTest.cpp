@@ -1,5 +1,6 @@
 #include "tests/transfer/ArchivioFixture.h"
 
+#include "archive/frmElimInst.h"
 #include "codelist/frmFileCommenti.h"
 #include "platform/Causa.h"
 #include "platform/os/Clock.h"
@@ -53,7 +54,7 @@ TEST_F(NewInstallation, NextNumberIsTakenAtOkWithTheRowAndTheEmptyCodeFile)
     EXPECT_EQ(campo(6, "DataMod").toString(), "14-03-2026");
     EXPECT_EQ(campo(6, "TipoMem").toInt(), 2);
     EXPECT_EQ(campo(6, "PIN").toString(), "0123456789ABCDEF");
-    EXPECT_EQ(LeggiIdProg(), 6);
+    EXPECT_EQ(LeggiIdProg(), 7);  // past the number taken
     auto codici = dao::Database::open(dati.archivi("Dati6.pgm"));
     EXPECT_EQ(codici->scalar("SELECT COUNT(*) FROM Codici").toInt(), 0);
     EXPECT_TRUE(w->isLoaded());  // the opener unloads it
@@ -204,6 +205,61 @@ TEST_F(NewInstallation, ACounterWriteThatFailsAfterOrBeforeItsRenameLeavesTheCou
         DbInstall->execute("DELETE FROM Installazioni");
         os::removeIfPresent(dati.archivi("Dati5.pgm"));
     }
+}
+
+// The row refused by a disk that fails under the list, and the counter then put back with only the
+// sync of its folder failing: the counter is back where it stood, so that OK once the disk works
+// moves it on past the number it creates.
+TEST_F(NewInstallation, ACounterPutBackWhoseFolderSyncAloneFailedMovesOnAgainAtTheNextOk)
+{
+    const QString contatore = dati.archivi("Idprog.reg");
+    auto w = apri(0);
+    w->txtNome->setText("x");
+    {
+        DiscoCheSiGuasta guasto(dati.archivi("LstInstall.pgm"));
+        int scritture = 0;
+        os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
+            if (passo == os::DiskStep::Renamed && percorso == contatore && ++scritture == 2)  // the put-back
+                throw os::FileError("'" + contatore + "': " + platform::CausaSistema(EIO));
+        });
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, msgInstallazioneNonCreata);
+        w->cmdOk->click();
+        os::setDiskObserver({});
+        EXPECT_TRUE(guasto.guasto());
+        EXPECT_EQ(scritture, 2);
+    }
+    EXPECT_TRUE(esiti.isEmpty());
+    EXPECT_EQ(LeggiIdProg(), prossimo);
+
+    w->cmdOk->click();
+    EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{1, 5}}));
+    EXPECT_EQ(LeggiIdProg(), prossimo + 1);
+}
+
+// A kill after the code file of installation 5 was put in place and before its row: 5 stays
+// unlisted with its file, and the counter passes it by. The installation OK then creates leaves
+// the counter past its own number, so that once it is deleted its number is not offered again.
+TEST_F(NewInstallation, ANumberTakenPastAnUnlistedCodeFileIsNeverOfferedAgain)
+{
+    os::copyFile(dati.archivi("Dati.pgm"), dati.archivi("Dati5.pgm"));
+    auto w = apri(0);
+    EXPECT_EQ(w->txtID->text(), "6");
+    w->txtNome->setText("x");
+    w->cmdOk->click();
+    EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{1, 6}}));
+    w->Unload();
+    EXPECT_GT(LeggiIdProg(), 6);
+
+    QPointer<frmElimInst> eliminazione = new frmElimInst;
+    eliminazione->NumId = 6;
+    eliminazione->Show();
+    QTest::keyClicks(eliminazione->txtNum, "6");
+    eliminazione->cmdOk->click();
+    ASSERT_EQ(righe(), 0);
+    ASSERT_FALSE(QFile::exists(dati.archivi("Dati6.pgm")));
+    auto dopo = apri(0);
+    EXPECT_EQ(dopo->txtID->text(), "7");
 }
 
 TEST_F(NewInstallation, NumberAlreadyArchivedIsRefusedBeforeAnythingIsWritten)
