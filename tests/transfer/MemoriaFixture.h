@@ -137,10 +137,11 @@ protected:
         boxes.expect(ui::Answer::OK, msgCausaDanneggiato);
         salva->click();
     }
-    // SALVA with the disk full at half the size of the archive file `nome`, whose copy to Old then
-    // cannot be made: one box names that copy and the cause, and says that the memory was written
-    // and the archive not. The archive file stays as it was.
-    void salvaSuDiscoPieno(QAbstractButton* salva, const QString& nome)
+    // `salva`, the button captioned `pulsante`, with the disk full at half the size of the archive
+    // file `nome`, whose copy to Old then cannot be made: one box names that copy and the cause, and
+    // says that the memory was written and the archive not, and to press `pulsante` again. The
+    // archive file stays as it was.
+    void salvaSuDiscoPieno(QAbstractButton* salva, const QString& pulsante, const QString& nome)
     {
         const QByteArray archivioPrima = DataFolder::read(dati.archivi(nome));
         ui::MsgBoxScript boxes;
@@ -151,7 +152,8 @@ protected:
         }
         boxes.verify();
         const QString detto = boxes.shown().at(0).text;
-        EXPECT_TRUE(detto.contains(FileTroppoGrande()) && detto.contains(msgMemoriaScrittaArchivioNo)) << detto.toStdString();
+        EXPECT_TRUE(detto.contains(FileTroppoGrande()) && detto.endsWith(msgMemoriaScrittaArchivioNo.arg(TogliAmp(pulsante))))
+            << detto.toStdString();
         EXPECT_TRUE(DataFolder::read(dati.archivi(nome)) == archivioPrima);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

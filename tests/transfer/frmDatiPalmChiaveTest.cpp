@@ -122,7 +122,7 @@ TEST_F(MemoryWindowKey, GivingUpAfterASalvaThatCouldNotStoreTheKeysFileDropsTheK
         w->cmdSalva->click();
         boxes.verify();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_TRUE(boxes.shown().at(0).text.contains(msgMemoriaScrittaArchivioNo)) << boxes.shown().at(0).text.toStdString();
+        EXPECT_TRUE(boxes.shown().at(0).text.contains(msgMemoriaScrittaArchivioNo.arg(TogliAmp(capSalva)))) << boxes.shown().at(0).text.toStdString();
     }
     ASSERT_EQ(frmDatiPalm::Aperta(), w);
 
