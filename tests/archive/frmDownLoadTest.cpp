@@ -536,7 +536,7 @@ TEST_F(InstallationEditor, ACommitThatFailsOnACopyThatCannotBeReopenedWritesNoth
     doppioClic(ed, 0, GrigliaCodici::colChC);
     QTest::mouseDClick(ed->txtTastiRx, Qt::LeftButton);
     const QByteArray archivioPrima = DataFolder::read(archivioDi(7));
-    salvaSuCopiaGuasta(ed->cmdSaveToDb);
+    salvaSuCopiaGuasta(ed->cmdSaveToDb, archivioDi(7));
     ASSERT_EQ(lista->editor(), ed);
     EXPECT_FALSE(ed->isEnabled());
     EXPECT_TRUE(campo(7, "TastiRX").toString().trimmed().isEmpty());

@@ -128,14 +128,20 @@ protected:
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, punto);
     }
     // The working copy is no database any more: the next commit fails on it, and so does its
-    // reopening; both are told as the installation's file, the one the user knows.
-    void salvaSuCopiaGuasta(QAbstractButton* salva)
+    // reopening; both are told as the installation's file `archivio`, the one the user knows. The
+    // window keeps no changes to save again, so the box of the commit says no more than its cause.
+    void salvaSuCopiaGuasta(QAbstractButton* salva, const QString& archivio)
     {
         DataFolder::write(copia(), QByteArray(4096, 'x'));
         ui::MsgBoxScript boxes;
-        boxes.expect(ui::Answer::OK, msgCausaDanneggiato);
-        boxes.expect(ui::Answer::OK, msgCausaDanneggiato);
+        boxes.expect(ui::Answer::OK);
+        boxes.expect(ui::Answer::OK);
         salva->click();
+        boxes.verify();
+        const QString danneggiato = "'" + QDir::toNativeSeparators(archivio) + "': " + msgCausaDanneggiato + ".";
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown().at(0).text.toStdString(), danneggiato.toStdString());
+        EXPECT_EQ(boxes.shown().at(1).text.toStdString(), danneggiato.toStdString());
     }
     // `salva`, the button captioned `pulsante`, with the disk full at half the size of the archive
     // file `nome`, whose copy to Old then cannot be made: one box names that copy and the cause, and
