@@ -260,5 +260,5 @@ void frmDownLoad::cmdSalva_Click()
 {
     stato_.ID = ID;
     stato_.MemType = MemType;
-    scrittura_->SalvaSuPalmare(stato_);
+    scrittura_->SalvaSuPalmare(stato_, capSalvaSuPalmare);
 }

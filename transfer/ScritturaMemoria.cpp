@@ -211,10 +211,10 @@ EsitoScrittura ScritturaMemoria::errore(const std::exception& e, const QString& 
     return EsitoScrittura::Errore;
 }
 
-EsitoScrittura ScritturaMemoria::SalvaPalm(StatoMemoria& stato, ChiaveLavoro& chiave)
+EsitoScrittura ScritturaMemoria::SalvaPalm(StatoMemoria& stato, ChiaveLavoro& chiave, const QString& pulsante)
 {
     TrasferimentoInCorso trasferimento;
-    pulsante_ = &capSalva;
+    pulsante_ = TogliAmp(pulsante);
     try {
         return salvaPalm(stato, chiave);
     } catch (const platform::Error& e) {
@@ -238,20 +238,20 @@ EsitoScrittura ScritturaMemoria::erroreInScrittura(const platform::Error& e)
 // copy) and leave memory and archive different with nothing saying so.
 EsitoScrittura ScritturaMemoria::archivioNonAggiornato(const platform::Error& e)
 {
-    const QString stato = soloInMemoria_ == SoloInMemoria::Lista  ? msgMemoriaScrittaArchivioNo
-                        : soloInMemoria_ == SoloInMemoria::Parte  ? msgMemoriaInParteArchivioNo
-                                                                  : msgMemoriaSoloIntestazione.arg(TogliAmp(*pulsante_));
-    ui::MostraErrore(e, stato, ui::Icon::Exclamation);
+    const QString& stato = soloInMemoria_ == SoloInMemoria::Lista  ? msgMemoriaScrittaArchivioNo
+                         : soloInMemoria_ == SoloInMemoria::Parte  ? msgMemoriaInParteArchivioNo
+                                                                   : msgMemoriaSoloIntestazione;
+    ui::MostraErrore(e, stato.arg(pulsante_), ui::Icon::Exclamation);
     finestra_.setFormEnabled(true);
     if (riapriCopia_)
         riapriCopia_();
     return EsitoScrittura::NonArchiviata;
 }
 
-EsitoScrittura ScritturaMemoria::SalvaSuPalmare(StatoEditor& stato)
+EsitoScrittura ScritturaMemoria::SalvaSuPalmare(StatoEditor& stato, const QString& pulsante)
 {
     TrasferimentoInCorso trasferimento;
-    pulsante_ = &capSalvaSuPalmare;
+    pulsante_ = TogliAmp(pulsante);
     try {
         return salvaSuPalmare(stato);
     } catch (const platform::Error& e) {
@@ -520,7 +520,7 @@ bool ScritturaMemoria::pinArchiviato(int32_t id, const QString& pin)
         rs->update();
         return true;
     } catch (const std::exception& e) {
-        ui::MostraErrore(e, msgNienteSalvato.arg(TogliAmp(capSalvaSuPalmare)), ui::Icon::Exclamation);
+        ui::MostraErrore(e, msgNienteSalvato.arg(pulsante_), ui::Icon::Exclamation);
         return false;
     }
 }
@@ -535,7 +535,7 @@ void ScritturaMemoria::aperturaPin(StatoEditor& stato)
         if (Blocco != 0 || Modo != 1 || !pinArchiviato(stato.ID, stato.PinMemoria))
             return;
         stato.PinArchivio = stato.PinMemoria;
-        SalvaSuPalmare(stato);
+        SalvaSuPalmare(stato, pulsante_);
     });
     objPIN->Load();
     const QRect f = finestra_.windowRect();

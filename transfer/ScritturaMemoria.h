@@ -121,10 +121,12 @@ public:
     ScritturaMemoria(ui::ChildWindow& finestra, GrigliaCodici& griglia, ListaCodici& lista, DomandaBlocco domanda,
                      std::function<void()> riapriCopia = {});
 
-    EsitoScrittura SalvaPalm(StatoMemoria& stato, ChiaveLavoro& chiave);  // frmDatiPalm.cmdSalva_Click
+    // `pulsante` is the caption of the button that runs the write: a box that asks for it to be
+    // pressed again names it.
+    EsitoScrittura SalvaPalm(StatoMemoria& stato, ChiaveLavoro& chiave, const QString& pulsante);  // frmDatiPalm.cmdSalva_Click
     // frmDownLoad.cmdSalva_Click. After AttesaPin the PIN window runs it again with the same state:
     // the editor keeps this object and its state as members while it is open.
-    EsitoScrittura SalvaSuPalmare(StatoEditor& stato);
+    EsitoScrittura SalvaSuPalmare(StatoEditor& stato, const QString& pulsante);
 
     QPointer<frmPIN> objPIN;  // the editor's PIN window while it is open
 
@@ -162,5 +164,5 @@ private:
     // number and the receiver-keys mark alone, a part of the list, or the whole list.
     enum class SoloInMemoria { Niente, Intestazione, Parte, Lista };
     SoloInMemoria soloInMemoria_ = SoloInMemoria::Niente;
-    const QString* pulsante_ = nullptr;  // the caption of the button that runs the write
+    QString pulsante_;  // the name of the button that runs the write, without its access key
 };

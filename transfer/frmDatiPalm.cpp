@@ -218,7 +218,7 @@ void frmDatiPalm::cmdSalva_Click()
     stato.NumLoc = NumLoc;
     stato.NumCod = NumCod;
     stato.Convertito = Convertito;
-    if (ScritturaMemoria(*this, *dbgrdDati, Lista, DomandaConBox).SalvaPalm(stato, Chiave) != EsitoScrittura::NonArchiviata)
+    if (ScritturaMemoria(*this, *dbgrdDati, Lista, DomandaConBox).SalvaPalm(stato, Chiave, capSalva) != EsitoScrittura::NonArchiviata)
         return;
     Convertito = stato.Convertito;  // the memory holds the list now
     NumLoc = stato.NumLoc;

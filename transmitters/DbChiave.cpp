@@ -307,11 +307,11 @@ int32_t AttivaChiave(int32_t id, InfoKey& info, ui::ChildWindow* finestra)
 {
     TrasferimentoInCorso occupato;  // the notice and the key's database let events run
     frmMessVirt::Mostra(finestra);
-    bool registrata = false;
+    std::optional<bool> registrata;  // unknown while the key list has not answered
     bool riuscito;
     try {
         registrata = EsisteDbKey(id);
-        if (registrata) {
+        if (*registrata) {
             InfoChiave(info);
             riuscito = info.Valida() && AllineaDbChiave(id, info, finestra);
         } else {
@@ -320,9 +320,13 @@ int32_t AttivaChiave(int32_t id, InfoKey& info, ui::ChildWindow* finestra)
         }
     } catch (const std::exception& e) {
         // A file of the keys that cannot be read or written: the file and its cause are told, and
-        // the window goes on without the key, as when the key itself cannot be read.
+        // the window goes on without the key, as when the key itself cannot be read. Whether the
+        // key is registered is said only when the key list told it.
         frmMessVirt::Chiudi();
-        ui::MostraErrore(e, registrata ? msgCodiciChiaveNonDisponibili : msgChiaveNonRegistrata, ui::Icon::Critical);
+        const QString& esito = !registrata ? msgCodiciChiaveNonDisponibiliQui
+                             : *registrata ? msgCodiciChiaveNonDisponibili
+                                           : msgChiaveNonRegistrata;
+        ui::MostraErrore(e, esito, ui::Icon::Critical);
         return 0;
     }
     if (riuscito)

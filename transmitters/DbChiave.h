@@ -51,5 +51,6 @@ void CodKeyUsato(int32_t idKey, int32_t codice);
 // The steps a window takes on finding key `id` in the programmer: the notice, then registering or
 // aligning the key. Returns the key ID to work with: `id`, or 0 after one box: msgProblemiChiave
 // when the key could not be read, or the file of the keys that failed with its cause and that the
-// key was not registered (or is registered but its codes are not available). Nothing is thrown.
+// key was not registered (or is registered but its codes are not available, or, when the key list
+// itself could not be read, only that its codes are not available). Nothing is thrown.
 int32_t AttivaChiave(int32_t id, InfoKey& info, ui::ChildWindow* finestra);

@@ -472,7 +472,10 @@ TEST_F(TastiDiAccesso, EveryLetterAWindowSharesWithTheMenuBarPressesItsButtonInE
                 cliccati.clear();
                 alt(lettera.at(0).unicode());
                 EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-                EXPECT_EQ(cliccati, abilitati.size() == 1 ? abilitati : QList<QAbstractButton*>());
+                // As vectors: QList compares lists of pointers with memcmp, even on an empty list's null data.
+                EXPECT_EQ(std::vector(cliccati.begin(), cliccati.end()),
+                          abilitati.size() == 1 ? std::vector(abilitati.begin(), abilitati.end())
+                                                : std::vector<QAbstractButton*>());
                 if (abilitati.size() > 1) {
                     EXPECT_TRUE(abilitati.contains(QApplication::focusWidget()));
                 }

@@ -536,7 +536,7 @@ TEST_F(InstallationEditor, ACommitThatFailsOnACopyThatCannotBeReopenedWritesNoth
     doppioClic(ed, 0, GrigliaCodici::colChC);
     QTest::mouseDClick(ed->txtTastiRx, Qt::LeftButton);
     const QByteArray archivioPrima = DataFolder::read(archivioDi(7));
-    salvaSuCopiaGuasta(ed->cmdSaveToDb);
+    salvaSuCopiaGuasta(ed->cmdSaveToDb, archivioDi(7));
     ASSERT_EQ(lista->editor(), ed);
     EXPECT_FALSE(ed->isEnabled());
     EXPECT_TRUE(campo(7, "TastiRX").toString().trimmed().isEmpty());
@@ -782,7 +782,7 @@ TEST_F(InstallationEditor, AFullDiskAfterTheMemoryWriteKeepsTheEditorAndSalvaAga
     frmDownLoad* ed = modifica(40000);
     doppioClic(ed, 0, GrigliaCodici::colChC);
     scrivi(ed, 1, GrigliaCodici::colCogUte, "Bianchi");
-    salvaSuDiscoPieno(ed->cmdSalva, NomeDatiInstallazione(40000));
+    salvaSuDiscoPieno(ed->cmdSalva, capSalvaSuPalmare, NomeDatiInstallazione(40000));
     ASSERT_EQ(lista->editor(), ed);
     EXPECT_TRUE(ed->isEnabled() && ed->formEnabled());
     EXPECT_EQ(sim.location(1), CreaRecordLoc(1001, true, false, true, false, 1, 2));
@@ -795,6 +795,52 @@ TEST_F(InstallationEditor, AFullDiskAfterTheMemoryWriteKeepsTheEditorAndSalvaAga
     EXPECT_FALSE(lista->editor());
     EXPECT_EQ(codici(archivioDi(40000)), (QStringList{"1001:X X :Rossi", "1002: X  :Bianchi"}));
     EXPECT_FALSE(QFile::exists(copia()));
+}
+
+// SALVA SU Quorix, in French, with the folder Old read-only (a disk remounted read-only): the memory
+// takes the list, the archive nothing, as the previous version cannot be kept. The box names
+// Old/Dati40000.pgm with its cause, says that the memory was written and the archive not, and asks to
+// press again the button that was pressed; the editor stays, and that button, once Old is writable,
+// stores the list.
+TEST_F(InstallationEditor, SalvaSuQuorixWithOldReadOnlyAsksForItsOwnButtonAgain)
+{
+    if (RipetutoInSpazioProprio())
+        return;
+    ScegliLingua(3);
+    memoria({}, 0);
+    archivio(40000, {{1001, true}, {1002, false, true}});
+    frmDownLoad* ed = modifica(40000);
+    doppioClic(ed, 0, GrigliaCodici::colChC);
+    const QByteArray archivioPrima = DataFolder::read(archivioDi(40000));
+    {
+        SolaLetturaMontata blocco(dati.path("Old"));
+        if (!blocco.montata())
+            GTEST_SKIP() << "the system lets no folder be made read-only here";
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK);
+        ed->cmdSalva->click();
+        boxes.verify();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown().at(0).text.toStdString(),
+                  ("'" + QDir::toNativeSeparators(copiaDi("Old", 40000)) + "': "
+                   + platform::TestoCausa(platform::Causa::SolaLettura) + "\r\n\r\n"
+                   + "La mémoire du Quorix a été écrite, mais l'archive n'a pas été mise à jour: les données restent "
+                     "dans cette fenêtre.\r\nEliminer la cause (par exemple libérer de l'espace sur le disque) et "
+                     "appuyer de nouveau sur Sauvegarder sur Quorix.")
+                      .toStdString());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(lista->editor(), ed);
+    EXPECT_TRUE(ed->isEnabled() && ed->formEnabled());
+    EXPECT_EQ(sim.location(1), CreaRecordLoc(1001, true, false, true, false, 1, 2));
+    EXPECT_EQ(DataFolder::read(archivioDi(40000)), archivioPrima);
+
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::Yes, msgMemoriaNonVuota).expect(ui::Answer::OK, msgDatiTrasferiti);
+    ed->cmdSalva->click();
+    boxes.verify();
+    EXPECT_FALSE(lista->editor());
+    EXPECT_EQ(codici(archivioDi(40000)), (QStringList{"1001:X X :Rossi", "1002: X  :Rossi"}));
 }
 
 // The disk is full at the first archive step of SALVA SU Quorix (the receiver-keys mark in the

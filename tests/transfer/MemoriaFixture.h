@@ -128,19 +128,26 @@ protected:
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, punto);
     }
     // The working copy is no database any more: the next commit fails on it, and so does its
-    // reopening; both are told as the installation's file, the one the user knows.
-    void salvaSuCopiaGuasta(QAbstractButton* salva)
+    // reopening; both are told as the installation's file `archivio`, the one the user knows. The
+    // window keeps no changes to save again, so the box of the commit says no more than its cause.
+    void salvaSuCopiaGuasta(QAbstractButton* salva, const QString& archivio)
     {
         DataFolder::write(copia(), QByteArray(4096, 'x'));
         ui::MsgBoxScript boxes;
-        boxes.expect(ui::Answer::OK, msgCausaDanneggiato);
-        boxes.expect(ui::Answer::OK, msgCausaDanneggiato);
+        boxes.expect(ui::Answer::OK);
+        boxes.expect(ui::Answer::OK);
         salva->click();
+        boxes.verify();
+        const QString danneggiato = "'" + QDir::toNativeSeparators(archivio) + "': " + msgCausaDanneggiato + ".";
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown().at(0).text.toStdString(), danneggiato.toStdString());
+        EXPECT_EQ(boxes.shown().at(1).text.toStdString(), danneggiato.toStdString());
     }
-    // SALVA with the disk full at half the size of the archive file `nome`, whose copy to Old then
-    // cannot be made: one box names that copy and the cause, and says that the memory was written
-    // and the archive not. The archive file stays as it was.
-    void salvaSuDiscoPieno(QAbstractButton* salva, const QString& nome)
+    // `salva`, the button captioned `pulsante`, with the disk full at half the size of the archive
+    // file `nome`, whose copy to Old then cannot be made: one box names that copy and the cause, and
+    // says that the memory was written and the archive not, and to press `pulsante` again. The
+    // archive file stays as it was.
+    void salvaSuDiscoPieno(QAbstractButton* salva, const QString& pulsante, const QString& nome)
     {
         const QByteArray archivioPrima = DataFolder::read(dati.archivi(nome));
         ui::MsgBoxScript boxes;
@@ -151,7 +158,8 @@ protected:
         }
         boxes.verify();
         const QString detto = boxes.shown().at(0).text;
-        EXPECT_TRUE(detto.contains(FileTroppoGrande()) && detto.contains(msgMemoriaScrittaArchivioNo)) << detto.toStdString();
+        EXPECT_TRUE(detto.contains(FileTroppoGrande()) && detto.endsWith(msgMemoriaScrittaArchivioNo.arg(TogliAmp(pulsante))))
+            << detto.toStdString();
         EXPECT_TRUE(DataFolder::read(dati.archivi(nome)) == archivioPrima);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

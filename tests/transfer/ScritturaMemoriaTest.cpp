@@ -151,8 +151,9 @@ protected:
     // open on them.
     void salvaSuDiscoPieno(const PassoPieno& passo, const QString& pulsante, const std::function<EsitoScrittura()>& salva)
     {
-        const QString memoria[] = {msgMemoriaSoloIntestazione.arg(TogliAmp(pulsante)), msgMemoriaInParteArchivioNo,
-                                   msgMemoriaScrittaArchivioNo};
+        const QString memoria[] = {msgMemoriaSoloIntestazione.arg(TogliAmp(pulsante)),
+                                   msgMemoriaInParteArchivioNo.arg(TogliAmp(pulsante)),
+                                   msgMemoriaScrittaArchivioNo.arg(TogliAmp(pulsante))};
         const QByteArray archivioPrima = DataFolder::read(archivio());
         const size_t primo = boxes.shown().size();
         boxes.expect(Answer::OK, platform::TestoCausa(platform::Causa::DiscoPieno));
@@ -217,7 +218,7 @@ TEST_F(SalvaTest, MemoryWindowSendsOnlyChangedRowsThenCommitsAndStamps)
     prepara(2, Letta, cambiata());
     boxes.expect(Answer::OK, msgDatiTrasferiti);
     StatoMemoria stato = statoMemoria(2, 5);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Completata);
     EXPECT_EQ(boxes.shown().back().icon, ui::Icon::Information);
     EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "2", "4", "TESTATA", "TESTATA2"}));
     ATTESA_LOC(2, 102, "XXXX", 0, Mem24LC64);
@@ -255,10 +256,10 @@ TEST_F(SalvaTest, AFullDiskAtTheCommitIsReportedAndTheArchiveFileAndTheWorkingCo
     StatoMemoria stato = statoMemoria(2, 5);
     {
         LimiteDimensioneFile limite(rlim_t(archivioPrima.size() / 2));
-        EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::NonArchiviata);
+        EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::NonArchiviata);
     }
     EXPECT_TRUE(boxes.shown().back().text.contains(FileTroppoGrande())) << boxes.shown().back().text.toStdString();
-    EXPECT_TRUE(boxes.shown().back().text.contains(msgMemoriaScrittaArchivioNo));
+    EXPECT_TRUE(boxes.shown().back().text.contains(msgMemoriaScrittaArchivioNo.arg(TogliAmp(capSalva))));
     for (const auto& box : boxes.shown())
         EXPECT_NE(box.text, msgDatiTrasferiti);
     settle();
@@ -290,7 +291,7 @@ TEST_F(SalvaTest, HeaderAndTailFollowTheRowsOfTheList)
         prepara(2, Letta, caso.lavoro);
         boxes.expect(Answer::OK, msgDatiTrasferiti);
         StatoMemoria stato = statoMemoria(2, caso.vecchie);
-        EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+        EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Completata);
         EXPECT_EQ(scritture(), caso.scritte);
         EXPECT_EQ(sim.bytes(0, 4), caso.testata);
         for (int loc = int(caso.lavoro.size()) + 1; loc <= caso.vecchie; ++loc)
@@ -310,14 +311,14 @@ TEST_F(SalvaTest, ACodeWithoutChannelsIsAskedAboutAndNoStopsBeforeAnythingIsSent
     prepara(2, Letta, lavoro);
     boxes.expect(Answer::No, msgLocazioniSenzaCanali);
     StatoMemoria stato = statoMemoria(2, 5);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Fermata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Fermata);
     EXPECT_EQ(boxes.shown().at(0).icon, ui::Icon::Question);
     EXPECT_EQ(finestra->dbgrdDati->currentIndex().row(), 2);
     EXPECT_TRUE(finestra->formEnabled());
     EXPECT_EQ(sim.countRequests(), 0);
 
     boxes.expect(Answer::Yes, msgLocazioniSenzaCanali).expect(Answer::OK, msgDatiTrasferiti);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Completata);
 }
 
 TEST_F(SalvaTest, TheMemoryInTheProgrammerIsCheckedBeforeWriting)
@@ -326,12 +327,12 @@ TEST_F(SalvaTest, TheMemoryInTheProgrammerIsCheckedBeforeWriting)
     prepara(2, Letta, cambiata());
     StatoMemoria stato = statoMemoria(2, 5);
     boxes.expect(Answer::OK, msgNessunaMemoria);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Fermata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Fermata);
     EXPECT_TRUE(finestra->formEnabled());
 
     memoria(sim::Chip::C24LC16, {});  // another memory put in, of the other type
     boxes.expect(Answer::Cancel, msgMemoriaTipoErrato + QStringLiteral("24LC64"));
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Fermata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Fermata);
     EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
     EXPECT_TRUE(finestra->formEnabled());
 
@@ -348,7 +349,7 @@ TEST_F(SalvaTest, TheMemoryInTheProgrammerIsCheckedBeforeWriting)
     boxes.expect(Answer::Retry, msgProblemiCollegamento)
         .expect(Answer::Retry, msgMemoriaTipoErrato + QStringLiteral("24LC64"))
         .expect(Answer::OK, msgDatiTrasferiti);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Completata);
     EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "2", "4", "TESTATA", "TESTATA2"}));
 }
 
@@ -368,7 +369,7 @@ TEST_F(SalvaTest, AnIgnoredLocationLeavesTheWriteIncompleteUntilTheNextSalva)
     boxes.expect(Answer::Ignore, msgErroreScrittura + QStringLiteral("2"))
         .expect(Answer::OK, msgScritturaAnnullata);
     StatoMemoria stato = statoMemoria(2, 5);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::NonCompletata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::NonCompletata);
     const ui::ShownDialog fine = boxes.shown().back();
     EXPECT_EQ(fine.icon, ui::Icon::Exclamation);
     EXPECT_TRUE(fine.text.endsWith(msgErroreScrittura + QStringLiteral("2"))) << fine.text.toStdString();
@@ -387,7 +388,7 @@ TEST_F(SalvaTest, AnIgnoredLocationLeavesTheWriteIncompleteUntilTheNextSalva)
     sim.clearFaults();
     sim.clearLog();
     boxes.expect(Answer::OK, msgDatiTrasferiti);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Completata);
     EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "2", "TESTATA", "TESTATA2"}));
     ATTESA_LOC(2, 102, "XXXX", 0, Mem24LC64);
 }
@@ -399,7 +400,7 @@ TEST_F(SalvaTest, RetryAfterABadReplyCompletesTheWrite)
     sim.addFault(scritturaRovinata(4, 2));
     boxes.expect(Answer::Retry, msgErroreScrittura + QStringLiteral("4")).expect(Answer::OK, msgDatiTrasferiti);
     StatoMemoria stato = statoMemoria(2, 5);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Completata);
     EXPECT_EQ(sim.location(4), QStringLiteral("FFFFFFFFFFFF"));
 }
 
@@ -412,7 +413,7 @@ TEST_F(SalvaTest, AbortStopsAtTheLocationAndNamesOnlyTheLocationRefused)
     sim.addFault(scritturaRovinata(2, -1));
     boxes.expect(Answer::Abort, msgErroreScrittura + QStringLiteral("2")).expect(Answer::OK, msgScritturaAnnullata);
     StatoMemoria stato = statoMemoria(2, 5);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::NonCompletata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::NonCompletata);
     EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "2"}));
     // The header, location 4 and the tail were never sent: stopped, not failed.
     EXPECT_EQ(boxes.shown().back().text, QStringList({msgScritturaAnnullata, msgErroreScrittura + "2"}).join("\r\n"));
@@ -429,7 +430,7 @@ TEST_F(SalvaTest, AnUnconfirmedInstallationNumberIsNotReportedAsTransferred)
     sim.addFault({sim::writeOf(0x0010), sim::FaultKind::WrongEcho, 0, -1});
     boxes.expect(Answer::OK, msgNumInstNonCorrisponde);
     StatoMemoria stato = statoMemoria(2, 5);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::NonCompletata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::NonCompletata);
     EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "2", "4", "TESTATA", "TESTATA2"}));
     EXPECT_EQ(campo(QStringLiteral("TastiRX")).toString(), QStringLiteral("X"));  // the mark did go in
     EXPECT_EQ(LeggiCodici(archivio()), Letta);
@@ -443,12 +444,12 @@ TEST_F(SalvaTest, AfterAConversionANewMemoryIsProbedAndAskedAbout)
     StatoMemoria stato = statoMemoria(2, 9);
     stato.Convertito = true;
     boxes.expect(Answer::No, msgMemoriaNonVuota);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Fermata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Fermata);
     EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
     EXPECT_TRUE(finestra->formEnabled());
 
     boxes.expect(Answer::Yes, msgMemoriaNonVuota).expect(Answer::OK, msgDatiTrasferiti);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Completata);
     EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "1", "2", "TESTATA", "TESTATA2", "3", "4", "5"}));  // the probe's tail
     EXPECT_EQ(campo(QStringLiteral("TipoMem")).toInt(), 2);
 }
@@ -462,7 +463,7 @@ TEST_F(SalvaTest, AfterAConversionABlankMemoryIsWrittenWithoutAQuestion)
     StatoMemoria stato = statoMemoria(2, 5);
     stato.Convertito = true;
     boxes.expect(Answer::OK, msgDatiTrasferiti);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Completata);
     EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "1", "TESTATA", "TESTATA2"}));
 }
 
@@ -516,7 +517,7 @@ TEST_F(SalvaChiaveTest, ChosenVirtualCodesAreReservedOnTheKeyAndItsFileCommitted
 {
     boxes.expect(Answer::OK, msgDatiTrasferiti);
     StatoMemoria stato = statoMemoria(2, 5);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Completata);
     EXPECT_EQ(chiaveSim.key().state(1003), '1');
     EXPECT_EQ(chiaveSim.key().state(1004), '1');
     EXPECT_EQ(stati(PercorsoDbKey(7)), (QMap<int, QString>{{1003, "1"}, {1004, "1"}}));
@@ -530,7 +531,7 @@ TEST_F(SalvaChiaveTest, ACodeTheKeyWillNotReserveIsWrittenEmpty)
     chiaveSim.refuseReservations(1004, 100);
     boxes.expect(Answer::Cancel, msgCodiceNonPrenotato1 + QStringLiteral("1004")).expect(Answer::OK, msgDatiTrasferiti);
     StatoMemoria stato = statoMemoria(2, 5);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Completata);
     EXPECT_EQ(sim.location(3), QStringLiteral("FFFFFFFFFFFF"));
     EXPECT_EQ(LeggiCodici(archivio()).at(2), (Riga{3, CodiceVuoto, "    ", "*SCALA B", "*", "*", 0, false}));
     EXPECT_EQ(stati(PercorsoDbKey(7)), (QMap<int, QString>{{1003, "1"}}));
@@ -542,11 +543,11 @@ TEST_F(SalvaChiaveTest, ACodeTheKeyWillNotReserveIsWrittenEmpty)
 TEST_F(SalvaChiaveTest, AFullDiskAfterTheKeysCommitLeavesAKeyCopyForTheNextSalva)
 {
     Gonfia(archivio());
-    boxes.expect(Answer::OK, msgMemoriaScrittaArchivioNo);
+    boxes.expect(Answer::OK, msgMemoriaScrittaArchivioNo.arg(TogliAmp(capSalva)));
     StatoMemoria stato = statoMemoria(2, 5);
     {
         LimiteDimensioneFile limite(rlim_t(QFileInfo(archivio()).size() / 2));
-        EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::NonArchiviata);
+        EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::NonArchiviata);
     }
     EXPECT_EQ(stati(PercorsoDbKey(7)), (QMap<int, QString>{{1003, "1"}, {1004, "1"}}));
     chiave.ApriCopia(false);
@@ -555,7 +556,7 @@ TEST_F(SalvaChiaveTest, AFullDiskAfterTheKeysCommitLeavesAKeyCopyForTheNextSalva
     sim.clearLog();
 
     boxes.expect(Answer::OK, msgDatiTrasferiti);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Completata);
     EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "TESTATA", "TESTATA2"}));
     EXPECT_EQ(stati(PercorsoDbKey(7)), (QMap<int, QString>{{1003, "1"}, {1004, "1"}}));
     EXPECT_EQ(LeggiCodici(archivio()).at(1).virt, QStringLiteral("X"));
@@ -587,9 +588,9 @@ TEST_P(SalvaChiaveDiscoPienoTest, AFullDiskKeepsTheWindowAndSalvaAgainCompletesM
 {
     riapreLeCopie();
     StatoMemoria stato = statoMemoria(2, 5);
-    salvaSuDiscoPieno(GetParam(), capSalva, [&] { return scrittura->SalvaPalm(stato, chiave); });
+    salvaSuDiscoPieno(GetParam(), capSalva, [&] { return scrittura->SalvaPalm(stato, chiave, capSalva); });
     boxes.expect(Answer::OK, msgDatiTrasferiti);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Completata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Completata);
     ATTESA_LOC(2, 1003, "X   ", 0, Mem24LC64);
     ATTESA_LOC(3, 1004, " X  ", 0, Mem24LC64);
     EXPECT_EQ(sim.bytes(0x0A, 6), MarcaTastiRxDisabilitati);
@@ -608,7 +609,7 @@ TEST_F(SalvaChiaveTest, AKeyPulledOutBeforeSalvaStopsEverything)
     chiaveSim.unplug();
     boxes.expect(Answer::Retry, msgChiaveNonValida).expect(Answer::Cancel, msgChiaveNonValida);
     StatoMemoria stato = statoMemoria(2, 5);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Fermata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Fermata);
     EXPECT_EQ(sim.countRequests(sim::command(1)), 2);  // Retry tests the memory type again
     EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
     EXPECT_EQ(stati(dati.archivi(QStringLiteral("Virtuali/Key.$$$"))), (QMap<int, QString>{{1003, "L"}, {1004, "L"}}));
@@ -643,7 +644,7 @@ TEST_F(EditorTest, WritesTheHeaderThenEveryRowIntoAnEmptyMemory)
     prepara(2, Letta, cambiata());
     boxes.expect(Answer::OK, msgDatiTrasferiti);
     StatoEditor stato = statoEditor();
-    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::Completata);
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato, capSalvaSuPalmare), EsitoScrittura::Completata);
     EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "TESTATA", "TESTATA2", "1", "2", "3", "4", "5"}));
     ATTESA_LOC(3, 103, "  X ", 0, Mem24LC64);
     EXPECT_EQ(sim.bytes(0x0A, 6), MarcaTastiRxAbilitati);
@@ -676,11 +677,11 @@ TEST_P(EditorDiscoPienoTest, AFullDiskKeepsTheEditorAndSalvaAgainCompletesMemory
     riapreLeCopie();
     StatoEditor stato = statoEditor();
     stato.TastiRx = QStringLiteral("X");
-    salvaSuDiscoPieno(GetParam(), capSalvaSuPalmare, [&] { return scrittura->SalvaSuPalmare(stato); });
+    salvaSuDiscoPieno(GetParam(), capSalvaSuPalmare, [&] { return scrittura->SalvaSuPalmare(stato, capSalvaSuPalmare); });
     if (GetParam().esito == PassoPieno::Intera)
         boxes.expect(Answer::Yes, msgMemoriaNonVuota);  // the memory holds the list now
     boxes.expect(Answer::OK, msgDatiTrasferiti);
-    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::Completata);
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato, capSalvaSuPalmare), EsitoScrittura::Completata);
     ATTESA_LOC(3, 103, "  X ", 0, Mem24LC64);
     EXPECT_EQ(sim.location(4), QStringLiteral("FFFFFFFFFFFF"));
     EXPECT_EQ(sim.bytes(0x0A, 6), MarcaTastiRxDisabilitati);
@@ -695,14 +696,14 @@ TEST_F(EditorTest, AMemoryHoldingCodesIsAskedAboutAndTheClosedPortRefused)
     prepara(2, Letta, cambiata());
     StatoEditor stato = statoEditor();
     boxes.expect(Answer::No, msgMemoriaNonVuota);
-    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::Fermata);
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato, capSalvaSuPalmare), EsitoScrittura::Fermata);
     EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
     EXPECT_TRUE(finestra->formEnabled());
 
     QSerialPort altroProgramma;
     PortaPresaDaAltri(altroProgramma, sim.portPath());
     boxes.expect(Answer::OK, msgNessunaPortaCom);
-    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::Fermata);
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato, capSalvaSuPalmare), EsitoScrittura::Fermata);
     EXPECT_EQ(boxes.shown().back().icon, ui::Icon::Critical);
 }
 
@@ -712,7 +713,7 @@ TEST_F(EditorTest, AnotherPinOpensThePinWindowAndACorrectPinRunsTheWriteAgain)
     sim.setPin(PinMemoria);
     prepara(2, Letta, cambiata());
     StatoEditor stato = statoEditor();
-    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::AttesaPin);
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato, capSalvaSuPalmare), EsitoScrittura::AttesaPin);
     QPointer<frmPIN> pin = scrittura->objPIN;
     ASSERT_TRUE(pin && pin->isVisible());
     EXPECT_EQ(pin->PINPalm, PinMemoria);
@@ -735,7 +736,7 @@ TEST_F(EditorTest, ThePinWindowCancelledLeavesMemoryAndArchiveAlone)
     sim.setPin(PinMemoria);
     prepara(2, Letta, cambiata());
     StatoEditor stato = statoEditor();
-    scrittura->SalvaSuPalmare(stato);
+    scrittura->SalvaSuPalmare(stato, capSalvaSuPalmare);
     scrittura->objPIN->cmdAnnulla->click();
     EXPECT_TRUE(finestra->formEnabled());
     EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
@@ -764,7 +765,7 @@ TEST_F(EditorTest, TheArchivedPinFollowsTheMemory)
         prepara(2, Letta, cambiata());
         StatoEditor stato = statoEditor(caso.pinArchivio);
         boxes.expect(Answer::No, msgMemoriaNonVuota);  // the PIN is stored even when the write stops here
-        EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::Fermata);
+        EXPECT_EQ(scrittura->SalvaSuPalmare(stato, capSalvaSuPalmare), EsitoScrittura::Fermata);
         EXPECT_EQ(campo(QStringLiteral("PIN")).toString(), caso.dopo);
         delete finestra.data();
     }
@@ -778,7 +779,7 @@ TEST_F(EditorTest, AnUnreadablePinIsAskedAgainNotTakenForNoPin)
     prepara(2, Letta, cambiata());
     StatoEditor stato = statoEditor(PinMemoria);
     boxes.expect(Answer::Ignore, msgErroreLettura).expect(Answer::Cancel, msgProblemiCollegamento);
-    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::Fermata);
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato, capSalvaSuPalmare), EsitoScrittura::Fermata);
     EXPECT_EQ(campo(QStringLiteral("PIN")).toString(), PinMemoria);
     EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
 }
@@ -790,7 +791,7 @@ TEST_F(EditorTest, AnAbortAtTheHeaderIsClearedAndTheRowsStillGo)
     prepara(2, Letta, cambiata());
     StatoEditor stato = statoEditor();
     boxes.expect(Answer::Retry, msgErroreScrittura.left(20)).expect(Answer::OK, msgDatiTrasferiti);
-    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::Completata);
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato, capSalvaSuPalmare), EsitoScrittura::Completata);
     sim.clearLog();
 
     // Given up at the header: the rows are still written, but the write is not complete.
@@ -799,7 +800,7 @@ TEST_F(EditorTest, AnAbortAtTheHeaderIsClearedAndTheRowsStillGo)
     sim.addFault({sim::writeOf(0x0000), sim::FaultKind::WrongEcho, 0, -1});
     prepara(2, Letta, cambiata());
     boxes.expect(Answer::Abort).expect(Answer::OK, msgScritturaAnnullata);
-    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::NonCompletata);
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato, capSalvaSuPalmare), EsitoScrittura::NonCompletata);
     EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI", "TESTATA", "TESTATA2", "1", "2", "3", "4", "5"}));
     EXPECT_TRUE(boxes.shown().back().text.endsWith(msgErroreScrittura + IndTestata));
     EXPECT_TRUE(QFileInfo::exists(fileLavoro()));
@@ -814,7 +815,7 @@ TEST_F(SalvaTest, AnotherMemoryOfTheSameTypeIsNotWrittenInto)
     prepara(2, Letta, cambiata());
     StatoMemoria stato = statoMemoria(2, 5);
     boxes.expect(Answer::Cancel, msgNumInstNonCorrisponde);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::Fermata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::Fermata);
     EXPECT_EQ(boxes.shown().back().icon, ui::Icon::Critical);
     EXPECT_EQ(sim.countRequests(sim::command(3)), 0);
     EXPECT_TRUE(finestra->formEnabled());
@@ -829,7 +830,7 @@ TEST_F(SalvaTest, StoppedFromTheProgressWindowNothingAfterIsWrittenOrCommitted)
     QTimer::singleShot(0, [] { frmProgress::Istanza()->cmdAnnulla->click(); });
     boxes.expect(Answer::Yes, msgInterrompereOperazione).expect(Answer::OK, msgScritturaAnnullata);
     StatoMemoria stato = statoMemoria(2, 5);
-    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave), EsitoScrittura::NonCompletata);
+    EXPECT_EQ(scrittura->SalvaPalm(stato, chiave, capSalva), EsitoScrittura::NonCompletata);
     EXPECT_EQ(scritture(), (QStringList{"ID", "TASTI"}));
     EXPECT_EQ(boxes.shown().back().text, msgScritturaAnnullata);  // a stop, and no write failed
     EXPECT_EQ(LeggiCodici(*finestra->Lista.DbLavoro), cambiata());
@@ -851,7 +852,7 @@ TEST_F(EditorTest, StoppedFromTheProgressWindowTheWriteIsReportedAsStoppedAndNot
     annulla.start(0);
     boxes.expect(Answer::Yes, msgInterrompereOperazione).expect(Answer::OK, msgScritturaAnnullata);
     StatoEditor stato = statoEditor();
-    EXPECT_EQ(scrittura->SalvaSuPalmare(stato), EsitoScrittura::NonCompletata);
+    EXPECT_EQ(scrittura->SalvaSuPalmare(stato, capSalvaSuPalmare), EsitoScrittura::NonCompletata);
     EXPECT_EQ(boxes.shown().back().text, msgScritturaAnnullata);
     EXPECT_TRUE(QFileInfo::exists(fileLavoro()));
     EXPECT_EQ(LeggiCodici(archivio()), Letta);

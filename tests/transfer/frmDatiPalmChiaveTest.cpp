@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -29,6 +30,7 @@ struct CausaChiave {
     const char* file;  // the file the box names, in the folder of the keys; %1 is the key's ID
     platform::Causa causa;
     bool registrata;  // the key was registered before the reading
+    const QString& esito;  // what the box says of the key, after the file and its cause
     std::function<std::shared_ptr<void>(const QString& file)> prepara;
 };
 
@@ -39,16 +41,26 @@ std::shared_ptr<void> VirtualiInSolaLettura(const QString& file)
     return cartella->rifiuta() ? cartella : nullptr;
 }
 
-// Another program holds `file` past the program's wait, which is short for the databases opened meanwhile.
-std::shared_ptr<void> Tenuto(const QString& file, FileTenuto::Presa presa)
+// Another program holds `file` past the program's wait, which is short for the databases opened
+// meanwhile and for those `apri` opens before the hold.
+std::shared_ptr<void> Tenuto(const QString& file, FileTenuto::Presa presa, const std::function<void()>& apri = {})
 {
     struct Presa {
         AttesaBreve attesa{200};
-        FileTenuto tenuto;
-        Presa(const QString& file, FileTenuto::Presa presa) : tenuto(file, {}, presa) {}
+        std::optional<FileTenuto> tenuto;
     };
-    auto tenuto = std::make_shared<Presa>(file, presa);
-    return tenuto->tenuto.tiene() ? tenuto : nullptr;
+    auto tenuto = std::make_shared<Presa>();
+    if (apri)
+        apri();
+    tenuto->tenuto.emplace(file, QString(), presa);
+    return tenuto->tenuto->tiene() ? tenuto : nullptr;
+}
+
+// The key list held by another program, the program's own opened again with the short wait.
+std::shared_ptr<void> ListaTenuta(const QString& file, FileTenuto::Presa presa)
+{
+    ChiudiListaVirtuali();
+    return Tenuto(file, presa, ApriListaVirtuali);
 }
 
 }  // namespace
@@ -111,7 +123,7 @@ TEST_F(MemoryWindowKey, GivingUpAfterASalvaThatCouldNotStoreTheKeysFileDropsTheK
         w->cmdSalva->click();
         boxes.verify();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_TRUE(boxes.shown().at(0).text.contains(msgMemoriaScrittaArchivioNo)) << boxes.shown().at(0).text.toStdString();
+        EXPECT_TRUE(boxes.shown().at(0).text.contains(msgMemoriaScrittaArchivioNo.arg(TogliAmp(capSalva)))) << boxes.shown().at(0).text.toStdString();
     }
     ASSERT_EQ(frmDatiPalm::Aperta(), w);
 
@@ -130,20 +142,19 @@ TEST_F(MemoryWindowKey, AKeyThatCannotBeRegisteredLeavesTheReadingToSalva)
 {
     const QList<Loc> tre{{1001, true, false, false, false, 9}, {1002, false, true}, {1003, false, false, true}};
     const CausaChiave casi[] = {
-        {"a folder of keys that refuses writing", "Key%1.pgm", platform::Causa::Permesso, false, VirtualiInSolaLettura},
-        {"a folder standing at the key's file", "Key%1.pgm", platform::Causa::Cartella, false,
-         [](const QString& file) -> std::shared_ptr<void> { return QDir().mkpath(file) ? std::make_shared<int>() : nullptr; }},
-        {"the key list held by another program", "LstVirt.pgm", platform::Causa::InUso, false,
-         [](const QString& file) {
-             ChiudiListaVirtuali();  // opened again with the short wait
-             auto tenuto = Tenuto(file, FileTenuto::Presa::Lettura);
-             ApriListaVirtuali();
-             return tenuto;
-         }},
-        {"a registered key's file held by another program", "Key%1.pgm", platform::Causa::InUso, true,
-         [](const QString& file) { return Tenuto(file, FileTenuto::Presa::Esclusiva); }},
-        {"a registered key in a folder that refuses writing", "Key%1.pgm", platform::Causa::Permesso, true,
+        {"a folder of keys that refuses writing", "Key%1.pgm", platform::Causa::Permesso, false, msgChiaveNonRegistrata,
          VirtualiInSolaLettura},
+        {"a folder standing at the key's file", "Key%1.pgm", platform::Causa::Cartella, false, msgChiaveNonRegistrata,
+         [](const QString& file) -> std::shared_ptr<void> { return QDir().mkpath(file) ? std::make_shared<int>() : nullptr; }},
+        {"the key list read by another program", "LstVirt.pgm", platform::Causa::InUso, false, msgChiaveNonRegistrata,
+         [](const QString& file) { return ListaTenuta(file, FileTenuto::Presa::Lettura); }},
+        {"a registered key's file held by another program", "Key%1.pgm", platform::Causa::InUso, true,
+         msgCodiciChiaveNonDisponibili, [](const QString& file) { return Tenuto(file, FileTenuto::Presa::Esclusiva); }},
+        {"a registered key in a folder that refuses writing", "Key%1.pgm", platform::Causa::Permesso, true,
+         msgCodiciChiaveNonDisponibili, VirtualiInSolaLettura},
+        // The list cannot tell whether the key is registered: the box says neither.
+        {"a registered key, the key list held by another program", "LstVirt.pgm", platform::Causa::InUso, true,
+         msgCodiciChiaveNonDisponibiliQui, [](const QString& file) { return ListaTenuta(file, FileTenuto::Presa::Esclusiva); }},
     };
     int32_t numero = 40;
     for (const CausaChiave& caso : casi) {
@@ -164,7 +175,7 @@ TEST_F(MemoryWindowKey, AKeyThatCannotBeRegisteredLeavesTheReadingToSalva)
                 continue;
             ui::MsgBoxScript boxes;
             boxes.expect(ui::Answer::OK, msgInstNonCatalogata);
-            boxes.expect(ui::Answer::OK, "'" + QDir::toNativeSeparators(file) + "': " + platform::TestoCausa(caso.causa));
+            boxes.expect(ui::Answer::OK);
             apri();
             frmImpData* nuova = aperta<frmImpData>();
             ASSERT_TRUE(nuova);
@@ -174,8 +185,9 @@ TEST_F(MemoryWindowKey, AKeyThatCannotBeRegisteredLeavesTheReadingToSalva)
             ASSERT_EQ(boxes.shown().size(), 2u);
             const ui::ShownDialog& detto = boxes.shown().at(1);
             EXPECT_EQ(detto.icon, ui::Icon::Critical);
-            EXPECT_TRUE(detto.text.endsWith(caso.registrata ? msgCodiciChiaveNonDisponibili : msgChiaveNonRegistrata))
-                << detto.text.toStdString();
+            EXPECT_EQ(detto.text.toStdString(), ("'" + QDir::toNativeSeparators(file) + "': "
+                                                 + platform::TestoCausa(caso.causa) + "\r\n\r\n" + caso.esito)
+                                                    .toStdString());
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         frmDatiPalm* w = frmDatiPalm::Aperta();

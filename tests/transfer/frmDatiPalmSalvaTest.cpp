@@ -165,7 +165,7 @@ TEST_F(MemoryWindowSave, AFullDiskAfterTheWriteKeepsTheWindowAndSalvaAgainStores
     ASSERT_TRUE(editor);
     QTest::keyClick(editor, Qt::Key_Return);
     doppioClicNellaGriglia(w, 1, 4);  // D on for location 2
-    salvaSuDiscoPieno(w->cmdSalva, "Dati7.pgm");
+    salvaSuDiscoPieno(w->cmdSalva, capSalva, "Dati7.pgm");
     apertaCon(w, QStringLiteral("VERDI"));
     EXPECT_EQ(sim.location(2), CreaRecordLoc(1002, false, true, false, true, 0, Mem24LC64));
 
@@ -240,7 +240,7 @@ TEST_F(MemoryWindowSave, AListReadByAnotherProgramDuringTheWriteKeepsTheWindowFo
         boxes.expect(ui::Answer::Retry, msgErroreScrittura + "2").whileOpen([&] {
             lettore = std::make_unique<FileTenuto>(dati.archivi("LstInstall.pgm"), QString(), FileTenuto::Presa::Lettura);
         });
-        boxes.expect(ui::Answer::OK, msgMemoriaScrittaArchivioNo);
+        boxes.expect(ui::Answer::OK, msgMemoriaScrittaArchivioNo.arg(TogliAmp(capSalva)));
         w->cmdSalva->click();
     }
     ASSERT_TRUE(lettore && lettore->tiene()) << (lettore ? lettore->errore().toStdString() : "");

@@ -631,7 +631,7 @@ TEST_F(InstallationView, ACopyThatCannotBeReopenedAfterAFailedCommitIsNeverCommi
     frmVisual* v = visualizza(7);
     scrivi(v, 1, GrigliaCodici::colCogUte, "Bianchi");
     const QByteArray archivioPrima = DataFolder::read(archivioDi(7));
-    salvaSuCopiaGuasta(v->cmdSalva);
+    salvaSuCopiaGuasta(v->cmdSalva, archivioDi(7));
     ASSERT_EQ(lista->vista(), v);
     EXPECT_FALSE(v->isEnabled());
     {
