@@ -162,10 +162,11 @@ bool frmImpData::creaInstallazione()
     }
     const QString archivio = PercorsoArchivi(NomeDatiInstallazione(ID));
     try {
-        // A copy that fails leaves no file there but one of this dialog's (numeroNonLibero), or
-        // the new one when only the sync of its folder failed: either goes with the try.
-        os::copyFile(modello, archivio);
+        // Whatever stands at the name from here on is this dialog's (numeroNonLibero let no other
+        // file through): the old one when the copy failed before its rename, the new one when only
+        // the sync of its folder failed. Either goes with the try, or stays known as ours.
         fileLasciato_ = true;
+        os::copyFile(modello, archivio);
         avanzaContatore();
         aggiungiRiga();
     } catch (...) {

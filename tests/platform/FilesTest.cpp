@@ -115,7 +115,7 @@ TEST(Files, OnlyTheTemporaryFilesOfInterruptedReplacementsAreRemoved)
 TEST(Files, ATemporaryFileThatCannotGoIsNamedAndTheOthersStillGo)
 {
     TempDir dir;
-    for (const QString& name : {"Dati3.pgm.AbCdEf", "Dati4.pgm.GhIjKl", "Setup.ini.qwErty"})
+    for (const char* name : {"Dati3.pgm.AbCdEf", "Dati4.pgm.GhIjKl", "Setup.ini.qwErty"})
         write(dir.file(name), "x");
     const Immutabile tenuto(dir.file("Dati4.pgm.GhIjKl"));
     if (!tenuto.immutabile())
