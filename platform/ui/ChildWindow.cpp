@@ -13,11 +13,14 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcutEvent>
+#include <QTextEdit>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -152,8 +155,39 @@ bool takeShortcut(ChildWindow* form, QWidget* receiver, const QShortcutEvent* ev
     return true;
 }
 
+// A control that takes Enter as a line break of its text.
+bool takesLineBreaks(const QWidget* control)
+{
+    if (const auto* box = qobject_cast<const QPlainTextEdit*>(control))
+        return !box->isReadOnly();
+    const auto* box = qobject_cast<const QTextEdit*>(control);
+    return box && !box->isReadOnly();
+}
+
+// A held key repeats where it types or moves (a letter in a box, an arrow in a grid), never where
+// it presses: its first press has run its command, and the repeats would press what that command
+// brought up (a button of the box it asks with, a menu or a button of the window behind).
+bool repeatThatPresses(const QWidget* receiver, const QKeyEvent* key)
+{
+    if (!key->isAutoRepeat())
+        return false;
+    if (key->modifiers() & Qt::AltModifier)  // an access key, a menu's letter
+        return true;
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return !takesLineBreaks(receiver);
+    default:  // Space, too: a button clicks only at its release, which never repeats
+        return false;
+    }
+}
+
 // Holds back the commands of the windows that take none (see ChildWindow.h): the user's input to
-// their forms is swallowed. It also presses the buttons by their access keys.
+// their forms is swallowed, but for the keys typed while a window opens, kept for it until it has
+// opened. It also presses the buttons by their access keys, and lets no repeat of a held key press
+// a button anywhere, in a box or a menu as well.
 class CommandGate : public QObject {
 public:
     using QObject::QObject;
@@ -176,9 +210,15 @@ protected:
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+        if (key && repeatThatPresses(widget, static_cast<QKeyEvent*>(event))) {
+            event->accept();  // an override taken: no shortcut is tried, and the key comes here again
+            return true;
+        }
+        ChildWindow* form = isUserInput(event->type()) ? formOf(widget) : nullptr;
+        if (form && form->keepForOpened(event))
+            return true;
         if (key && takeAccessKey(widget, event))
             return true;
-        ChildWindow* form = isUserInput(event->type()) ? formOf(widget) : nullptr;
         if (!form)
             return false;
         if (!form->takesInput())
@@ -207,6 +247,11 @@ void SetMdiArea(QMdiArea* area)
     // not the one made first, which may stand behind it.
     if (area)
         area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+}
+
+void GateInput()
+{
+    CommandGate::putFirst();
 }
 
 QMdiArea* MdiArea()
@@ -560,6 +605,19 @@ void ChildWindow::beginOpening()
 void ChildWindow::endOpening()
 {
     opening_ = false;
+    // The keys typed meanwhile reach, in the order typed, the control that has the keys now: this
+    // window's, or that of the dialog its opening brought up.
+    for (const std::unique_ptr<QKeyEvent>& key : std::exchange(keysTypedWhileOpening_, {}))
+        if (QWidget* control = QApplication::focusWidget(); control && !unloaded_)
+            QApplication::sendEvent(control, key.get());
+}
+
+bool ChildWindow::keepForOpened(const QEvent* event)
+{
+    if (!opening_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return false;
+    keysTypedWhileOpening_.emplace_back(static_cast<const QKeyEvent*>(event)->clone());
+    return true;
 }
 
 void ChildWindow::setDefaultButton(QPushButton* button)

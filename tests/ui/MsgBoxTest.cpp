@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -200,6 +201,23 @@ TEST_F(RealDialogs, ClosableBoxClosedByTheProgramGoesWithTheProgramsAnswer)
     whenShown<QMessageBox>([&](QMessageBox*) { domanda.Close(Answer::No); });
     EXPECT_EQ(domanda.Show("Continuare ?", Buttons::YesNo, Icon::Critical), Answer::No);
     EXPECT_FALSE(QApplication::activeModalWidget());
+}
+
+// The repeats of a key held over the command that asks press none of the box's buttons: only the
+// user's own answer, given once the box is seen, is taken.
+TEST_F(RealDialogs, TheRepeatsOfAHeldKeyPressNoButtonOfTheBox)
+{
+    for (const Qt::Key tasto : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(tasto);
+        whenShown<QMessageBox>([tasto](QMessageBox* box) {
+            for (int i = 0; i < 3; ++i)
+                for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease})
+                    qt_handleKeyEvent(box->windowHandle(), tipo, tasto, Qt::NoModifier, {}, true);
+            if (box->isVisible())
+                box->button(QMessageBox::No)->click();
+        });
+        EXPECT_EQ(ui::MsgBox("Continuare ?", Buttons::YesNoCancel), Answer::No);
+    }
 }
 
 TEST_F(RealDialogs, InputBoxGivesTheTypedTextOrEmptyWhenCancelled)
