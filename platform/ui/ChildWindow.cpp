@@ -164,12 +164,21 @@ bool takesLineBreaks(const QWidget* control)
     return box && !box->isReadOnly();
 }
 
+// The last key released: the keyboard's repeat releases a held key and presses it again at one
+// instant, which no hand does. The system does not always mark the first repeat as one.
+std::pair<int, quint64> lastReleased;
+
+bool isRepeat(const QKeyEvent* key)
+{
+    return key->isAutoRepeat() || lastReleased == std::pair<int, quint64>(key->key(), key->timestamp());
+}
+
 // A held key repeats where it types or moves (a letter in a box, an arrow in a grid), never where
 // it presses: its first press has run its command, and the repeats would press what that command
 // brought up (a button of the box it asks with, a menu or a button of the window behind).
 bool repeatThatPresses(const QWidget* receiver, const QKeyEvent* key)
 {
-    if (!key->isAutoRepeat())
+    if (!isRepeat(key))
         return false;
     if (key->modifiers() & Qt::AltModifier)  // an access key, a menu's letter
         return true;
@@ -209,6 +218,10 @@ protected:
         if (!watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::KeyRelease) {
+            const auto* released = static_cast<QKeyEvent*>(event);
+            lastReleased = {released->key(), released->timestamp()};
+        }
         const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
         if (key && repeatThatPresses(widget, static_cast<QKeyEvent*>(event))) {
             event->accept();  // an override taken: no shortcut is tried, and the key comes here again

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -204,15 +205,34 @@ TEST_F(RealDialogs, ClosableBoxClosedByTheProgramGoesWithTheProgramsAnswer)
 }
 
 // The repeats of a key held over the command that asks press none of the box's buttons: only the
-// user's own answer, given once the box is seen, is taken.
+// user's own answer, given once the box is seen, is taken. The system marks the repeats, but for
+// the first at times: that one is told by its press coming at the instant of the key's release.
 TEST_F(RealDialogs, TheRepeatsOfAHeldKeyPressNoButtonOfTheBox)
 {
-    for (const Qt::Key tasto : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-        SCOPED_TRACE(tasto);
-        whenShown<QMessageBox>([tasto](QMessageBox* box) {
+    const auto marcate = [](Qt::Key tasto) {
+        return [tasto](QMessageBox* box) {
             for (int i = 0; i < 3; ++i)
-                for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease})
+                for (const QEvent::Type tipo : {QEvent::KeyRelease, QEvent::KeyPress})
                     qt_handleKeyEvent(box->windowHandle(), tipo, tasto, Qt::NoModifier, {}, true);
+        };
+    };
+    const auto primaNonMarcata = [](QMessageBox* box) {
+        for (const QEvent::Type tipo : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent ripetuta(tipo, Qt::Key_Return, Qt::NoModifier);
+            ripetuta.setTimestamp(1000);
+            QApplication::sendEvent(box->focusWidget(), &ripetuta);
+        }
+    };
+    const std::pair<const char*, std::function<void(QMessageBox*)>> casi[] = {
+        {"Enter", marcate(Qt::Key_Return)},
+        {"Enter of the keypad", marcate(Qt::Key_Enter)},
+        {"Esc", marcate(Qt::Key_Escape)},
+        {"Enter's first repeat, not marked", primaNonMarcata},
+    };
+    for (const auto& [nome, ripetizioni] : casi) {
+        SCOPED_TRACE(nome);
+        whenShown<QMessageBox>([&ripetizioni](QMessageBox* box) {
+            ripetizioni(box);
             if (box->isVisible())
                 box->button(QMessageBox::No)->click();
         });
