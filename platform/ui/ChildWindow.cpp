@@ -164,13 +164,15 @@ bool takesLineBreaks(const QWidget* control)
     return box && !box->isReadOnly();
 }
 
-// The last key released: the keyboard's repeat releases a held key and presses it again at one
-// instant, which no hand does. The system does not always mark the first repeat as one.
-std::pair<int, quint64> lastReleased;
+// The last key of the keyboard released (its scan code and time): the keyboard's repeat releases
+// a held key and presses it again at one instant, which no hand does. The system does not always
+// mark the first repeat as one.
+std::pair<quint32, quint64> lastReleased;
 
 bool isRepeat(const QKeyEvent* key)
 {
-    return key->isAutoRepeat() || lastReleased == std::pair<int, quint64>(key->key(), key->timestamp());
+    return key->isAutoRepeat() ||
+           (key->nativeScanCode() != 0 && lastReleased == std::pair(key->nativeScanCode(), key->timestamp()));
 }
 
 // A held key repeats where it types or moves (a letter in a box, an arrow in a grid), never where
@@ -220,7 +222,7 @@ protected:
         auto* widget = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::KeyRelease) {
             const auto* released = static_cast<QKeyEvent*>(event);
-            lastReleased = {released->key(), released->timestamp()};
+            lastReleased = {released->nativeScanCode(), released->timestamp()};
         }
         const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
         if (key && repeatThatPresses(widget, static_cast<QKeyEvent*>(event))) {

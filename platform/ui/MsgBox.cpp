@@ -4,7 +4,6 @@
 #include "platform/ui/MsgBoxScript.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -91,49 +90,9 @@ Answer showMessageBox(const ShownDialog& d, QPointer<QMessageBox>* open = nullpt
     return answerOf(box.standardButton(box.clickedButton()), d.buttons);
 }
 
-// Swallows every key and click that reaches the program while it lives.
-class InputDropped : public QObject {
-public:
-    InputDropped() { QCoreApplication::instance()->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::ShortcutOverride:
-            event->accept();  // taken: no shortcut is tried, and the key comes here again
-            return true;
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-            return true;
-        default:
-            return false;
-        }
-    }
-};
-
-// A question (a box with more than one button, asked before what cannot be undone) takes its answer
-// only from what the user does while it is on screen: the keys typed ahead of it, still waiting
-// for the event loop, are no answer to it and go unheard, as the clicks a box blocks. A held key's
-// repeats press none of its buttons either (GateInput).
-void beforeTheBoxShows(Buttons buttons)
-{
-    GateInput();
-    if (ButtonsOf(buttons).size() < 2)
-        return;
-    const InputDropped typedAhead;
-    QCoreApplication::processEvents();
-}
-
 ShownDialog messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
-    beforeTheBoxShows(buttons);
+    GateInput();  // a held key's repeats press none of its buttons
     ShownDialog d = dialog(DialogKind::MsgBox, text, titleOr(title));
     d.icon = icon;
     d.buttons = buttons;
@@ -172,13 +131,9 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
 Answer ClosableBox::Show(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
     const BoxOnScreen open;
+    ShownDialog d = messageBox(text, buttons, icon, title);
     open_ = true;
     closedWith_.reset();
-    ShownDialog d = messageBox(text, buttons, icon, title);
-    if (closedWith_) {  // the question stopped mattering before it came up
-        open_ = false;
-        return *closedWith_;
-    }
     scripted_ = &d;
     const bool scripted = MsgBoxScript::answer(d);
     scripted_ = nullptr;

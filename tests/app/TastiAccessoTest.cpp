@@ -556,33 +556,6 @@ TEST_F(TastiDiAccesso, AHeldKeyRunsItsCommandOnceAndItsRepeatsPressNothingItBrin
     }
 }
 
-// A question asked before what cannot be undone takes its answer only from a key typed while it is
-// on screen: SALVA's key typed right behind ANNULLA's, before the question came up, neither answers
-// it nor saves once it is answered. The window stays as the user left it.
-TEST_F(TastiDiAccesso, KeysTypedBeforeAQuestionCameUpAnswerNothing)
-{
-    const std::pair<const char*, std::function<ui::ChildWindow*()>> finestre[] = {
-        {"memory window", [] { return finestraMemoria(); }},
-        {"installation view", [] { return vista(); }},
-    };
-    for (const auto& [nome, apri] : finestre) {
-        SCOPED_TRACE(nome);
-        QPointer<ui::ChildWindow> w = inUso(apri());
-        ASSERT_TRUE(w);
-        scriviCognome(w, "Bianchi");
-        {
-            ui::MsgBoxScript boxes;
-            boxes.expect(Answer::No, msgAnnullaCambiamenti);  // the key the user types once it is seen
-            InCoda::tasto(Qt::Key_A, Qt::AltModifier);  // ANNULLA
-            InCoda::tasto(Qt::Key_S, Qt::AltModifier);  // SALVA
-            ASSERT_TRUE(InCoda::consegnate());
-        }
-        EXPECT_TRUE(w && w->isLoaded());
-        EXPECT_EQ(LeggiCodici(file(7)).at(0).cog, "");
-        chiudiTutte();
-    }
-}
-
 // The keys typed while a window opens, right behind the key that opens it, are handled once it has
 // opened, in the order typed: none is lost.
 TEST_F(TastiDiAccesso, KeysTypedWhileAWindowOpensAreHandledOnceItHasOpened)

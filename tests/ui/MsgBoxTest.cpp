@@ -218,7 +218,7 @@ TEST_F(RealDialogs, TheRepeatsOfAHeldKeyPressNoButtonOfTheBox)
     };
     const auto primaNonMarcata = [](QMessageBox* box) {
         for (const QEvent::Type tipo : {QEvent::KeyRelease, QEvent::KeyPress}) {
-            QKeyEvent ripetuta(tipo, Qt::Key_Return, Qt::NoModifier);
+            QKeyEvent ripetuta(tipo, Qt::Key_Return, Qt::NoModifier, 36, 0xff0d, 0);  // from the keyboard
             ripetuta.setTimestamp(1000);
             QApplication::sendEvent(box->focusWidget(), &ripetuta);
         }
