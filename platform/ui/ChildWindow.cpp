@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -169,6 +170,18 @@ bool takesLineBreaks(const QWidget* control)
 // mark the first repeat as one.
 std::pair<quint32, quint64> lastReleased;
 
+// The time of the last input seen, and how long ago it was seen.
+quint64 lastInputTime = 0;
+QElapsedTimer sinceLastInput;
+
+void noteInputTime(const QEvent* event)
+{
+    if (!event->isInputEvent())
+        return;
+    lastInputTime = static_cast<const QInputEvent*>(event)->timestamp();
+    sinceLastInput.start();
+}
+
 bool isRepeat(const QKeyEvent* key)
 {
     return key->isAutoRepeat() ||
@@ -220,6 +233,8 @@ protected:
         if (!watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
+        if (isUserInput(event->type()))
+            noteInputTime(event);
         if (event->type() == QEvent::KeyRelease) {
             const auto* released = static_cast<QKeyEvent*>(event);
             lastReleased = {released->nativeScanCode(), released->timestamp()};
@@ -267,6 +282,11 @@ void SetMdiArea(QMdiArea* area)
 void GateInput()
 {
     CommandGate::putFirst();
+}
+
+quint64 InputClock()
+{
+    return lastInputTime == 0 ? 0 : lastInputTime + quint64(sinceLastInput.elapsed());
 }
 
 QMdiArea* MdiArea()

@@ -72,6 +72,9 @@ QRect ScreenArea();
 // Puts the gate on the user's input (Commands and Held keys above) in front of the application's
 // other event filters. Every window does, and every box: a box may come up with no window.
 void GateInput();
+// The time now on the clock of the user's input (the timestamps of keys and clicks), as far as the
+// input the gate has seen tells it; 0 before any.
+quint64 InputClock();
 
 class ChildWindow : public QWidget {
     Q_OBJECT

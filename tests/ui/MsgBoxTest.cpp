@@ -1,4 +1,5 @@
 #include "core/BasLingua.h"
+#include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBoxScript.h"
 #include "tests/support/QtPrint.h"
 
@@ -217,9 +218,10 @@ TEST_F(RealDialogs, TheRepeatsOfAHeldKeyPressNoButtonOfTheBox)
         };
     };
     const auto primaNonMarcata = [](QMessageBox* box) {
+        const quint64 quando = ui::InputClock() + 1000;  // once the box is seen
         for (const QEvent::Type tipo : {QEvent::KeyRelease, QEvent::KeyPress}) {
             QKeyEvent ripetuta(tipo, Qt::Key_Return, Qt::NoModifier, 36, 0xff0d, 0);  // from the keyboard
-            ripetuta.setTimestamp(1000);
+            ripetuta.setTimestamp(quando);
             QApplication::sendEvent(box->focusWidget(), &ripetuta);
         }
     };
@@ -238,6 +240,33 @@ TEST_F(RealDialogs, TheRepeatsOfAHeldKeyPressNoButtonOfTheBox)
         });
         EXPECT_EQ(ui::MsgBox("Continuare ?", Buttons::YesNoCancel), Answer::No);
     }
+}
+
+// A question takes its answer only from a key pressed while it is on screen: Enter typed right
+// behind the key that asked, which the event loop hands to the box once it shows, answers nothing;
+// Enter pressed once it is seen answers it.
+TEST_F(RealDialogs, AKeyTypedBeforeAQuestionCameUpAnswersNothing)
+{
+    ui::GateInput();
+    QWidget finestra;
+    const auto invio = [](QWidget* a, quint64 quando) {
+        QKeyEvent tasto(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        tasto.setTimestamp(quando);
+        QApplication::sendEvent(a, &tasto);
+    };
+    const quint64 comando = ui::InputClock() + 1000;  // the key that asks, typed now
+    QKeyEvent chiede(QEvent::KeyRelease, Qt::Key_A, Qt::AltModifier);
+    chiede.setTimestamp(comando);
+    QApplication::sendEvent(&finestra, &chiede);
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        invio(box->focusWidget(), comando);  // typed with the key that asked
+        if (box->isVisible())
+            box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(ui::MsgBox("Continuare ?", Buttons::YesNo), Answer::No);
+
+    whenShown<QMessageBox>([&](QMessageBox* box) { invio(box->focusWidget(), ui::InputClock() + 1000); });
+    EXPECT_EQ(ui::MsgBox("Continuare ?", Buttons::YesNo), Answer::Yes);
 }
 
 TEST_F(RealDialogs, InputBoxGivesTheTypedTextOrEmptyWhenCancelled)
