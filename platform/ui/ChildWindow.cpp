@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -13,11 +14,14 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcutEvent>
+#include <QTextEdit>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -152,8 +156,62 @@ bool takeShortcut(ChildWindow* form, QWidget* receiver, const QShortcutEvent* ev
     return true;
 }
 
+// A control that takes Enter as a line break of its text.
+bool takesLineBreaks(const QWidget* control)
+{
+    if (const auto* box = qobject_cast<const QPlainTextEdit*>(control))
+        return !box->isReadOnly();
+    const auto* box = qobject_cast<const QTextEdit*>(control);
+    return box && !box->isReadOnly();
+}
+
+// The last key of the keyboard released (its scan code and time): the keyboard's repeat releases
+// a held key and presses it again at one instant, which no hand does. The system does not always
+// mark the first repeat as one.
+std::pair<quint32, quint64> lastReleased;
+
+// The time of the last input seen, and how long ago it was seen.
+quint64 lastInputTime = 0;
+QElapsedTimer sinceLastInput;
+
+void noteInputTime(const QEvent* event)
+{
+    if (!event->isInputEvent())
+        return;
+    lastInputTime = static_cast<const QInputEvent*>(event)->timestamp();
+    sinceLastInput.start();
+}
+
+bool isRepeat(const QKeyEvent* key)
+{
+    return key->isAutoRepeat() ||
+           (key->nativeScanCode() != 0 && lastReleased == std::pair(key->nativeScanCode(), key->timestamp()));
+}
+
+// A held key repeats where it types or moves (a letter in a box, an arrow in a grid), never where
+// it presses: its first press has run its command, and the repeats would press what that command
+// brought up (a button of the box it asks with, a menu or a button of the window behind).
+bool repeatThatPresses(const QWidget* receiver, const QKeyEvent* key)
+{
+    if (!isRepeat(key))
+        return false;
+    if (key->modifiers() & Qt::AltModifier)  // an access key, a menu's letter
+        return true;
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return !takesLineBreaks(receiver);
+    default:  // Space, too: a button clicks only at its release, which never repeats
+        return false;
+    }
+}
+
 // Holds back the commands of the windows that take none (see ChildWindow.h): the user's input to
-// their forms is swallowed. It also presses the buttons by their access keys.
+// their forms is swallowed, but for the keys typed while a window opens, kept for it until it has
+// opened. It also presses the buttons by their access keys, and lets no repeat of a held key press
+// a button anywhere, in a box or a menu as well.
 class CommandGate : public QObject {
 public:
     using QObject::QObject;
@@ -175,10 +233,22 @@ protected:
         if (!watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
+        if (isUserInput(event->type()))
+            noteInputTime(event);
+        if (event->type() == QEvent::KeyRelease) {
+            const auto* released = static_cast<QKeyEvent*>(event);
+            lastReleased = {released->nativeScanCode(), released->timestamp()};
+        }
         const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+        if (key && repeatThatPresses(widget, static_cast<QKeyEvent*>(event))) {
+            event->accept();  // an override taken: no shortcut is tried, and the key comes here again
+            return true;
+        }
+        ChildWindow* form = isUserInput(event->type()) ? formOf(widget) : nullptr;
+        if (form && form->keepForOpened(event))
+            return true;
         if (key && takeAccessKey(widget, event))
             return true;
-        ChildWindow* form = isUserInput(event->type()) ? formOf(widget) : nullptr;
         if (!form)
             return false;
         if (!form->takesInput())
@@ -207,6 +277,16 @@ void SetMdiArea(QMdiArea* area)
     // not the one made first, which may stand behind it.
     if (area)
         area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+}
+
+void GateInput()
+{
+    CommandGate::putFirst();
+}
+
+quint64 InputClock()
+{
+    return lastInputTime == 0 ? 0 : lastInputTime + quint64(sinceLastInput.elapsed());
 }
 
 QMdiArea* MdiArea()
@@ -560,6 +640,19 @@ void ChildWindow::beginOpening()
 void ChildWindow::endOpening()
 {
     opening_ = false;
+    // The keys typed meanwhile reach, in the order typed, the control that has the keys now: this
+    // window's, or that of the dialog its opening brought up.
+    for (const std::unique_ptr<QKeyEvent>& key : std::exchange(keysTypedWhileOpening_, {}))
+        if (QWidget* control = QApplication::focusWidget(); control && !unloaded_)
+            QApplication::sendEvent(control, key.get());
+}
+
+bool ChildWindow::keepForOpened(const QEvent* event)
+{
+    if (!opening_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return false;
+    keysTypedWhileOpening_.emplace_back(static_cast<const QKeyEvent*>(event)->clone());
+    return true;
 }
 
 void ChildWindow::setDefaultButton(QPushButton* button)

@@ -22,7 +22,8 @@
 // never loads again.
 //
 // Commands: a window takes none while its opening runs (beginOpening) or once its close has begun
-// (takesInput() is false): the clicks, keys and shortcuts that reach its form are swallowed. A
+// (takesInput() is false): the clicks and shortcuts that reach its form are swallowed; the keys
+// typed while it opens are kept and handled, in order, once it has opened. A
 // shortcut clicks its button at once, so that the keys typed behind it reach the window in front
 // once its command has run (the opener a dialog's OK gives back); typed while a box is open
 // (ui::BoxOpen()) it clicks nothing: no command runs while another one waits for the user's answer.
@@ -32,12 +33,19 @@
 // main window has the same letter; the menu opens only when that window has no such button. A
 // disabled button keeps its letter: the key then does nothing, in that window it never opens a
 // menu. Two buttons of the window with one letter take the focus in turn, as Qt does.
+//
+// Held keys: the repeats of a held key type and move (a letter in a box, an arrow in a grid) but
+// press nothing: no access key or menu letter, no Enter or Esc, in a window, a menu or a box. Only
+// the first press of the key runs its command.
 #include "platform/ui/Twips.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QAbstractButton;
 class QMdiArea;
@@ -60,6 +68,13 @@ QMdiArea* MdiArea();
 // the screen's available area when no MDI area is set.
 QRect HostArea();
 QRect ScreenArea();
+
+// Puts the gate on the user's input (Commands and Held keys above) in front of the application's
+// other event filters. Every window does, and every box: a box may come up with no window.
+void GateInput();
+// The time now on the clock of the user's input (the timestamps of keys and clicks), as far as the
+// input the gate has seen tells it; 0 before any.
+quint64 InputClock();
 
 class ChildWindow : public QWidget {
     Q_OBJECT
@@ -92,6 +107,8 @@ public:
 
     // False while its opening runs and once its close has begun (see the top of this file).
     bool takesInput() const { return !opening_ && !unloaded_; }
+    // While its opening runs, keeps a key typed to it (true), to be handled once it has opened.
+    bool keepForOpened(const QEvent* event);
 
     // A disabled window takes no input, its close box included (an opener while its dialog is open).
     // Enabled again as its dialog goes (before or after the dialog is hidden), it becomes the active
@@ -168,6 +185,7 @@ private:
     bool alreadyAsked_ = false;            // UnloadAllChildren has asked Form_QueryUnload
     std::optional<CloseReason> closing_;   // the reason of a close started by the program
     std::optional<QPoint> pinnedAt_;       // where an unmovable window stays
+    std::vector<std::unique_ptr<QKeyEvent>> keysTypedWhileOpening_;
 };
 
 }  // namespace ui

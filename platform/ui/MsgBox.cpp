@@ -1,11 +1,15 @@
 #include "platform/ui/MsgBox.h"
 
+#include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBoxScript.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <optional>
 
 namespace ui {
 
@@ -73,11 +77,42 @@ ShownDialog dialog(DialogKind kind, const QString& text, const QString& title, c
     return d;
 }
 
+// A question (a box with more than one button, asked before what cannot be undone) takes its answer
+// only from the keys pressed while it is on screen: those typed before it came up, which the event
+// loop hands to it once it shows, answer nothing.
+class KeysTypedBefore : public QObject {
+public:
+    explicit KeysTypedBefore(QMessageBox& box) : box_(box), shownAt_(InputClock())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+        if (!key || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != &box_)
+            return false;
+        const quint64 typedAt = static_cast<QKeyEvent*>(event)->timestamp();
+        if (typedAt == 0 || typedAt > shownAt_)  // no time, or typed once it was shown
+            return false;
+        event->accept();  // an override taken: no shortcut is tried, and the key comes here again
+        return true;
+    }
+
+private:
+    const QMessageBox& box_;
+    const quint64 shownAt_;
+};
+
 // `open` (when given) points at the box while it is on screen.
 Answer showMessageBox(const ShownDialog& d, QPointer<QMessageBox>* open = nullptr)
 {
     QMessageBox box(qtIcon(d.icon), d.title, lineBreaks(d.text), QMessageBox::NoButton,
                     QApplication::activeWindow());
+    std::optional<KeysTypedBefore> question;
+    if (ButtonsOf(d.buttons).size() > 1)
+        question.emplace(box);
     box.setTextFormat(Qt::PlainText);
     const auto answers = ButtonsOf(d.buttons);
     for (Answer answer : answers)
@@ -91,6 +126,7 @@ Answer showMessageBox(const ShownDialog& d, QPointer<QMessageBox>* open = nullpt
 
 ShownDialog messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
+    GateInput();  // a held key's repeats press none of its buttons
     ShownDialog d = dialog(DialogKind::MsgBox, text, titleOr(title));
     d.icon = icon;
     d.buttons = buttons;

@@ -4,6 +4,7 @@
 // the four languages.
 #include "tests/link/LinkFixture.h"
 #include "tests/support/ProgrammaAvviato.h"
+#include "tests/support/TastiInCoda.h"
 #include "tests/transfer/CodiciFixture.h"
 
 #include "archive/frmDatiInst.h"
@@ -485,6 +486,126 @@ TEST_F(TastiDiAccesso, EveryLetterAWindowSharesWithTheMenuBarPressesItsButtonInE
             ASSERT_TRUE(w && w->isLoaded());
             chiudiTutte();
         }
+    }
+}
+
+// A held key (its press, then the keyboard's repeats) runs its command once: the repeats press no
+// button of the box the command asks with, and none of the window or menu it leaves in front.
+TEST_F(TastiDiAccesso, AHeldKeyRunsItsCommandOnceAndItsRepeatsPressNothingItBringsUp)
+{
+    const auto ripetizioniDiAltS = [] {  // Alt+S still held while the box is on screen
+        for (int i = 0; i < 10; ++i) {
+            InCoda::battuta(QEvent::KeyRelease, Qt::Key_S, Qt::AltModifier, {}, true);
+            InCoda::battuta(QEvent::KeyPress, Qt::Key_S, Qt::AltModifier, {}, true);
+        }
+        InCoda::battuta(QEvent::KeyRelease, Qt::Key_S, Qt::AltModifier, {}, false);
+    };
+    QPointer<ui::ChildWindow> w;
+    QByteArray memoria;  // the programmer's, before the key was held
+    struct Caso {
+        const char* nome;
+        std::function<void(ui::MsgBoxScript&)> tieni;  // the window opened and its key held
+        std::function<void()> verifica;
+    };
+    const Caso casi[] = {
+        {"Alt+S held in the view saves it, and opens neither the Strumenti menu nor what it holds",
+         [&](ui::MsgBoxScript&) {
+             w = inUso(vista());
+             scriviCognome(w, "Bianchi");
+             InCoda::tasto(Qt::Key_S, Qt::AltModifier, 10);
+         },
+         [&] {
+             EXPECT_TRUE(!w || !w->isLoaded());
+             EXPECT_EQ(LeggiCodici(file(7)).at(0).cog, "Bianchi");
+             EXPECT_EQ(principale()->Area->subWindowList().size(), 1);  // the installation list alone
+         }},
+        {"Alt+A held in the customer data closes it and leaves the view open",
+         [&](ui::MsgBoxScript&) {
+             w = inUso(vista());
+             alt(Qt::Key_M);  // Modifica Dati Installazione
+             ASSERT_TRUE(QTest::qWaitFor([] { return unica<frmDatiInst>() != nullptr; }));
+             InCoda::tasto(Qt::Key_A, Qt::AltModifier, 10);
+         },
+         [&] {
+             EXPECT_EQ(unica<frmDatiInst>(), nullptr);
+             EXPECT_TRUE(w && w->isLoaded());
+         }},
+        {"Alt+S held in the editor asks once before writing over the memory, and the answer is the user's",
+         [&](ui::MsgBoxScript& boxes) {
+             w = inUso(editor());
+             memoria = sim.image();
+             boxes.expect(Answer::No, msgMemoriaNonVuota).whileOpen(ripetizioniDiAltS);
+             InCoda::battuta(QEvent::KeyPress, Qt::Key_S, Qt::AltModifier, {}, false);
+         },
+         [&] {
+             EXPECT_TRUE(w && w->isLoaded());
+             EXPECT_EQ(sim.image(), memoria);
+         }},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        {
+            ui::MsgBoxScript boxes;
+            caso.tieni(boxes);
+            ASSERT_TRUE(w);
+            ASSERT_TRUE(InCoda::consegnate());
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        }
+        caso.verifica();
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+        chiudiTutte();
+        ScriviCodici(file(7), Codici);
+    }
+}
+
+// The keys typed while a window opens, right behind the key that opens it, are handled once it has
+// opened, in the order typed: none is lost.
+TEST_F(TastiDiAccesso, KeysTypedWhileAWindowOpensAreHandledOnceItHasOpened)
+{
+    const auto riga = [](ui::ChildWindow* w) { return w->findChild<GrigliaCodici*>()->currentIndex().row(); };
+    struct Caso {
+        const char* nome;
+        std::function<void()> battute;
+        std::function<bool(frmLstInstall*)> aperta;  // what is there once the window has opened
+        std::function<void(frmLstInstall*)> verifica;
+    };
+    const Caso casi[] = {
+        {"a name typed after Alt+3 is in the new installation's box",
+         [] {
+             InCoda::tasto(Qt::Key_3, Qt::AltModifier);
+             InCoda::testo("Garage Verdi");
+         },
+         [](frmLstInstall*) { return unica<frmImpData>() && unica<frmImpData>()->isVisible(); },
+         [](frmLstInstall*) { EXPECT_EQ(unica<frmImpData>()->txtNome->text(), "Garage Verdi"); }},
+        // The grid opens with no row of its own: the first Down goes to its first row.
+        {"Down twice after Alt+V goes to the second row of the view's grid",
+         [] {
+             InCoda::tasto(Qt::Key_V, Qt::AltModifier);
+             InCoda::tasto(Qt::Key_Down);
+             InCoda::tasto(Qt::Key_Down);
+         },
+         [](frmLstInstall* lista) { return lista->vista() && lista->vista()->takesInput(); },
+         [&](frmLstInstall* lista) { EXPECT_EQ(riga(lista->vista()), 1); }},
+        {"Down twice after Alt+M goes to the second row of the editor's grid",
+         [] {
+             InCoda::tasto(Qt::Key_M, Qt::AltModifier);
+             InCoda::tasto(Qt::Key_Down);
+             InCoda::tasto(Qt::Key_Down);
+         },
+         [](frmLstInstall* lista) { return lista->editor() && lista->editor()->takesInput(); },
+         [&](frmLstInstall* lista) { EXPECT_EQ(riga(lista->editor()), 1); }},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        ui::MsgBoxScript boxes;  // none
+        auto* lista = static_cast<frmLstInstall*>(inUso(frmLstInstall::Mostra()));
+        lista->dbgrdInstall->setCurrentIndex(lista->dbgrdInstall->model()->index(0, 1));
+        caso.battute();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return caso.aperta(lista); }));
+        ASSERT_TRUE(InCoda::consegnate());
+        caso.verifica(lista);
+        chiudiTutte();
     }
 }
 

@@ -1,13 +1,16 @@
 #include "core/BasLingua.h"
+#include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBoxScript.h"
 #include "tests/support/QtPrint.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -200,6 +203,70 @@ TEST_F(RealDialogs, ClosableBoxClosedByTheProgramGoesWithTheProgramsAnswer)
     whenShown<QMessageBox>([&](QMessageBox*) { domanda.Close(Answer::No); });
     EXPECT_EQ(domanda.Show("Continuare ?", Buttons::YesNo, Icon::Critical), Answer::No);
     EXPECT_FALSE(QApplication::activeModalWidget());
+}
+
+// The repeats of a key held over the command that asks press none of the box's buttons: only the
+// user's own answer, given once the box is seen, is taken. The system marks the repeats, but for
+// the first at times: that one is told by its press coming at the instant of the key's release.
+TEST_F(RealDialogs, TheRepeatsOfAHeldKeyPressNoButtonOfTheBox)
+{
+    const auto marcate = [](Qt::Key tasto) {
+        return [tasto](QMessageBox* box) {
+            for (int i = 0; i < 3; ++i)
+                for (const QEvent::Type tipo : {QEvent::KeyRelease, QEvent::KeyPress})
+                    qt_handleKeyEvent(box->windowHandle(), tipo, tasto, Qt::NoModifier, {}, true);
+        };
+    };
+    const auto primaNonMarcata = [](QMessageBox* box) {
+        const quint64 quando = ui::InputClock() + 1000;  // once the box is seen
+        for (const QEvent::Type tipo : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent ripetuta(tipo, Qt::Key_Return, Qt::NoModifier, 36, 0xff0d, 0);  // from the keyboard
+            ripetuta.setTimestamp(quando);
+            QApplication::sendEvent(box->focusWidget(), &ripetuta);
+        }
+    };
+    const std::pair<const char*, std::function<void(QMessageBox*)>> casi[] = {
+        {"Enter", marcate(Qt::Key_Return)},
+        {"Enter of the keypad", marcate(Qt::Key_Enter)},
+        {"Esc", marcate(Qt::Key_Escape)},
+        {"Enter's first repeat, not marked", primaNonMarcata},
+    };
+    for (const auto& [nome, ripetizioni] : casi) {
+        SCOPED_TRACE(nome);
+        whenShown<QMessageBox>([&ripetizioni](QMessageBox* box) {
+            ripetizioni(box);
+            if (box->isVisible())
+                box->button(QMessageBox::No)->click();
+        });
+        EXPECT_EQ(ui::MsgBox("Continuare ?", Buttons::YesNoCancel), Answer::No);
+    }
+}
+
+// A question takes its answer only from a key pressed while it is on screen: Enter typed right
+// behind the key that asked, which the event loop hands to the box once it shows, answers nothing;
+// Enter pressed once it is seen answers it.
+TEST_F(RealDialogs, AKeyTypedBeforeAQuestionCameUpAnswersNothing)
+{
+    ui::GateInput();
+    QWidget finestra;
+    const auto invio = [](QWidget* a, quint64 quando) {
+        QKeyEvent tasto(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        tasto.setTimestamp(quando);
+        QApplication::sendEvent(a, &tasto);
+    };
+    const quint64 comando = ui::InputClock() + 1000;  // the key that asks, typed now
+    QKeyEvent chiede(QEvent::KeyRelease, Qt::Key_A, Qt::AltModifier);
+    chiede.setTimestamp(comando);
+    QApplication::sendEvent(&finestra, &chiede);
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        invio(box->focusWidget(), comando);  // typed with the key that asked
+        if (box->isVisible())
+            box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(ui::MsgBox("Continuare ?", Buttons::YesNo), Answer::No);
+
+    whenShown<QMessageBox>([&](QMessageBox* box) { invio(box->focusWidget(), ui::InputClock() + 1000); });
+    EXPECT_EQ(ui::MsgBox("Continuare ?", Buttons::YesNo), Answer::Yes);
 }
 
 TEST_F(RealDialogs, InputBoxGivesTheTypedTextOrEmptyWhenCancelled)
