@@ -101,6 +101,21 @@ auto PrimaDelleInstallazioni(Passo passo)
     }
 }
 
+// The report of the installations not updated, written once they have all been visited: its
+// error also says how the carrying went, which has then taken place. A report that took its place
+// before its folder's sync failed is written.
+void ScriviNonAggiornate(const QString& nonAggiornate)
+{
+    try {
+        os::writeFileAtomic(PercorsoNoAgg(), nonAggiornate.toUtf8());
+    } catch (const os::FileReplacedError& e) {
+        qWarning("the report of the installations not updated is in place with an error: %s", qUtf8Printable(e.description()));
+    } catch (const std::exception& e) {
+        const QString esito = nonAggiornate.isEmpty() ? msgInstAggiornate : msgInstNonAggiornate;
+        throw platform::Error(ui::TestoErrore(e) + QStringLiteral("\r\n") + esito);
+    }
+}
+
 }  // namespace
 
 EsitoAggiornamento AggiornaInstallazioni(ui::ChildWindow& finestra)
@@ -135,7 +150,7 @@ EsitoAggiornamento AggiornaInstallazioni(ui::ChildWindow& finestra)
             nonAggiornate += installazioni.at(size_t(i)).riga + QStringLiteral("\r\n");
         avanzamento.Fatte(i + 1);
     }
-    os::writeFileAtomic(PercorsoNoAgg(), nonAggiornate.toUtf8());
+    ScriviNonAggiornate(nonAggiornate);
     sessione.Termina();
     QCoreApplication::processEvents();
     return nonAggiornate.isEmpty() ? EsitoAggiornamento::Aggiornate : EsitoAggiornamento::NonAggiornate;

@@ -462,7 +462,11 @@ TEST_F(ListaManutentori, SalvaWithACopyThatCannotBeWrittenSaysWhatWasSavedAndCar
         frmLstMan* w = apriLista();
         digita(w, 0, GrigliaCodici::colCogUte, QStringLiteral("Bianchi"));
         const bool pienoAncheDopo = caso.salvato() && !caso.solaLettura;  // the carrying meets the full disk too
-        const QString poi = !caso.salvato() ? QString() : pienoAncheDopo ? QStringLiteral("NoAgg.txt") : msgInstAggiornate;
+        // The report of the installations not updated meets the full disk once they were all visited:
+        // its box says how the carrying went.
+        const QString poi = !caso.salvato() ? QString() : pienoAncheDopo
+                                ? "NoAgg.txt': " + platform::TestoCausa(platform::Causa::DiscoPieno) + "\r\n" + msgInstNonAggiornate
+                                : msgInstAggiornate;
         if (!salvaConCopiaRifiutata(w->cmdSalva, caso, QStringLiteral("DatiMan.pgm"), capSalva, poi))
             GTEST_SKIP() << "the system lets no folder be made read-only here";
         if (!caso.salvato()) {
