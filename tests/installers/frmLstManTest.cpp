@@ -44,6 +44,16 @@ protected:
     QString old() const { return dati.path(QStringLiteral("Old/DatiMan.pgm")); }
     QString backup() const { return dati.path(QStringLiteral("Backup/DatiMan.pgm")); }
 
+    // After a SALVA that stored "Bianchi" over an empty row: the window closed, the list with its Old
+    // and Backup copies, and installation 4 carrying it.
+    void salvataECarriata() const
+    {
+        EXPECT_FALSE(frmLstMan::Aperta());
+        EXPECT_EQ(cognomi(archivio()), (QStringList{"Bianchi", ""}));
+        EXPECT_EQ(cognomi(old()), (QStringList{"", ""}));
+        EXPECT_EQ(cognomi(backup()), (QStringList{"Bianchi", ""}));
+        EXPECT_EQ(cognomi(installazione4()), (QStringList{"Bianchi", ""}));
+    }
     static int righeGriglia(frmLstMan* w) { return w->dbgrdDati->model() ? w->dbgrdDati->model()->rowCount() : -1; }
     static void doppioClic(frmLstMan* w, int riga, int colonna)
     {
@@ -516,11 +526,7 @@ TEST_F(ListaManutentori, SalvaWhoseCopyFailsOnceInPlaceSaysThatTheListWasSavedAn
         w->cmdSalva->click();
         os::setDiskObserver({});
         boxes.verify();
-        EXPECT_FALSE(frmLstMan::Aperta());
-        EXPECT_EQ(cognomi(archivio()), (QStringList{"Bianchi", ""}));
-        EXPECT_EQ(cognomi(backup()), (QStringList{"Bianchi", ""}));
-        EXPECT_EQ(cognomi(old()), (QStringList{"", ""}));
-        EXPECT_EQ(cognomi(installazione4()), (QStringList{"Bianchi", ""}));
+        salvataECarriata();
     }
 }
 
@@ -561,11 +567,7 @@ TEST_F(ListaManutentori, SalvaWithTheListHeldSavesNothingAndSalvaAgainStoresAndC
         boxes.expect(ui::Answer::OK, msgInstAggiornate);
         w->cmdSalva->click();
         boxes.verify();
-        EXPECT_FALSE(frmLstMan::Aperta());
-        EXPECT_EQ(cognomi(archivio()), (QStringList{"Bianchi", ""}));
-        EXPECT_EQ(cognomi(old()), (QStringList{"", ""}));
-        EXPECT_EQ(cognomi(backup()), (QStringList{"Bianchi", ""}));
-        EXPECT_EQ(cognomi(installazione4()), (QStringList{"Bianchi", ""}));
+        salvataECarriata();
     }
     ScegliLingua(1);
 }
