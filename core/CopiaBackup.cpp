@@ -40,11 +40,21 @@ void cartellaPrivata(const QString& cartella)
         throw os::FileError(QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(cartella), msgCartellaNonPrivata));
 }
 
-// A journal goes with its database, which the engine copies whole; a working copy is its window's
-// scratch, which the window may drop at any moment and which nobody restores.
+// A journal goes with its database, which the engine copies whole.
 bool daCopiare(const QFileInfo& voce)
 {
-    return !voce.isDir() && !os::isCompanion(voce.filePath()) && voce.suffix() != QLatin1String("$$$");
+    return !voce.isDir() && !os::isCompanion(voce.filePath());
+}
+
+// The program's scratch, which nobody restores: a working copy (*.$$$, which its window may drop at
+// any moment) with whatever a folder standing at its name holds, and the temporary file of a
+// replacement that a stop cut off, with its journal. Such a file is never opened either: the
+// engine would roll its journal back in the data folder, or fail where the folder is read-only.
+bool scratch(const QString& relativo)
+{
+    const QStringList parti = relativo.split(QLatin1Char('/'));
+    return os::isTemporary(relativo)
+        || std::any_of(parti.cbegin(), parti.cend(), [](const QString& parte) { return parte.endsWith(QLatin1String(".$$$")); });
 }
 
 // Copies one file of the data folder; false when the file vanished meanwhile.
@@ -84,18 +94,19 @@ QStringList segniIncompleta(const QString& cartella)
     return segni;
 }
 
-// The files and folders of the data folder, folders before what they hold. The lock file is not
-// data, and is never opened here: on some file systems closing any opening of it lets the
-// program's own lock go.
+// The files and folders of the data folder, folders before what they hold, less the program's
+// scratch. The lock file is not data, and is never opened here: on some file systems closing any
+// opening of it lets the program's own lock go.
 QList<QFileInfo> vociDati(const QString& dati)
 {
-    const QString blocco = dati + QLatin1Char('/') + FileBloccoDati;
+    const QDir origine(dati);
     QList<QFileInfo> voci;
     QDirIterator it(dati, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo voce = it.nextFileInfo();
-        if (voce.filePath() != blocco)
+        const QString relativo = origine.relativeFilePath(voce.filePath());
+        if (relativo != FileBloccoDati && !scratch(relativo))
             voci << voce;
     }
     return voci;
@@ -162,6 +173,11 @@ bool CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzame
     try {
         os::createPrivateFolder(meta);  // an existing folder is the user's choice and keeps its permissions
         os::removeFolder(nuova);        // what a copy killed before its end left
+        try {
+            os::removeUnfinishedReplacements(meta);  // the temporary file of its mark
+        } catch (const os::FileError&) {
+            // a leftover that cannot go is no copy's: the next copy tries again
+        }
         const QDir origine(dati);
         const QList<QFileInfo> voci = vociDati(dati);
         const int totale = int(std::count_if(voci.cbegin(), voci.cend(), daCopiare));

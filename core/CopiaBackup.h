@@ -12,15 +12,17 @@ using CopiaInterrotta = std::function<bool()>;
 // Copies every file and subfolder of the data folder into `destinazione`, replacing files of the
 // same name and leaving other files there. A database open at the time, or with a journal beside
 // it (a change cut off), is copied as one consistent state through the database layer; journals,
-// working copies (*.$$$, which their windows may drop at any moment) and the data folder's lock
-// file are not copied, and a file that vanishes during the copy is passed over. The copy is as
-// private as the data folder: its folders and files are for their owner only.
+// the data folder's lock file and the program's scratch are not copied: working copies (*.$$$,
+// which their windows may drop at any moment) with what a folder at such a name holds, and the
+// temporary files of replacements a stop cut off (os::isTemporary), which are never opened either.
+// A file that vanishes during the copy is passed over. The copy is as private as the data folder:
+// its folders and files are for their owner only.
 //
 // The new copy is made whole in a folder of its own inside `destinazione` and synced to disk;
 // only then do its files take the places of the earlier copy's, and the folder is synced again.
 // Until that is done a file in `destinazione` says that the copy there is incomplete (a copy
 // killed while its files take their places); a copy cut off earlier leaves the earlier copy as it
-// was, and the next copy removes what it left. Returns false, with `destinazione` as it was, when
+// was, and the next copy removes what it left (its temporary files in `destinazione` too). Returns false, with `destinazione` as it was, when
 // `interrotta` stops the copy (asked after each file, before the files take their places).
 // Throws os::FileError, before copying anything, when `destinazione` is the data folder or lies
 // inside it (the copy would copy itself). A copy that fails throws os::FileError saying that the

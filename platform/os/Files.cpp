@@ -101,18 +101,22 @@ qsizetype nameLimit(const QString& path)
     return limit > 0 ? qsizetype(limit) : NAME_MAX;
 }
 
-// <target>.<six letters>: the name removeUnfinishedReplacements knows. A target whose name leaves
-// no room for the letters within the folder's limit lends only its beginning: any name the target
-// may have, the temporary file may have too.
+// What marks a temporary file of the program: the target's name, this word and six letters. No
+// name that a user gives a copy of their own (Dati.pgm.giugno, Setup.ini.backup) looks like it.
+const QString temporaryMark = QStringLiteral(".quorix-tmp.");
+
+// <target>.quorix-tmp.<six letters>: the name isTemporary knows. A target whose name leaves no
+// room for the mark and the letters within the folder's limit lends only its beginning: any name
+// the target may have, the temporary file may have too.
 QString temporaryName(const QString& target)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     const QFileInfo info(target);
     QString base = info.fileName();
-    const qsizetype room = nameLimit(target) - 7;
+    const qsizetype room = nameLimit(target) - temporaryMark.size() - 6;
     while (QFile::encodeName(base).size() > room)
         base.chop(base.back().isLowSurrogate() ? 2 : 1);
-    QString name = target.left(target.size() - info.fileName().size()) + base + QLatin1Char('.');
+    QString name = target.left(target.size() - info.fileName().size()) + base + temporaryMark;
     for (int i = 0; i < 6; ++i)
         name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
     return name;
@@ -388,14 +392,19 @@ void removeFolder(const QString& folder)
         failWithSystemError(folder, error.value());
 }
 
+bool isTemporary(const QString& path)
+{
+    static const QRegularExpression temporary(QStringLiteral("^.+%1[A-Za-z]{6}$").arg(QRegularExpression::escape(temporaryMark)));
+    const QString name = QFileInfo(path).fileName();
+    return temporary.match(isCompanion(name) ? name.left(name.lastIndexOf(QLatin1Char('-'))) : name).hasMatch();
+}
+
 void removeUnfinishedReplacements(const QString& folder)
 {
-    // The temporary name of a replacement: the target's name (a name and its extension) and six letters.
-    static const QRegularExpression temporary(QStringLiteral("^.+\\.([A-Za-z0-9]{1,3}|\\$\\$\\$)\\.[A-Za-z]{6}$"));
     const QDir dir(folder);
     QStringList kept;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        if (!temporary.match(name).hasMatch())
+        if (!isTemporary(name))
             continue;
         try {
             removeIfPresent(dir.filePath(name));

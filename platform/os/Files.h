@@ -85,8 +85,8 @@ private:
 };
 
 // Makes a file whole or not at all when another writer (the database engine) writes it: `make`
-// creates it under the temporary name it is given, beside `path` (a name that
-// removeUnfinishedReplacements knows). The file is then synced and renamed over `path` with its
+// creates it under the temporary name it is given, beside `path` (a name that isTemporary
+// knows). The file is then synced and renamed over `path` with its
 // companions, as copyFile puts a copy in place, and the folder synced. When `make` or the sync fails (a full disk) the
 // temporary file goes, with its companions, and `path` stays as it was. A failure after the rename
 // throws FileReplacedError.
@@ -118,9 +118,13 @@ void checkRemovable(const QString& path);
 // Deletes a folder with everything in it, when it exists.
 void removeFolder(const QString& folder);
 
+// True when the path names a temporary file of a replacement (<name>.quorix-tmp.<six letters>
+// beside <name>) or a companion of one: the program's scratch, never a file of the user's.
+bool isTemporary(const QString& path);
+
 // Deletes the temporary files that replacements interrupted by a stop of the program left in the
-// folder (<name>.XXXXXX beside <name>); nothing else. One that cannot go does not keep the others:
-// those that stayed are named, each with its cause, in one error thrown at the end.
+// folder (isTemporary), with their companions; nothing else. One that cannot go does not keep the
+// others: those that stayed are named, each with its cause, in one error thrown at the end.
 void removeUnfinishedReplacements(const QString& folder);
 
 // Copies a folder with everything in it into the target folder, replacing files of the same name.

@@ -240,23 +240,43 @@ TEST(Avvio, NumberFileLostEverywhereIsMadeFromTheArchive)
     }
 }
 
-// What a killed run leaves: working copies with their journals, and the temporary files of
-// copies it was making (beside an archive file, a backup, an old copy).
-TEST(Avvio, LeftoverWorkingCopiesJournalsAndTemporaryFilesOfAnEarlierRunAreDeleted)
+// What a killed run leaves: working copies with their journals, and the temporary files of copies
+// it was making (beside an archive file, a backup, an old copy, a setting). The start and the exit
+// delete them and nothing else: the user's own copies beside the program's files stay, whatever
+// they are called.
+TEST(Avvio, TheStartAndTheExitDeleteTheLeftoversOfAKilledRunAndKeepTheUsersOwnCopies)
 {
+    const QStringList lasciati{"Archivi/Dati.$$$", "Archivi/Dati.$$$-journal", "Archivi/Virtuali/Key.$$$",
+                               "Archivi/Virtuali/Key.$$$-journal", "Archivi/Dati3.pgm.quorix-tmp.kQzRtw",
+                               "Archivi/Dati3.pgm.quorix-tmp.kQzRtw-journal", "Backup/Dati3.pgm.quorix-tmp.AbcDef",
+                               "Old/Dati3.pgm.quorix-tmp.XyzUvw", "Archivi/Idprog.reg.quorix-tmp.MnoPqr",
+                               "Archivi/Virtuali/Key5.pgm.quorix-tmp.GhiJkl", "Setup.ini.quorix-tmp.StuVwx"};
+    const QStringList tenuti{"Archivi/DatiMan.$$$",        "Archivi/Dati3.pgm",       "Backup/Dati3.pgm",
+                             "Archivi/LstInstall.pgm.backup", "Archivi/Dati0.pgm.luglio", "Backup/Dati.pgm.giugno",
+                             "Setup.ini.backup",           "Archivi/LstInstall.pgm.bak", "Old/Dati3.pgm.AbcDef",
+                             "Archivi/Virtuali/Key5.pgm.vecchia"};
     ProgrammaAvviato programma;
     Main();
-    const QStringList lasciati{"Archivi/Dati.$$$", "Archivi/Dati.$$$-journal", "Archivi/Virtuali/Key.$$$",
-                               "Archivi/Virtuali/Key.$$$-journal", "Archivi/Dati3.pgm.kQzRtw",
-                               "Backup/Dati3.pgm.AbcDef", "Old/Dati3.pgm.XyzUvw", "Archivi/Idprog.reg.MnoPqr"};
-    const QStringList tenuti{"Archivi/DatiMan.$$$", "Archivi/Dati3.pgm", "Backup/Dati3.pgm"};
-    for (const QString& file : lasciati + tenuti)
-        DataFolder::write(PercorsoDati(file), "left by a kill");
-    programma.completaAvvio();
-    for (const QString& file : lasciati)
-        EXPECT_FALSE(QFileInfo::exists(PercorsoDati(file))) << file.toStdString();
+    const auto lascia = [&] {
+        for (const QString& file : lasciati)
+            DataFolder::write(PercorsoDati(file), "left by a kill");
+    };
+    const auto verifica = [&](const char* quando) {
+        SCOPED_TRACE(quando);
+        for (const QString& file : lasciati)
+            EXPECT_FALSE(QFileInfo::exists(PercorsoDati(file))) << file.toStdString();
+        for (const QString& file : tenuti)
+            EXPECT_EQ(DataFolder::read(PercorsoDati(file)), "the user's") << file.toStdString();
+    };
+    lascia();
     for (const QString& file : tenuti)
-        EXPECT_TRUE(QFileInfo::exists(PercorsoDati(file))) << file.toStdString();
+        DataFolder::write(PercorsoDati(file), "the user's");
+    programma.completaAvvio();
+    verifica("after the start");
+    lascia();
+    programma.chiudi();
+    ASSERT_TRUE(programma.terminato());
+    verifica("after the exit");
 }
 
 // Leftovers of a killed run that cannot go at the next start (their folder read-only, a folder of
@@ -264,9 +284,9 @@ TEST(Avvio, LeftoverWorkingCopiesJournalsAndTemporaryFilesOfAnEarlierRunAreDelet
 // a box: the other leftovers go. The exit menu takes none of them for unsaved work.
 TEST(Avvio, LeftoversThatCannotBeDeletedStayWhereTheyAreAndTheProgramStarts)
 {
-    const QStringList lasciati{"Archivi/Dati3.pgm.kQzRtw", "Archivi/Dati3.pgm.kQzRtw-journal",
-                               "Backup/Dati3.pgm.AbcDef", "Backup/Dati3.pgm.AbcDef-journal",
-                               "Old/Dati3.pgm.XyzUvw", "Old/Dati3.pgm.XyzUvw-journal"};
+    const QStringList lasciati{"Archivi/Dati3.pgm.quorix-tmp.kQzRtw", "Archivi/Dati3.pgm.quorix-tmp.kQzRtw-journal",
+                               "Backup/Dati3.pgm.quorix-tmp.AbcDef", "Backup/Dati3.pgm.quorix-tmp.AbcDef-journal",
+                               "Old/Dati3.pgm.quorix-tmp.XyzUvw", "Old/Dati3.pgm.quorix-tmp.XyzUvw-journal"};
     const struct {
         const char* caso;
         QString bloccata;  // the folder that refuses changes ("" = none): its leftovers stay

@@ -9,13 +9,17 @@
 #include "platform/os/Files.h"
 #include "tests/support/DataFolder.h"
 #include "tests/support/DiscoPieno.h"
+#include "tests/support/Immutabile.h"
+#include "tests/support/QtPrint.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QScopeGuard>
 #include <csignal>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -175,6 +179,66 @@ TEST_F(CopiaBackup, WorkingCopiesAreLeftOutAndAFileThatVanishesIsPassedOver)
     EXPECT_EQ(file(destinazione.path()), attesi);
     EXPECT_EQ(DataFolder::read(destinazione.file("Old/Sparisce.txt")), "earlier copy");
     EXPECT_EQ(detti.last(), QStringLiteral("%1/%1").arg(attesi.size()));
+}
+
+// The program's scratch is no data: the temporary database of a copy into Backup that a kill cut
+// off, with its journal; a replacement's temporary file in Old; the files of folders standing at
+// the working copies' names. None is copied, none is opened (the engine would roll the journal back
+// in the data folder), and none stops the copy, with Backup read-only too. The user's own copies
+// beside the program's files are copied. A temporary file a killed copy left in the backup folder
+// goes; the user's file beside it stays.
+TEST_F(CopiaBackup, TheProgramsScratchIsLeftOutNeverOpenedAndStopsNoCopy)
+{
+    const QString temporaneo = dati.path("Backup/Dati7.pgm.quorix-tmp.WmZdLj");
+    os::copyFile(dati.archivi("Dati7.pgm"), temporaneo);
+    {
+        auto db = dao::Database::open(temporaneo);
+        db->execute("PRAGMA cache_size = 1");  // the change reaches the file before its end
+        db->execute("BEGIN");
+        db->execute("UPDATE Codici SET Note = 'cut off'");
+        const QByteArray lasciato = DataFolder::read(temporaneo), giornale = DataFolder::read(dao::journalOf(temporaneo));
+        db->execute("ROLLBACK");
+        db->close();
+        DataFolder::write(temporaneo, lasciato);
+        DataFolder::write(dao::journalOf(temporaneo), giornale);
+    }
+    const QStringList scratch{"Backup/Dati7.pgm.quorix-tmp.WmZdLj", "Backup/Dati7.pgm.quorix-tmp.WmZdLj-journal",
+                              "Old/Setup.ini.quorix-tmp.AbcDef", "Archivi/Dati.$$$/Appunti.txt",
+                              "Archivi/Virtuali/Key.$$$/Sotto/Appunti.txt"};
+    for (const QString& f : scratch.mid(2))
+        DataFolder::write(dati.path(f), "scratch");
+    for (const char* f : {"Backup/Dati.pgm.giugno", "Archivi/LstInstall.pgm.backup", "Archivi/Dati0.pgm.luglio", "Setup.ini.backup"})
+        DataFolder::write(dati.path(f), "the user's");
+    QHash<QString, QByteArray> prima;
+    for (const QString& f : scratch)
+        prima[f] = DataFolder::read(dati.path(f));
+    QStringList attesi = file(dati.path());
+    for (const QString& f : scratch)
+        attesi.removeAll(f);
+    attesi << "Note.txt.giugno";
+    attesi.sort();
+    const QString segnoLasciato = destinazione.file("COPIA DI BACKUP INCOMPLETA.txt.quorix-tmp.XyzUvw");
+    DataFolder::write(segnoLasciato, "COPIA DI BACKUP INCOMPLETA\r\n");
+    DataFolder::write(destinazione.file("Note.txt.giugno"), "the user's");
+
+    for (const bool solaLettura : {false, true}) {
+        SCOPED_TRACE(solaLettura ? "Backup read-only" : "Backup writable");
+        for (const QString& f : scratch)
+            DataFolder::write(dati.path(f), prima[f]);
+        std::optional<Immutabile> blocco;
+        if (solaLettura && !blocco.emplace(dati.path("Backup")).rifiuta())
+            GTEST_SKIP() << "the system lets no folder be made read-only here";
+        try {
+            EXPECT_TRUE(CopiaDiBackup(destinazione.path()));
+        } catch (const os::FileError& e) {
+            ADD_FAILURE() << e.description().toStdString();
+        }
+        EXPECT_EQ(file(destinazione.path()), attesi);
+        EXPECT_FALSE(QFileInfo::exists(destinazione.file("Archivi/Dati.$$$")));
+        EXPECT_FALSE(QFileInfo::exists(destinazione.file("Archivi/Virtuali/Key.$$$")));
+        for (const QString& f : scratch)
+            EXPECT_EQ(DataFolder::read(dati.path(f)), prima[f]) << f.toStdString();
+    }
 }
 
 // A copy killed at any step (before each file operation it makes): the backup folder holds the

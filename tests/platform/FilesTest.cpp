@@ -97,17 +97,44 @@ TEST(Files, AFilePutInPlaceOrDeletedTakesTheOldFilesJournalsWithIt)
     }
 }
 
+// Only the program's own temporary files go, with their journals (one left alone too): a copy the
+// user made beside a file, under whatever name, stays.
 TEST(Files, OnlyTheTemporaryFilesOfInterruptedReplacementsAreRemoved)
 {
     TempDir dir;
-    const QStringList temporary{"Dati12.pgm.AbCdEf", "Setup.ini.qwErty", "Key.$$$.ZZzzYY"};
-    const QStringList kept{"Dati12.pgm", "Dati.$$$", "Idprog.reg", "notes.backup", "Dati12.pgm.123456", "Log.txt"};
-    for (const QString& name : temporary + kept)
+    const QStringList temporary{"Dati12.pgm.quorix-tmp.AbCdEf", "Dati12.pgm.quorix-tmp.AbCdEf-journal",
+                                "Setup.ini.quorix-tmp.qwErty", "Key.$$$.quorix-tmp.ZZzzYY",
+                                "Dati2.pgm.quorix-tmp.WmZdLj-journal", ".hidden.quorix-tmp.abcdef"};
+    const QStringList users{"LstInstall.pgm.backup", "Dati0.pgm.luglio", "Setup.ini.backup", "Dati.pgm.giugno",
+                            "LstInstall.pgm.bak", "Dati12.pgm.AbCdEf", "Idprog.reg.qwErty", "notes.backup",
+                            "Dati12.pgm.quorix-tmp.AbCdEf.txt", "Dati12.pgm.quorix-tmp.abc", "Dati12.pgm.quorix-tmp.123456",
+                            "Dati12.pgm.giugno-journal"};
+    const QStringList program{"Dati12.pgm", "Dati.$$$", "Idprog.reg", "Log.txt"};
+    for (const QString& name : temporary + users + program)
         write(dir.file(name), "x");
     os::removeUnfinishedReplacements(dir.path());
-    QStringList expected = kept;
+    QStringList expected = users + program;
     expected.sort();
-    EXPECT_EQ(entries(dir.path()), expected);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+}
+
+// The temporary file of a replacement has a name that is the program's own, beside its target,
+// under any name the target has (the longest the folder takes too).
+TEST(Files, ATemporaryFileIsNamedAsTheProgramsOwn)
+{
+    TempDir dir;
+    for (const QString& nome : {QStringLiteral("Dati.pgm"), QStringLiteral("Setup.ini"), QString(125, u'è') + ".pgm"}) {
+        SCOPED_TRACE(nome.size());
+        QString temporaneo;
+        os::makeFileAtomic(dir.file(nome), [&](const QString& temporary) {
+            temporaneo = temporary;
+            write(temporary, "made");
+        });
+        EXPECT_EQ(QFileInfo(temporaneo).absolutePath(), QFileInfo(dir.file(nome)).absolutePath());
+        EXPECT_TRUE(os::isTemporary(temporaneo)) << temporaneo.toStdString();
+        EXPECT_TRUE(os::isTemporary(temporaneo + "-journal"));
+        EXPECT_FALSE(os::isTemporary(dir.file(nome)));
+    }
 }
 
 // One temporary file that cannot go (immutable) keeps none of the others: it alone stays, named in
@@ -115,19 +142,19 @@ TEST(Files, OnlyTheTemporaryFilesOfInterruptedReplacementsAreRemoved)
 TEST(Files, ATemporaryFileThatCannotGoIsNamedAndTheOthersStillGo)
 {
     TempDir dir;
-    for (const char* name : {"Dati3.pgm.AbCdEf", "Dati4.pgm.GhIjKl", "Setup.ini.qwErty"})
+    for (const char* name : {"Dati3.pgm.quorix-tmp.AbCdEf", "Dati4.pgm.quorix-tmp.GhIjKl", "Setup.ini.quorix-tmp.qwErty"})
         write(dir.file(name), "x");
-    const Immutabile tenuto(dir.file("Dati4.pgm.GhIjKl"));
+    const Immutabile tenuto(dir.file("Dati4.pgm.quorix-tmp.GhIjKl"));
     if (!tenuto.immutabile())
         GTEST_SKIP() << "the system lets no file be made immutable here";
     try {
         os::removeUnfinishedReplacements(dir.path());
         ADD_FAILURE() << "no error";
     } catch (const os::FileError& e) {
-        EXPECT_TRUE(e.description().startsWith("'" + QDir::toNativeSeparators(dir.file("Dati4.pgm.GhIjKl")) + "': "))
+        EXPECT_TRUE(e.description().startsWith("'" + QDir::toNativeSeparators(dir.file("Dati4.pgm.quorix-tmp.GhIjKl")) + "': "))
             << e.description().toStdString();
     }
-    EXPECT_EQ(entries(dir.path()), QStringList{"Dati4.pgm.GhIjKl"});
+    EXPECT_EQ(entries(dir.path()), QStringList{"Dati4.pgm.quorix-tmp.GhIjKl"});
 }
 
 TEST(Files, AtomicCopyIntoAMissingFolderFailsNamingTheTarget)
