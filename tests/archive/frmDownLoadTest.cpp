@@ -389,6 +389,25 @@ TEST_F(InstallationEditor, SalvaSuDatabaseWithACopyThatCannotBeWrittenSaysWhatWa
     }
 }
 
+// SALVA SU DATABASE when the disk reports an error at the engine's own sync of the folder, once the
+// commit's journal has gone: the commit has ended, so the box says that the data were saved, with
+// the disk's error, never that nothing was; codes and receiver keys are stored, and the editor
+// closes as after any save, with no question of changes to lose.
+TEST_F(InstallationEditor, SalvaSuDatabaseWhoseCommitFailsOnlyAtTheFolderSyncSaysThatTheDataWereSaved)
+{
+    archivio(7, {{1001, true}});
+    frmDownLoad* ed = modifica(7);
+    doppioClic(ed, 0, GrigliaCodici::colChC);
+    QTest::mouseDClick(ed->txtTastiRx, Qt::LeftButton);
+    salvaConSyncDelMotoreFallita(ed->cmdSaveToDb, NomeDatiInstallazione(7));
+    EXPECT_FALSE(lista->editor());
+    EXPECT_TRUE(lista->formEnabled());
+    EXPECT_EQ(codici(archivioDi(7)), QStringList{"1001:X X :Rossi"});
+    EXPECT_EQ(codici(copiaDi("Backup", 7)), QStringList{"1001:X X :Rossi"});
+    EXPECT_EQ(campo(7, "TastiRX").toString(), "X");
+    EXPECT_FALSE(QFile::exists(copia()));
+}
+
 // SALVA while another program (the sqlcipher shell) has a change of the installation's file under
 // way past the wait: the file is named in use, the box says that nothing was saved and to press
 // SALVA SU DATABASE again, the editor stays on its working copy, and the other
