@@ -862,6 +862,35 @@ TEST_F(InstallationEditor, SalvaSuQuorixWithOldReadOnlyAsksForItsOwnButtonAgain)
     EXPECT_EQ(codici(archivioDi(40000)), (QStringList{"1001:X X :Rossi", "1002: X  :Rossi"}));
 }
 
+// SALVA SU Quorix on a memory with a PIN of its own: the PIN window comes up, and once the PIN is
+// accepted the write runs again. A disk that fills up at its archive step asks, as after the first
+// press, to press again the button that was pressed; pressed, it stores the list.
+TEST_F(InstallationEditor, AWriteRunAgainAfterThePinAsksForItsOwnButtonAgain)
+{
+    memoria({}, 0);
+    sim.setPin(CalcolaPin(4321));
+    archivio(40000, {{1001, true}, {1002, false, true}});
+    Gonfia(archivioDi(40000));
+    frmDownLoad* ed = modifica(40000);
+    doppioClic(ed, 0, GrigliaCodici::colChC);
+    ed->cmdSalva->click();
+    auto* finestraPin = aperta<frmPIN>();
+    ASSERT_TRUE(finestraPin);
+    QTest::keyClicks(finestraPin->txtPIN, "4321");
+    salvaSuDiscoPieno(finestraPin->cmdOk, capSalvaSuPalmare, NomeDatiInstallazione(40000));
+    ASSERT_EQ(lista->editor(), ed);
+    EXPECT_TRUE(ed->isEnabled() && ed->formEnabled());
+    EXPECT_EQ(sim.location(1), CreaRecordLoc(1001, true, false, true, false, 1, 2));
+    EXPECT_EQ(campo(40000, "PIN").toString(), CalcolaPin(4321));
+
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::Yes, msgMemoriaNonVuota).expect(ui::Answer::OK, msgDatiTrasferiti);
+    ed->cmdSalva->click();
+    boxes.verify();
+    EXPECT_FALSE(lista->editor());
+    EXPECT_EQ(codici(archivioDi(40000)).first(), "1001:X X :Rossi");
+}
+
 // The disk is full at the first archive step of SALVA SU Quorix (the receiver-keys mark in the
 // installations' list, right after the memory took the number and the mark): the editor stays open
 // on its working copy, says that the memory took only the number and the mark, no code, and the
