@@ -231,14 +231,15 @@ void CopiaLavoro::Salva()
     if (!QFileInfo::exists(lavoro_))  // the edits are lost: nothing may pass for saved
         throw CopiaMancante(lavoro_);
     // Old gets the archive file as it stands once no other program is changing it: the state the
-    // working copy replaces.
-    const auto oldSenzaSync = os::putInPlace([this] { SullaCopia([this] { dao::writeDatabaseInto(lavoro_, archivio_, old_); }); });
+    // working copy replaces. A folder's sync that alone failed (Old's, or the archive file's after
+    // the commit) leaves the copy committed.
+    const auto senzaSync = os::putInPlace([this] { SullaCopia([this] { dao::writeDatabaseInto(lavoro_, archivio_, old_); }); });
     confermata_ = true;
     os::removeIfPresent(lavoro_);
     if (!backup_.isEmpty())
         dao::copyDatabase(archivio_, backup_);
-    if (oldSenzaSync)
-        throw *oldSenzaSync;
+    if (senzaSync)
+        throw *senzaSync;
 }
 
 void CopiaLavoro::Annulla()

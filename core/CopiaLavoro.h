@@ -44,7 +44,8 @@ public:
     // named in use), the archive file and the working copy are as they were and the error is
     // thrown; a working copy that is missing fails before anything is done. An error after the copy was written leaves
     // Confermata() true. A copy to Old or Backup that took its place before the sync of its folder
-    // failed is made, and the save goes on: its os::FileReplacedError is thrown at the end.
+    // failed is made, and the save goes on: its os::FileReplacedError is thrown at the end; so is
+    // the commit's own, when only the sync of the folder failed after the commit had ended.
     void Salva();
     // The working copy has taken the place of the archive file.
     bool Confermata() const { return confermata_; }

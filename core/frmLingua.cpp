@@ -17,9 +17,8 @@ namespace {
 // The language is taken also when Setup.ini cannot store it: it then lasts until the program ends.
 void scriviLingua(int16_t lingua)
 {
-    ui::Protetto([&] {
-        ScriviSetup(QStringLiteral("LINGUA"), QStringLiteral("LINGUA=%1").arg(lingua));
-    });
+    ui::Protetto([&] { ScriviSetup(QStringLiteral("LINGUA"), QStringLiteral("LINGUA=%1").arg(lingua)); },
+                 msgImpostazioniMemorizzateConErrore);
     ScegliLingua(lingua);
     if (FinestraPrincipale* principale = FinestraPrincipale::istanza())
         principale->CaptionMain();

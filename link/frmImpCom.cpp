@@ -131,9 +131,8 @@ void frmImpCom::cmdOk_Click()
         ui::MsgBox(msgSelezionarePortaCom, ui::Buttons::OK, ui::Icon::Exclamation);
         return;
     }
-    if (!ui::Protetto([&] {
-        ScriviSetup(QStringLiteral("COM"), QStringLiteral("COM=%1").arg(porta));
-    }))
+    if (!ui::Protetto([&] { ScriviSetup(QStringLiteral("COM"), QStringLiteral("COM=%1").arg(porta)); },
+                      msgImpostazioniMemorizzateConErrore))
         return;
     Unload();
 }

@@ -117,7 +117,8 @@ void copyDatabase(const QString& from, const QString& to);
 // and it and `replaced` stay as they were; a write that does not fit names its file with the
 // system's reason (os::FileError) and leaves `to` as it was. A copy `replaced` that took its place
 // before the sync of its folder failed is made: the new contents are written, and its
-// os::FileReplacedError is thrown after them.
+// os::FileReplacedError is thrown after them. So is a commit that failed only at the sync of the
+// folder once its journal had gone, seen to have ended with the new contents in `to`.
 void writeDatabaseInto(const QString& from, const QString& to, const QString& replaced = {});
 
 // A database changed in place keeps the pages it is changing in a journal beside it until the change

@@ -212,6 +212,8 @@ public:
 
     void lock() { step(0); }
     void copy() { step(-1); }
+    // The engine's result of the step that failed (SQLITE_OK while none did).
+    int failure() const { return failure_; }
 
 private:
     void step(int pages)
@@ -221,12 +223,16 @@ private:
             return;
         sqlite3_backup_finish(backup_);  // gives the target the error, the system's cause with it
         backup_ = nullptr;
+        failure_ = rc;
         const auto named = [](const QString& path, const QString& cause) {
             return QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), cause);
         };
         const int kind = rc & 0xff;
         if (kind == SQLITE_BUSY || kind == SQLITE_LOCKED)
             throw DaoError(ErrFileInUse, named(held_, platform::CausaMotore(rc, 0, QString::fromUtf8(sqlite3_errstr(rc)))));
+        // The failed sync of the journal's folder leaves the engine no system error of its own to give.
+        if (rc == SQLITE_IOERR_DIR_FSYNC)
+            throw os::FileError(named(written_, platform::CausaMotore(rc, 0, QString::fromUtf8(sqlite3_errstr(rc)))));
         if (rc == SQLITE_FULL || (kind == SQLITE_IOERR && rc != SQLITE_IOERR_READ && rc != SQLITE_IOERR_SHORT_READ))
             throw os::FileError(named(written_, writeFailure(target_, rc)));
         if (kind == SQLITE_READONLY)
@@ -237,6 +243,7 @@ private:
     sqlite3* target_;
     QString written_, held_;
     sqlite3_backup* backup_;
+    int failure_ = SQLITE_OK;
 };
 
 // The bytes of the database file `path` that `db` holds under its exclusive lock, put whole at
@@ -258,6 +265,21 @@ void copyLockedFile(sqlite3* db, const QString& path, const QString& to)
                                                               platform::CausaMotore(rc, sqlite3_system_errno(db),
                                                                                     QString::fromUtf8(sqlite3_errstr(rc)))));
     os::writeFileAtomic(to, bytes);
+}
+
+// A commit that the engine reports failed at the sync of the journal's folder, once the journal was
+// deleted: that deletion is what ends a commit, so the file holds the new contents, though a power
+// cut may yet take the deletion back. Taken as done only when seen so: no journal is left to roll
+// them back, and the file, read again, carries the schema cookie that the copy raised by one.
+bool committedBeforeFolderSync(Database& target, const QString& path, int cookieBefore)
+{
+    if (hasJournal(path))
+        return false;
+    try {
+        return target.scalar(QStringLiteral("PRAGMA schema_version")).toInt() == cookieBefore + 1;
+    } catch (const DaoError&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -294,18 +316,27 @@ void writeDatabaseInto(const QString& from, const QString& to, const QString& re
     sqlite3* handle = target->connection()->handle();
     // One wait in all for what another program holds on `to`, the opening's included.
     waitForHeldFiles(handle, std::max(0, busyTimeout() - int(waited.elapsed())));
-    std::optional<os::FileReplacedError> copiaSenzaSync;
+    // Read before the lock, under which the copy alone may use the handle: another program's change
+    // of the schema in between can only make a commit that ended be told as failed.
+    const int cookie = target->scalar(QStringLiteral("PRAGMA schema_version")).toInt();
+    std::optional<os::FileReplacedError> senzaSync;
     {
         Backup backup(handle, source->connection()->handle(), to, to);
         backup.lock();
         if (!replaced.isEmpty())
-            copiaSenzaSync = os::putInPlace([&] { copyLockedFile(handle, to, replaced); });
-        backup.copy();
+            senzaSync = os::putInPlace([&] { copyLockedFile(handle, to, replaced); });
+        try {
+            backup.copy();
+        } catch (const os::FileError& e) {
+            if (backup.failure() != SQLITE_IOERR_DIR_FSYNC || !committedBeforeFolderSync(*target, to, cookie))
+                throw;
+            senzaSync = os::FileReplacedError(e.description());
+        }
     }
     source->close();
     target->close();
-    if (copiaSenzaSync)
-        throw *copiaSenzaSync;
+    if (senzaSync)
+        throw *senzaSync;
 }
 
 QString journalOf(const QString& path) { return path + QStringLiteral("-journal"); }

@@ -1,6 +1,7 @@
 #include "platform/ui/Protetto.h"
 
 #include "platform/Error.h"
+#include "platform/os/Files.h"
 #include "platform/ui/ChildWindow.h"
 
 #include <QMdiArea>
@@ -58,6 +59,16 @@ bool Protetto(const std::function<void()>& passo, Icon icon)
         MostraErrore(e, icon);
         return false;
     }
+}
+
+bool Protetto(const std::function<void()>& passo, const QString& fatto, Icon icon)
+{
+    return Protetto(
+        [&] {
+            if (const auto inPosto = os::putInPlace(passo))
+                MostraErrore(*inPosto, fatto, icon);
+        },
+        icon);
 }
 
 bool Applicazione::notify(QObject* receiver, QEvent* event)

@@ -14,6 +14,10 @@ namespace ui {
 
 // True when the step ran through; false when it failed and its error has been shown.
 bool Protetto(const std::function<void()>& passo, Icon icon = Icon::None);
+// The same for a step that puts a file in place: one that failed once the file had taken its place
+// (only a sync after it failed) is done, its error shown followed by `fatto`, what the step did,
+// and true is returned.
+bool Protetto(const std::function<void()>& passo, const QString& fatto, Icon icon = Icon::None);
 
 // What the user is told of an error: its description when it is written for the user (a file
 // named with what is wrong with it); for an error the program does not expect (the database

@@ -389,6 +389,25 @@ TEST_F(InstallationEditor, SalvaSuDatabaseWithACopyThatCannotBeWrittenSaysWhatWa
     }
 }
 
+// SALVA SU DATABASE when the disk reports an error at the engine's own sync of the folder, once the
+// commit's journal has gone: the commit has ended, so the box says that the data were saved, with
+// the disk's error, never that nothing was; codes and receiver keys are stored, and the editor
+// closes as after any save, with no question of changes to lose.
+TEST_F(InstallationEditor, SalvaSuDatabaseWhoseCommitFailsOnlyAtTheFolderSyncSaysThatTheDataWereSaved)
+{
+    archivio(7, {{1001, true}});
+    frmDownLoad* ed = modifica(7);
+    doppioClic(ed, 0, GrigliaCodici::colChC);
+    QTest::mouseDClick(ed->txtTastiRx, Qt::LeftButton);
+    salvaConSyncDelMotoreFallita(ed->cmdSaveToDb, NomeDatiInstallazione(7));
+    EXPECT_FALSE(lista->editor());
+    EXPECT_TRUE(lista->formEnabled());
+    EXPECT_EQ(codici(archivioDi(7)), QStringList{"1001:X X :Rossi"});
+    EXPECT_EQ(codici(copiaDi("Backup", 7)), QStringList{"1001:X X :Rossi"});
+    EXPECT_EQ(campo(7, "TastiRX").toString(), "X");
+    EXPECT_FALSE(QFile::exists(copia()));
+}
+
 // SALVA while another program (the sqlcipher shell) has a change of the installation's file under
 // way past the wait: the file is named in use, the box says that nothing was saved and to press
 // SALVA SU DATABASE again, the editor stays on its working copy, and the other
@@ -841,6 +860,35 @@ TEST_F(InstallationEditor, SalvaSuQuorixWithOldReadOnlyAsksForItsOwnButtonAgain)
     boxes.verify();
     EXPECT_FALSE(lista->editor());
     EXPECT_EQ(codici(archivioDi(40000)), (QStringList{"1001:X X :Rossi", "1002: X  :Rossi"}));
+}
+
+// SALVA SU Quorix on a memory with a PIN of its own: the PIN window comes up, and once the PIN is
+// accepted the write runs again. A disk that fills up at its archive step asks, as after the first
+// press, to press again the button that was pressed; pressed, it stores the list.
+TEST_F(InstallationEditor, AWriteRunAgainAfterThePinAsksForItsOwnButtonAgain)
+{
+    memoria({}, 0);
+    sim.setPin(CalcolaPin(4321));
+    archivio(40000, {{1001, true}, {1002, false, true}});
+    Gonfia(archivioDi(40000));
+    frmDownLoad* ed = modifica(40000);
+    doppioClic(ed, 0, GrigliaCodici::colChC);
+    ed->cmdSalva->click();
+    auto* finestraPin = aperta<frmPIN>();
+    ASSERT_TRUE(finestraPin);
+    QTest::keyClicks(finestraPin->txtPIN, "4321");
+    salvaSuDiscoPieno(finestraPin->cmdOk, capSalvaSuPalmare, NomeDatiInstallazione(40000));
+    ASSERT_EQ(lista->editor(), ed);
+    EXPECT_TRUE(ed->isEnabled() && ed->formEnabled());
+    EXPECT_EQ(sim.location(1), CreaRecordLoc(1001, true, false, true, false, 1, 2));
+    EXPECT_EQ(campo(40000, "PIN").toString(), CalcolaPin(4321));
+
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::Yes, msgMemoriaNonVuota).expect(ui::Answer::OK, msgDatiTrasferiti);
+    ed->cmdSalva->click();
+    boxes.verify();
+    EXPECT_FALSE(lista->editor());
+    EXPECT_EQ(codici(archivioDi(40000)).first(), "1001:X X :Rossi");
 }
 
 // The disk is full at the first archive step of SALVA SU Quorix (the receiver-keys mark in the

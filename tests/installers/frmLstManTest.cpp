@@ -530,6 +530,19 @@ TEST_F(ListaManutentori, SalvaWhoseCopyFailsOnceInPlaceSaysThatTheListWasSavedAn
     }
 }
 
+// SALVA when the disk reports an error at the engine's own sync of the folder, once the commit's
+// journal has gone: the commit has ended, so the box says that the list was saved, with the disk's
+// error, and the list is carried into the installations.
+TEST_F(ListaManutentori, SalvaWhoseCommitFailsOnlyAtTheFolderSyncSaysThatTheListWasSavedAndCarriesIt)
+{
+    aggiungiInstallazione(4, QStringLiteral("Quattro"), 2);
+    listaConInstallazione();
+    frmLstMan* w = apriLista();
+    digita(w, 0, GrigliaCodici::colCogUte, QStringLiteral("Bianchi"));
+    salvaConSyncDelMotoreFallita(w->cmdSalva, QStringLiteral("DatiMan.pgm"), msgInstAggiornate);
+    salvataECarriata();
+}
+
 // SALVA, in French, while another program holds DatiMan.pgm past the wait, changing it or reading
 // it: the box names the file in use and says that nothing was saved and to press SAUVEGARDER again;
 // the window keeps what was typed and carries nothing. Once the file is free, SALVA stores the list

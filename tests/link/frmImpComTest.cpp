@@ -4,6 +4,11 @@
 #include "core/BasLingua.h"
 #include "link/Trasferimento.h"
 #include "link/frmImpCom.h"
+#include "platform/Causa.h"
+#include "tests/support/DiscoPieno.h"
+
+#include <QDir>
+#include <cerrno>
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,6 +103,30 @@ TEST_F(frmImpComTest, OkStoresTheChoiceAndReopensTheTransportOnIt)
     EXPECT_TRUE(PortaAperta);
     EXPECT_EQ(Comunicazione->MemoryType(), 2);
     EXPECT_EQ(secondo.countRequests(), 1);
+}
+
+// OK whose Setup.ini takes its place before the sync of its folder fails: the port is stored and in
+// use; the box gives the disk's error and says so, and the window closes as after any OK.
+TEST_F(frmImpComTest, OkWhoseSetupIniFailsOnceInPlaceStoresThePortSaysSoAndCloses)
+{
+    frmImpCom& w = apri();
+    w.Com[2]->click();
+    const QString errore = "'" + QDir::toNativeSeparators(dati.path("Setup.ini")) + "': " + platform::CausaSistema(EIO);
+    {
+        ui::MsgBoxScript script;
+        script.expect(Answer::OK);
+        SyncDopoRinominaGuasta disco("Setup.ini", errore);
+        w.cmdOk->click();
+        EXPECT_TRUE(disco.giunto());
+        script.verify();
+        EXPECT_EQ(script.boxTexts(), QStringList{errore + "\r\n\r\n" + msgImpostazioniMemorizzateConErrore});
+    }
+    EXPECT_EQ(setupCom(), QStringLiteral("3"));
+    EXPECT_FALSE(frmImpCom::Aperta());
+    ASSERT_TRUE(QTest::qWaitFor([] { return Comunicazione->Caricato() && !Comunicazione->tmrAvvio.isEnabled(); }));
+    EXPECT_TRUE(PortaAperta);
+    EXPECT_EQ(Comunicazione->MemoryType(), 2);
+    EXPECT_EQ(secondo.countRequests(), 1);  // the transport on the port stored
 }
 
 TEST_F(frmImpComTest, OkWithoutChoiceKeepsTheWindowAndTheSetting)

@@ -27,6 +27,7 @@
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -424,3 +425,60 @@ bool DiscoCheSiRiempie::pieno() const { return riempimento->limite.has_value(); 
 DiscoCheSiGuasta::DiscoCheSiGuasta(const QString& percorso, int volta) { osservaCambi(percorso, volta, true); }
 DiscoCheSiGuasta::~DiscoCheSiGuasta() { smettiDiOsservare(); }
 bool DiscoCheSiGuasta::guasto() const { return riempimento->giunto; }
+
+namespace {
+
+// The one folder sync that fails (tests run one at a time).
+struct SyncGuasta {
+    QStringList prefissi;  // the path as the test names it, and as the system resolves it
+    int fallite = 0;
+};
+SyncGuasta* syncGuasta = nullptr;
+sqlite3_syscall_ptr apriCartellaReale = nullptr;
+
+// The engine opens the folder of `file` to sync it: after deleting `file`, or after making it (a
+// sync whose failure the engine ignores). Once the file is gone, it gets a descriptor that cannot be
+// synced: the read end of a pipe, which the system refuses to sync.
+int apriCartella(const char* file, int* fd)
+{
+    const QString percorso = QFile::decodeName(file);
+    const bool diQuelFile = std::any_of(syncGuasta->prefissi.begin(), syncGuasta->prefissi.end(),
+                                        [&](const QString& prefisso) { return percorso.startsWith(prefisso); });
+    if (!diQuelFile || QFileInfo::exists(percorso))
+        return reinterpret_cast<int (*)(const char*, int*)>(apriCartellaReale)(file, fd);
+    int tubo[2];
+    if (pipe2(tubo, O_CLOEXEC) != 0)
+        return SQLITE_CANTOPEN;
+    close(tubo[1]);
+    *fd = tubo[0];
+    ++syncGuasta->fallite;
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+SyncCartellaMotoreGuasta::SyncCartellaMotoreGuasta(const QString& percorso)
+{
+    syncGuasta = new SyncGuasta;
+    syncGuasta->prefissi = {QFileInfo(percorso).absoluteFilePath(), risolto(percorso)};
+    sostituisci("openDirectory", apriCartellaReale, reinterpret_cast<sqlite3_syscall_ptr>(apriCartella));
+}
+
+SyncCartellaMotoreGuasta::~SyncCartellaMotoreGuasta()
+{
+    ripristina("openDirectory", apriCartellaReale);
+    delete syncGuasta;
+    syncGuasta = nullptr;
+}
+
+int SyncCartellaMotoreGuasta::fallite() const { return syncGuasta->fallite; }
+
+SyncDopoRinominaGuasta::SyncDopoRinominaGuasta(const QString& nome, const QString& errore)
+{
+    os::setDiskObserver([nome, errore, giunto = giunto_](os::DiskStep passo, const QString& percorso) {
+        if (passo == os::DiskStep::Renamed && QFileInfo(percorso).fileName() == nome && !std::exchange(*giunto, true))
+            throw os::FileError(errore);
+    });
+}
+
+SyncDopoRinominaGuasta::~SyncDopoRinominaGuasta() { os::setDiskObserver({}); }

@@ -7,6 +7,7 @@
 //   EXPECT_TRUE(esito.errore.contains(FileTroppoGrande()));
 #include <QString>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
 
 struct EsitoFiglio {
@@ -87,6 +88,38 @@ public:
     DiscoCheSiGuasta(const DiscoCheSiGuasta&) = delete;
     DiscoCheSiGuasta& operator=(const DiscoCheSiGuasta&) = delete;
     bool guasto() const;  // the step came
+};
+
+// A disk that reports an error only at the sync of a folder after a rename, in this process: the
+// first file named `nome` (its name alone) that the program puts in place fails there with `errore`,
+// as the program's own file operations report it, until the object goes.
+//
+//   { SyncDopoRinominaGuasta disco("Setup.ini", errore); ok->click(); EXPECT_TRUE(disco.giunto()); }
+class SyncDopoRinominaGuasta {
+public:
+    SyncDopoRinominaGuasta(const QString& nome, const QString& errore);
+    ~SyncDopoRinominaGuasta();
+    SyncDopoRinominaGuasta(const SyncDopoRinominaGuasta&) = delete;
+    SyncDopoRinominaGuasta& operator=(const SyncDopoRinominaGuasta&) = delete;
+    bool giunto() const { return *giunto_; }  // the file was put in place and failed
+
+private:
+    std::shared_ptr<bool> giunto_ = std::make_shared<bool>(false);
+};
+
+// A disk that reports an error at the database engine's sync of a folder after it deleted a
+// journal, in this process: while the object lives, each time the engine has deleted the journal
+// of a file whose path begins with `percorso`, the sync of its folder that follows fails (the
+// engine has ended the commit or the rollback by then). Any other sync is made as usual.
+//
+//   { SyncCartellaMotoreGuasta disco(dati.archivi("Dati7.pgm")); salva->click(); EXPECT_EQ(disco.fallite(), 1); }
+class SyncCartellaMotoreGuasta {
+public:
+    explicit SyncCartellaMotoreGuasta(const QString& percorso);
+    ~SyncCartellaMotoreGuasta();
+    SyncCartellaMotoreGuasta(const SyncCartellaMotoreGuasta&) = delete;
+    SyncCartellaMotoreGuasta& operator=(const SyncCartellaMotoreGuasta&) = delete;
+    int fallite() const;  // the syncs that failed so far
 };
 
 // What the user is told of a file that outgrew the limit: a full disk, in the user's language.

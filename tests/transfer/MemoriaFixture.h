@@ -218,6 +218,29 @@ protected:
         EXPECT_EQ(QDir(cartella).entryList({nome + ".*"}), QStringList{}) << "a temporary file left";
         return true;
     }
+    // `salva` pressed on a window of the archive file `nome` while the disk reports an error at the
+    // engine's sync of the folder after it deleted the commit's journal: the commit has ended. The
+    // first box names the archive file with the disk's error and says that the data were saved;
+    // `poi` is the text of the box that follows it. No journal is left beside the file.
+    void salvaConSyncDelMotoreFallita(QAbstractButton* salva, const QString& nome, const QString& poi = {})
+    {
+        const QString archivio = dati.archivi(nome);
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK);
+        if (!poi.isEmpty())
+            boxes.expect(ui::Answer::OK, poi);
+        {
+            SyncCartellaMotoreGuasta disco(archivio);
+            salva->click();
+            EXPECT_EQ(disco.fallite(), 1);
+        }
+        boxes.verify();
+        EXPECT_EQ(boxes.boxTexts().value(0).toStdString(),
+                  ("'" + QDir::toNativeSeparators(archivio) + "': " + platform::TestoCausa(platform::Causa::ErroreDisco)
+                   + "\r\n\r\n" + msgSalvatoConErroreDisco)
+                      .toStdString());
+        EXPECT_FALSE(dao::hasJournal(archivio));
+    }
     // The window of `w` made the active one, as the user's click makes it: shortcuts reach it, and a
     // cell being typed keeps its editor until the focus leaves it.
     static bool attiva(QWidget* w)

@@ -207,6 +207,42 @@ TEST_F(NewInstallation, ACounterWriteThatFailsAfterOrBeforeItsRenameLeavesTheCou
     }
 }
 
+// The template's copy into the new code file failing once in place (the sync of its folder), with
+// the disk then refusing to delete it: the file stays, known as the dialog's own, so that OK once
+// the cause is gone replaces it and creates the installation, instead of refusing the number for a
+// code file without its installation.
+TEST_F(NewInstallation, ACodeFileInPlaceThatCannotBeTakenAwayIsReplacedByTheNextOk)
+{
+    const QString archivio = dati.archivi("Dati5.pgm");
+    auto w = apri(0);
+    w->txtNome->setText("x");
+    {
+        bool inPosto = false;
+        os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
+            if (passo == os::DiskStep::Renamed && percorso == archivio && !std::exchange(inPosto, true))
+                throw os::FileError("'" + archivio + "': " + platform::CausaSistema(EIO));
+        });
+        os::setFileGuard([&](const QString& percorso) {
+            if (inPosto && percorso == archivio)
+                throw os::FileError("'" + archivio + "': " + platform::CausaSistema(EROFS));
+        });
+        ui::MsgBoxScript script;
+        script.expect(ui::Answer::OK, msgInstallazioneNonCreata);
+        w->cmdOk->click();
+        os::setDiskObserver({});
+        dao::guardFileOperations();
+        EXPECT_TRUE(inPosto);
+    }
+    EXPECT_TRUE(esiti.isEmpty());
+    EXPECT_EQ(righe(), 0);
+    EXPECT_TRUE(QFile::exists(archivio));
+
+    w->cmdOk->click();
+    EXPECT_EQ(esiti, (QList<QPair<int16_t, int32_t>>{{1, 5}}));
+    EXPECT_EQ(campo(5, "Nome").toString(), "x");
+    EXPECT_EQ(LeggiIdProg(), prossimo + 1);
+}
+
 // The row refused by a disk that fails under the list, and the counter then put back with only the
 // sync of its folder failing: the counter is back where it stood, so that OK once the disk works
 // moves it on past the number it creates.

@@ -497,6 +497,23 @@ TEST_F(InstallationView, SalvaWhoseCopyFailsOnceInPlaceSaysThatTheDataWereSaved)
     }
 }
 
+// SALVA when the disk reports an error at the engine's own sync of the folder, once the commit's
+// journal has gone: the commit has ended, so the box says that the data were saved, with the disk's
+// error, and the view closes as after any save, with nothing left to lose.
+TEST_F(InstallationView, SalvaWhoseCommitFailsOnlyAtTheFolderSyncSaysThatTheDataWereSaved)
+{
+    archivio(7, TreCodici);
+    segna(7, 2, "CogUte", "Rossi");
+    frmVisual* v = visualizza(7);
+    scrivi(v, 1, GrigliaCodici::colCogUte, "Bianchi");
+    salvaConSyncDelMotoreFallita(v->cmdSalva, NomeDatiInstallazione(7));
+    listaSu(7);
+    EXPECT_EQ(cognomi(archivioDi(7))[1], "Bianchi");
+    EXPECT_EQ(cognomi(copiaDi("Backup", 7))[1], "Bianchi");
+    EXPECT_EQ(cognomi(copiaDi("Old", 7))[1], "Rossi");
+    EXPECT_FALSE(QFile::exists(copia()));
+}
+
 // Yes saves as SALVA does, Old and Backup copies included; No drops; Cancel stays.
 TEST_F(InstallationView, TheCloseBoxAsksWhetherToSaveTheChanges)
 {
