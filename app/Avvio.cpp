@@ -25,7 +25,7 @@ namespace {
 void copiaTemplateSpediti()
 {
     for (const QString& name : {QStringLiteral("Instal.pgm"), QStringLiteral("Dati.pgm")})
-        os::copyFile(os::programFolder() + QStringLiteral("/Archivi/") + name, PercorsoArchivi(name));
+        os::putInPlaceNoted([&] { os::copyFile(os::programFolder() + QStringLiteral("/Archivi/") + name, PercorsoArchivi(name)); });
 }
 
 // One program per data folder: a second one would take the first one's working copies and journals
@@ -98,7 +98,9 @@ void scriviCartellaDati(const std::function<void()>& passi)
 void preparaArchivioPrincipale()
 {
     if (!RipristinaDaBackup(QStringLiteral("LstInstall.pgm")))
-        os::copyFile(PercorsoArchivi(QStringLiteral("Instal.pgm")), PercorsoArchivi(QStringLiteral("LstInstall.pgm")));
+        os::putInPlaceNoted([] {
+            os::copyFile(PercorsoArchivi(QStringLiteral("Instal.pgm")), PercorsoArchivi(QStringLiteral("LstInstall.pgm")));
+        });
 }
 
 // The way out of a list that the engine cannot read, which depends on the list's backup copy: a
@@ -147,7 +149,7 @@ void ApriListaVirtuali()
     os::createPrivateFolder(PercorsoArchivi(QStringLiteral("Virtuali")));
     const QString lista = PercorsoArchivi(QStringLiteral("Virtuali/LstVirt.pgm"));
     if (os::missingOrEmpty(lista))
-        CreaLstVirt();
+        os::putInPlaceNoted(CreaLstVirt);
     DbLstVirt = dao::Database::open(lista);
     RsLstVirt = DbLstVirt->openRecordset(QStringLiteral("SELECT * FROM Lista ORDER BY ID"));
 }
@@ -180,7 +182,7 @@ void Main()
     scriviCartellaDati([] {
         preparaCartellaDati();
         AnnullaModificheInterrotte();
-        CreaSetup();
+        os::putInPlaceNoted(CreaSetup);
     });
     parlaLinguaMemorizzata();  // a Setup.ini that cannot be read stops the start, named
     preparaArchivioPrincipale();

@@ -222,7 +222,8 @@ void MDIForm1::tmrSplash_Timer()
         ApriLstInstall();
         if (!QFileInfo::exists(PercorsoArchivi(QStringLiteral("Idprog.reg")))) {
             const QSet<int32_t> usati = NumeriInstallazioneUsati();
-            ScriviIdProg(usati.isEmpty() ? 1 : *std::max_element(usati.begin(), usati.end()) + 1);
+            os::putInPlaceNoted(
+                [&] { ScriviIdProg(usati.isEmpty() ? 1 : *std::max_element(usati.begin(), usati.end()) + 1); });
         }
         CopiaLavoro::EliminaCopieLavoro();
     } catch (const std::exception& e) {

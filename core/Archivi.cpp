@@ -248,7 +248,7 @@ void ConvertiArchivi()
     passo([] { os::createPrivateFolder(PercorsoDati(QStringLiteral("Old"))); });
     passo(scriviPasswordNulla);
     passo(AggiungiUMan);
-    scriviOkdb();
+    os::putInPlaceNoted(scriviOkdb);
 }
 
 void EseguiConversioni()
@@ -260,7 +260,7 @@ void EseguiConversioni()
     if (OkdbConvertito() && OkdbMan())
         return;
     if (!OkdbConvertito())
-        scriviPasswordNulla();  // the main password is switched off
+        os::putInPlaceNoted(scriviPasswordNulla);  // the main password is switched off
     AggiungiUMan();
-    scriviOkdb();
+    os::putInPlaceNoted(scriviOkdb);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Causa.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -437,6 +438,12 @@ std::optional<FileReplacedError> putInPlace(const std::function<void()>& put)
         return e;
     }
     return std::nullopt;
+}
+
+void putInPlaceNoted(const std::function<void()>& put)
+{
+    if (const std::optional<FileReplacedError> error = putInPlace(put))
+        qWarning("a file is in place, but: %s", qUtf8Printable(error->description()));
 }
 
 void setFileGuard(FileGuard guard)

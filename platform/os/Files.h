@@ -29,6 +29,9 @@ public:
 // the step done: its error is given back, for the caller to tell with what was done. Any other
 // failure is thrown, and the step is not done.
 std::optional<FileReplacedError> putInPlace(const std::function<void()>& put);
+// The same for a step whose file, once in place, is all that counts (the files the start makes of
+// its own): the error of a file that took its place goes to the log.
+void putInPlaceNoted(const std::function<void()>& put);
 
 // Throws FileError naming `path` with the cause of the system error number `error` (errno), in
 // the user's words.

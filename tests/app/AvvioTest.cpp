@@ -542,6 +542,24 @@ TEST(Avvio, AFirstStartOnAFullDiskStopsNamingTheFileAndTheNextStartWithSpaceWork
     }
 }
 
+// A file the start puts in place whose folder's sync alone then fails is in place, and counts as
+// made: the start goes on with it, the disk's error noted in the log.
+TEST(Avvio, AFileTheFirstStartPutsInPlaceWhoseFolderSyncAloneFailsLetsTheProgramStart)
+{
+    for (const char* file : {"Instal.pgm", "Dati.pgm", "Setup.ini", "LstInstall.pgm", "LstVirt.pgm", "Dati0.pgm",
+                             "Okdb.inf", "Idprog.reg"}) {
+        SCOPED_TRACE(file);
+        ProgrammaAvviato programma;
+        SyncDopoRinominaGuasta disco(file, QStringLiteral("errore del disco"));
+        ui::MsgBoxScript nessunMessaggio;
+        ASSERT_NO_THROW(programma.avvia());
+        EXPECT_TRUE(disco.giunto());
+        EXPECT_FALSE(programma.terminato());
+        EXPECT_EQ(FinestreAperte<frmLingua>().size(), 1);
+        EXPECT_EQ(DataFolder::read(programma.dati("Setup.ini")), setupAtteso(programma.dati(), "1"));
+    }
+}
+
 // A file the program makes of its own that an earlier program left empty (its making cut off before
 // the first byte) is made again at the next start, never called damaged.
 TEST(Avvio, AnEmptyFileThatTheProgramMakesOfItsOwnIsMadeAgain)
