@@ -17,6 +17,14 @@ QString PercorsoNoAgg() { return PercorsoArchivi(QStringLiteral("NoAgg.txt")); }
 
 namespace {
 
+// A small file of the carrying's, written whole; one that took its place before its folder's sync
+// failed is written (the disk's error goes to the log).
+void ScriviSulPosto(const QString& percorso, const QByteArray& contenuto)
+{
+    if (const auto senzaSync = os::putInPlace([&] { os::writeFileAtomic(percorso, contenuto); }))
+        qWarning("in place, with an error of the disk: %s", qUtf8Printable(senzaSync->description()));
+}
+
 struct Installazione {
     QString file;
     int16_t tipoMem;
@@ -102,14 +110,11 @@ auto PrimaDelleInstallazioni(Passo passo)
 }
 
 // The report of the installations not updated, written once they have all been visited: its
-// error also says how the carrying went, which has then taken place. A report that took its place
-// before its folder's sync failed is written.
+// error also says how the carrying went, which has then taken place.
 void ScriviNonAggiornate(const QString& nonAggiornate)
 {
     try {
-        os::writeFileAtomic(PercorsoNoAgg(), nonAggiornate.toUtf8());
-    } catch (const os::FileReplacedError& e) {
-        qWarning("the report of the installations not updated is in place with an error: %s", qUtf8Printable(e.description()));
+        ScriviSulPosto(PercorsoNoAgg(), nonAggiornate.toUtf8());
     } catch (const std::exception& e) {
         const QString esito = nonAggiornate.isEmpty() ? msgInstAggiornate : msgInstNonAggiornate;
         throw platform::Error(ui::TestoErrore(e) + QStringLiteral("\r\n") + esito);
@@ -139,7 +144,7 @@ EsitoAggiornamento AggiornaInstallazioni(ui::ChildWindow& finestra)
 
     const std::vector<Installazione> installazioni = PrimaDelleInstallazioni([] {
         auto tutte = Installazioni();
-        os::writeFileAtomic(PercorsoNoAgg(), {});
+        ScriviSulPosto(PercorsoNoAgg(), {});
         return tutte;
     });
     QString nonAggiornate;
