@@ -11,7 +11,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProgressBar>
+#include <QScopeGuard>
 
 QString PercorsoNoAgg() { return PercorsoArchivi(QStringLiteral("NoAgg.txt")); }
 
@@ -24,6 +26,32 @@ void ScriviSulPosto(const QString& percorso, const QByteArray& contenuto)
     if (const auto senzaSync = os::putInPlace([&] { os::writeFileAtomic(percorso, contenuto); }))
         qWarning("in place, with an error of the disk: %s", qUtf8Printable(senzaSync->description()));
 }
+
+}  // namespace
+
+QString PercorsoSegnoAggiornamento() { return PercorsoArchivi(QStringLiteral("AggMan.inf")); }
+
+void SegnaAggiornamento()
+{
+    try {
+        ScriviSulPosto(PercorsoSegnoAggiornamento(), {});
+    } catch (const std::exception& e) {
+        qWarning("the mark of the carrying was not made: %s", qUtf8Printable(platform::Descrizione(e)));
+    }
+}
+
+void TogliSegnoAggiornamento()
+{
+    try {
+        os::removeIfPresent(PercorsoSegnoAggiornamento());
+    } catch (const std::exception& e) {
+        qWarning("the mark of the carrying stays: %s", qUtf8Printable(platform::Descrizione(e)));
+    }
+}
+
+bool AggiornamentoInterrotto() { return QFileInfo(PercorsoSegnoAggiornamento()).isFile(); }
+
+namespace {
 
 struct Installazione {
     QString file;
@@ -155,6 +183,7 @@ EsitoAggiornamento AggiornaInstallazioni(ui::ChildWindow& finestra)
             nonAggiornate += installazioni.at(size_t(i)).riga + QStringLiteral("\r\n");
         avanzamento.Fatte(i + 1);
     }
+    const auto conclusa = qScopeGuard(TogliSegnoAggiornamento);  // every installation visited, whatever the report
     ScriviNonAggiornate(nonAggiornate);
     sessione.Termina();
     QCoreApplication::processEvents();

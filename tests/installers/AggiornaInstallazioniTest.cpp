@@ -6,6 +6,7 @@
 #include "tests/transfer/CodiciFixture.h"
 #include "core/Aiutanti.h"
 #include "platform/Causa.h"
+#include "platform/dao/Dao.h"
 #include "platform/os/Folders.h"
 
 #include <QCoreApplication>
@@ -280,6 +281,30 @@ TEST_F(Carrying, AReportInPlaceWhoseFolderSyncFailedIsWrittenAndTheRunGoesOn)
     EXPECT_EQ(noAgg(), QStringLiteral("7 - Due\r\n"));
     EXPECT_EQ(LeggiCodici(dati.archivi(QStringLiteral("Dati4.pgm"))),
               (std::vector<Riga>{posta(1, "1001", "X   ", "Bianchi", 3), posta(2, "1005", "X   ")}));
+}
+
+// The mark of a carrying under way goes once every installation has been visited, also when the
+// report then cannot be written; a run stopped before the first installation leaves it for the next
+// start.
+TEST_F(Carrying, TheMarkOfACarryingGoesOnlyOnceEveryInstallationWasVisited)
+{
+    const QString report = dati.archivi(QStringLiteral("NoAgg.txt"));
+    installazione(4, QStringLiteral("Uno"), 2, {man(1, "1001", "X   ", "Rossi")});
+    SegnaAggiornamento();
+    ASSERT_TRUE(AggiornamentoInterrotto());
+    EXPECT_THROW(AggiornaInstallazioni(finestra), std::exception) << "no list to carry";
+    EXPECT_TRUE(AggiornamentoInterrotto());
+
+    ScriviCodici(dati.archivi(QStringLiteral("DatiMan.pgm")), {lista(1, "1001", "X   ", "Bianchi")});
+    int scritture = 0;
+    os::setFileGuard([&](const QString& percorso) {
+        if (percorso == report && ++scritture == 2)  // the report, once the installations were visited
+            throw os::FileError("'" + QDir::toNativeSeparators(report) + "': " + platform::CausaSistema(ENOSPC));
+    });
+    EXPECT_THROW(AggiornaInstallazioni(finestra), std::exception);
+    dao::guardFileOperations();
+    EXPECT_EQ(LeggiCodici(dati.archivi(QStringLiteral("Dati4.pgm")))[0].cog, QStringLiteral("Bianchi"));
+    EXPECT_FALSE(AggiornamentoInterrotto());
 }
 
 namespace {
