@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTest>
@@ -738,8 +739,8 @@ TEST(Avvio, StoredLanguageThatNamesNoLanguageOpensTheLanguageWindow)
 
 // A save of the installers' list that a stop of the program cut off before the list reached every
 // installation leaves its mark in the archive: every start says so, in the user's language, with
-// the way on, once the program is open, and goes on. The start leaves the mark for the save that
-// carries the list. A folder of the user's at the mark's name is no mark.
+// the way on, once the program is open (past the main password), and goes on. The start leaves the
+// mark for the save that carries the list. A folder of the user's at the mark's name is no mark.
 TEST(Avvio, AnInstallersListSaveCutOffBeforeItsCarryingEndedIsToldAtEveryStartWithTheWayOn)
 {
     ProgrammaAvviato programma;
@@ -762,6 +763,20 @@ TEST(Avvio, AnInstallersListSaveCutOffBeforeItsCarryingEndedIsToldAtEveryStartWi
         EXPECT_TRUE(AggiornamentoInterrotto());
         programma.chiudi();
     }
+    ImpostaPassPrinc(QStringLiteral("Chiave"));  // then the program opens once the password is given
+    {
+        ui::MsgBoxScript boxes;
+        programma.avvia();
+        frmPassProg* prompt = programma.principale()->passProg();
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_TRUE(boxes.shown().empty());
+        QTest::keyClicks(prompt->txtPass, QStringLiteral("Chiave"));
+        boxes.expect(ui::Answer::OK, QStringLiteral("Wartungstechnikerliste"));
+        prompt->cmdOk->click();
+        boxes.verify();
+        programma.chiudi();
+    }
+    TogliPassPrinc();
     TogliSegnoAggiornamento();
     QDir().mkpath(PercorsoSegnoAggiornamento());
     ui::MsgBoxScript nessunBox;
