@@ -15,6 +15,7 @@
 #include "core/frmInsPass.h"
 #include "core/frmLingua.h"
 #include "core/frmPassProg.h"
+#include "installers/AggiornaInstallazioni.h"
 #include "installers/Manutenzione.h"
 #include "installers/frmLstMan.h"
 #include "installers/frmManInstall.h"
@@ -69,6 +70,17 @@ Finestra* mostra(QPointer<Finestra>& istanza)
 void VerificaManutenzioniDaSolo()
 {
     IgnoraErrori(VerificaManutenzioni);
+}
+
+// Once the program is open to the user: a save of the installers' list that a stop of the program
+// cut off before the list reached every installation is said, with the way to carry it.
+void ProgrammaAperto()
+{
+    VerificaManutenzioniDaSolo();
+    if (AggiornamentoInterrotto())
+        ui::MsgBox(msgAggiornamentoManInterrotto.arg(TogliAmp(capMenuStrumenti), TogliAmp(capMenuListaManutentori),
+                                                     TogliAmp(capSalva)),
+                   ui::Buttons::OK, ui::Icon::Exclamation);
 }
 
 }  // namespace
@@ -260,7 +272,7 @@ void MDIForm1::PassaGate()
     }
     PassAttiva = false;
     if (stato == StatoPassPrinc::Nessuna) {
-        VerificaManutenzioniDaSolo();
+        ProgrammaAperto();
         return;
     }
     PassAttiva = true;
@@ -312,7 +324,7 @@ void MDIForm1::objPassProg_Chiudi(int16_t& Modo)
         switch (Modo) {
         case 1:
             AbilitaMenuPrincipali(true);
-            VerificaManutenzioniDaSolo();
+            ProgrammaAperto();
             break;
         case 2:
             close();

@@ -11,9 +11,45 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProgressBar>
+#include <QScopeGuard>
 
 QString PercorsoNoAgg() { return PercorsoArchivi(QStringLiteral("NoAgg.txt")); }
+
+namespace {
+
+// A small file of the carrying's, written whole; one that took its place before its folder's sync
+// failed is written (the disk's error goes to the log).
+void ScriviSulPosto(const QString& percorso, const QByteArray& contenuto)
+{
+    if (const auto senzaSync = os::putInPlace([&] { os::writeFileAtomic(percorso, contenuto); }))
+        qWarning("in place, with an error of the disk: %s", qUtf8Printable(senzaSync->description()));
+}
+
+}  // namespace
+
+QString PercorsoSegnoAggiornamento() { return PercorsoArchivi(QStringLiteral("AggMan.inf")); }
+
+void SegnaAggiornamento()
+{
+    try {
+        ScriviSulPosto(PercorsoSegnoAggiornamento(), {});
+    } catch (const std::exception& e) {
+        qWarning("the mark of the carrying was not made: %s", qUtf8Printable(platform::Descrizione(e)));
+    }
+}
+
+void TogliSegnoAggiornamento()
+{
+    try {
+        os::removeIfPresent(PercorsoSegnoAggiornamento());
+    } catch (const std::exception& e) {
+        qWarning("the mark of the carrying stays: %s", qUtf8Printable(platform::Descrizione(e)));
+    }
+}
+
+bool AggiornamentoInterrotto() { return QFileInfo(PercorsoSegnoAggiornamento()).isFile(); }
 
 namespace {
 
@@ -102,14 +138,11 @@ auto PrimaDelleInstallazioni(Passo passo)
 }
 
 // The report of the installations not updated, written once they have all been visited: its
-// error also says how the carrying went, which has then taken place. A report that took its place
-// before its folder's sync failed is written.
+// error also says how the carrying went, which has then taken place.
 void ScriviNonAggiornate(const QString& nonAggiornate)
 {
     try {
-        os::writeFileAtomic(PercorsoNoAgg(), nonAggiornate.toUtf8());
-    } catch (const os::FileReplacedError& e) {
-        qWarning("the report of the installations not updated is in place with an error: %s", qUtf8Printable(e.description()));
+        ScriviSulPosto(PercorsoNoAgg(), nonAggiornate.toUtf8());
     } catch (const std::exception& e) {
         const QString esito = nonAggiornate.isEmpty() ? msgInstAggiornate : msgInstNonAggiornate;
         throw platform::Error(ui::TestoErrore(e) + QStringLiteral("\r\n") + esito);
@@ -139,7 +172,7 @@ EsitoAggiornamento AggiornaInstallazioni(ui::ChildWindow& finestra)
 
     const std::vector<Installazione> installazioni = PrimaDelleInstallazioni([] {
         auto tutte = Installazioni();
-        os::writeFileAtomic(PercorsoNoAgg(), {});
+        ScriviSulPosto(PercorsoNoAgg(), {});
         return tutte;
     });
     QString nonAggiornate;
@@ -150,6 +183,7 @@ EsitoAggiornamento AggiornaInstallazioni(ui::ChildWindow& finestra)
             nonAggiornate += installazioni.at(size_t(i)).riga + QStringLiteral("\r\n");
         avanzamento.Fatte(i + 1);
     }
+    const auto conclusa = qScopeGuard(TogliSegnoAggiornamento);  // every installation visited, whatever the report
     ScriviNonAggiornate(nonAggiornate);
     sessione.Termina();
     QCoreApplication::processEvents();

@@ -28,3 +28,14 @@ EsitoAggiornamento AggiornaInstallazioni(ui::ChildWindow& finestra);
 
 // Archivi/NoAgg.txt of the data folder.
 QString PercorsoNoAgg();
+
+// The mark of a carrying under way, Archivi/AggMan.inf: put on disk before the list is committed
+// and taken away once the installations have all been visited, so that a stop of the program in
+// between (a kill, a power cut) is found at the next start, which says how to carry the list.
+// Neither call throws: a mark that cannot be made or taken away is logged and the save goes on
+// as without it.
+QString PercorsoSegnoAggiornamento();
+void SegnaAggiornamento();
+void TogliSegnoAggiornamento();
+// True when a carrying was cut off: the mark stands there.
+bool AggiornamentoInterrotto();

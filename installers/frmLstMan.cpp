@@ -290,15 +290,21 @@ void frmLstMan::SvuotaCodice(const QString& codice)
 // Backup copy then failed, or a copy's folder sync did (told as such: the list is saved and goes
 // on to the installations).
 // False when the file is as it was: told, with the window still holding the list.
+// The carrying is marked as under way before the commit, for the next start to find if the program
+// stops before the carrying ends; a commit that fails takes away the mark it made.
 bool frmLstMan::Conferma()
 {
     dialoghi->RilasciaLista();
     Lista.Chiudi();
     dbgrdDati->Collega();
+    const bool giaInterrotto = AggiornamentoInterrotto();  // an earlier list still to be carried
+    SegnaAggiornamento();
     try {
         copia_->Salva();
     } catch (const std::exception& e) {
         if (!copia_->Confermata()) {
+            if (!giaInterrotto)
+                TogliSegnoAggiornamento();
             NienteSalvato(e);
             return false;
         }

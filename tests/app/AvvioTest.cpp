@@ -8,6 +8,7 @@
 #include "app/Splash.h"
 #include "core/frmLingua.h"
 #include "core/frmPassProg.h"
+#include "installers/AggiornaInstallazioni.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/ui/MsgBoxScript.h"
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTest>
@@ -771,4 +773,51 @@ TEST(Avvio, StoredLanguageThatNamesNoLanguageOpensTheLanguageWindow)
         ScriviSetup("LINGUA", QStringLiteral("LINGUA=") + caso.valore);
         EXPECT_EQ(LinguaMemorizzata(), caso.lingua) << caso.valore;
     }
+}
+
+// A save of the installers' list that a stop of the program cut off before the list reached every
+// installation leaves its mark in the archive: every start says so, in the user's language, with
+// the way on, once the program is open (past the main password), and goes on. The start leaves the
+// mark for the save that carries the list. A folder of the user's at the mark's name is no mark.
+TEST(Avvio, AnInstallersListSaveCutOffBeforeItsCarryingEndedIsToldAtEveryStartWithTheWayOn)
+{
+    ProgrammaAvviato programma;
+    programma.primoAvvio();
+    ScriviSetup("LINGUA", "LINGUA=4");
+    SegnaAggiornamento();
+    for (int avvio = 1; avvio <= 2; ++avvio) {
+        SCOPED_TRACE(avvio);
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK, QStringLiteral("Wartungstechnikerliste"));
+        programma.avvia();
+        boxes.verify();
+        ASSERT_FALSE(programma.terminato());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown().at(0).text,
+                  "Das Programm wurde beim Speichern der Wartungstechnikerliste beendet, bevor alle Installationen "
+                  "aktualisiert waren: einige haben die Codes der Liste vielleicht noch nicht.\r\nUm sie zu "
+                  "aktualisieren, Extras > Liste der Wartungstechniker öffnen und SPEICHERN drücken.");
+        EXPECT_TRUE(programma.principale()->mnuStrumenti->isEnabled());
+        EXPECT_TRUE(AggiornamentoInterrotto());
+        programma.chiudi();
+    }
+    ImpostaPassPrinc(QStringLiteral("Chiave"));  // then the program opens once the password is given
+    {
+        ui::MsgBoxScript boxes;
+        programma.avvia();
+        frmPassProg* prompt = programma.principale()->passProg();
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_TRUE(boxes.shown().empty());
+        QTest::keyClicks(prompt->txtPass, QStringLiteral("Chiave"));
+        boxes.expect(ui::Answer::OK, QStringLiteral("Wartungstechnikerliste"));
+        prompt->cmdOk->click();
+        boxes.verify();
+        programma.chiudi();
+    }
+    TogliPassPrinc();
+    TogliSegnoAggiornamento();
+    QDir().mkpath(PercorsoSegnoAggiornamento());
+    ui::MsgBoxScript nessunBox;
+    programma.avvia();
+    EXPECT_FALSE(programma.terminato());
 }

@@ -5,9 +5,12 @@
 #include "tests/transfer/ArchivioFixture.h"
 #include "tests/transfer/CodiciFixture.h"
 #include "core/Aiutanti.h"
+#include "platform/Causa.h"
+#include "platform/dao/Dao.h"
 #include "platform/os/Folders.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <map>
@@ -253,6 +256,55 @@ TEST_F(Carrying, ARunThatUpdatesEveryInstallationLeavesAnEmptyReport)
     EXPECT_EQ(AggiornaInstallazioni(finestra), EsitoAggiornamento::Aggiornate);
     EXPECT_TRUE(QFileInfo::exists(dati.archivi(QStringLiteral("NoAgg.txt"))));
     EXPECT_EQ(noAgg(), QString());
+}
+
+// A report that took its place before its folder's sync failed is written, the one emptied as the
+// run begins as well as the one written at its end: the run goes on into the installations.
+TEST_F(Carrying, AReportInPlaceWhoseFolderSyncFailedIsWrittenAndTheRunGoesOn)
+{
+    const QString report = dati.archivi(QStringLiteral("NoAgg.txt"));
+    ScriviCodici(dati.archivi(QStringLiteral("DatiMan.pgm")), {lista(1, "1001", "X   ", "Bianchi"), lista(2, "1005", "X   ")});
+    DataFolder::write(report, "3 - vecchio\r\n");
+    installazione(4, QStringLiteral("Uno"), 2, {man(1, "1001", "X   ", "Rossi")});
+    installazione(7, QStringLiteral("Due"), 2, {man(1, "1001", "X   "), ordinaria(2, "1005")});  // conflict
+    int syncFalliti = 0;
+    os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
+        if (passo == os::DiskStep::Renamed && percorso == report) {
+            ++syncFalliti;
+            throw os::FileError("'" + QDir::toNativeSeparators(report) + "': " + platform::CausaSistema(EIO));
+        }
+    });
+    const EsitoAggiornamento esito = AggiornaInstallazioni(finestra);
+    os::setDiskObserver({});
+    EXPECT_EQ(syncFalliti, 2);
+    EXPECT_EQ(esito, EsitoAggiornamento::NonAggiornate);
+    EXPECT_EQ(noAgg(), QStringLiteral("7 - Due\r\n"));
+    EXPECT_EQ(LeggiCodici(dati.archivi(QStringLiteral("Dati4.pgm"))),
+              (std::vector<Riga>{posta(1, "1001", "X   ", "Bianchi", 3), posta(2, "1005", "X   ")}));
+}
+
+// The mark of a carrying under way goes once every installation has been visited, also when the
+// report then cannot be written; a run stopped before the first installation leaves it for the next
+// start.
+TEST_F(Carrying, TheMarkOfACarryingGoesOnlyOnceEveryInstallationWasVisited)
+{
+    const QString report = dati.archivi(QStringLiteral("NoAgg.txt"));
+    installazione(4, QStringLiteral("Uno"), 2, {man(1, "1001", "X   ", "Rossi")});
+    SegnaAggiornamento();
+    ASSERT_TRUE(AggiornamentoInterrotto());
+    EXPECT_THROW(AggiornaInstallazioni(finestra), std::exception) << "no list to carry";
+    EXPECT_TRUE(AggiornamentoInterrotto());
+
+    ScriviCodici(dati.archivi(QStringLiteral("DatiMan.pgm")), {lista(1, "1001", "X   ", "Bianchi")});
+    int scritture = 0;
+    os::setFileGuard([&](const QString& percorso) {
+        if (percorso == report && ++scritture == 2)  // the report, once the installations were visited
+            throw os::FileError("'" + QDir::toNativeSeparators(report) + "': " + platform::CausaSistema(ENOSPC));
+    });
+    EXPECT_THROW(AggiornaInstallazioni(finestra), std::exception);
+    dao::guardFileOperations();
+    EXPECT_EQ(LeggiCodici(dati.archivi(QStringLiteral("Dati4.pgm")))[0].cog, QStringLiteral("Bianchi"));
+    EXPECT_FALSE(AggiornamentoInterrotto());
 }
 
 namespace {

@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -53,6 +55,7 @@ protected:
         EXPECT_EQ(cognomi(old()), (QStringList{"", ""}));
         EXPECT_EQ(cognomi(backup()), (QStringList{"Bianchi", ""}));
         EXPECT_EQ(cognomi(installazione4()), (QStringList{"Bianchi", ""}));
+        EXPECT_FALSE(AggiornamentoInterrotto()) << "the carrying ended";
     }
     static int righeGriglia(frmLstMan* w) { return w->dbgrdDati->model() ? w->dbgrdDati->model()->rowCount() : -1; }
     static void doppioClic(frmLstMan* w, int riga, int colonna)
@@ -399,6 +402,7 @@ TEST_F(ListaManutentori, AnErrorInTheCarryingEndsSalvaAfterItsBox)
     EXPECT_EQ(codiciCanali(archivio()).at(0), QStringLiteral("1001:XX  "));
     for (QWidget* top : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<frmMessage*>(top));
+    EXPECT_TRUE(AggiornamentoInterrotto()) << "the list is still to be carried";
 }
 
 TEST_F(ListaManutentori, TheNumberColumnTakesNoTyping)
@@ -446,6 +450,7 @@ TEST_F(ListaManutentori, ACommitThatFailsLeavesTheWindowEnabledWithItsChanges)
     ASSERT_TRUE(frmLstMan::Aperta());
     EXPECT_TRUE(w->formEnabled());
     EXPECT_FALSE(QFile::exists(PercorsoNoAgg()));
+    EXPECT_FALSE(AggiornamentoInterrotto()) << "nothing saved, nothing to carry";
     EXPECT_EQ(codiciCanali(archivio()).at(0), QStringLiteral("1001:X   "));
     ASSERT_EQ(righeGriglia(w), 2);
     EXPECT_EQ(w->dbgrdDati->model()->index(0, GrigliaCodici::colChB).data().toString(), QStringLiteral("X"));
@@ -541,6 +546,66 @@ TEST_F(ListaManutentori, SalvaWhoseCommitFailsOnlyAtTheFolderSyncSaysThatTheList
     digita(w, 0, GrigliaCodici::colCogUte, QStringLiteral("Bianchi"));
     salvaConSyncDelMotoreFallita(w->cmdSalva, QStringLiteral("DatiMan.pgm"), msgInstAggiornate);
     salvataECarriata();
+}
+
+// SALVA stopped (a kill, a power cut) right after one of its steps on the disk: the files are put
+// back as they stood then. From before the commit until every installation has been visited, the
+// mark of the carrying stands there for the next start, and a SALVA then carries the list as it
+// was left and takes the mark away.
+TEST_F(ListaManutentori, ASalvaStoppedBeforeTheListReachedEveryInstallationLeavesItsMarkUntilASalvaCarriesIt)
+{
+    aggiungiInstallazione(4, QStringLiteral("Quattro"), 2);
+    const struct {
+        const char* dopo;  // the step after which the program stops
+        QString file;      // the file that step put in place
+        int volta;         // the how-manieth time of that file
+        QStringList lista, installazione;  // the surnames left in the list and in installation 4
+    } fermate[] = {
+        {"the Old copy, under the commit's lock", old(), 1, {"", ""}, {"Rossi"}},
+        {"the Backup copy, once committed", backup(), 1, {"Bianchi", ""}, {"Rossi"}},
+        {"the report emptied, as the carrying begins", PercorsoNoAgg(), 1, {"Bianchi", ""}, {"Rossi"}},
+        {"the report, every installation visited", PercorsoNoAgg(), 2, {"Bianchi", ""}, {"Bianchi", ""}},
+    };
+    for (const auto& fermata : fermate) {
+        SCOPED_TRACE(fermata.dopo);
+        listaConInstallazione();
+        QFile::remove(PercorsoNoAgg());
+        ui::MsgBoxScript boxes;  // this case's boxes alone
+        frmLstMan* w = apriLista();
+        digita(w, 0, GrigliaCodici::colCogUte, QStringLiteral("Bianchi"));
+        std::map<QString, std::optional<QByteArray>> lasciati;  // what the stop leaves
+        int volte = 0;
+        os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
+            if (passo != os::DiskStep::Renamed || percorso != fermata.file || ++volte != fermata.volta)
+                return;
+            for (const QString& file : {archivio(), installazione4(), PercorsoSegnoAggiornamento()})
+                for (const QString& f : {file, dao::journalOf(file)})
+                    lasciati[f] = QFileInfo::exists(f) ? std::optional(DataFolder::read(f)) : std::nullopt;
+        });
+        boxes.expect(ui::Answer::OK, msgInstAggiornate);
+        w->cmdSalva->click();
+        os::setDiskObserver({});
+        boxes.verify();
+        salvataECarriata();
+        ASSERT_FALSE(lasciati.empty());
+        for (const auto& [file, contenuto] : lasciati) {
+            QFile::remove(file);
+            if (contenuto)
+                DataFolder::write(file, *contenuto);
+        }
+
+        EXPECT_TRUE(AggiornamentoInterrotto());
+        EXPECT_EQ(cognomi(installazione4()), fermata.installazione);
+        w = apriLista();
+        EXPECT_EQ(w->dbgrdDati->model()->index(0, GrigliaCodici::colCogUte).data().toString(), fermata.lista.at(0));
+        boxes.expect(ui::Answer::OK, msgInstAggiornate);
+        w->cmdSalva->click();
+        boxes.verify();
+        EXPECT_FALSE(frmLstMan::Aperta());
+        EXPECT_EQ(cognomi(archivio()), fermata.lista);
+        EXPECT_EQ(cognomi(installazione4()), fermata.lista) << "the list as it was left, carried";
+        EXPECT_FALSE(AggiornamentoInterrotto());
+    }
 }
 
 // SALVA, in French, while another program holds DatiMan.pgm past the wait, changing it or reading
