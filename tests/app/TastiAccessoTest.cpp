@@ -609,4 +609,61 @@ TEST_F(TastiDiAccesso, KeysTypedWhileAWindowOpensAreHandledOnceItHasOpened)
     }
 }
 
+// The keys typed while a window opens are that window's: handled once it has opened, they reach it
+// though the user has clicked another window meanwhile, and none reaches another window once a key
+// among them has closed it.
+TEST_F(TastiDiAccesso, KeysKeptWhileAWindowOpensReachItAndNoOtherWindow)
+{
+    const auto riga = [](QAbstractItemView* griglia) { return griglia->currentIndex().row(); };
+    struct Caso {
+        const char* nome;
+        std::function<void()> battute;
+        std::function<void(frmVisual*)> verifica;
+    };
+    const Caso casi[] = {
+        {"Down twice goes to the view's grid, not to the window clicked meanwhile",
+         [] {
+             InCoda::tasto(Qt::Key_Down);
+             InCoda::tasto(Qt::Key_Down);
+         },
+         [&](frmVisual* v) {
+             ASSERT_TRUE(v && v->isLoaded());
+             EXPECT_EQ(riga(v->dbgrdDati), 1);
+         }},
+        {"Down twice behind Alt+A, which closes the view, reach no window",
+         [] {
+             InCoda::tasto(Qt::Key_A, Qt::AltModifier);  // ANNULLA
+             InCoda::tasto(Qt::Key_Down);
+             InCoda::tasto(Qt::Key_Down);
+         },
+         [](frmVisual* v) { EXPECT_TRUE(!v || !v->isLoaded()); }},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        ui::MsgBoxScript boxes;  // none
+        frmLstMan* manutentori = listaManutentori();
+        ASSERT_TRUE(manutentori);
+        auto* altra = manutentori->findChild<GrigliaCodici*>();
+        QPointer<frmVisual> v = qobject_cast<frmVisual*>(listaCon(&frmLstInstall::cmdVisual)->vista());
+        ASSERT_TRUE(v);
+        v->tmrLoad.setEnabled(false);  // the opening waits while the user types and clicks
+        inUso(v);
+        caso.battute();
+        ASSERT_TRUE(InCoda::consegnate());
+        // A click in the installers' list's grid, where the view leaves it in sight.
+        manutentori->place(QPoint(0, 0));
+        v->place(QPoint(manutentori->windowRect().width() / 2, 0));
+        const QRegion inVista = altra->viewport()->visibleRegion();
+        ASSERT_FALSE(inVista.isEmpty());
+        QTest::mouseClick(altra->viewport(), Qt::LeftButton, {}, inVista.boundingRect().center());
+        ASSERT_TRUE(altra->hasFocus());
+        const int rigaAltra = riga(altra);
+        v->tmrLoad.setEnabled(true);
+        ASSERT_TRUE(v->tmrLoad.fire());
+        caso.verifica(v);
+        EXPECT_EQ(riga(altra), rigaAltra);
+        chiudiTutte();
+    }
+}
+
 }  // namespace
