@@ -246,9 +246,9 @@ TEST_F(RealDialogs, TheRepeatsOfAHeldKeyPressNoButtonOfTheBox)
     }
 }
 
-// A question takes its answer only from a key pressed while it is on screen: Enter typed right
-// behind the key that asked, which the event loop hands to the box once it shows, answers nothing;
-// Enter pressed once it is seen answers it.
+// Where the display server tells no time (here, the offscreen platform), a question takes its answer
+// only from a key pressed after it was asked: Enter typed right behind the key that asked, which the
+// event loop hands to the box once it shows, answers nothing; Enter pressed once it is seen answers it.
 TEST_F(RealDialogs, AKeyTypedBeforeAQuestionCameUpAnswersNothing)
 {
     ui::GateInput();
