@@ -278,17 +278,10 @@ TEST_F(RealDialogs, AKeyTypedBeforeAQuestionCameUpAnswersNothing)
 // busy when it came) or in the box's first 50 ms answers nothing, Enter or an access key alike; a
 // key pressed from then on answers it. The program's own idea of the time lags here: the last
 // input it handled was handled late (a key kept while a window opened), long after it was typed.
+// The X server's clock counts 32 bits of milliseconds: it wraps round some 50 days after its start.
 TEST_F(RealDialogs, AQuestionTakesNoKeyPressedBeforeItWasMappedOrInItsFirst50Ms)
 {
     ui::GateInput();
-    ui::TestDisplayClock server;
-    constexpr quint64 mappata = 90'000;  // on the server's clock
-    server.set(mappata);
-    QWidget finestra;
-    QKeyEvent tenuto(QEvent::KeyRelease, Qt::Key_M, Qt::AltModifier);
-    tenuto.setTimestamp(mappata - 5000);
-    QApplication::sendEvent(&finestra, &tenuto);
-
     const struct {
         const char* nome;
         Qt::Key tasto;
@@ -303,18 +296,29 @@ TEST_F(RealDialogs, AQuestionTakesNoKeyPressedBeforeItWasMappedOrInItsFirst50Ms)
         {"No's access key as it was mapped", Qt::Key_N, Qt::AltModifier, 0, Answer::Cancel},
         {"No's access key once it was read", Qt::Key_N, Qt::AltModifier, 50, Answer::No},
     };
-    for (const auto& caso : casi) {
-        SCOPED_TRACE(caso.nome);
-        whenShown<QMessageBox>([&caso](QMessageBox* box) {
-            QKeyEvent tasto(QEvent::KeyPress, caso.tasto, caso.modificatori);
-            tasto.setTimestamp(mappata + caso.dopo);
-            QApplication::sendEvent(box->focusWidget(), &tasto);
-            // A button pressed by its access key clicks a moment later, as it comes up again.
-            const QList<QAbstractButton*> pulsanti = box->buttons();
-            if (box->isVisible() && std::none_of(pulsanti.begin(), pulsanti.end(), [](QAbstractButton* p) { return p->isDown(); }))
-                box->button(QMessageBox::Cancel)->click();
-        });
-        EXPECT_EQ(ui::MsgBox("Continuare ?", Buttons::YesNoCancel), caso.risposta);
+    const auto sulServer = [](qint64 ms) { return quint64(quint32(ms)); };  // a stamp of the X server
+    for (const qint64 mappata : {qint64(90'000), qint64(0xFFFF'FFF0)}) {
+        ui::TestDisplayClock server;
+        server.set(sulServer(mappata));
+        QWidget finestra;
+        QKeyEvent tenuto(QEvent::KeyRelease, Qt::Key_M, Qt::AltModifier);
+        tenuto.setTimestamp(sulServer(mappata - 5000));
+        QApplication::sendEvent(&finestra, &tenuto);
+        for (const auto& caso : casi) {
+            SCOPED_TRACE(std::string(caso.nome) + ", mapped at " + std::to_string(mappata));
+            whenShown<QMessageBox>([&](QMessageBox* box) {
+                QKeyEvent tasto(QEvent::KeyPress, caso.tasto, caso.modificatori);
+                tasto.setTimestamp(sulServer(mappata + caso.dopo));
+                QApplication::sendEvent(box->focusWidget(), &tasto);
+                // A button pressed by its access key clicks a moment later, as it comes up again.
+                const QList<QAbstractButton*> pulsanti = box->buttons();
+                const bool premuto = std::any_of(pulsanti.begin(), pulsanti.end(),
+                                                 [](const QAbstractButton* p) { return p->isDown(); });
+                if (box->isVisible() && !premuto)
+                    box->button(QMessageBox::Cancel)->click();
+            });
+            EXPECT_EQ(ui::MsgBox("Continuare ?", Buttons::YesNoCancel), caso.risposta);
+        }
     }
 }
 
