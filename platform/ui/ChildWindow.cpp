@@ -31,6 +31,7 @@ namespace {
 
 QPointer<QMdiArea> mdiArea;
 std::vector<ChildWindow*> loadedWindows;  // in load order; standalone windows are not listed
+quint64 windowsLoaded = 0;                // ever, standalone ones too
 // A window enabled again while another one (its dialog, about to go) was still the active one: it
 // takes the activation when that one has gone.
 QPointer<ChildWindow> enabledUnderActive;
@@ -327,6 +328,7 @@ void ChildWindow::Load()
     if (loaded_ || unloaded_)
         return;
     loaded_ = true;
+    loadNumber_ = ++windowsLoaded;
     if (!standsAlone_)
         loadedWindows.push_back(this);
     attachToHost();
@@ -634,17 +636,44 @@ void ChildWindow::setCancelButton(QAbstractButton* button)
 void ChildWindow::beginOpening()
 {
     opening_ = true;
+    openingBegan_ = windowsLoaded;
     CommandGate::putFirst();
 }
 
 void ChildWindow::endOpening()
 {
     opening_ = false;
-    // The keys typed meanwhile reach, in the order typed, the control that has the keys now: this
-    // window's, or that of the dialog its opening brought up.
-    for (const std::unique_ptr<QKeyEvent>& key : std::exchange(keysTypedWhileOpening_, {}))
-        if (QWidget* control = QApplication::focusWidget(); control && !unloaded_)
-            QApplication::sendEvent(control, key.get());
+    // The keys typed meanwhile reach, in the order typed, the window they were typed to (or the
+    // dialog its opening brought up), whichever window has the focus now; none once it has gone.
+    const QPointer<ChildWindow> self(this);
+    for (const std::unique_ptr<QKeyEvent>& key : std::exchange(keysTypedWhileOpening_, {})) {
+        QWidget* control = self ? self->controlForKeptKeys() : nullptr;
+        if (!control)
+            break;
+        QApplication::sendEvent(control, key.get());
+    }
+}
+
+// The keys kept while this window opened go to it, or, while it waits disabled on a dialog its
+// opening brought up, to that dialog: to the control with the focus when that is in the window,
+// else to the one the user left the focus on there.
+QWidget* ChildWindow::controlForKeptKeys()
+{
+    if (unloaded_)
+        return nullptr;
+    ChildWindow* window = this;
+    if (!formEnabled()) {
+        const auto broughtUp = std::find_if(loadedWindows.rbegin(), loadedWindows.rend(), [this](ChildWindow* w) {
+            return w->loadNumber_ > openingBegan_;
+        });
+        if (broughtUp == loadedWindows.rend())
+            return nullptr;
+        window = *broughtUp;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == window || window->isAncestorOf(focus)))
+        return focus;
+    return window->focusWidget() ? window->focusWidget() : window;
 }
 
 bool ChildWindow::keepForOpened(const QEvent* event)

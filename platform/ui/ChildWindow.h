@@ -23,7 +23,8 @@
 //
 // Commands: a window takes none while its opening runs (beginOpening) or once its close has begun
 // (takesInput() is false): the clicks and shortcuts that reach its form are swallowed; the keys
-// typed while it opens are kept and handled, in order, once it has opened. A
+// typed while it opens are kept and handled, in order, once it has opened, by that window (or the
+// dialog its opening brought up) even when another one has the focus by then. A
 // shortcut clicks its button at once, so that the keys typed behind it reach the window in front
 // once its command has run (the opener a dialog's OK gives back); typed while a box is open
 // (ui::BoxOpen()) it clicks nothing: no command runs while another one waits for the user's answer.
@@ -169,6 +170,7 @@ private:
     void applySize();
     void fitTexts();
     bool closeFor(std::optional<CloseReason> reason);
+    QWidget* controlForKeptKeys();
 
     QPointer<QMdiSubWindow> subWindow_;
     QPointer<QAbstractButton> cancelButton_;
@@ -182,6 +184,8 @@ private:
     bool loaded_ = false;
     bool unloaded_ = false;
     bool opening_ = false;                 // between beginOpening and endOpening
+    quint64 loadNumber_ = 0;               // the how-manieth window loaded
+    quint64 openingBegan_ = 0;             // windows loaded before its opening began
     bool alreadyAsked_ = false;            // UnloadAllChildren has asked Form_QueryUnload
     std::optional<CloseReason> closing_;   // the reason of a close started by the program
     std::optional<QPoint> pinnedAt_;       // where an unmovable window stays

@@ -1,6 +1,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include "platform/ui/ChildWindow.h"
+#include "platform/ui/DisplayClock.h"
 #include "platform/ui/MsgBoxScript.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QWindow>
 #include <optional>
 
 namespace ui {
@@ -78,11 +80,17 @@ ShownDialog dialog(DialogKind kind, const QString& text, const QString& title, c
 }
 
 // A question (a box with more than one button, asked before what cannot be undone) takes its answer
-// only from the keys pressed while it is on screen: those typed before it came up, which the event
-// loop hands to it once it shows, answer nothing.
+// only from the keys pressed once it is on screen, and none in its first moments: no one has read
+// it then, and the keys of a burst typed ahead land there. Keys typed before it came up, which the
+// event loop hands to it once it shows (the program was busy, or they were kept while a window
+// opened), answer nothing. When it came up is asked of the display server as it is mapped: the
+// program's own idea of the time runs late behind input handled late. Where the platform keeps no
+// such clock, the time of the user's input when it was asked stands for it.
 class KeysTypedBefore : public QObject {
 public:
-    explicit KeysTypedBefore(QMessageBox& box) : box_(box), shownAt_(InputClock())
+    static constexpr qint32 readingTime = 50;  // ms
+
+    explicit KeysTypedBefore(QMessageBox& box) : box_(box), askedAt_(InputClock())
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -90,19 +98,34 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Expose && !shown_ && watched == box_.windowHandle() &&
+            box_.windowHandle()->isExposed()) {
+            shown_ = true;
+            mappedAt_ = displayClock().now();
+        }
         const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
         if (!key || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != &box_)
             return false;
-        const quint64 typedAt = static_cast<QKeyEvent*>(event)->timestamp();
-        if (typedAt == 0 || typedAt > shownAt_)  // no time, or typed once it was shown
+        if (typedWhileShown(static_cast<QKeyEvent*>(event)->timestamp()))
             return false;
         event->accept();  // an override taken: no shortcut is tried, and the key comes here again
         return true;
     }
 
 private:
+    bool typedWhileShown(quint64 typedAt) const
+    {
+        if (!shown_)
+            return false;
+        if (typedAt == 0)  // no time to judge by
+            return true;
+        return mappedAt_ ? StampedAtLeastAfter(typedAt, *mappedAt_, readingTime) : typedAt > askedAt_;
+    }
+
     const QMessageBox& box_;
-    const quint64 shownAt_;
+    const quint64 askedAt_;
+    bool shown_ = false;
+    std::optional<quint64> mappedAt_;  // on the display server's clock
 };
 
 // `open` (when given) points at the box while it is on screen.

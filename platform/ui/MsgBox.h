@@ -29,8 +29,8 @@ std::vector<Answer> ButtonsOf(Buttons buttons);
 inline const QString ProgramTitle = QStringLiteral("Quorix");
 
 // Shows a modal box and returns the button the user chose. The title defaults to the program's name.
-// A box with more than one button (a question) takes no key typed before it came up, and no repeat
-// of a held key presses any of its buttons.
+// A box with more than one button (a question) takes no key typed before it came up or in its first
+// 50 ms on screen, and no repeat of a held key presses any of its buttons.
 Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
               const QString& title = QString());
 

@@ -26,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -605,6 +606,78 @@ TEST_F(TastiDiAccesso, KeysTypedWhileAWindowOpensAreHandledOnceItHasOpened)
         ASSERT_TRUE(QTest::qWaitFor([&] { return caso.aperta(lista); }));
         ASSERT_TRUE(InCoda::consegnate());
         caso.verifica(lista);
+        chiudiTutte();
+    }
+}
+
+// The keys typed while a window opens are that window's: handled once it has opened, they reach it
+// though the user has clicked another window meanwhile, and none reaches another window once a key
+// among them has closed it (the list it gives back, or the window clicked).
+TEST_F(TastiDiAccesso, KeysKeptWhileAWindowOpensReachItAndNoOtherWindow)
+{
+    const auto riga = [](QAbstractItemView* griglia) { return griglia->currentIndex().row(); };
+    const auto filtri = [](frmLstInstall* lista) {  // what the list's search boxes show
+        QStringList scelte;
+        for (const QComboBox* filtro : lista->findChildren<QComboBox*>())
+            scelte << filtro->currentText();
+        return scelte;
+    };
+    const auto dueGiu = [] {
+        InCoda::tasto(Qt::Key_Down);
+        InCoda::tasto(Qt::Key_Down);
+    };
+    const auto annullaEDueGiu = [&] {
+        InCoda::tasto(Qt::Key_A, Qt::AltModifier);  // ANNULLA
+        dueGiu();
+    };
+    const auto vistaChiusa = [](frmVisual* v) { EXPECT_TRUE(!v || !v->isLoaded()); };
+    struct Caso {
+        const char* nome;
+        std::function<void()> battute;
+        bool altraCliccata;  // the installers' list clicked before the view has opened
+        std::function<void(frmVisual*)> verifica;
+    };
+    const Caso casi[] = {
+        {"Down twice goes to the view's grid, not to the window clicked meanwhile", dueGiu, true,
+         [&](frmVisual* v) {
+             ASSERT_TRUE(v && v->isLoaded());
+             EXPECT_EQ(riga(v->dbgrdDati), 1);
+         }},
+        {"Down twice behind Alt+A, which closes the view, reach not the window clicked meanwhile", annullaEDueGiu,
+         true, vistaChiusa},
+        {"Down twice behind Alt+A, which closes the view, reach not the list it gives back", annullaEDueGiu, false,
+         vistaChiusa},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        ui::MsgBoxScript boxes;  // none
+        frmLstMan* manutentori = listaManutentori();
+        ASSERT_TRUE(manutentori);
+        auto* altra = manutentori->findChild<GrigliaCodici*>();
+        frmLstInstall* lista = listaCon(&frmLstInstall::cmdVisual);
+        QPointer<frmVisual> v = qobject_cast<frmVisual*>(lista->vista());
+        ASSERT_TRUE(v);
+        v->tmrLoad.setEnabled(false);  // the opening waits while the user types and clicks
+        inUso(v);
+        caso.battute();
+        ASSERT_TRUE(InCoda::consegnate());
+        if (caso.altraCliccata) {  // where the view leaves the installers' list in sight
+            manutentori->place(QPoint(0, 0));
+            v->place(QPoint(manutentori->windowRect().width() / 2, 0));
+            const QRegion inVista = altra->viewport()->visibleRegion();
+            ASSERT_FALSE(inVista.isEmpty());
+            QTest::mouseClick(altra->viewport(), Qt::LeftButton, {}, inVista.boundingRect().center());
+            ASSERT_TRUE(altra->hasFocus());
+        }
+        const int rigaAltra = riga(altra);
+        const int rigaLista = riga(lista->dbgrdInstall);
+        const QStringList filtriLista = filtri(lista);
+        v->tmrLoad.setEnabled(true);
+        ASSERT_TRUE(v->tmrLoad.fire());
+        caso.verifica(v);
+        EXPECT_EQ(riga(altra), rigaAltra);
+        EXPECT_EQ(riga(lista->dbgrdInstall), rigaLista);
+        EXPECT_EQ(filtri(lista), filtriLista);
         chiudiTutte();
     }
 }

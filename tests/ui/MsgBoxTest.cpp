@@ -1,5 +1,6 @@
 #include "core/BasLingua.h"
 #include "platform/ui/ChildWindow.h"
+#include "platform/ui/DisplayClock.h"
 #include "platform/ui/MsgBoxScript.h"
 #include "tests/support/QtPrint.h"
 
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -161,13 +164,14 @@ protected:
     RealDialogs() : previous_(ui::MsgBoxScript::setFailureReporter(nullptr)) {}
     ~RealDialogs() override { ui::MsgBoxScript::setFailureReporter(previous_); }
 
-    // Runs `user` on the modal dialog as soon as it is shown.
+    // Runs `user` on the modal dialog as soon as it is on screen.
     template <class Dialog>
     void whenShown(std::function<void(Dialog*)> user)
     {
         auto* poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, poll, [poll, user] {
-            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (dialog && dialog->windowHandle()->isExposed()) {
                 poll->deleteLater();
                 user(dialog);
             }
@@ -242,9 +246,9 @@ TEST_F(RealDialogs, TheRepeatsOfAHeldKeyPressNoButtonOfTheBox)
     }
 }
 
-// A question takes its answer only from a key pressed while it is on screen: Enter typed right
-// behind the key that asked, which the event loop hands to the box once it shows, answers nothing;
-// Enter pressed once it is seen answers it.
+// Where the display server tells no time (here, the offscreen platform), a question takes its answer
+// only from a key pressed after it was asked: Enter typed right behind the key that asked, which the
+// event loop hands to the box once it shows, answers nothing; Enter pressed once it is seen answers it.
 TEST_F(RealDialogs, AKeyTypedBeforeAQuestionCameUpAnswersNothing)
 {
     ui::GateInput();
@@ -267,6 +271,55 @@ TEST_F(RealDialogs, AKeyTypedBeforeAQuestionCameUpAnswersNothing)
 
     whenShown<QMessageBox>([&](QMessageBox* box) { invio(box->focusWidget(), ui::InputClock() + 1000); });
     EXPECT_EQ(ui::MsgBox("Continuare ?", Buttons::YesNo), Answer::Yes);
+}
+
+// Where the display server keeps the time of the keys, a question judges them against the moment
+// its box was mapped, on that clock: a key pressed before it (handed to the box late, the program
+// busy when it came) or in the box's first 50 ms answers nothing, Enter or an access key alike; a
+// key pressed from then on answers it. The program's own idea of the time lags here: the last
+// input it handled was handled late (a key kept while a window opened), long after it was typed.
+// The X server's clock counts 32 bits of milliseconds: it wraps round some 50 days after its start.
+TEST_F(RealDialogs, AQuestionTakesNoKeyPressedBeforeItWasMappedOrInItsFirst50Ms)
+{
+    ui::GateInput();
+    const struct {
+        const char* nome;
+        Qt::Key tasto;
+        Qt::KeyboardModifiers modificatori;
+        qint64 dopo;  // ms after the box was mapped
+        Answer risposta;  // Cancel: the key answered nothing, the user pressed Cancel
+    } casi[] = {
+        {"Enter before the box was mapped", Qt::Key_Return, Qt::NoModifier, -300, Answer::Cancel},
+        {"Enter in its first 50 ms", Qt::Key_Return, Qt::NoModifier, 49, Answer::Cancel},
+        {"Enter once it was read", Qt::Key_Return, Qt::NoModifier, 50, Answer::Yes},
+        {"No's access key before the box was mapped", Qt::Key_N, Qt::AltModifier, -300, Answer::Cancel},
+        {"No's access key as it was mapped", Qt::Key_N, Qt::AltModifier, 0, Answer::Cancel},
+        {"No's access key once it was read", Qt::Key_N, Qt::AltModifier, 50, Answer::No},
+    };
+    const auto sulServer = [](qint64 ms) { return quint64(quint32(ms)); };  // a stamp of the X server
+    for (const qint64 mappata : {qint64(90'000), qint64(0xFFFF'FFF0)}) {
+        ui::TestDisplayClock server;
+        server.set(sulServer(mappata));
+        QWidget finestra;
+        QKeyEvent tenuto(QEvent::KeyRelease, Qt::Key_M, Qt::AltModifier);
+        tenuto.setTimestamp(sulServer(mappata - 5000));
+        QApplication::sendEvent(&finestra, &tenuto);
+        for (const auto& caso : casi) {
+            SCOPED_TRACE(std::string(caso.nome) + ", mapped at " + std::to_string(mappata));
+            whenShown<QMessageBox>([&](QMessageBox* box) {
+                QKeyEvent tasto(QEvent::KeyPress, caso.tasto, caso.modificatori);
+                tasto.setTimestamp(sulServer(mappata + caso.dopo));
+                QApplication::sendEvent(box->focusWidget(), &tasto);
+                // A button pressed by its access key clicks a moment later, as it comes up again.
+                const QList<QAbstractButton*> pulsanti = box->buttons();
+                const bool premuto = std::any_of(pulsanti.begin(), pulsanti.end(),
+                                                 [](const QAbstractButton* p) { return p->isDown(); });
+                if (box->isVisible() && !premuto)
+                    box->button(QMessageBox::Cancel)->click();
+            });
+            EXPECT_EQ(ui::MsgBox("Continuare ?", Buttons::YesNoCancel), caso.risposta);
+        }
+    }
 }
 
 TEST_F(RealDialogs, InputBoxGivesTheTypedTextOrEmptyWhenCancelled)
