@@ -23,8 +23,7 @@ namespace {
 // failed is written (the disk's error goes to the log).
 void ScriviSulPosto(const QString& percorso, const QByteArray& contenuto)
 {
-    if (const auto senzaSync = os::putInPlace([&] { os::writeFileAtomic(percorso, contenuto); }))
-        qWarning("in place, with an error of the disk: %s", qUtf8Printable(senzaSync->description()));
+    os::putInPlaceNoted([&] { os::writeFileAtomic(percorso, contenuto); });
 }
 
 }  // namespace

@@ -794,7 +794,7 @@ TEST(Avvio, AnInstallersListSaveCutOffBeforeItsCarryingEndedIsToldAtEveryStartWi
         ASSERT_FALSE(programma.terminato());
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown().at(0).text,
-                  "Das Programm wurde beim Speichern der Wartungstechnikerliste beendet, bevor alle Installationen "
+                  "Das letzte Speichern der Wartungstechnikerliste wurde abgebrochen, bevor alle Installationen "
                   "aktualisiert waren: einige haben die Codes der Liste vielleicht noch nicht.\r\nUm sie zu "
                   "aktualisieren, Extras > Liste der Wartungstechniker öffnen und SPEICHERN drücken.");
         EXPECT_TRUE(programma.principale()->mnuStrumenti->isEnabled());
