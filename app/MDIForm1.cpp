@@ -34,6 +34,7 @@
 #include "platform/ui/Protetto.h"
 #include "reports/frmImpStampa.h"
 #include "transfer/frmDatiPalm.h"
+#include "transmitters/RiportoTx.h"
 #include "transmitters/frmChiaveVirt.h"
 #include "view/frmRicCodSost.h"
 #include "view/frmRicCodice.h"
@@ -72,18 +73,26 @@ void VerificaManutenzioniDaSolo()
     IgnoraErrori(VerificaManutenzioni);
 }
 
-// Once the program is open to the user: a save of the installers' list that a stop of the program
-// cut off before the list reached every installation is said, with the way to carry it.
-void ProgrammaAperto()
+}  // namespace
+
+// Once the program is open to the user: a programmed transmitter whose carrying into the archive
+// was cut off is carried (meanwhile the menus wait: the list's save would carry it too); then a
+// save of the installers' list that a stop of the program cut off before the list reached every
+// installation is said, with the way to carry it.
+void MDIForm1::ProgrammaAperto()
 {
     VerificaManutenzioniDaSolo();
+    if (!TxInSospesoAnnotati().isEmpty()) {
+        TrasferimentoInCorso inCorso;
+        AbilitaMenuPrincipali(false);
+        ui::Protetto([] { CompletaTxInSospeso(true); });
+        AbilitaMenuPrincipali(true);
+    }
     if (AggiornamentoInterrotto())
         ui::MsgBox(msgAggiornamentoManInterrotto.arg(TogliAmp(capMenuStrumenti), TogliAmp(capMenuListaManutentori),
                                                      TogliAmp(capSalva)),
                    ui::Buttons::OK, ui::Icon::Exclamation);
 }
-
-}  // namespace
 
 bool AnnunciaManutenzione()
 {

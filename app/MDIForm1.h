@@ -70,6 +70,7 @@ private:
     void ApriPassProg(int16_t tipoPass, bool disattiva);
     void objPassProg_Chiudi(int16_t& Modo);
     void AbilitaMenuPrincipali(bool abilita);
+    void ProgrammaAperto();
 
     QPointer<frmPassProg> objPassProg;
     QPointer<frmInsPass> insPass_;

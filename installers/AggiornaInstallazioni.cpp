@@ -8,6 +8,7 @@
 #include "platform/os/Files.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Protetto.h"
+#include "transmitters/RiportoTx.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -152,6 +153,10 @@ void ScriviNonAggiornate(const QString& nonAggiornate)
 
 EsitoAggiornamento AggiornaInstallazioni(ui::ChildWindow& finestra)
 {
+    // A programmed transmitter whose carrying was cut off goes first: the list just saved may still
+    // hold its old code, which the carrying would bring back into the installations.
+    if (!CompletaTxInSospeso(false))
+        throw platform::Error(msgNessunaInstAggiornata);
     const std::vector<RigaCodice> righeLista = PrimaDelleInstallazioni([] {
         auto dbMan = dao::Database::open(PercorsoArchivi(QStringLiteral("DatiMan.pgm")));
         auto righe = ElencoManutentori::Leggi(*dbMan);

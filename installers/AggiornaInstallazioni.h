@@ -21,9 +21,10 @@ enum class EsitoAggiornamento {
 
 // The whole run over the installations in ID order, the files changed side by side by the helper
 // processes (core/Aiutanti), in the progress window over `finestra` (which
-// stays disabled afterwards: the caller decides what follows). An error that stops the run (the
-// list or the archive unreadable, NoAgg.txt not writable) is thrown; the installations merged
-// before it stay merged.
+// stays disabled afterwards: the caller decides what follows). A programmed transmitter whose
+// carrying was cut off is carried first. An error that stops the run (the list or the archive
+// unreadable, NoAgg.txt not writable, the list's file refusing such a transmitter) is thrown; the
+// installations merged before it stay merged.
 EsitoAggiornamento AggiornaInstallazioni(ui::ChildWindow& finestra);
 
 // Archivi/NoAgg.txt of the data folder.

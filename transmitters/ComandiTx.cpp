@@ -19,13 +19,6 @@
 
 namespace {
 
-// The code of a CodTrasm text: its leading decimal digits, 0 when there are none.
-int32_t CodiceDi(const QString& codTrasm)
-{
-    const double valore = ValoreNumerico(codTrasm);
-    return valore > 0 && valore <= 2147483647.0 ? static_cast<int32_t>(valore) : 0;
-}
-
 // Keeps the window disabled while a result is carried and enables it on every way out. The
 // carrying lets events run after each installation: meanwhile it counts as an operation in progress,
 // so the main window's closing waits for its end.
@@ -98,7 +91,9 @@ void ComandiTx::cmdAddTx_Click()
         // The archive catches up with the key; the working copy's cleared marks need no saving.
         ui::MsgBox(msgCodiceGiaProgrammato, ui::Buttons::OK, ui::Icon::Exclamation);
         Occupa occupa(ospite_.finestra, riporto_);
-        CodVirtProgrammato(codice);
+        const TxInSospeso tx = InSospeso(1, codice);
+        AnnotaInSospeso(tx);
+        CodVirtProgrammato(tx);
     } else {
         Apri(1, codice, idKey);
     }
@@ -141,6 +136,10 @@ void ComandiTx::Apri(int16_t modo, int32_t codice, int32_t idVirt)
     objCreaTx->Modo = modo;
     objCreaTx->IdVirt = idVirt;
     objCreaTx->Record = ospite_.perCodice();
+    // Written down as soon as the programmer reports it: a stop of the program before the carrying
+    // has ended leaves it to the next start.
+    connect(objCreaTx, &frmCreaTx::Programmato, this,
+            [this, dialogo = objCreaTx.data()] { AnnotaInSospeso(InSospeso(dialogo->Modo, dialogo->NewTx())); });
     connect(objCreaTx, &frmCreaTx::Chiudi, this,
             [this, dialogo = objCreaTx.data()](int16_t esito, int16_t modo, int32_t nuovo, int16_t, int16_t, int16_t, int16_t) {
                 ui::Protetto([&] { objCreaTx_Chiudi(esito, modo, nuovo, dialogo->ProgrammatoDopoArresto()); });
@@ -164,65 +163,64 @@ void ComandiTx::objCreaTx_Chiudi(int16_t esito, int16_t modo, int32_t nuovo, boo
     ospite_.segnaModificato();  // first: whatever stops the carrying, leaving the window asks
     if (!ospite_.vista)
         QCoreApplication::processEvents();
+    const TxInSospeso tx = InSospeso(modo, nuovo);
     if (modo == 0 && ospite_.vista)
-        SostituisciCodice(nuovo, CodiceDi(ospite_.rigaCorrente()->text(QStringLiteral("CodTrasm"))));
+        SostituisciCodice(tx);
     else if (modo == 0)
-        SostituisciDaLista(nuovo);
+        SostituisciDaLista(tx);
     else
-        CodVirtProgrammato(nuovo);
+        CodVirtProgrammato(tx);
     ospite_.carryFatto(modo, nuovo);
     if (dopoArresto)
         ui::MsgBox(msgTxProgrammatoDopoArresto.arg(QString::number(nuovo), ospite_.finestra->windowTitle()), ui::Buttons::OK,
                    ui::Icon::Information);
 }
 
+TxInSospeso ComandiTx::InSospeso(int16_t modo, int32_t nuovo) const
+{
+    if (modo == 1)
+        return {.tipo = TxInSospeso::Tipo::Virtuale, .daLista = !ospite_.vista, .vecchio = QString::number(nuovo), .nuovo = 0};
+    return {.tipo = TxInSospeso::Tipo::Sostituzione, .daLista = !ospite_.vista, .vecchio = codiceSostituito_, .nuovo = nuovo};
+}
+
 // From the view: every row of the old code, in the working copy as in every 24LC64 installation,
 // so that saving the view keeps the replacement; then the installers' list in place.
-void ComandiTx::SostituisciCodice(int32_t nuovo, int32_t vecchio)
+void ComandiTx::SostituisciCodice(const TxInSospeso& tx)
 {
-    SostituisciRighe(*ospite_.copiaLavoro(), nuovo, QString::number(vecchio));
+    SostituisciRighe(*ospite_.copiaLavoro(), tx.nuovo, QString::number(CodiceDi(tx.vecchio)));
     ospite_.aggiorna();
-    const NonAggiornate falliti = SostituisciInTutte(nuovo, vecchio);
-    ui::Protetto([&] { SostituisciInManutentori(nuovo, vecchio, true); });
-    MostraNonAggiornate(falliti);
+    MostraEsitoRiporto(tx, RiportaNellArchivio(tx, false));
 }
 
 // From the installers' list: its selected row, shown at once; the list's own file in place too
 // (a later ANNULLA of the working copy must not bring the old code back into the installations at
-// the next SALVA), and the installers' rows of every 24LC64 installation. The line in
-// SostLog_Man.txt follows the change of the list's file; a step that fails is told, the next
-// still runs.
-void ComandiTx::SostituisciDaLista(int32_t nuovo)
+// the next SALVA), and the installers' rows of every 24LC64 installation.
+void ComandiTx::SostituisciDaLista(const TxInSospeso& tx)
 {
-    dao::Recordset& riga = *ospite_.rigaCorrente();
-    const int32_t vecchio = CodiceDi(riga.text(QStringLiteral("CodTrasm")));
-    SostituisciRigaCorrente(riga, nuovo);
+    SostituisciRigaCorrente(*ospite_.rigaCorrente(), tx.nuovo);
     ospite_.aggiorna();
-    if (ui::Protetto([&] { SostituisciInManutentori(nuovo, CodiceDi(codiceSostituito_), false); }))
-        ui::Protetto([&] { LogSostituzioneMan(nuovo, vecchio); });
     std::optional<SessioneProgresso> sessione;
-    const NonAggiornate falliti = SostituisciManInTutte(
-        nuovo, codiceSostituito_,
+    const EsitoRiporto esito = RiportaNellArchivio(
+        tx, false,
         [&](int voci) {
             sessione.emplace(ospite_.finestra, capSostituzioneCodiceInst, SessioneProgresso::Opzioni{.fermabile = false});
             sessione->Inizia(voci);
         },
         [&] { sessione->Avanza(); });
     sessione.reset();
-    MostraNonAggiornate(falliti);
+    MostraEsitoRiporto(tx, esito);
 }
 
-void ComandiTx::CodVirtProgrammato(int32_t codice)
+void ComandiTx::CodVirtProgrammato(const TxInSospeso& tx)
 {
-    NonAggiornate falliti;
+    EsitoRiporto esito;
     {
         AvvisoAggiornamento avviso(ospite_.finestra);
-        TogliMarcaVirtuale(*ospite_.copiaLavoro(), codice);
+        TogliMarcaVirtuale(*ospite_.copiaLavoro(), CodiceDi(tx.vecchio));
         ospite_.aggiorna();
-        falliti = TogliCodVirt(codice);
         // DatiMan.pgm from either window, as a replacement reaches it: the installers' list's
         // ANNULLA must not leave its file holding a replaced code still marked virtual.
-        ui::Protetto([&] { TogliCodVirtManutentori(codice); });
+        esito = RiportaNellArchivio(tx, false);
     }
-    MostraNonAggiornate(falliti);
+    MostraEsitoRiporto(tx, esito);
 }

@@ -8,6 +8,7 @@
 //   ComandiTx tx(OspiteTx{.finestra = this, .vista = false, .rigaCorrente = ..., ...});
 //   connect(cmdSostTx, &QPushButton::clicked, this, [this] { tx.cmdSostTx_Click(); });
 #include "platform/dao/Dao.h"
+#include "transmitters/RiportoTx.h"
 #include "transmitters/frmCreaTx.h"
 
 #include <QObject>
@@ -46,20 +47,22 @@ public:
 
     void cmdAddTx_Click();
     void cmdSostTx_Click();
-    // The virtual mark of a programmed code cleared in the working copy and the archive.
-    void CodVirtProgrammato(int32_t codice);
     // A dialog is open or its result is being carried.
     bool Occupato() const { return objCreaTx || riporto_; }
 
 private:
     void Apri(int16_t modo, int32_t codice, int32_t idVirt);
     void objCreaTx_Chiudi(int16_t esito, int16_t modo, int32_t nuovo, bool dopoArresto);
-    void SostituisciCodice(int32_t nuovo, int32_t vecchio);
-    void SostituisciDaLista(int32_t nuovo);
+    // The transmitter the dialog programmed, as it is written down until carried.
+    TxInSospeso InSospeso(int16_t modo, int32_t nuovo) const;
+    void SostituisciCodice(const TxInSospeso& tx);
+    void SostituisciDaLista(const TxInSospeso& tx);
+    // The virtual mark of a programmed code cleared in the working copy and the archive.
+    void CodVirtProgrammato(const TxInSospeso& tx);
     void ChiaveSenzaStato(int32_t codice);
 
     OspiteTx ospite_;
     QPointer<frmCreaTx> objCreaTx;
-    QString codiceSostituito_;  // the installers' list: the CodTrasm text of the row being replaced
+    QString codiceSostituito_;  // the CodTrasm text of the row being replaced
     bool riporto_ = false;
 };

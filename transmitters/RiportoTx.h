@@ -3,6 +3,11 @@
 // one's place, which is kept as the replaced code, with a line in the logs) or a virtual code
 // that lost its mark once programmed. Each code file changes in one transaction; a file that
 // cannot be changed is passed over and named at the end with its cause, the others are still carried.
+//
+// A transmitter once programmed is written down (Archivi/RiportoTx.inf) before any file changes,
+// and taken off only once every file that may hold its code has taken it: a carrying cut off by
+// a stop of the program, or by a file another program held, is finished at the next start and at
+// the installers' list's next save, whose carrying would otherwise bring the old code back.
 #include "platform/dao/Dao.h"
 
 #include <QList>
@@ -14,6 +19,9 @@
 namespace ui {
 class ChildWindow;
 }
+
+// The code of a CodTrasm text: its leading decimal digits, 0 when there are none.
+int32_t CodiceDi(const QString& codTrasm);
 
 // The log line of a replacement: both codes right-aligned in 9 characters around " --> ".
 QString RigaSostituzione(int32_t vecchio, int32_t nuovo);
@@ -33,19 +41,61 @@ int TogliMarcaVirtuale(dao::Database& db, int32_t codice);
 // file and the cause, in the user's language.
 using NonAggiornate = QStringList;
 
+// How a carrying went.
+struct EsitoRiporto {
+    QStringList aggiornati;  // the names of the files that hold the change
+    NonAggiornate falliti;   // the files that could not take it, with the cause
+    bool daRiprendere = false;        // one of them may take it later: not a damaged file
+    bool manutentoriFallito = false;  // DatiMan.pgm among them
+};
+
+// `ripresa`: a carrying that may have been cut off is finished. Every file is opened (not only
+// those the scan finds holding the old code), and a file already changed gets the log line it
+// lacks, once.
+
 // Every row of the old code in every 24LC64 installation, one log line for each file changed.
-NonAggiornate SostituisciInTutte(int32_t nuovo, int32_t vecchio);
+EsitoRiporto SostituisciInTutte(int32_t nuovo, int32_t vecchio, bool ripresa = false);
 // The first row marked U_Man with the old code text in every 24LC64 installation (the installers'
 // list carried), one log line for each file changed. `avanza` runs after each installation.
-NonAggiornate SostituisciManInTutte(int32_t nuovo, const QString& vecchio, const std::function<void(int)>& inizia,
-                                    const std::function<void()>& avanza);
+EsitoRiporto SostituisciManInTutte(int32_t nuovo, const QString& vecchio, const std::function<void(int)>& inizia,
+                                   const std::function<void()>& avanza, bool ripresa = false);
 // The virtual mark of the code in every installation, of either memory type.
-NonAggiornate TogliCodVirt(int32_t codice);
+EsitoRiporto TogliCodVirt(int32_t codice);
 // The installers' list DatiMan.pgm in place, when it exists: the first row of the old code takes
-// the new one (with a line in SostLog_Man.txt when `registra`); true when a row changed.
-bool SostituisciInManutentori(int32_t nuovo, int32_t vecchio, bool registra);
+// the new one; true when a row changed (on a `ripresa`, also when the file already holds the
+// replacement).
+bool SostituisciInManutentori(int32_t nuovo, int32_t vecchio, bool ripresa = false);
 // The installers' list DatiMan.pgm in place: the first row of the code marked virtual loses the mark.
-void TogliCodVirtManutentori(int32_t codice);
+bool TogliCodVirtManutentori(int32_t codice);
 
-// Names the installations a carrying left as they were (nothing when there are none).
-void MostraNonAggiornate(const NonAggiornate& falliti);
+// A programmed transmitter whose carrying into the archive files may not have ended.
+struct TxInSospeso {
+    enum class Tipo { Sostituzione, Virtuale };
+    Tipo tipo = Tipo::Sostituzione;
+    bool daLista = false;  // started from the installers' list (its rules of carrying)
+    QString vecchio;       // the replaced code's CodTrasm text, or the virtual code
+    int32_t nuovo = 0;     // the new code of a replacement
+    bool operator==(const TxInSospeso&) const = default;
+};
+
+// Written down before the first file changes: a file that cannot take it leaves it in the log and
+// the carrying goes on. Neither call throws.
+void AnnotaInSospeso(const TxInSospeso& tx);
+void TogliInSospeso(const TxInSospeso& tx);
+// What is written down, in the order the transmitters were programmed.
+QList<TxInSospeso> TxInSospesoAnnotati();
+
+// The archive's part of the carrying (not the window's working copy), in its files' order; once no
+// file that may take it later is left out, it is taken off. `inizia` and `avanza` follow a
+// replacement from the installers' list over the installations.
+EsitoRiporto RiportaNellArchivio(const TxInSospeso& tx, bool ripresa, const std::function<void(int)>& inizia = {},
+                                 const std::function<void()>& avanza = {});
+
+// Names the files a carrying left out (nothing when there are none): with what holds the change and
+// how it is finished, when they may take it later.
+void MostraEsitoRiporto(const TxInSospeso& tx, const EsitoRiporto& esito);
+
+// Finishes every carrying written down, in order. Each that reached every file is said at the start
+// (`allAvvio`) in one box; one that did not is named with its files. False when one still leaves
+// DatiMan.pgm out: the list's carrying would bring its old code back.
+bool CompletaTxInSospeso(bool allAvvio);

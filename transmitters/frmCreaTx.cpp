@@ -287,6 +287,10 @@ void frmCreaTx::Riuscita()
     lblmsgProg->setText(msgProgrammazioneRiuscita);
     esito_ = 1;
     programmatoDopoArresto_ = fermata_ || Interrotta();
+    const QPointer<frmCreaTx> finestra(this);
+    Q_EMIT Programmato();
+    if (!finestra)
+        return;
     if (fermata_)
         return;
     tmrFine.setInterval(FineMs);

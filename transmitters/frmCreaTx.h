@@ -62,6 +62,9 @@ Q_SIGNALS:
     // Esito 1: programmed, NewCod is the new transmitter's code; 0: cancelled or failed, NewCod 0.
     // The channel flags are always 0.
     void Chiudi(int16_t Esito, int16_t Modo, int32_t NewCod, int16_t ChA, int16_t ChB, int16_t ChC, int16_t ChD);
+    // The programmer reported the transmitter programmed (NewTx is its code): raised at once, before
+    // the success's time runs and Chiudi follows.
+    void Programmato();
 
 protected:
     void Form_Load() override;

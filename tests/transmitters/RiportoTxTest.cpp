@@ -69,7 +69,7 @@ TEST_F(RiportoTest, LogLineAlignsBothCodesInNineCharacters)
 TEST_F(RiportoTest, ReplacementReachesEveryRowOf24LC64FilesGoesPastADamagedOneAndLogsChangedFilesOnly)
 {
     archivioDiProva();
-    EXPECT_EQ(SostituisciInTutte(4567, 123), NonAggiornate{danneggiata6()});
+    EXPECT_EQ(SostituisciInTutte(4567, 123).falliti, NonAggiornate{danneggiata6()});
 
     const auto uno = LeggiCodici(file(1));
     for (int i : {0, 1}) {
@@ -99,7 +99,7 @@ TEST_F(RiportoTest, FailingLogLinesAreShownInOneBoxAndTheirInstallationsCountAsU
     for (int32_t id : senzaLog)  // a folder where the log should be
         ASSERT_TRUE(QDir().mkpath(dati.archivi(QString("SostLog%1.txt").arg(id))));
     boxes.expect(ui::Answer::OK, "SostLog1.txt");
-    EXPECT_EQ(SostituisciInTutte(4567, 123), NonAggiornate{danneggiata6()});
+    EXPECT_EQ(SostituisciInTutte(4567, 123).falliti, NonAggiornate{danneggiata6()});
     boxes.verify();
     ASSERT_EQ(boxes.shown().size(), 1u);
     for (int32_t id : senzaLog) {
@@ -131,7 +131,7 @@ TEST_F(RiportoTest, AnInstallationNotUpdatedIsNamedWithItsCause)
             AttesaBreve attesa;
             FileTenuto shell(file(1), "INSERT INTO Codici (LocMem, CodTrasm, U_Man) VALUES (9, '333', ' ');", tenuto.presa);
             ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
-            falliti = SostituisciInTutte(4567, 123);
+            falliti = SostituisciInTutte(4567, 123).falliti;
         }
         ASSERT_EQ(falliti.size(), 3) << falliti.join('\n').toStdString();
         EXPECT_TRUE(falliti[0].startsWith("'" + QDir::toNativeSeparators(file(1)) + "': ")) << falliti[0].toStdString();
@@ -139,7 +139,7 @@ TEST_F(RiportoTest, AnInstallationNotUpdatedIsNamedWithItsCause)
         EXPECT_EQ(falliti.mid(1).join('\n').toStdString(), (NonAggiornate{danneggiata3, danneggiata6()}).join('\n').toStdString());
         EXPECT_EQ(LeggiCodici(file(1))[0].cod, "123");
     }
-    EXPECT_EQ(SostituisciInTutte(4567, 123).join('\n').toStdString(),
+    EXPECT_EQ(SostituisciInTutte(4567, 123).falliti.join('\n').toStdString(),
               (NonAggiornate{danneggiata3, danneggiata6()}).join('\n').toStdString());
     EXPECT_EQ(LeggiCodici(file(1))[0].cod, "4567");
 }
@@ -148,7 +148,7 @@ TEST_F(RiportoTest, InstallersReplacementChangesOnlyTheFirstInstallersRow)
 {
     archivioDiProva();
     int voci = 0, avanzate = 0;
-    EXPECT_EQ(SostituisciManInTutte(4567, "123", [&](int n) { voci = n; }, [&] { ++avanzate; }), NonAggiornate{danneggiata6()});
+    EXPECT_EQ(SostituisciManInTutte(4567, "123", [&](int n) { voci = n; }, [&] { ++avanzate; }).falliti, NonAggiornate{danneggiata6()});
     EXPECT_EQ(voci, 4);
     EXPECT_EQ(avanzate, 4);
     const auto uno = LeggiCodici(file(1));
@@ -162,7 +162,7 @@ TEST_F(RiportoTest, InstallersReplacementChangesOnlyTheFirstInstallersRow)
 TEST_F(RiportoTest, ProgrammedVirtualCodeLosesItsMarkInEveryInstallation)
 {
     archivioDiProva();
-    EXPECT_EQ(TogliCodVirt(555), NonAggiornate{danneggiata6()});
+    EXPECT_EQ(TogliCodVirt(555).falliti, NonAggiornate{danneggiata6()});
     EXPECT_EQ(LeggiCodici(file(1))[2].virt, " ");
     EXPECT_EQ(LeggiCodici(file(2))[1].virt, " ");
     EXPECT_FALSE(esiste("SostLog1.txt"));
@@ -170,16 +170,15 @@ TEST_F(RiportoTest, ProgrammedVirtualCodeLosesItsMarkInEveryInstallation)
 
 TEST_F(RiportoTest, InstallersListFileChangesInPlaceOnlyWhenItHoldsTheCode)
 {
-    EXPECT_FALSE(SostituisciInManutentori(4567, 123, true));  // no list: nothing
+    EXPECT_FALSE(SostituisciInManutentori(4567, 123));  // no list: nothing
     ScriviCodici(dati.archivi("DatiMan.pgm"), {{1, "123"}, {2, "123"}, {3, "555", "X   ", {}, {}, {}, 0, false, "X"}});
-    EXPECT_TRUE(SostituisciInManutentori(4567, 123, true));
-    EXPECT_FALSE(SostituisciInManutentori(4567, 999, true));
-    TogliCodVirtManutentori(555);
+    EXPECT_TRUE(SostituisciInManutentori(4567, 123));
+    EXPECT_FALSE(SostituisciInManutentori(4567, 999));
+    EXPECT_TRUE(TogliCodVirtManutentori(555));
     const auto righe = LeggiCodici(dati.archivi("DatiMan.pgm"));
     EXPECT_EQ(righe[0].cod, "4567");
     EXPECT_EQ(righe[1].cod, "123");
     EXPECT_EQ(righe[2].virt, " ");
-    EXPECT_EQ(log("SostLog_Man.txt"), Riga123 + "\r\n");
 }
 
 // The installers' list: its two transmitter buttons clicked on a row, the programmer's user doing
@@ -272,8 +271,9 @@ TEST_F(ListaTx, AnUnwritableLogIsToldAndTheReplacementIsStillCarried)
     EXPECT_TRUE(frmLstMan::Aperta());
 }
 
-// The list's file refuses the change: told, no line in SostLog_Man.txt claims it, and the
-// installations are still carried (their own log lines follow their changes).
+// The list's file refuses the change: told in one box with the installations left out, no line in
+// SostLog_Man.txt claims it, and the installations are still carried (their own log lines follow
+// their changes).
 TEST_F(ListaTx, AReplacementTheListsFileRefusesIsToldAndNotLoggedAsDone)
 {
     archivioDiProva();
@@ -283,8 +283,11 @@ TEST_F(ListaTx, AReplacementTheListsFileRefusesIsToldAndNotLoggedAsDone)
         db->execute("CREATE TRIGGER Rifiuta BEFORE UPDATE ON Codici BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
     }
     chiediSostituzione(w, 1, 4567);
-    boxes.expect(ui::Answer::OK, "Errore imprevisto").expect(ui::Answer::OK, txtInstNonAggiornate + ":\r\n" + danneggiata6());
+    boxes.expect(ui::Answer::OK, msgRiportoIncompletoSost.arg("123", "4567"));
     programma();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    for (const QString& parte : {QString("Errore imprevisto"), danneggiata6(), txtRiportoFatto.arg("Dati1.pgm")})
+        EXPECT_TRUE(boxes.shown()[1].text.contains(parte)) << parte.toStdString();
 
     EXPECT_EQ(cella(w, 1, GrigliaCodici::colCodTrasm), "4567");
     EXPECT_EQ(LeggiCodici(dati.archivi("DatiMan.pgm"))[1].cod, "123");

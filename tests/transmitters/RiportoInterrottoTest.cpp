@@ -1,0 +1,204 @@
+// A programmed transmitter whose carrying into the archive did not end: the program stopped (a
+// kill, a power cut) at any step of it, or a file another program held. It is written down before
+// any file changes, finished at the next start, and the installers' list's save never brings the
+// replaced code back into the installations.
+#include "tests/support/FileTenuto.h"
+#include "tests/transmitters/ProgrammaTxFixture.h"
+
+#include "installers/AggiornaInstallazioni.h"
+#include "installers/frmMessage.h"
+#include "platform/Causa.h"
+#include "transmitters/RiportoTx.h"
+
+namespace {
+
+using ui::Answer;
+
+class RiportoInterrotto : public ProgrammaTx {
+protected:
+    QString manutentori() const { return programma.dati("Archivi/DatiMan.pgm"); }
+    QString logMan() const { return QString::fromUtf8(DataFolder::read(programma.dati("Archivi/SostLog_Man.txt"))); }
+
+    // The list's SALVA, as the user presses it: the list is carried into the installations, where
+    // the virtual 555 stands as an ordinary row (so the report of those not updated follows, closed).
+    void salvaLista()
+    {
+        frmLstMan* lista = frmLstMan::Mostra();
+        lista->tmrLoad.fire();
+        lista->cmdSalva->click();
+        frmMessage* rapporto = FinestreAperte<frmMessage>().value(0);
+        ASSERT_TRUE(rapporto);
+        rapporto->cmdOk->click();
+        EXPECT_FALSE(frmLstMan::Aperta());
+        EXPECT_FALSE(AggiornamentoInterrotto());
+    }
+    void riavvia()
+    {
+        programma.chiudi();
+        ASSERT_TRUE(programma.terminato());
+        programma.avvia();
+        ASSERT_FALSE(programma.terminato());
+    }
+    // Every file holds 4567 where it held 123, each with its one log line.
+    void sostituitoOvunqueUnaVolta()
+    {
+        for (int32_t id : {1, 2, 3}) {
+            SCOPED_TRACE(id);
+            const Riga riga = LeggiCodici(file(id)).at(0);
+            EXPECT_EQ(riga.cod, "4567");
+            EXPECT_EQ(riga.codiceChg, "123");
+            EXPECT_EQ(log(id), Riga123);
+        }
+        EXPECT_EQ(LeggiCodici(manutentori()).at(0).cod, "4567");
+        EXPECT_EQ(logMan(), Riga123);
+    }
+};
+
+// The transmitter is written down as soon as the programmer reports it, while the success is still
+// on screen and before any file changes; once carried everywhere it is taken off.
+TEST_F(RiportoInterrotto, AProgrammedTransmitterIsWrittenDownBeforeAnyFileChangesAndTakenOffOnceCarried)
+{
+    auto* vista = apri(true, 0);
+    ASSERT_TRUE(vista);
+    tx.setUser({.newCode = 4567});
+    frmCreaTx* dialogo = sostituisci();
+    ASSERT_TRUE(dialogo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
+    const TxInSospeso atteso{.tipo = TxInSospeso::Tipo::Sostituzione, .daLista = false, .vecchio = "123", .nuovo = 4567};
+    EXPECT_EQ(TxInSospesoAnnotati(), QList<TxInSospeso>{atteso});
+    EXPECT_EQ(LeggiCodici(file(1)).at(0).cod, "123");
+    dialogo->tmrFine.fire();
+    EXPECT_TRUE(TxInSospesoAnnotati().isEmpty());
+    EXPECT_EQ(LeggiCodici(file(3)).at(0).cod, "4567");
+    boxes.expect(Answer::No, msgSalvareCambiamenti);
+    vista->closeBox();
+}
+
+// The files of a replacement in the order the carrying changes them, and the steps of a stop:
+// `cambiati` files changed, the last of them without its log line (the stop came between the two).
+struct Interruzione {
+    const char* nome;
+    bool daLista;
+    int cambiati;
+};
+
+void PrintTo(const Interruzione& i, std::ostream* os) { *os << i.nome; }
+
+class InterrottoAlPasso : public RiportoInterrotto, public ::testing::WithParamInterface<Interruzione> {
+protected:
+    // The files as a stop of the program at that step leaves them.
+    void lasciaComeUnArresto(const Interruzione& passo)
+    {
+        const TxInSospeso sospeso{.tipo = TxInSospeso::Tipo::Sostituzione, .daLista = passo.daLista, .vecchio = "123", .nuovo = 4567};
+        AnnotaInSospeso(sospeso);
+        QList<int32_t> ordine{1, 2, 3, 0};  // 0: the installers' list
+        if (passo.daLista)
+            ordine = {0, 1, 2, 3};
+        for (int i = 0; i < passo.cambiati; ++i) {
+            const int32_t id = ordine.at(i);
+            auto db = dao::Database::open(id == 0 ? manutentori() : file(id));
+            ASSERT_EQ(SostituisciRighe(*db, 4567, "123"), 1);
+            db->close();
+            if (i + 1 < passo.cambiati && id == 0)
+                LogSostituzioneMan(4567, 123);
+            else if (i + 1 < passo.cambiati)
+                LogSostituzione(4567, 123, id);
+        }
+    }
+};
+
+TEST_P(InterrottoAlPasso, IsFinishedAtTheNextStartAndTheListsSaveKeepsTheNewCode)
+{
+    const Interruzione& passo = GetParam();
+    lasciaComeUnArresto(passo);
+    boxes.expect(Answer::OK, msgRiportoCompletatoSost.arg("123", "4567"));
+    riavvia();
+    boxes.verify();
+    sostituitoOvunqueUnaVolta();
+    EXPECT_TRUE(TxInSospesoAnnotati().isEmpty());
+
+    salvaLista();
+    sostituitoOvunqueUnaVolta();
+    riavvia();  // nothing left to say
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, InterrottoAlPasso,
+                         ::testing::Values(Interruzione{"ViewBeforeTheFirstFile", false, 0},
+                                           Interruzione{"ViewAfterTheFirstInstallation", false, 1},
+                                           Interruzione{"ViewBetweenInstallations", false, 2},
+                                           Interruzione{"ViewBeforeTheInstallersList", false, 3},
+                                           Interruzione{"ViewAfterTheInstallersList", false, 4},
+                                           Interruzione{"ListBeforeTheFirstFile", true, 0},
+                                           Interruzione{"ListAfterItsOwnFile", true, 1},
+                                           Interruzione{"ListBetweenInstallations", true, 2},
+                                           Interruzione{"ListAfterTheLastInstallation", true, 4}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+class ManutentoriTenuti : public RiportoInterrotto {
+protected:
+    // The view of installation 1 on the row of 123 (a replacement by 4567) or of the virtual 555,
+    // programmed while another program holds DatiMan.pgm; the box that follows, expected to begin
+    // with `inizio`, answered; the view left without saving.
+    QString programmaConListaTenuta(bool virtuale, const QString& inizio)
+    {
+        AttesaBreve attesa;
+        FileTenuto shell(manutentori(), "UPDATE Codici SET Note = 'x';", FileTenuto::Presa::Esclusiva);
+        EXPECT_TRUE(shell.tiene()) << shell.errore().toStdString();
+        auto* vista = apri(true, virtuale ? 1 : 0);
+        if (!vista)
+            return {};
+        frmCreaTx* dialogo = nullptr;
+        if (virtuale) {
+            tx.setUser({});
+            boxes.expect(Answer::Yes, QStringLiteral("codice VIRTUALE 555"));
+            addTx->click();
+            dialogo = FinestreAperte<frmCreaTx>().value(0);
+        } else {
+            tx.setUser({.newCode = 4567});
+            dialogo = sostituisci();
+        }
+        EXPECT_TRUE(dialogo && QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
+        if (!dialogo)
+            return {};
+        boxes.expect(Answer::OK, inizio);
+        dialogo->tmrFine.fire();
+        boxes.verify();
+        EXPECT_EQ(boxes.shown().back().icon, ui::Icon::Exclamation);
+        EXPECT_EQ(TxInSospesoAnnotati().size(), 1);
+        boxes.expect(Answer::No, msgSalvareCambiamenti);
+        vista->closeBox();
+        return boxes.shown().at(boxes.shown().size() - 2).text;
+    }
+};
+
+// The installers' list's file held by another program while a replacement from the view is carried:
+// the box says which files hold the new code, which does not and why, and how they are made to
+// agree; the list's save, once the file is free, carries the replacement into it and the
+// installations keep the new code.
+TEST_F(ManutentoriTenuti, DuringAReplacementItIsToldAndTheNextSaveOfTheListFinishesIt)
+{
+    const QString testo = programmaConListaTenuta(false, msgRiportoIncompletoSost.arg("123", "4567"));
+    for (const QString& parte :
+         QStringList{txtRiportoFatto.arg("Dati1.pgm, Dati2.pgm, Dati3.pgm"), txtRiportoMancante,
+                     "'" + QDir::toNativeSeparators(manutentori()) + "': " + platform::TestoCausa(platform::Causa::InUso),
+                     msgRiportoAlProssimoAvvio.arg("Strumenti", "Lista Manutentori", "SALVA")})
+        EXPECT_TRUE(testo.contains(parte)) << testo.toStdString() << "\n lacks: " << parte.toStdString();
+    salvaLista();
+    sostituitoOvunqueUnaVolta();
+    EXPECT_TRUE(TxInSospesoAnnotati().isEmpty());
+}
+
+// The same rule for a programmed virtual code: the list's file that kept its mark loses it at the
+// list's save, which then carries no mark back into the installations.
+TEST_F(ManutentoriTenuti, DuringAVirtualCodesProgrammingItKeepsTheMarkUntilTheNextSaveOfTheList)
+{
+    programmaConListaTenuta(true, msgRiportoIncompletoVirt.arg("555"));
+    EXPECT_EQ(LeggiCodici(manutentori()).at(1).virt, "X");
+    salvaLista();
+    EXPECT_EQ(LeggiCodici(manutentori()).at(1).virt, " ");
+    for (int32_t id : {1, 2, 3})
+        EXPECT_EQ(LeggiCodici(file(id)).at(1).virt, " ") << id;
+    EXPECT_TRUE(TxInSospesoAnnotati().isEmpty());
+}
+
+}  // namespace
