@@ -3,26 +3,45 @@
 #include <QGuiApplication>
 #include <cstdlib>
 #include <xcb/xcb.h>
+#include <X11/Xlib.h>  // last: its macros would clash with Qt's names
 
 namespace ui {
 
 namespace {
 
+// The display the program's windows are on, as Qt opened it (its -display option, else DISPLAY);
+// empty where they are on no X server.
+QByteArray programsDisplay()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    return display ? QByteArray(XDisplayString(display)) : QByteArray();
+}
+
 // The X server's clock, read as the ICCCM says: a zero-length change of a property of a window of
-// ours is answered with an event that carries the server's time. A connection of its own keeps
-// the program's own (read on Qt's thread) out of it; the window is never mapped.
+// ours is answered with an event that carries the server's time. A connection of its own, to the
+// server the program's windows are on, keeps the program's own (read on Qt's thread) out of it;
+// the window is never mapped.
 class XServerClock : public DisplayClock {
 public:
-    ~XServerClock() override
-    {
-        if (connection_)
-            xcb_disconnect(connection_);
-    }
+    ~XServerClock() override { disconnect(); }
 
     std::optional<quint64> now() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb") || !connect())
-            return std::nullopt;
+        // A connection lost since the last reading (its client killed) shows it only when used:
+        // the time is then asked once more on a new one.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!connect())
+                return std::nullopt;
+            if (const std::optional<quint64> time = read())
+                return time;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::optional<quint64> read()
+    {
         xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
                             nullptr);
         // A round trip behind it: the server sends the property's event before this reply.
@@ -36,11 +55,16 @@ public:
         return time;
     }
 
-private:
+    // Whether a working connection is open, after opening a new one in place of a lost one.
     bool connect()
     {
+        if (connection_ && xcb_connection_has_error(connection_) != 0)
+            disconnect();
         if (!connection_) {
-            connection_ = xcb_connect(nullptr, nullptr);  // the display the program's windows are on
+            const QByteArray display = programsDisplay();
+            if (display.isEmpty())
+                return false;
+            connection_ = xcb_connect(display.constData(), nullptr);
             if (xcb_connection_has_error(connection_) == 0) {
                 const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
                 window_ = xcb_generate_id(connection_);
@@ -50,6 +74,13 @@ private:
             }
         }
         return xcb_connection_has_error(connection_) == 0;
+    }
+
+    void disconnect()
+    {
+        if (connection_)
+            xcb_disconnect(connection_);
+        connection_ = nullptr;
     }
 
     xcb_connection_t* connection_ = nullptr;

@@ -82,15 +82,15 @@ ShownDialog dialog(DialogKind kind, const QString& text, const QString& title, c
 // A question (a box with more than one button, asked before what cannot be undone) takes its answer
 // only from the keys pressed once it is on screen, and none in its first moments: no one has read
 // it then, and the keys of a burst typed ahead land there. Keys typed before it came up, which the
-// event loop hands to it once it shows (the program was busy, or they were kept while a window
-// opened), answer nothing. When it came up is asked of the display server as it is mapped: the
-// program's own idea of the time runs late behind input handled late. Where the platform keeps no
-// such clock, the time of the user's input when it was asked stands for it.
+// event loop hands to it before or once it shows (the program was busy, or they were kept while a
+// window opened), answer nothing. When it came up is asked of the display server as it is first
+// shown: the program's own idea of the time runs late behind input handled late. Where no server
+// tells the time, that idea of it at the same moment stands in for it.
 class KeysTypedBefore : public QObject {
 public:
     static constexpr qint32 readingTime = 50;  // ms
 
-    explicit KeysTypedBefore(QMessageBox& box) : box_(box), askedAt_(InputClock())
+    explicit KeysTypedBefore(QMessageBox& box) : box_(box)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -98,11 +98,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Expose && !shown_ && watched == box_.windowHandle() &&
-            box_.windowHandle()->isExposed()) {
-            shown_ = true;
-            mappedAt_ = displayClock().now();
-        }
+        if (event->type() == QEvent::Expose && !shownAt_ && watched == box_.windowHandle() &&
+            box_.windowHandle()->isExposed())
+            shownAt_ = displayClock().now().value_or(InputClock());
         const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
         if (!key || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != &box_)
             return false;
@@ -115,17 +113,15 @@ protected:
 private:
     bool typedWhileShown(quint64 typedAt) const
     {
-        if (!shown_)
+        if (!shownAt_)  // handed to the box before it showed
             return false;
         if (typedAt == 0)  // no time to judge by
             return true;
-        return mappedAt_ ? StampedAtLeastAfter(typedAt, *mappedAt_, readingTime) : typedAt > askedAt_;
+        return StampedAtLeastAfter(typedAt, *shownAt_, readingTime);
     }
 
     const QMessageBox& box_;
-    const quint64 askedAt_;
-    bool shown_ = false;
-    std::optional<quint64> mappedAt_;  // on the display server's clock
+    std::optional<quint64> shownAt_;  // on the clock the keys are stamped with
 };
 
 // `open` (when given) points at the box while it is on screen.

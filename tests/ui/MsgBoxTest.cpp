@@ -158,11 +158,44 @@ TEST(MsgBoxScript, NestedScriptTakesOverAndHandsBack)
     EXPECT_EQ(ui::MsgBox("esterno", Buttons::YesNo), Answer::Yes);
 }
 
+// Sees the first message box shown and, ahead of the box's own filters, its first exposure: runs
+// `user` then, and goes.
+class FirstShowing : public QObject {
+public:
+    explicit FirstShowing(std::function<void(QMessageBox*)> user) : user_(std::move(user))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !box_ && qobject_cast<QMessageBox*>(watched)) {
+            box_ = static_cast<QMessageBox*>(watched);
+            qApp->installEventFilter(this);  // once more: in front of the filters the box brought
+        } else if (event->type() == QEvent::Expose && box_ && watched == box_->windowHandle() &&
+                   box_->windowHandle()->isExposed()) {
+            qApp->removeEventFilter(this);
+            deleteLater();
+            user_(box_);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QMessageBox*)> user_;
+    QMessageBox* box_ = nullptr;
+};
+
 // The real dialogs: with no reporter installed, the program's own path runs.
 class RealDialogs : public ::testing::Test {
 protected:
     RealDialogs() : previous_(ui::MsgBoxScript::setFailureReporter(nullptr)) {}
     ~RealDialogs() override { ui::MsgBoxScript::setFailureReporter(previous_); }
+
+    // Runs `user` on the message box as its window is first exposed, before the box itself learns
+    // that it is on screen: what `user` hands to the box is handled before its first showing.
+    void asItShows(std::function<void(QMessageBox*)> user) { new FirstShowing(std::move(user)); }
 
     // Runs `user` on the modal dialog as soon as it is on screen.
     template <class Dialog>
@@ -247,7 +280,7 @@ TEST_F(RealDialogs, TheRepeatsOfAHeldKeyPressNoButtonOfTheBox)
 }
 
 // Where the display server tells no time (here, the offscreen platform), a question takes its answer
-// only from a key pressed after it was asked: Enter typed right behind the key that asked, which the
+// only from a key pressed once it showed: Enter typed right behind the key that asked, which the
 // event loop hands to the box once it shows, answers nothing; Enter pressed once it is seen answers it.
 TEST_F(RealDialogs, AKeyTypedBeforeAQuestionCameUpAnswersNothing)
 {
@@ -271,6 +304,50 @@ TEST_F(RealDialogs, AKeyTypedBeforeAQuestionCameUpAnswersNothing)
 
     whenShown<QMessageBox>([&](QMessageBox* box) { invio(box->focusWidget(), ui::InputClock() + 1000); });
     EXPECT_EQ(ui::MsgBox("Continuare ?", Buttons::YesNo), Answer::Yes);
+}
+
+// Where no display server tells the time, a question judges the keys it is handed against the
+// program's own reading of the input's clock at the box's first showing, not at its asking: input
+// handled between the two (here the release of the key that asked, handled as the box showed)
+// moves that reading on. A key handed to the box before it showed answers nothing, however late
+// its stamp; nor does one pressed in its first 50 ms; one pressed once it was read answers it.
+TEST_F(RealDialogs, WithNoServerTimeAQuestionTakesNoKeyHandedToItBeforeItShowedOrInItsFirst50Ms)
+{
+    ui::GateInput();
+    const ui::TestDisplayClock nessunServer;  // set to no time
+    QWidget finestra;
+    const auto invia = [](QWidget* a, QEvent::Type tipo, Qt::Key tasto, quint64 quando) {
+        QKeyEvent evento(tipo, tasto, Qt::NoModifier);
+        evento.setTimestamp(quando);
+        QApplication::sendEvent(a, &evento);
+    };
+    const struct {
+        const char* nome;
+        bool primaDellaMostra;  // handed to the box before its first showing
+        std::function<quint64(quint64)> premuto;  // the key's stamp, from the release's
+        Answer risposta;  // Cancel: the key answered nothing, the user pressed Cancel
+    } casi[] = {
+        {"Enter handed to the box before it showed", true, [](quint64 rilascio) { return rilascio + 1000; },
+         Answer::Cancel},
+        {"Enter in its first 50 ms", false, [](quint64 rilascio) { return rilascio + 30; }, Answer::Cancel},
+        {"Enter once it was read", false, [](quint64) { return ui::InputClock() + 50; }, Answer::Yes},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const quint64 rilascio = ui::InputClock() + 1000;  // well after the question is asked
+        asItShows([&](QMessageBox* box) {
+            invia(&finestra, QEvent::KeyRelease, Qt::Key_A, rilascio);
+            if (caso.primaDellaMostra)
+                invia(box, QEvent::KeyPress, Qt::Key_Return, caso.premuto(rilascio));
+        });
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            if (!caso.primaDellaMostra)
+                invia(box->focusWidget(), QEvent::KeyPress, Qt::Key_Return, caso.premuto(rilascio));
+            if (box->isVisible())
+                box->button(QMessageBox::Cancel)->click();
+        });
+        EXPECT_EQ(ui::MsgBox("Continuare ?", Buttons::YesNoCancel), caso.risposta);
+    }
 }
 
 // Where the display server keeps the time of the keys, a question judges them against the moment
