@@ -570,6 +570,32 @@ TEST(Avvio, AFileTheFirstStartPutsInPlaceWhoseFolderSyncAloneFailsLetsTheProgram
     }
 }
 
+// The first start stores Italian in Setup.ini while the language window opens, before any language
+// is loaded (the texts hold whatever an earlier program of this process left: French here). When
+// the sync of its folder alone fails, the box gives the disk's error and says in Italian that the
+// settings are stored and in use, with its icon; the window stays for the choice.
+TEST(Avvio, TheFirstStartsSetupIniWhoseFolderSyncAloneFailsIsSaidInItalianWithAnIcon)
+{
+    ProgrammaAvviato programma;
+    ImpostaLingua(3);
+    const QString errore = "'" + QDir::toNativeSeparators(programma.dati("Setup.ini")) + "': errore del disco";
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::OK);
+    {
+        SyncDopoRinominaGuasta disco("Setup.ini", errore, 2);  // the first is the start's own Setup.ini
+        programma.avvia();
+        EXPECT_TRUE(disco.giunto());
+    }
+    boxes.verify();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown().at(0).text,
+              errore + "\r\n\r\nLe impostazioni sono state memorizzate e sono in uso, ma il disco ha segnalato un errore "
+                       "dopo averle scritte: se l'errore si ripete, controllare il disco.");
+    EXPECT_EQ(boxes.shown().at(0).icon, ui::Icon::Exclamation);
+    EXPECT_EQ(FinestreAperte<frmLingua>().size(), 1);
+    EXPECT_EQ(LeggiSetup("LINGUA"), "1");
+}
+
 // The same for the files a later start writes or restores: Setup.ini with the name of a printer
 // installed since, and a lost installations' list or number file put back from Backup.
 TEST(Avvio, AFileALaterStartWritesOrRestoresWhoseFolderSyncAloneFailsLetsTheProgramStart)
