@@ -159,7 +159,10 @@ int32_t UsaCommonAppData() { return -1; }
 bool RipristinaDaBackup(const QString& name)
 {
     const QString archivio = PercorsoArchivi(name), backup = PercorsoDati(QStringLiteral("Backup/") + name);
-    if (RipristinaDaCopia(archivio, backup))
+    // A copy that took its place before its folder's sync failed is back: the start goes on with it.
+    bool ripristinato = true;
+    os::putInPlaceNoted([&] { ripristinato = RipristinaDaCopia(archivio, backup); });
+    if (ripristinato)
         return true;
     if (QFileInfo::exists(backup))
         CopiaDanneggiata(archivio, backup);

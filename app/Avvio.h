@@ -16,7 +16,8 @@ void Main();
 
 // Copies Backup/<name> back to Archivi/<name> when the archive file is missing and the backup copy
 // is sound; true when the archive file exists afterwards. A damaged backup copy of a missing archive
-// file is never replaced by an empty one: CopiaDanneggiata names both and nothing is changed.
+// file is never replaced by an empty one: CopiaDanneggiata names both and nothing is changed. A copy
+// whose folder's sync alone failed is in place and counts as restored, the disk's error logged.
 bool RipristinaDaBackup(const QString& name);
 
 // Runs a step whose failure is to be ignored (the shutdown's steps, for one).

@@ -2,6 +2,7 @@
 
 #include "core/BasLingua.h"
 #include "core/Globali.h"
+#include "platform/Causa.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/os/Folders.h"
@@ -47,14 +48,16 @@ bool daCopiare(const QFileInfo& voce)
 }
 
 // The program's scratch, which nobody restores: a working copy (*.$$$, which its window may drop at
-// any moment) with whatever a folder standing at its name holds, and the temporary file of a
-// replacement that a stop cut off, with its journal. Such a file is never opened either: the
-// engine would roll its journal back in the data folder, or fail where the folder is read-only.
+// any moment) and the temporary file of a replacement that a stop cut off, with its journal; each
+// with whatever a folder standing at its name holds (a folder left out takes its files with it).
+// Such a file is never opened either: the engine would roll its journal back in the data folder, or
+// fail where the folder is read-only.
 bool scratch(const QString& relativo)
 {
     const QStringList parti = relativo.split(QLatin1Char('/'));
-    return os::isTemporary(relativo)
-        || std::any_of(parti.cbegin(), parti.cend(), [](const QString& parte) { return parte.endsWith(QLatin1String(".$$$")); });
+    return std::any_of(parti.cbegin(), parti.cend(), [](const QString& parte) {
+        return parte.endsWith(QLatin1String(".$$$")) || os::isTemporary(parte);
+    });
 }
 
 // Copies one file of the data folder; false when the file vanished meanwhile.
@@ -112,17 +115,20 @@ QList<QFileInfo> vociDati(const QString& dati)
     return voci;
 }
 
-// Why the copy was not made. A file inside the backup folder is not named: the user would take it
-// for a fault of the earlier copy there, while the cause (a full disk) is the folder's. The backup
-// folder itself (one that cannot be made) and a file of the data folder are named.
+// Why the copy was not made, naming the file at fault. A file inside the backup folder is not named
+// when the disk is full: the user would take it for a fault of the earlier copy there, while the
+// cause is the folder's. The backup folder itself (one that cannot be made), a file of the data
+// folder and a file of the backup folder with a fault of its own (a folder at its name) are named.
 QString causaCopia(const QString& errore, const QString& meta, const QString& dati)
 {
     static const QRegularExpression fileNominato(QStringLiteral("^'([^']*)': "));
     const QRegularExpressionMatch nominato = fileNominato.match(errore);
     if (nominato.hasMatch()) {
         const QString file = QDir::fromNativeSeparators(nominato.captured(1));
-        if (file != meta && dentro(file, meta) && !dentro(file, dati))
-            return errore.mid(nominato.capturedLength());
+        const QString causa = errore.mid(nominato.capturedLength());
+        if (file != meta && dentro(file, meta) && !dentro(file, dati)
+            && causa.startsWith(platform::TestoCausa(platform::Causa::DiscoPieno)))
+            return causa;
     }
     return errore;
 }

@@ -13,8 +13,8 @@ using CopiaInterrotta = std::function<bool()>;
 // same name and leaving other files there. A database open at the time, or with a journal beside
 // it (a change cut off), is copied as one consistent state through the database layer; journals,
 // the data folder's lock file and the program's scratch are not copied: working copies (*.$$$,
-// which their windows may drop at any moment) with what a folder at such a name holds, and the
-// temporary files of replacements a stop cut off (os::isTemporary), which are never opened either.
+// which their windows may drop at any moment) and the temporary files of replacements a stop cut
+// off (os::isTemporary), each with what a folder at such a name holds; none is ever opened.
 // A file that vanishes during the copy is passed over. The copy is as private as the data folder:
 // its folders and files are for their owner only.
 //
@@ -26,7 +26,8 @@ using CopiaInterrotta = std::function<bool()>;
 // `interrotta` stops the copy (asked after each file, before the files take their places).
 // Throws os::FileError, before copying anything, when `destinazione` is the data folder or lies
 // inside it (the copy would copy itself). A copy that fails throws os::FileError saying that the
-// backup copy was not made, why (a file of the data folder named, a file of the backup folder not),
-// and that the earlier copy in `destinazione` is unchanged, or incomplete where its mark says so.
+// backup copy was not made, why (naming the file at fault, except a file of the backup folder when
+// the disk is full), and that the earlier copy in `destinazione` is unchanged, or incomplete where
+// its mark says so.
 bool CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzamento = {},
                    const CopiaInterrotta& interrotta = {});

@@ -210,7 +210,7 @@ void VerificaStampante()
     if (scelta.isEmpty())
         righe << rigaNomeStampante(nomi.at(Stampante));
     if (!righe.isEmpty())
-        ScriviSetup(righe);
+        os::putInPlaceNoted([&] { ScriviSetup(righe); });
     if (!scelta.isEmpty() && !nomi.contains(scelta))  // the name stays: the printer is used again once it is back
         ui::MsgBox(msgStampanteSceltaAssente.arg(scelta, nomi.at(Stampante)), ui::Buttons::OK, ui::Icon::Exclamation);
     printer::setCurrent(Stampante);

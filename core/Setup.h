@@ -67,7 +67,8 @@ void ScriviStampanteScelta(int16_t indice, const QString& nome);
 // follows it to its index now. A file with no name (an older program's) goes by PRN and gets the
 // name of that printer; an invalid index is replaced by the default printer's. A chosen printer no
 // longer installed is said, and the default printer stands in for it while its name is kept. With
-// no printer installed Stampante is -1 and the file is kept.
+// no printer installed Stampante is -1 and the file is kept. A Setup.ini whose folder's sync alone
+// failed holds the printer: the disk's error goes to the log, as for the start's other files.
 void VerificaStampante();
 
 // The nine mandatory-field flags (Nome, Indir, Num, Cap, Citta, Prov, Nominativo, Tel, Commenti).

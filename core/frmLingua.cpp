@@ -15,10 +15,11 @@
 namespace {
 
 // The language is taken also when Setup.ini cannot store it: it then lasts until the program ends.
+// The first start stores Italian before any language is loaded: its box speaks Italian.
 void scriviLingua(int16_t lingua)
 {
     ui::Protetto([&] { ScriviSetup(QStringLiteral("LINGUA"), QStringLiteral("LINGUA=%1").arg(lingua)); },
-                 msgImpostazioniMemorizzateConErrore);
+                 TestoLingua(msgImpostazioniMemorizzateConErrore), ui::Icon::Exclamation);
     ScegliLingua(lingua);
     if (FinestraPrincipale* principale = FinestraPrincipale::istanza())
         principale->CaptionMain();

@@ -11,6 +11,7 @@
 #include "installers/AggiornaInstallazioni.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
+#include "platform/printer/Printers.h"
 #include "platform/ui/MsgBoxScript.h"
 #include "platform/ui/Protetto.h"
 #include "tests/support/DataFolder.h"
@@ -54,6 +55,17 @@ void aggiungiInstallazioni(const QString& archivio, std::initializer_list<int> n
     for (int id : numeri)
         db->execute("INSERT INTO Installazioni (ID, Nome, DataMod, Manut) VALUES (?, 'Rossi', '01-03-2026', ' ')",
                     {id});
+}
+
+// A first run that ends with installation 3 in the archive and 9 in the number file, both also in
+// Backup.
+void esecuzioneConUnaInstallazione(ProgrammaAvviato& programma)
+{
+    programma.avvia();
+    aggiungiInstallazioni(PercorsoArchivi("LstInstall.pgm"), {3});
+    ScriviIdProg(9);
+    programma.chiudi();
+    ASSERT_TRUE(programma.terminato());
 }
 
 // Leaves a database as a kill in the middle of a change in place leaves it: `cambio` has reached
@@ -201,11 +213,7 @@ TEST(Avvio, ShutdownDeletesWorkingCopiesAndKeepsBackupCopies)
 TEST(Avvio, LostMainArchiveAndNumberFileComeBackFromBackup)
 {
     ProgrammaAvviato programma;
-    programma.avvia();
-    aggiungiInstallazioni(PercorsoArchivi("LstInstall.pgm"), {3});
-    ScriviIdProg(9);
-    programma.chiudi();
-    ASSERT_TRUE(programma.terminato());
+    ASSERT_NO_FATAL_FAILURE(esecuzioneConUnaInstallazione(programma));
     os::removeIfPresent(programma.dati("Archivi/LstInstall.pgm"));
     os::removeIfPresent(programma.dati("Archivi/Idprog.reg"));
 
@@ -559,6 +567,59 @@ TEST(Avvio, AFileTheFirstStartPutsInPlaceWhoseFolderSyncAloneFailsLetsTheProgram
         EXPECT_FALSE(programma.terminato());
         EXPECT_EQ(FinestreAperte<frmLingua>().size(), 1);
         EXPECT_EQ(DataFolder::read(programma.dati("Setup.ini")), setupAtteso(programma.dati(), "1"));
+    }
+}
+
+// The first start stores Italian in Setup.ini while the language window opens, before any language
+// is loaded (the texts hold whatever an earlier program of this process left: French here). When
+// the sync of its folder alone fails, the box gives the disk's error and says in Italian that the
+// settings are stored and in use, with its icon; the window stays for the choice.
+TEST(Avvio, TheFirstStartsSetupIniWhoseFolderSyncAloneFailsIsSaidInItalianWithAnIcon)
+{
+    ProgrammaAvviato programma;
+    ImpostaLingua(3);
+    const QString errore = "'" + QDir::toNativeSeparators(programma.dati("Setup.ini")) + "': errore del disco";
+    ui::MsgBoxScript boxes;
+    boxes.expect(ui::Answer::OK);
+    {
+        SyncDopoRinominaGuasta disco("Setup.ini", errore, 2);  // the first is the start's own Setup.ini
+        programma.avvia();
+        EXPECT_TRUE(disco.giunto());
+    }
+    boxes.verify();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown().at(0).text,
+              errore + "\r\n\r\nLe impostazioni sono state memorizzate e sono in uso, ma il disco ha segnalato un errore "
+                       "dopo averle scritte: se l'errore si ripete, controllare il disco.");
+    EXPECT_EQ(boxes.shown().at(0).icon, ui::Icon::Exclamation);
+    EXPECT_EQ(FinestreAperte<frmLingua>().size(), 1);
+    EXPECT_EQ(LeggiSetup("LINGUA"), "1");
+}
+
+// The same for the files a later start writes or restores: Setup.ini with the name of a printer
+// installed since, and a lost installations' list or number file put back from Backup.
+TEST(Avvio, AFileALaterStartWritesOrRestoresWhoseFolderSyncAloneFailsLetsTheProgramStart)
+{
+    const struct {
+        const char* file;     // the one whose folder's sync fails
+        const char* perduto;  // lost since the last run ("" for none)
+    } casi[] = {{"Setup.ini", ""}, {"LstInstall.pgm", "Archivi/LstInstall.pgm"}, {"Idprog.reg", "Archivi/Idprog.reg"}};
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.file);
+        ProgrammaAvviato programma;
+        ASSERT_NO_FATAL_FAILURE(esecuzioneConUnaInstallazione(programma));
+        if (*caso.perduto)
+            os::removeIfPresent(programma.dati(caso.perduto));
+        printer::TestCatalogue stampanti{{"Laser"}, 0};
+        SyncDopoRinominaGuasta disco(caso.file, QStringLiteral("errore del disco"));
+        ui::MsgBoxScript nessunMessaggio;
+        ASSERT_NO_THROW(programma.avvia());
+        EXPECT_TRUE(disco.giunto());
+        EXPECT_FALSE(programma.terminato());
+        EXPECT_EQ(LeggiSetup("STAMPANTE"), "Laser");
+        EXPECT_EQ(printer::currentDeviceName(), "Laser");
+        EXPECT_EQ(DbInstall->scalar("SELECT count(*) FROM Installazioni WHERE ID = 3").toInt(), 1);
+        EXPECT_EQ(LeggiIdProg(), 9);
     }
 }
 

@@ -183,7 +183,7 @@ TEST_F(CopiaBackup, WorkingCopiesAreLeftOutAndAFileThatVanishesIsPassedOver)
 
 // The program's scratch is no data: the temporary database of a copy into Backup that a kill cut
 // off, with its journal; a replacement's temporary file in Old; the files of folders standing at
-// the working copies' names. None is copied, none is opened (the engine would roll the journal back
+// the working copies' or a temporary file's names. None is copied, none is opened (the engine would roll the journal back
 // in the data folder), and none stops the copy, with Backup read-only too. The user's own copies
 // beside the program's files are copied. A temporary file a killed copy left in the backup folder
 // goes; the user's file beside it stays.
@@ -204,9 +204,11 @@ TEST_F(CopiaBackup, TheProgramsScratchIsLeftOutNeverOpenedAndStopsNoCopy)
     }
     const QStringList scratch{"Backup/Dati7.pgm.quorix-tmp.WmZdLj", "Backup/Dati7.pgm.quorix-tmp.WmZdLj-journal",
                               "Old/Setup.ini.quorix-tmp.AbcDef", "Archivi/Dati.$$$/Appunti.txt",
-                              "Archivi/Virtuali/Key.$$$/Sotto/Appunti.txt"};
-    for (const QString& f : scratch.mid(2))
+                              "Archivi/Virtuali/Key.$$$/Sotto/Appunti.txt", "Archivi/Foto.quorix-tmp.abcdef/Foto.jpg"};
+    for (const QString& f : scratch.mid(2)) {
+        QDir().mkpath(QFileInfo(dati.path(f)).path());
         DataFolder::write(dati.path(f), "scratch");
+    }
     for (const char* f : {"Backup/Dati.pgm.giugno", "Archivi/LstInstall.pgm.backup", "Archivi/Dati0.pgm.luglio", "Setup.ini.backup"})
         DataFolder::write(dati.path(f), "the user's");
     QHash<QString, QByteArray> prima;
@@ -236,9 +238,31 @@ TEST_F(CopiaBackup, TheProgramsScratchIsLeftOutNeverOpenedAndStopsNoCopy)
         EXPECT_EQ(file(destinazione.path()), attesi);
         EXPECT_FALSE(QFileInfo::exists(destinazione.file("Archivi/Dati.$$$")));
         EXPECT_FALSE(QFileInfo::exists(destinazione.file("Archivi/Virtuali/Key.$$$")));
+        EXPECT_FALSE(QFileInfo::exists(destinazione.file("Archivi/Foto.quorix-tmp.abcdef")));
         for (const QString& f : scratch)
             EXPECT_EQ(DataFolder::read(dati.path(f)), prima[f]) << f.toStdString();
     }
+}
+
+// A file of the backup folder with a fault of its own is named: here a folder, the user's, that
+// stands at the name of a file of the copy. The copy was not made, and the mark says so.
+TEST_F(CopiaBackup, AFolderAtTheNameOfAFileOfTheCopyIsNamed)
+{
+    ImpostaLingua(4);
+    const auto italiano = qScopeGuard([] { ImpostaLingua(1); });
+    const QString cartella = destinazione.file("Setup.ini");
+    QDir().mkpath(cartella);
+    DataFolder::write(cartella + "/Appunti.txt", "the user's");
+    try {
+        CopiaDiBackup(destinazione.path());
+        ADD_FAILURE() << "the copy was made";
+    } catch (const os::FileError& e) {
+        EXPECT_TRUE(e.description().startsWith("Die Backup-Kopie wurde nicht erstellt: '" + cartella + "': " +
+                                               TestoCausa(platform::Causa::Cartella) + "\r\n"))
+            << e.description().toStdString();
+    }
+    EXPECT_EQ(DataFolder::read(cartella + "/Appunti.txt"), "the user's");
+    EXPECT_TRUE(QFileInfo::exists(destinazione.file("COPIA DI BACKUP INCOMPLETA.txt")));  // Lingua: none chosen
 }
 
 // A copy killed at any step (before each file operation it makes): the backup folder holds the

@@ -473,11 +473,13 @@ SyncCartellaMotoreGuasta::~SyncCartellaMotoreGuasta()
 
 int SyncCartellaMotoreGuasta::fallite() const { return syncGuasta->fallite; }
 
-SyncDopoRinominaGuasta::SyncDopoRinominaGuasta(const QString& nome, const QString& errore)
+SyncDopoRinominaGuasta::SyncDopoRinominaGuasta(const QString& nome, const QString& errore, int volta)
 {
-    os::setDiskObserver([nome, errore, giunto = giunto_](os::DiskStep passo, const QString& percorso) {
-        if (passo == os::DiskStep::Renamed && QFileInfo(percorso).fileName() == nome && !std::exchange(*giunto, true))
+    os::setDiskObserver([nome, errore, volta, giunto = giunto_, viste = 0](os::DiskStep passo, const QString& percorso) mutable {
+        if (passo == os::DiskStep::Renamed && QFileInfo(percorso).fileName() == nome && ++viste == volta) {
+            *giunto = true;
             throw os::FileError(errore);
+        }
     });
 }
 

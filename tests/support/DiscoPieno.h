@@ -91,13 +91,13 @@ public:
 };
 
 // A disk that reports an error only at the sync of a folder after a rename, in this process: the
-// first file named `nome` (its name alone) that the program puts in place fails there with `errore`,
-// as the program's own file operations report it, until the object goes.
+// `volta`-th file named `nome` (its name alone) that the program puts in place fails there with
+// `errore`, as the program's own file operations report it, until the object goes.
 //
 //   { SyncDopoRinominaGuasta disco("Setup.ini", errore); ok->click(); EXPECT_TRUE(disco.giunto()); }
 class SyncDopoRinominaGuasta {
 public:
-    SyncDopoRinominaGuasta(const QString& nome, const QString& errore);
+    SyncDopoRinominaGuasta(const QString& nome, const QString& errore, int volta = 1);
     ~SyncDopoRinominaGuasta();
     SyncDopoRinominaGuasta(const SyncDopoRinominaGuasta&) = delete;
     SyncDopoRinominaGuasta& operator=(const SyncDopoRinominaGuasta&) = delete;
