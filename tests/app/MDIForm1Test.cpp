@@ -29,6 +29,8 @@
 #include "tests/support/TempDir.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QProgressBar>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -69,6 +71,14 @@ protected:
         QDir().mkpath(programma.dati("Old"));
         for (int id = 1; id <= 2000; ++id)
             DataFolder::write(programma.dati(QStringLiteral("Old/Dati%1.pgm").arg(id)), "old copy");
+    }
+    // The files the backup copy has copied, as its progress window shows them; -1 before it shows.
+    static int fileCopiati()
+    {
+        for (QWidget* finestra : QApplication::allWidgets())
+            if (auto* progresso = qobject_cast<frmProgress*>(finestra); progresso && progresso->isVisible())
+                return progresso->BarCom->value();
+        return -1;
     }
     // Every file below `cartella`, relative to it.
     static QStringList fileIn(const QString& cartella)
@@ -474,25 +484,32 @@ TEST_F(Programma, AViewClosedDuringTheBackupCopyLeavesTheCopyWhole)
     EXPECT_EQ(fileIn(destinazione.path()), daCopiare());
 }
 
-// The main window closed 0, 50 and 200 ms into the copy of a large data folder: the close asks,
-// Yes stops the copy at its next file and the program closes; the folder keeps its earlier copy
-// as it was, with nothing of the stopped one.
+// The main window closed as the copy of a large data folder begins, after its first file and
+// halfway: the close asks, Yes stops the copy at its next file and the program closes; the folder
+// keeps its earlier copy as it was, with nothing of the stopped one.
 TEST_F(Programma, TheMainWindowClosedDuringTheBackupCopyStopsItAtYes)
 {
     TempDir destinazione;
     DataFolder::write(destinazione.file("Setup.ini"), "earlier copy");
-    for (const int ms : {0, 50, 200}) {
+    for (const int copiati : {0, 1, 1000}) {
         programma.avvia();
-        if (ms == 0)
+        if (copiati == 0)
             moltiFile();
-        QTimer::singleShot(ms, principale(), [this] { principale()->close(); });
+        QTimer chiusura;  // looks at the copy's bar at every turn of the events
+        QObject::connect(&chiusura, &QTimer::timeout, principale(), [&] {
+            if (fileCopiati() >= copiati) {
+                chiusura.stop();
+                principale()->close();
+            }
+        });
+        chiusura.start(0);
         ui::MsgBoxScript script;
         script.expectFolder(destinazione.path()).expect(ui::Answer::Yes, "interrompere l'operazione in corso");
         principale()->mnuBackup->trigger();
         script.verify();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return programma.terminato(); }, 5000)) << ms;
-        EXPECT_EQ(fileIn(destinazione.path()), QStringList{"Setup.ini"}) << ms;
-        EXPECT_EQ(DataFolder::read(destinazione.file("Setup.ini")), "earlier copy") << ms;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return programma.terminato(); }, 5000)) << copiati;
+        EXPECT_EQ(fileIn(destinazione.path()), QStringList{"Setup.ini"}) << copiati;
+        EXPECT_EQ(DataFolder::read(destinazione.file("Setup.ini")), "earlier copy") << copiati;
     }
 }
 
