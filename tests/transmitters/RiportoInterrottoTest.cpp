@@ -134,6 +134,19 @@ INSTANTIATE_TEST_SUITE_P(Steps, InterrottoAlPasso,
                                            Interruzione{"ListAfterTheLastInstallation", true, 4}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// A programmed virtual code whose marks a stop of the program left in every file.
+TEST_F(RiportoInterrotto, AVirtualCodeCutOffBeforeItsFilesLosesItsMarkEverywhereAtTheNextStart)
+{
+    AnnotaInSospeso({.tipo = TxInSospeso::Tipo::Virtuale, .daLista = true, .vecchio = "555", .nuovo = 0});
+    boxes.expect(Answer::OK, msgRiportoCompletatoVirt.arg("555"));
+    riavvia();
+    boxes.verify();
+    for (int32_t id : {1, 2, 3})
+        EXPECT_EQ(LeggiCodici(file(id)).at(1).virt, " ") << id;
+    EXPECT_EQ(LeggiCodici(manutentori()).at(1).virt, " ");
+    EXPECT_TRUE(TxInSospesoAnnotati().isEmpty());
+}
+
 class ManutentoriTenuti : public RiportoInterrotto {
 protected:
     // The view of installation 1 on the row of 123 (a replacement by 4567) or of the virtual 555,

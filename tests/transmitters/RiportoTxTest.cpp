@@ -181,6 +181,22 @@ TEST_F(RiportoTest, InstallersListFileChangesInPlaceOnlyWhenItHoldsTheCode)
     EXPECT_EQ(righe[2].virt, " ");
 }
 
+// What is written down survives lines that name no transmitter (a damaged file): they are left out,
+// the others carried; the file goes once nothing is left in it.
+TEST_F(RiportoTest, TransmittersWrittenDownAreReadPastDamagedLinesAndTheFileGoesWithTheLast)
+{
+    const TxInSospeso sostituzione{.tipo = TxInSospeso::Tipo::Sostituzione, .daLista = true, .vecchio = "123", .nuovo = 4567};
+    const TxInSospeso virtuale{.tipo = TxInSospeso::Tipo::Virtuale, .daLista = false, .vecchio = "555", .nuovo = 0};
+    DataFolder::write(dati.archivi("RiportoTx.inf"), "S\tV\tabc\t1\r\nrumore\r\nX\tV\t123\t4567\r\n");
+    AnnotaInSospeso(sostituzione);
+    AnnotaInSospeso(virtuale);
+    EXPECT_EQ(TxInSospesoAnnotati(), (QList<TxInSospeso>{sostituzione, virtuale}));
+    TogliInSospeso(sostituzione);
+    EXPECT_EQ(TxInSospesoAnnotati(), QList<TxInSospeso>{virtuale});
+    TogliInSospeso(virtuale);
+    EXPECT_FALSE(esiste("RiportoTx.inf"));
+}
+
 // The installers' list: its two transmitter buttons clicked on a row, the programmer's user doing
 // the rest.
 class ListaTx : public RiportoTest {
