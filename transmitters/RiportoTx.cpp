@@ -27,9 +27,8 @@ const QString FileInSospeso = QStringLiteral("RiportoTx.inf");
 
 QString Allineato(int32_t codice) { return QString::number(codice).rightJustified(9, QLatin1Char(' ')).right(9); }
 
-// `seManca`: not when the file already holds the line (a carrying finished after a stop that may
-// have come between a file's change and its line).
-void AccodaRiga(const QString& file, const QString& riga, bool seManca = false)
+// `seManca`: not when the file already holds the line.
+void AccodaRiga(const QString& file, const QString& riga, bool seManca)
 {
     const QByteArray testo = (riga + QStringLiteral("\r\n")).toUtf8();
     QFile log(PercorsoArchivi(file));
@@ -197,7 +196,7 @@ void SostituisciNeiManutentori(EsitoRiporto& riporto, const TxInSospeso& tx, boo
     bool cambiato = false;
     NeiManutentori(riporto, [&] { return cambiato = SostituisciInManutentori(tx.nuovo, vecchio, ripresa); });
     if (!riporto.manutentoriFallito && (cambiato || tx.daLista))
-        ui::Protetto([&] { AccodaRiga(LogManutentori, RigaSostituzione(vecchio, tx.nuovo), ripresa); });
+        ui::Protetto([&] { LogSostituzioneMan(tx.nuovo, vecchio, ripresa); });
 }
 
 void Aggiungi(EsitoRiporto& a, const EsitoRiporto& b)
@@ -272,12 +271,15 @@ int32_t CodiceDi(const QString& codTrasm)
 
 QString RigaSostituzione(int32_t vecchio, int32_t nuovo) { return Allineato(vecchio) + QStringLiteral(" --> ") + Allineato(nuovo); }
 
-void LogSostituzione(int32_t nuovo, int32_t vecchio, int32_t id)
+void LogSostituzione(int32_t nuovo, int32_t vecchio, int32_t id, bool seManca)
 {
-    AccodaRiga(QStringLiteral("SostLog%1.txt").arg(id), RigaSostituzione(vecchio, nuovo));
+    AccodaRiga(QStringLiteral("SostLog%1.txt").arg(id), RigaSostituzione(vecchio, nuovo), seManca);
 }
 
-void LogSostituzioneMan(int32_t nuovo, int32_t vecchio) { AccodaRiga(LogManutentori, RigaSostituzione(vecchio, nuovo)); }
+void LogSostituzioneMan(int32_t nuovo, int32_t vecchio, bool seManca)
+{
+    AccodaRiga(LogManutentori, RigaSostituzione(vecchio, nuovo), seManca);
+}
 
 int SostituisciRighe(dao::Database& db, int32_t nuovo, const QString& vecchio)
 {
@@ -304,9 +306,7 @@ EsitoRiporto SostituisciInTutte(int32_t nuovo, int32_t vecchio, bool ripresa)
         [&](dao::Database& db) {
             return SostituisciRighe(db, nuovo, testo) > 0 || (ripresa && TieneSostituzione(db, nuovo, testo));
         },
-        [&](int32_t id) {
-            AccodaRiga(QStringLiteral("SostLog%1.txt").arg(id), RigaSostituzione(vecchio, nuovo), ripresa);
-        });
+        [&](int32_t id) { LogSostituzione(nuovo, vecchio, id, ripresa); });
 }
 
 EsitoRiporto SostituisciManInTutte(int32_t nuovo, const QString& vecchio, const std::function<void(int)>& inizia,
@@ -324,9 +324,7 @@ EsitoRiporto SostituisciManInTutte(int32_t nuovo, const QString& vecchio, const 
                                    [&](dao::Recordset& rs) { SostituisciRigaCorrente(rs, nuovo); }) ||
                    (ripresa && TieneSostituzione(db, nuovo, vecchio, QStringLiteral(" AND U_Man = 'X'")));
         },
-        [&](int32_t id) {
-            AccodaRiga(QStringLiteral("SostLog%1.txt").arg(id), RigaSostituzione(vecchio.toInt(), nuovo), ripresa);
-        },
+        [&](int32_t id) { LogSostituzione(nuovo, vecchio.toInt(), id, ripresa); },
         avanza);
 }
 

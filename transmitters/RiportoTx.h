@@ -25,9 +25,11 @@ int32_t CodiceDi(const QString& codTrasm);
 
 // The log line of a replacement: both codes right-aligned in 9 characters around " --> ".
 QString RigaSostituzione(int32_t vecchio, int32_t nuovo);
-// One line appended to Archivi/SostLog<ID>.txt, or to Archivi/SostLog_Man.txt.
-void LogSostituzione(int32_t nuovo, int32_t vecchio, int32_t id);
-void LogSostituzioneMan(int32_t nuovo, int32_t vecchio);
+// One line appended to Archivi/SostLog<ID>.txt, or to Archivi/SostLog_Man.txt; `seManca`: only when
+// the log does not hold it yet (a carrying finished after a stop that may have come between a
+// file's change and its line).
+void LogSostituzione(int32_t nuovo, int32_t vecchio, int32_t id, bool seManca = false);
+void LogSostituzioneMan(int32_t nuovo, int32_t vecchio, bool seManca = false);
 
 // In one code database: every row holding `vecchio` takes `nuovo` (CodiceCHG the old code, CHG
 // "+", Contatore 0); the rows changed.
