@@ -41,25 +41,48 @@ QByteArray rawKeyLiteral()
 // ---- registry of open files, so that file operations can refuse to touch an open database
 
 namespace {
-QMutex registryMutex;
-QHash<QString, int>& registry()
-{
-    static QHash<QString, int> openFiles;
-    return openFiles;
-}
 QString canonical(const QString& path)
 {
     const QFileInfo info(path);
     const QString c = info.canonicalFilePath();
     return c.isEmpty() ? info.absoluteFilePath() : c;
 }
+
+// How many connections hold each file open. Never destroyed: a program that ends through exit()
+// (its display gone) closes the databases it keeps open for the whole run only as it destroys its
+// program-wide variables, made before the registry and so destroyed after it.
+class OpenFiles {
+public:
+    static OpenFiles& all()
+    {
+        static OpenFiles* const files = new OpenFiles;
+        return *files;
+    }
+    bool holds(const QString& path)
+    {
+        QMutexLocker lock(&mutex_);
+        return count_.value(canonical(path)) > 0;
+    }
+    void opened(const QString& path)
+    {
+        QMutexLocker lock(&mutex_);
+        ++count_[canonical(path)];
+    }
+    void closed(const QString& path)
+    {
+        QMutexLocker lock(&mutex_);
+        const QString key = canonical(path);
+        if (--count_[key] <= 0)
+            count_.remove(key);
+    }
+
+private:
+    QMutex mutex_;
+    QHash<QString, int> count_;
+};
 }  // namespace
 
-bool isOpen(const QString& path)
-{
-    QMutexLocker lock(&registryMutex);
-    return registry().value(canonical(path)) > 0;
-}
+bool isOpen(const QString& path) { return OpenFiles::all().holds(path); }
 
 void guardFileOperations()
 {
@@ -285,8 +308,7 @@ QVariant Statement::column(int i) const
 Connection::Connection(sqlite3* db, QString path, QString nome)
     : db_(db), path_(std::move(path)), nome_(std::move(nome))
 {
-    QMutexLocker lock(&registryMutex);
-    ++registry()[canonical(path_)];
+    OpenFiles::all().opened(path_);
 }
 
 Connection::~Connection() { close(); }
@@ -313,12 +335,7 @@ void Connection::close()
         return;
     closeHandle();
     db_ = nullptr;
-    {
-        QMutexLocker lock(&registryMutex);
-        const QString key = canonical(path_);
-        if (--registry()[key] <= 0)
-            registry().remove(key);
-    }
+    OpenFiles::all().closed(path_);
     fireCloseWatches(closeWatches_);
 }
 
