@@ -85,7 +85,8 @@ ShownDialog dialog(DialogKind kind, const QString& text, const QString& title, c
 // event loop hands to it before or once it shows (the program was busy, or they were kept while a
 // window opened), answer nothing. When it came up is asked of the display server as it is first
 // shown: the program's own idea of the time runs late behind input handled late. Where no server
-// tells the time, that idea of it at the same moment stands in for it.
+// tells the time, that idea of it at the same moment stands in for it; with no input seen yet there
+// is no moment to measure from, and only the keys handed to it before it showed are refused.
 class KeysTypedBefore : public QObject {
 public:
     static constexpr qint32 readingTime = 50;  // ms
@@ -98,9 +99,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Expose && !shownAt_ && watched == box_.windowHandle() &&
-            box_.windowHandle()->isExposed())
-            shownAt_ = displayClock().now().value_or(InputClock());
+        if (event->type() == QEvent::Expose && !shown_ && watched == box_.windowHandle() &&
+            box_.windowHandle()->isExposed()) {
+            shown_ = true;
+            shownAt_ = momentShown();
+        }
         const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
         if (!key || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != &box_)
             return false;
@@ -111,16 +114,28 @@ protected:
     }
 
 private:
+    // Now on the clock the keys are stamped with: the server's, else the program's reading of the
+    // input's; none before any input was seen.
+    static std::optional<quint64> momentShown()
+    {
+        if (const std::optional<quint64> server = displayClock().now())
+            return server;
+        if (const quint64 input = InputClock())
+            return input;
+        return std::nullopt;
+    }
+
     bool typedWhileShown(quint64 typedAt) const
     {
-        if (!shownAt_)  // handed to the box before it showed
+        if (!shown_)  // handed to the box before it showed
             return false;
-        if (typedAt == 0)  // no time to judge by
+        if (typedAt == 0 || !shownAt_)  // no time to judge by
             return true;
         return StampedAtLeastAfter(typedAt, *shownAt_, readingTime);
     }
 
     const QMessageBox& box_;
+    bool shown_ = false;
     std::optional<quint64> shownAt_;  // on the clock the keys are stamped with
 };
 

@@ -350,6 +350,48 @@ TEST_F(RealDialogs, WithNoServerTimeAQuestionTakesNoKeyHandedToItBeforeItShowedO
     }
 }
 
+// Where no display server tells the time and no input was seen yet (a question of the start), there
+// is no reading of the input's clock to measure the box's first 50 ms from: a key handed to the box
+// once it showed answers it whatever its stamp, also one at 2^31 ms or later (a compositor's clock
+// after 24.8 days); one handed to it before it showed still answers nothing.
+TEST_F(RealDialogs, BeforeAnyInputAQuestionWithNoServerTimeTakesAKeyOfAnyStampHandedOnceItShowed)
+{
+    ui::GateInput();
+    const ui::TestDisplayClock nessunServer;  // set to no time
+    QWidget finestra;
+    const auto invio = [](QWidget* a, QEvent::Type tipo, quint64 quando) {
+        QKeyEvent tasto(tipo, Qt::Key_Return, Qt::NoModifier);
+        tasto.setTimestamp(quando);
+        QApplication::sendEvent(a, &tasto);
+    };
+    const struct {
+        const char* nome;
+        quint64 premuto;  // the key's stamp
+        bool primaDellaMostra;  // handed to the box before its first showing
+        Answer risposta;  // Cancel: the key answered nothing, the user pressed Cancel
+    } casi[] = {
+        {"Enter stamped at 2^31 ms", quint64(1) << 31, false, Answer::Yes},
+        {"Enter stamped just before the clock's wrap", 0xFFFF'FFF0, false, Answer::Yes},
+        {"Enter stamped at 2^31 ms, handed to the box before it showed", quint64(1) << 31, true, Answer::Cancel},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        invio(&finestra, QEvent::KeyRelease, 0);  // input that tells no time: as before any input
+        ASSERT_EQ(ui::InputClock(), 0u);
+        asItShows([&](QMessageBox* box) {
+            if (caso.primaDellaMostra)
+                invio(box, QEvent::KeyPress, caso.premuto);
+        });
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            if (!caso.primaDellaMostra)
+                invio(box->focusWidget(), QEvent::KeyPress, caso.premuto);
+            if (box->isVisible())
+                box->button(QMessageBox::Cancel)->click();
+        });
+        EXPECT_EQ(ui::MsgBox("Continuare ?", Buttons::YesNoCancel), caso.risposta);
+    }
+}
+
 // Where the display server keeps the time of the keys, a question judges them against the moment
 // its box was mapped, on that clock: a key pressed before it (handed to the box late, the program
 // busy when it came) or in the box's first 50 ms answers nothing, Enter or an access key alike; a
