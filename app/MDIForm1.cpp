@@ -410,10 +410,10 @@ void MDIForm1::mnuBackup_Click()
     mnuBackup->setEnabled(false);
     const auto riabilita = qScopeGuard([this] { mnuBackup->setEnabled(true); });
     ui::Protetto([&] {
-        bool intera = false;
+        EsitoBackup esito;
         {
             SessioneProgresso sessione(nullptr, capMenuBackup, {.fermabile = false, .propria = true});
-            intera = CopiaDiBackup(
+            esito = CopiaDiBackup(
                 cartella,
                 [&](int fatti, int totale) {
                     if (fatti == 0)
@@ -423,8 +423,13 @@ void MDIForm1::mnuBackup_Click()
                 },
                 [&] { return occupato.Interrotta(); });
         }
-        if (intera)
+        if (!esito.fatta)
+            return;
+        if (esito.nonCopiati.isEmpty())
             ui::MsgBox(msgBackupEseguito, ui::Buttons::OK, ui::Icon::Information);
+        else
+            ui::MsgBox(msgBackupEseguitoTranne + QStringLiteral("\r\n") + esito.nonCopiati.join(QStringLiteral("\r\n")),
+                       ui::Buttons::OK, ui::Icon::Exclamation);
     });
 }
 

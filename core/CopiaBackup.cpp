@@ -8,12 +8,12 @@
 #include "platform/os/Folders.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -60,9 +60,11 @@ bool scratch(const QString& relativo)
     });
 }
 
-// Copies one file of the data folder; false when the file vanished meanwhile.
-bool copiaFile(const QString& file, const QString& copia)
+// Copies one file of the data folder; false when the file vanished meanwhile. A link is copied as
+// the file it names, whose journal lies beside that file.
+bool copiaFile(const QFileInfo& voce, const QString& copia)
 {
+    const QString file = voce.isSymLink() ? voce.canonicalFilePath() : voce.filePath();
     try {
         if (dao::isOpen(file) || dao::hasJournal(file)) {
             dao::copyDatabase(file, copia);
@@ -72,7 +74,7 @@ bool copiaFile(const QString& file, const QString& copia)
         }
         return true;
     } catch (const std::exception&) {
-        if (QFileInfo::exists(file))
+        if (QFileInfo::exists(voce.filePath()))
             throw;
         return false;
     }
@@ -97,22 +99,59 @@ QStringList segniIncompleta(const QString& cartella)
     return segni;
 }
 
-// The files and folders of the data folder, folders before what they hold, less the program's
-// scratch. The lock file is not data, and is never opened here: on some file systems closing any
-// opening of it lets the program's own lock go.
-QList<QFileInfo> vociDati(const QString& dati)
-{
-    const QDir origine(dati);
+// The data folder as the copy reads it: the files and folders to copy, folders before what they
+// hold, and the links left out, each with its cause.
+struct Lettura {
     QList<QFileInfo> voci;
-    QDirIterator it(dati, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo voce = it.nextFileInfo();
+    QStringList nonCopiati;
+};
+
+// Why a link is left out; none when it is followed. `aperte` are the real paths of the data
+// folder, the backup folder and every folder the reading has entered on its way to the link: a
+// folder holding one of them would hold the link itself (its copy would never end) or the backup
+// folder (the copy would copy itself).
+std::optional<QString> esclusione(const QFileInfo& collegamento, const QStringList& aperte)
+{
+    if (!collegamento.exists())
+        return msgCollegamentoInesistente.arg(QDir::toNativeSeparators(collegamento.symLinkTarget()));
+    const QString reale = collegamento.canonicalFilePath();
+    if (collegamento.isDir()
+        && std::any_of(aperte.cbegin(), aperte.cend(), [&](const QString& aperta) { return dentro(aperta, reale); }))
+        return msgCollegamentoCiclico.arg(QDir::toNativeSeparators(reale));
+    return {};
+}
+
+// Reads `cartella` and what it holds, following links, less the program's scratch. The lock file
+// is not data, and is never opened here: on some file systems closing any opening of it lets the
+// program's own lock go.
+void leggiCartella(const QString& cartella, const QDir& origine, QStringList& aperte, Lettura& lettura)
+{
+    const QFileInfoList voci =
+        QDir(cartella).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& voce : voci) {
         const QString relativo = origine.relativeFilePath(voce.filePath());
-        if (relativo != FileBloccoDati && !scratch(relativo))
-            voci << voce;
+        if (relativo == FileBloccoDati || scratch(relativo))
+            continue;
+        const std::optional<QString> causa = voce.isSymLink() ? esclusione(voce, aperte) : std::nullopt;
+        if (causa) {
+            lettura.nonCopiati << QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(voce.filePath()), *causa);
+            continue;
+        }
+        lettura.voci << voce;
+        if (voce.isDir()) {
+            aperte << voce.canonicalFilePath();
+            leggiCartella(voce.filePath(), origine, aperte, lettura);
+            aperte.removeLast();
+        }
     }
-    return voci;
+}
+
+Lettura leggiDati(const QString& dati, const QString& meta)
+{
+    Lettura lettura;
+    QStringList aperte{dati, meta};
+    leggiCartella(dati, QDir(dati), aperte, lettura);
+    return lettura;
 }
 
 // Why the copy was not made, naming the file at fault. A file inside the backup folder is not named
@@ -137,7 +176,7 @@ QString causaCopia(const QString& errore, const QString& meta, const QString& da
 bool copiaPrecedente(const QString& meta, const QString& dati)
 {
     const QDir origine(dati);
-    const QList<QFileInfo> voci = vociDati(dati);
+    const QList<QFileInfo> voci = leggiDati(dati, meta).voci;
     return std::any_of(voci.cbegin(), voci.cend(), [&](const QFileInfo& voce) {
         return daCopiare(voce) && QFileInfo::exists(meta + QLatin1Char('/') + origine.relativeFilePath(voce.filePath()));
     });
@@ -159,9 +198,47 @@ QString copiaNonFatta(const QString& errore, const QString& meta, const QString&
     return nonFatta;
 }
 
+// Marks the copy in `meta` incomplete and puts the mark on disk with the whole new copy. A failure
+// takes back the mark it made: nothing of the earlier copy has been replaced yet.
+void marcaIncompleta(const QString& meta, os::DeferredSync& sync)
+{
+    const QString incompleta = TestoLingua(msgCopiaBackupIncompleta);
+    const QString segno = segnoIncompleta(meta, incompleta);
+    const bool giaMarcata = QFileInfo::exists(segno);  // by a copy killed while its files took their places
+    try {
+        os::writeFileAtomic(segno, (incompleta + QStringLiteral("\r\n")).toUtf8(), {.ownerOnly = true, .deferSync = true});
+        sync.sync();
+    } catch (const platform::Error&) {
+        if (!giaMarcata) {
+            try {
+                os::removeIfPresent(segno);
+            } catch (const platform::Error&) {
+                // the mark stays, and the box says what it says
+            }
+        }
+        throw;
+    }
+}
+
+// The new copy, whole in `nuova`, takes the places of the earlier copy's files. Its folders come
+// first, as none of the earlier copy's files changes there; the mark comes only then, just before
+// the first file of the earlier copy goes, and goes once every file is in place.
+void mettiAlPosto(const QString& nuova, const QString& meta, const QStringList& cartelle, const QStringList& copiati,
+                  os::DeferredSync& sync)
+{
+    for (const QString& cartella : cartelle)
+        cartellaPrivata(meta + QLatin1Char('/') + cartella);
+    marcaIncompleta(meta, sync);
+    for (const QString& file : copiati)
+        os::moveFile(nuova + QLatin1Char('/') + file, meta + QLatin1Char('/') + file);
+    sync.sync();
+    for (const QString& segno : segniIncompleta(meta))
+        os::removeIfPresent(segno);
+}
+
 }  // namespace
 
-bool CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzamento, const CopiaInterrotta& interrotta)
+EsitoBackup CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzamento, const CopiaInterrotta& interrotta)
 {
     const QString dati = percorsoReale(DirDati);
     const QString meta = percorsoReale(destinazione);
@@ -185,41 +262,30 @@ bool CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzame
             // a leftover that cannot go is no copy's: the next copy tries again
         }
         const QDir origine(dati);
-        const QList<QFileInfo> voci = vociDati(dati);
-        const int totale = int(std::count_if(voci.cbegin(), voci.cend(), daCopiare));
+        const Lettura lettura = leggiDati(dati, meta);
+        const int totale = int(std::count_if(lettura.voci.cbegin(), lettura.voci.cend(), daCopiare));
         if (avanzamento)
             avanzamento(0, totale);
         os::DeferredSync sync(meta);
         cartellaPrivata(nuova);
         QStringList cartelle, copiati;
         int fatti = 0;
-        for (const QFileInfo& voce : voci) {
+        for (const QFileInfo& voce : lettura.voci) {
             const QString relativo = origine.relativeFilePath(voce.filePath());
             if (voce.isDir()) {
                 cartellaPrivata(nuova + QLatin1Char('/') + relativo);
                 cartelle << relativo;
             } else if (daCopiare(voce)) {
-                if (copiaFile(voce.filePath(), nuova + QLatin1Char('/') + relativo))
+                if (copiaFile(voce, nuova + QLatin1Char('/') + relativo))
                     copiati << relativo;
                 if (avanzamento)
                     avanzamento(++fatti, totale);
                 if (interrotta && interrotta())
-                    return false;
+                    return {};
             }
         }
-        // The whole new copy and the mark on disk before the first file of the earlier copy goes.
-        const QString incompleta = TestoLingua(msgCopiaBackupIncompleta);
-        os::writeFileAtomic(segnoIncompleta(meta, incompleta), (incompleta + QStringLiteral("\r\n")).toUtf8(),
-                            {.ownerOnly = true, .deferSync = true});
-        sync.sync();
-        for (const QString& cartella : cartelle)
-            cartellaPrivata(meta + QLatin1Char('/') + cartella);
-        for (const QString& file : copiati)
-            os::moveFile(nuova + QLatin1Char('/') + file, meta + QLatin1Char('/') + file);
-        sync.sync();
-        for (const QString& segno : segniIncompleta(meta))
-            os::removeIfPresent(segno);
-        return true;
+        mettiAlPosto(nuova, meta, cartelle, copiati, sync);
+        return {.fatta = true, .nonCopiati = lettura.nonCopiati};
     } catch (const platform::Error& e) {
         // The user knows the backup folder, not the folder the new copy was made in.
         throw os::FileError(copiaNonFatta(QString(e.description()).replace(nuova, meta), meta, dati));

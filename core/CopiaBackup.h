@@ -1,6 +1,7 @@
 #pragma once
 // The backup copy of the data folder.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Told the number of files to copy before the first one (fatti 0), then after each file copied.
@@ -8,6 +9,12 @@ using AvanzamentoCopia = std::function<void(int fatti, int totale)>;
 
 // Whether the user has stopped the copy.
 using CopiaInterrotta = std::function<bool()>;
+
+// What a backup copy did.
+struct EsitoBackup {
+    bool fatta = false;          // false: `interrotta` stopped it, the earlier copy left as it was
+    QStringList nonCopiati;      // the links left out, each "'link': cause", in the user's language
+};
 
 // Copies every file and subfolder of the data folder into `destinazione`, replacing files of the
 // same name and leaving other files there. A database open at the time, or with a journal beside
@@ -17,17 +24,21 @@ using CopiaInterrotta = std::function<bool()>;
 // off (os::isTemporary), each with what a folder at such a name holds; none is ever opened.
 // A file that vanishes during the copy is passed over. The copy is as private as the data folder:
 // its folders and files are for their owner only.
+// Links are followed: a link to a file is copied as that file, a link to a folder as a folder
+// holding what it holds. A link to nothing, and a link to a folder holding the link (the copy would
+// never end) or the backup folder (the copy would copy itself), are left out and named.
 //
 // The new copy is made whole in a folder of its own inside `destinazione` and synced to disk;
 // only then do its files take the places of the earlier copy's, and the folder is synced again.
-// Until that is done a file in `destinazione` says that the copy there is incomplete (a copy
-// killed while its files take their places); a copy cut off earlier leaves the earlier copy as it
-// was, and the next copy removes what it left (its temporary files in `destinazione` too). Returns false, with `destinazione` as it was, when
-// `interrotta` stops the copy (asked after each file, before the files take their places).
+// From just before the first of them until that is done a file in `destinazione` says that the
+// copy there is incomplete (a copy killed while its files take their places); a copy cut off
+// earlier leaves the earlier copy as it was, unmarked, and the next copy removes what it left (its
+// temporary files in `destinazione` too). Returns with `fatta` false, `destinazione` as it was,
+// when `interrotta` stops the copy (asked after each file, before the files take their places).
 // Throws os::FileError, before copying anything, when `destinazione` is the data folder or lies
 // inside it (the copy would copy itself). A copy that fails throws os::FileError saying that the
 // backup copy was not made, why (naming the file at fault, except a file of the backup folder when
 // the disk is full), and that the earlier copy in `destinazione` is unchanged, or incomplete where
 // its mark says so.
-bool CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzamento = {},
-                   const CopiaInterrotta& interrotta = {});
+EsitoBackup CopiaDiBackup(const QString& destinazione, const AvanzamentoCopia& avanzamento = {},
+                          const CopiaInterrotta& interrotta = {});

@@ -552,6 +552,24 @@ TEST_F(Programma, BackupRefusesAFolderInsideTheDataFolder)
     }
 }
 
+// A link the copy left out is named in the box, in place of the copy's success.
+TEST_F(Programma, BackupNamesALinkItLeftOut)
+{
+    programma.avvia();
+    ASSERT_TRUE(QFile::link(programma.dati("Sparito"), programma.dati("Vecchio")));
+    TempDir destinazione;
+    ui::MsgBoxScript script;
+    script.expectFolder(destinazione.path());
+    script.expect(ui::Answer::OK);
+    principale()->mnuBackup->trigger();
+    script.verify();
+    EXPECT_EQ(script.shown().at(1).text, "Copia di Backup eseguita, ma questi collegamenti non sono stati copiati:\r\n'" +
+                                             programma.dati("Vecchio") + "': collegamento a '" + programma.dati("Sparito") +
+                                             "', che non esiste");
+    EXPECT_EQ(script.shown().at(1).icon, ui::Icon::Exclamation);
+    EXPECT_TRUE(QFileInfo::exists(destinazione.file("Archivi/LstInstall.pgm")));
+}
+
 TEST_F(Programma, ManualsOpenWithTheDesktopsPdfApplication)
 {
     programma.avvia();

@@ -142,7 +142,7 @@ TEST_F(CopiaBackup, TheLockFileIsLeftOutAndNeverOpened)
     ASSERT_TRUE(BloccaCartellaDati());
     QStringList toccati;
     os::setFileGuard([&](const QString& percorso) { toccati << percorso; });
-    EXPECT_TRUE(CopiaDiBackup(destinazione.path()));
+    EXPECT_TRUE(CopiaDiBackup(destinazione.path()).fatta);
     dao::guardFileOperations();
     EXPECT_FALSE(toccati.isEmpty());
     EXPECT_FALSE(toccati.join('\n').contains(FileBloccoDati)) << toccati.join('\n').toStdString();
@@ -168,7 +168,7 @@ TEST_F(CopiaBackup, WorkingCopiesAreLeftOutAndAFileThatVanishesIsPassedOver)
         if (fatti == 0)  // listed, not yet copied
             os::removeIfPresent(dati.path("Old/Sparisce.txt"));
         detti << QStringLiteral("%1/%2").arg(fatti).arg(totale);
-    }));
+    }).fatta);
     lavoro->close();
 
     QStringList attesi = file(dati.path());
@@ -231,7 +231,7 @@ TEST_F(CopiaBackup, TheProgramsScratchIsLeftOutNeverOpenedAndStopsNoCopy)
         if (solaLettura && !blocco.emplace(dati.path("Backup")).rifiuta())
             GTEST_SKIP() << "the system lets no folder be made read-only here";
         try {
-            EXPECT_TRUE(CopiaDiBackup(destinazione.path()));
+            EXPECT_TRUE(CopiaDiBackup(destinazione.path()).fatta);
         } catch (const os::FileError& e) {
             ADD_FAILURE() << e.description().toStdString();
         }
@@ -349,5 +349,114 @@ TEST_F(CopiaBackup, AReadOnlyBackupFolderIsNamedWithItsCauseAndAnEarlierCopyOnly
             GTEST_SKIP() << "the system allows no user namespaces";
         ASSERT_TRUE(esito.finito) << c.caso;
         EXPECT_EQ(esito.errore.toStdString(), c.atteso.toStdString()) << c.caso;
+    }
+}
+
+// A copy that fails before any file of the earlier copy has been replaced leaves that copy as it
+// was, without the mark, and says so: at a folder of the earlier copy that cannot be made private
+// (its disk remounted read-only), and at a disk that fails the sync meant to put the whole new copy
+// and the mark on disk.
+TEST_F(CopiaBackup, ACopyThatFailsBeforeReplacingAFileLeavesTheEarlierCopyUnmarked)
+{
+    ImpostaLingua(1);
+    CopiaDiBackup(destinazione.path());
+    for (const QString& f : file(destinazione.path()))
+        DataFolder::write(destinazione.file(f), "earlier copy of " + f.toUtf8());
+    const QStringList precedente = file(destinazione.path());
+    const QString invariata = "\r\n" + msgCopiaPrecedenteInvariata.arg(destinazione.path());
+    const QString erroreDisco = TestoCausa(platform::Causa::ErroreDisco);
+    const struct {
+        const char* caso;
+        std::function<EsitoFiglio()> copia;
+        QString atteso;
+    } casi[] = {
+        {"a folder of the earlier copy that cannot be made private",
+         [&] {
+             return SuCartellaMontata(destinazione.file("Archivi"), [&](const RendiSolaLettura& blocca, const RendiSolaLettura&) {
+                 blocca();
+                 CopiaDiBackup(destinazione.path());
+             });
+         },
+         msgCopiaBackupNonFatta.arg("'" + destinazione.file("Archivi") + "': " + msgCartellaNonPrivata) + invariata},
+        {"a disk that fails the sync after the mark",
+         [&] {
+             return InFiglioConLimite(RLIM_INFINITY, [&] {
+                 bool marcata = false;
+                 os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
+                     marcata = marcata || percorso.endsWith("COPIA DI BACKUP INCOMPLETA.txt");
+                     if (marcata && passo == os::DiskStep::FolderSynced)
+                         throw os::FileError("'" + percorso + "': " + erroreDisco);
+                 });
+                 CopiaDiBackup(destinazione.path());
+             });
+         },
+         msgCopiaBackupNonFatta.arg("'" + destinazione.path() + "': " + erroreDisco) + invariata},
+    };
+    bool saltato = false;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        const EsitoFiglio esito = c.copia();
+        if (!esito.preparato) {
+            saltato = true;
+            continue;
+        }
+        ASSERT_TRUE(esito.finito);
+        EXPECT_EQ(esito.errore.toStdString(), c.atteso.toStdString());
+        EXPECT_EQ(file(destinazione.path()), precedente);
+        for (const QString& f : precedente)
+            EXPECT_EQ(DataFolder::read(destinazione.file(f)), "earlier copy of " + f.toUtf8()) << f.toStdString();
+    }
+    if (saltato)
+        GTEST_SKIP() << "the system allows no user namespaces: the read-only folder was not tried";
+}
+
+// Links in the data folder are followed: a link to a file is copied as the file, a link to a folder
+// as a folder holding what it holds. A link to nothing, or to a folder that holds the link (by way
+// of another link too) or the backup folder (the copy would never end, or copy itself), is left
+// out and named with its cause, while the rest is copied.
+TEST_F(CopiaBackup, LinksAreCopiedAsWhatTheyNameOrLeftOutAndNamed)
+{
+    ImpostaLingua(1);
+    TempDir esterna;
+    QDir().mkpath(esterna.file("Foto"));
+    DataFolder::write(esterna.file("Foto/Cliente.jpg"), "photo");
+    ASSERT_TRUE(QFile::link(dati.path(), esterna.file("Foto/Indietro")));
+    DataFolder::write(esterna.file("Note.txt"), "notes");
+    const struct {
+        const char* caso;
+        QString collegamento;  // made in the data folder
+        QString bersaglio;
+        QString copiato;  // a file the copy holds, with its contents
+        QByteArray contenuto;
+        QString escluso;  // the link left out, with its cause
+        QString causa;
+    } casi[] = {
+        {"a link to a file", "Note.txt", esterna.file("Note.txt"), "Note.txt", "notes", {}, {}},
+        {"a link to a folder holding a link back to the data folder", "Archivi/Foto", esterna.file("Foto"),
+         "Archivi/Foto/Cliente.jpg", "photo", "Archivi/Foto/Indietro", msgCollegamentoCiclico.arg(dati.path())},
+        {"a link to nothing", "Vecchio", esterna.file("Sparito"), "Setup.ini", "LINGUA=1\r\n", "Vecchio",
+         msgCollegamentoInesistente.arg(esterna.file("Sparito"))},
+        {"a link to a folder holding it", "Archivi/Virtuali/Su", dati.archivi(), "Setup.ini", "LINGUA=1\r\n",
+         "Archivi/Virtuali/Su", msgCollegamentoCiclico.arg(dati.archivi())},
+        {"a link to the backup folder", "Copie", destinazione.path(), "Setup.ini", "LINGUA=1\r\n", "Copie",
+         msgCollegamentoCiclico.arg(destinazione.path())},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(QFile::link(c.bersaglio, dati.path(c.collegamento)));
+        const auto togli = qScopeGuard([&] { QFile::remove(dati.path(c.collegamento)); });
+        os::removeFolder(destinazione.path());
+
+        const EsitoBackup esito = CopiaDiBackup(destinazione.path());
+        EXPECT_TRUE(esito.fatta);
+        const QFileInfo copiato(destinazione.file(c.copiato));
+        EXPECT_TRUE(copiato.isFile() && !copiato.isSymLink());
+        EXPECT_EQ(DataFolder::read(copiato.filePath()), c.contenuto);
+        EXPECT_TRUE(QFileInfo(destinazione.file("Archivi/Dati7.pgm")).isFile());
+        const QStringList nonCopiati = c.escluso.isEmpty() ? QStringList() : QStringList("'" + dati.path(c.escluso) + "': " + c.causa);
+        EXPECT_EQ(esito.nonCopiati, nonCopiati);
+        if (!c.escluso.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(destinazione.file(c.escluso)));
+        }
     }
 }
