@@ -9,6 +9,7 @@
 #include "core/frmLingua.h"
 #include "core/frmPassProg.h"
 #include "installers/AggiornaInstallazioni.h"
+#include "platform/Causa.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/printer/Printers.h"
@@ -36,6 +37,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -594,6 +596,37 @@ TEST(Avvio, TheFirstStartsSetupIniWhoseFolderSyncAloneFailsIsSaidInItalianWithAn
     EXPECT_EQ(boxes.shown().at(0).icon, ui::Icon::Exclamation);
     EXPECT_EQ(FinestreAperte<frmLingua>().size(), 1);
     EXPECT_EQ(LeggiSetup("LINGUA"), "1");
+}
+
+// A first start whose disk fails at the sync of the main password file, before the file takes its
+// place, stops naming the file and the cause; nothing marks the conversion done, so the next start
+// makes the file and the program opens.
+TEST(Avvio, AFirstStartWhoseMainPasswordFileFailsItsSyncStopsAndTheNextStartOpensTheProgram)
+{
+    ProgrammaAvviato programma;
+    const QString dati0 = programma.dati("Archivi/Dati0.pgm");
+    const QString errore = "'" + dati0 + "': " + platform::CausaSistema(EIO);
+    {
+        SyncFileGuasta disco("Dati0.pgm", errore);
+        try {
+            Main();
+            ADD_FAILURE() << "the program started";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(ui::TestoErrore(e), errore);
+        }
+        EXPECT_TRUE(disco.giunto());
+        ChiudiListaVirtuali();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dati0));
+    EXPECT_FALSE(QFileInfo::exists(programma.dati("Archivi/Okdb.inf")));
+
+    ui::MsgBoxScript nessunMessaggio;
+    programma.avvia();
+    EXPECT_FALSE(programma.terminato());
+    EXPECT_EQ(FinestreAperte<frmLingua>().size(), 1);
+    EXPECT_EQ(FinestreAperte<frmPassProg>().size(), 0);
+    EXPECT_EQ(DataFolder::read(dati0), QByteArray(10, ' ') + "\r\n");
+    EXPECT_EQ(DataFolder::read(programma.dati("Archivi/Okdb.inf")), "02-03-2026\r\n****\r\n--MAN--\r\n");
 }
 
 // The same for the files a later start writes or restores: Setup.ini with the name of a printer
