@@ -234,20 +234,16 @@ void ConvertiArchivi()
             // Already protected, or a text file such as Dati0.pgm.
         }
     }
-    const auto passo = [](const std::function<void()>& step) {
-        try {
-            step();
-        } catch (const std::exception&) {
-        }
-    };
-    passo([&] {
-        os::createPrivateFolder(PercorsoDati(QStringLiteral("Backup")));
-        for (const QString& name : fileArchivi(QStringLiteral("*.pgm")))
-            passo([&] { os::copyFile(archivi.filePath(name), PercorsoDati(QStringLiteral("Backup/") + name)); });
-    });
-    passo([] { os::createPrivateFolder(PercorsoDati(QStringLiteral("Old"))); });
-    passo(scriviPasswordNulla);
-    passo(AggiungiUMan);
+    // A step that fails stops the start, naming its file and the cause, before Okdb.inf marks the
+    // conversion done: the next start runs it again, and its steps find what this one did. Skipped,
+    // a main password file never written would lie under the mark, and every later start would stop
+    // at it. A file whose folder's sync alone failed is in place, and counts as done.
+    os::createPrivateFolder(PercorsoDati(QStringLiteral("Backup")));
+    for (const QString& name : fileArchivi(QStringLiteral("*.pgm")))
+        os::putInPlaceNoted([&] { os::copyFile(archivi.filePath(name), PercorsoDati(QStringLiteral("Backup/") + name)); });
+    os::createPrivateFolder(PercorsoDati(QStringLiteral("Old")));
+    os::putInPlaceNoted(scriviPasswordNulla);
+    AggiungiUMan();
     os::putInPlaceNoted(scriviOkdb);
 }
 

@@ -48,7 +48,8 @@ void ApriLstInstall();
 // Gives the code template Dati.pgm, and DatiMan.pgm when present, the fields CHG and CodiceCHG.
 void AggiornaTemplateCodici();
 
-// One-time conversions.
+// One-time conversions. A step of ConvertiArchivi that fails throws, naming its file and the cause,
+// before Okdb.inf is written: the next start runs the conversion again.
 void ConvertiArchivi();
 bool OkdbConvertito();
 bool OkdbMan();

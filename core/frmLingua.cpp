@@ -15,12 +15,13 @@
 namespace {
 
 // The language is taken also when Setup.ini cannot store it: it then lasts until the program ends.
-// The first start stores Italian before any language is loaded: its box speaks Italian.
+// It is taken first, so that a box about storing it speaks it, as the main window does after it
+// (Italian at the first start, which stores Italian before the user chooses).
 void scriviLingua(int16_t lingua)
 {
-    ui::Protetto([&] { ScriviSetup(QStringLiteral("LINGUA"), QStringLiteral("LINGUA=%1").arg(lingua)); },
-                 TestoLingua(msgImpostazioniMemorizzateConErrore), ui::Icon::Exclamation);
     ScegliLingua(lingua);
+    ui::Protetto([&] { ScriviSetup(QStringLiteral("LINGUA"), QStringLiteral("LINGUA=%1").arg(lingua)); },
+                 msgImpostazioniMemorizzateConErrore, ui::Icon::Exclamation);
     if (FinestraPrincipale* principale = FinestraPrincipale::istanza())
         principale->CaptionMain();
 }

@@ -206,6 +206,8 @@ public:
         fd_ = -1;
         if (closed != 0)
             failWithSystemError(target_, errno);
+        if (!options_.deferSync)
+            observe(DiskStep::FileSynced, target_);
     }
 
     void putInPlace()
@@ -325,6 +327,7 @@ void makeFileAtomic(const QString& path, const std::function<void(const QString&
     try {
         make(temporary);
         syncFile(temporary, path);
+        observe(DiskStep::FileSynced, path);
         moveFile(temporary, path);
     } catch (...) {
         for (const QString& file : QStringList{temporary} + companionsOf(temporary))

@@ -138,10 +138,11 @@ void copyFolder(const QString& from, const QString& to);
 using FileGuard = std::function<void(const QString& path)>;
 void setFileGuard(FileGuard guard);
 
-// Called after each step that puts a file in place for good: a rename (with the file put in
-// place) and a sync of a folder (with the folder). A test's view of what reaches the disk, in
-// order; an empty function removes it.
-enum class DiskStep { Renamed, FolderSynced };
+// Called after each step that puts a file in place for good: the sync of the file written whole
+// before its rename (with the file it is to replace; none for a deferred sync), the rename (with
+// the file put in place) and the sync of its folder (with the folder). A test's view of what
+// reaches the disk, in order; an empty function removes it.
+enum class DiskStep { FileSynced, Renamed, FolderSynced };
 using DiskObserver = std::function<void(DiskStep step, const QString& path)>;
 void setDiskObserver(DiskObserver observer);
 

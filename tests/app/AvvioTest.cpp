@@ -9,6 +9,7 @@
 #include "core/frmLingua.h"
 #include "core/frmPassProg.h"
 #include "installers/AggiornaInstallazioni.h"
+#include "platform/Causa.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Files.h"
 #include "platform/printer/Printers.h"
@@ -36,6 +37,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -594,6 +596,93 @@ TEST(Avvio, TheFirstStartsSetupIniWhoseFolderSyncAloneFailsIsSaidInItalianWithAn
     EXPECT_EQ(boxes.shown().at(0).icon, ui::Icon::Exclamation);
     EXPECT_EQ(FinestreAperte<frmLingua>().size(), 1);
     EXPECT_EQ(LeggiSetup("LINGUA"), "1");
+}
+
+// The language chosen in the language window is spoken at once: when the sync of Setup.ini's folder
+// alone fails as the choice is stored, the box says so in that language, as the main window then
+// does, with its icon; the choice is stored and in use, and the window closes. So at the first
+// start, and when the window is opened from the menu with Italian stored.
+TEST(Avvio, AChoiceOfLanguageWhoseSetupIniFolderSyncAloneFailsIsSaidInTheLanguageChosen)
+{
+    const char* const inglese =
+        "The settings have been stored and are in use, but the disk reported an error after writing them: if the "
+        "error comes again, check the disk.";
+    const char* const francese =
+        "Les paramètres ont été enregistrés et sont utilisés, mais le disque a signalé une erreur après leur "
+        "écriture : si l'erreur se répète, contrôler le disque.";
+    const char* const tedesco =
+        "Die Einstellungen wurden gespeichert und sind in Gebrauch, aber der Datenträger hat nach dem Schreiben "
+        "einen Fehler gemeldet: wenn der Fehler wiederkehrt, den Datenträger prüfen.";
+    const struct {
+        bool primoAvvio;
+        int opzione;
+        const char* memorizzate;
+        const char* menuStrumenti;
+    } casi[] = {
+        {true, 1, inglese, "&Tools"},
+        {true, 2, francese, "&Configuration"},
+        {true, 3, tedesco, "&Extras"},
+        {false, 2, francese, "&Configuration"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(std::string(caso.primoAvvio ? "first start, " : "from the menu, ") + caso.menuStrumenti);
+        ProgrammaAvviato programma;
+        if (!caso.primoAvvio)
+            programma.primoAvvio();
+        programma.avvia();
+        if (!caso.primoAvvio)
+            programma.principale()->mnuLingua->trigger();
+        frmLingua* lingua = FinestreAperte<frmLingua>().value(0);
+        ASSERT_NE(lingua, nullptr);
+        lingua->optLingua[caso.opzione]->click();
+        const QString errore = "'" + QDir::toNativeSeparators(programma.dati("Setup.ini")) + "': disk error";
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK);
+        {
+            SyncDopoRinominaGuasta disco("Setup.ini", errore);
+            lingua->cmdOk->click();
+            EXPECT_TRUE(disco.giunto());
+        }
+        boxes.verify();
+        EXPECT_EQ(boxes.boxTexts(), QStringList{errore + "\r\n\r\n" + caso.memorizzate});
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown().at(0).icon, ui::Icon::Exclamation);
+        EXPECT_EQ(programma.principale()->mnuStrumenti->title(), caso.menuStrumenti);
+        EXPECT_EQ(Lingua, caso.opzione + 1);
+        EXPECT_EQ(LeggiSetup("LINGUA"), QString::number(caso.opzione + 1));
+        EXPECT_TRUE(FinestreAperte<frmLingua>().isEmpty());
+    }
+}
+
+// A first start whose disk fails at the sync of the main password file, before the file takes its
+// place, stops naming the file and the cause; nothing marks the conversion done, so the next start
+// makes the file and the program opens.
+TEST(Avvio, AFirstStartWhoseMainPasswordFileFailsItsSyncStopsAndTheNextStartOpensTheProgram)
+{
+    ProgrammaAvviato programma;
+    const QString dati0 = programma.dati("Archivi/Dati0.pgm");
+    const QString errore = "'" + dati0 + "': " + platform::CausaSistema(EIO);
+    {
+        SyncFileGuasta disco("Dati0.pgm", errore);
+        try {
+            Main();
+            ADD_FAILURE() << "the program started";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(ui::TestoErrore(e), errore);
+        }
+        EXPECT_TRUE(disco.giunto());
+        ChiudiListaVirtuali();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dati0));
+    EXPECT_FALSE(QFileInfo::exists(programma.dati("Archivi/Okdb.inf")));
+
+    ui::MsgBoxScript nessunMessaggio;
+    programma.avvia();
+    EXPECT_FALSE(programma.terminato());
+    EXPECT_EQ(FinestreAperte<frmLingua>().size(), 1);
+    EXPECT_EQ(FinestreAperte<frmPassProg>().size(), 0);
+    EXPECT_EQ(DataFolder::read(dati0), QByteArray(10, ' ') + "\r\n");
+    EXPECT_EQ(DataFolder::read(programma.dati("Archivi/Okdb.inf")), "02-03-2026\r\n****\r\n--MAN--\r\n");
 }
 
 // The same for the files a later start writes or restores: Setup.ini with the name of a printer

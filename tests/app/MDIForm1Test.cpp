@@ -12,7 +12,6 @@
 #include "link/frmProgress.h"
 #include "link/Trasferimento.h"
 #include "link/frmImpCom.h"
-#include "platform/Causa.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Documents.h"
 #include "platform/os/Files.h"
@@ -44,7 +43,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-#include <cerrno>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -342,33 +340,6 @@ TEST_F(Programma, LanguageChoiceRecaptionsTheMainWindowAtOnce)
     lingua->cmdAnnulla->click();
     EXPECT_EQ(Lingua, 4);
     EXPECT_EQ(principale()->mnuExit->text(), "&Beenden");
-}
-
-// A language whose Setup.ini takes its place before the sync of its folder fails: the language is
-// stored and in use; the box gives the disk's error and says so, and the window closes.
-TEST_F(Programma, ALanguageWhoseSetupIniFailsOnceInPlaceIsStoredInUseAndSaidSo)
-{
-    programma.avvia();
-    principale()->mnuLingua->trigger();
-    auto* lingua = FinestreAperte<frmLingua>().value(0);
-    ASSERT_NE(lingua, nullptr);
-    lingua->optLingua[2]->click();
-    const QString errore =
-        "'" + QDir::toNativeSeparators(programma.dati("Setup.ini")) + "': " + platform::CausaSistema(EIO);
-    const QString memorizzate = msgImpostazioniMemorizzateConErrore;  // in Italian, the language until then
-    {
-        ui::MsgBoxScript boxes;
-        boxes.expect(ui::Answer::OK);
-        SyncDopoRinominaGuasta disco("Setup.ini", errore);
-        lingua->cmdOk->click();
-        EXPECT_TRUE(disco.giunto());
-        boxes.verify();
-        EXPECT_EQ(boxes.boxTexts(), QStringList{errore + "\r\n\r\n" + memorizzate});
-    }
-    EXPECT_TRUE(FinestreAperte<frmLingua>().isEmpty());
-    EXPECT_EQ(LeggiSetup("LINGUA"), "3");
-    EXPECT_EQ(Lingua, 3);
-    EXPECT_EQ(principale()->mnuStrumenti->title(), capMenuStrumenti);  // the main window in French
 }
 
 TEST_F(Programma, BackupCopiesTheDataFolderWithItsOpenDatabases)

@@ -147,7 +147,8 @@ TEST_F(SetupTest, SettingsAreWrittenOnceAndTheirFolderSyncedAfterTheRename)
         });
         c.scrivi();
         os::setDiskObserver({});
-        EXPECT_EQ(passi, QStringList({"renamed " + dir.path("Setup.ini"), "synced " + QDir(dir.path()).absolutePath()}));
+        EXPECT_EQ(passi, QStringList({"synced " + dir.path("Setup.ini"), "renamed " + dir.path("Setup.ini"),
+                                      "synced " + QDir(dir.path()).absolutePath()}));
         EXPECT_EQ(read("Setup.ini"), c.dopo);
     }
 }

@@ -389,9 +389,9 @@ TEST(Files, ASaveUnderTheLongestNameTheFolderTakesIsMade)
     }
 }
 
-// Every file put in place is on disk with its name: its folder is synced after the rename, as the
-// last step, whichever way the file was made.
-TEST(Files, TheFolderIsSyncedAfterTheRenameThatPutsAFileInPlace)
+// Every file put in place is on disk with its name: the file is synced before the rename and its
+// folder after it, as the last step, whichever way the file was made.
+TEST(Files, AFileIsSyncedBeforeTheRenameThatPutsItInPlaceAndItsFolderAfter)
 {
     TempDir dir;
     write(dir.file("src"), "x");
@@ -402,7 +402,8 @@ TEST(Files, TheFolderIsSyncedAfterTheRenameThatPutsAFileInPlace)
         });
         operazione();
         os::setDiskObserver({});
-        EXPECT_EQ(passi, QStringList({"renamed " + dir.file("target"), "synced " + dir.path()})) << nome;
+        EXPECT_EQ(passi, QStringList({"synced " + dir.file("target"), "renamed " + dir.file("target"), "synced " + dir.path()}))
+            << nome;
     }
 }
 

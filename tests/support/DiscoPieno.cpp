@@ -473,14 +473,14 @@ SyncCartellaMotoreGuasta::~SyncCartellaMotoreGuasta()
 
 int SyncCartellaMotoreGuasta::fallite() const { return syncGuasta->fallite; }
 
-SyncDopoRinominaGuasta::SyncDopoRinominaGuasta(const QString& nome, const QString& errore, int volta)
+PassoSulDiscoGuasto::PassoSulDiscoGuasto(os::DiskStep guasto, const QString& nome, const QString& errore, int volta)
 {
-    os::setDiskObserver([nome, errore, volta, giunto = giunto_, viste = 0](os::DiskStep passo, const QString& percorso) mutable {
-        if (passo == os::DiskStep::Renamed && QFileInfo(percorso).fileName() == nome && ++viste == volta) {
+    os::setDiskObserver([guasto, nome, errore, volta, giunto = giunto_, viste = 0](os::DiskStep passo, const QString& percorso) mutable {
+        if (passo == guasto && QFileInfo(percorso).fileName() == nome && ++viste == volta) {
             *giunto = true;
             throw os::FileError(errore);
         }
     });
 }
 
-SyncDopoRinominaGuasta::~SyncDopoRinominaGuasta() { os::setDiskObserver({}); }
+PassoSulDiscoGuasto::~PassoSulDiscoGuasto() { os::setDiskObserver({}); }

@@ -5,6 +5,8 @@
 //
 //   const EsitoFiglio esito = InFiglioConLimite(4096, [&] { os::copyFile(a, b); });
 //   EXPECT_TRUE(esito.errore.contains(FileTroppoGrande()));
+#include "platform/os/Files.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -90,21 +92,41 @@ public:
     bool guasto() const;  // the step came
 };
 
-// A disk that reports an error only at the sync of a folder after a rename, in this process: the
-// `volta`-th file named `nome` (its name alone) that the program puts in place fails there with
-// `errore`, as the program's own file operations report it, until the object goes.
-//
-//   { SyncDopoRinominaGuasta disco("Setup.ini", errore); ok->click(); EXPECT_TRUE(disco.giunto()); }
-class SyncDopoRinominaGuasta {
+// A disk that reports an error at one step of putting a file in place, in this process: the
+// `volta`-th file named `nome` (its name alone) that the program brings to `passo` fails there
+// with `errore`, as the program's own file operations report it, until the object goes.
+class PassoSulDiscoGuasto {
 public:
-    SyncDopoRinominaGuasta(const QString& nome, const QString& errore, int volta = 1);
-    ~SyncDopoRinominaGuasta();
-    SyncDopoRinominaGuasta(const SyncDopoRinominaGuasta&) = delete;
-    SyncDopoRinominaGuasta& operator=(const SyncDopoRinominaGuasta&) = delete;
-    bool giunto() const { return *giunto_; }  // the file was put in place and failed
+    PassoSulDiscoGuasto(os::DiskStep passo, const QString& nome, const QString& errore, int volta);
+    ~PassoSulDiscoGuasto();
+    PassoSulDiscoGuasto(const PassoSulDiscoGuasto&) = delete;
+    PassoSulDiscoGuasto& operator=(const PassoSulDiscoGuasto&) = delete;
+    bool giunto() const { return *giunto_; }  // the file came to the step and failed
 
 private:
     std::shared_ptr<bool> giunto_ = std::make_shared<bool>(false);
+};
+
+// An error only at the sync of the folder after the rename: the file is in place.
+//
+//   { SyncDopoRinominaGuasta disco("Setup.ini", errore); ok->click(); EXPECT_TRUE(disco.giunto()); }
+class SyncDopoRinominaGuasta : public PassoSulDiscoGuasto {
+public:
+    SyncDopoRinominaGuasta(const QString& nome, const QString& errore, int volta = 1)
+        : PassoSulDiscoGuasto(os::DiskStep::Renamed, nome, errore, volta)
+    {
+    }
+};
+
+// An error at the sync of the file written whole, before its rename: the file is not put in place.
+//
+//   { SyncFileGuasta disco("Dati0.pgm", errore); programma.avvia(); EXPECT_TRUE(disco.giunto()); }
+class SyncFileGuasta : public PassoSulDiscoGuasto {
+public:
+    SyncFileGuasta(const QString& nome, const QString& errore, int volta = 1)
+        : PassoSulDiscoGuasto(os::DiskStep::FileSynced, nome, errore, volta)
+    {
+    }
 };
 
 // A disk that reports an error at the database engine's sync of a folder after it deleted a
