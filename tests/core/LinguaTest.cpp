@@ -48,12 +48,12 @@ TEST(LinguaTabella, HoldsEveryNameOnceWithTheCountsByPrefix)
         variabili.insert(voce.variabile);
         ++perPrefisso[Nome(voce).left(3)];
     }
-    EXPECT_EQ(TabellaLingua().size(), 424);
-    EXPECT_EQ(nomi.size(), 424);
-    EXPECT_EQ(variabili.size(), 424);
+    EXPECT_EQ(TabellaLingua().size(), 433);
+    EXPECT_EQ(nomi.size(), 433);
+    EXPECT_EQ(variabili.size(), 433);
     EXPECT_EQ(perPrefisso.value("cap"), 208);
-    EXPECT_EQ(perPrefisso.value("msg"), 190);
-    EXPECT_EQ(perPrefisso.value("txt"), 7);
+    EXPECT_EQ(perPrefisso.value("msg"), 197);
+    EXPECT_EQ(perPrefisso.value("txt"), 9);
     EXPECT_EQ(perPrefisso.value("nom"), 19);
     EXPECT_EQ(perPrefisso.size(), 4);
 }
@@ -73,7 +73,7 @@ TEST(LinguaTabella, EveryLanguageFillsEveryTextWithANonEmptyText)
             EXPECT_FALSE(testo.isEmpty()) << voce.nome << " in language " << lingua;
             EXPECT_EQ(*voce.variabile, testo) << voce.nome << " in language " << lingua;
         }
-        EXPECT_EQ(impostati, lingua == Tedesco ? 422 : 424);
+        EXPECT_EQ(impostati, lingua == Tedesco ? 431 : 433);
     }
 }
 
