@@ -82,10 +82,10 @@ void VerificaManutenzioniDaSolo()
 void MDIForm1::ProgrammaAperto()
 {
     VerificaManutenzioniDaSolo();
-    if (!TxInSospesoAnnotati().isEmpty()) {
+    if (NotaTxPresente()) {
         TrasferimentoInCorso inCorso;
         AbilitaMenuPrincipali(false);
-        ui::Protetto([] { CompletaTxInSospeso(true); });
+        ui::Protetto([] { CompletaTxInSospeso(true); }, ui::Icon::Exclamation);
         AbilitaMenuPrincipali(true);
     }
     if (AggiornamentoInterrotto())

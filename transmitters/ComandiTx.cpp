@@ -5,6 +5,7 @@
 #include "core/Conversioni.h"
 #include "link/SessioneProgresso.h"
 #include "link/Trasferimento.h"
+#include "platform/Error.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
@@ -15,6 +16,7 @@
 #include "transmitters/frmMessVirt.h"
 
 #include <QCoreApplication>
+#include <QtGlobal>
 #include <optional>
 
 namespace {
@@ -92,9 +94,9 @@ void ComandiTx::cmdAddTx_Click()
         ui::MsgBox(msgCodiceGiaProgrammato, ui::Buttons::OK, ui::Icon::Exclamation);
         Occupa occupa(ospite_.finestra, riporto_);
         const TxInSospeso tx = InSospeso(1, codice);
-        AnnotaInSospeso(tx);
+        Annota(tx);
         CodVirtProgrammato(tx);
-    } else {
+    } else if (PrimaDiProgrammare(codice)) {
         Apri(1, codice, idKey);
     }
 }
@@ -125,8 +127,40 @@ void ComandiTx::cmdSostTx_Click()
     if (ui::MsgBox(msgSostituisciCodice1 + testo + msgSostituisciCodice2, ui::Buttons::YesNo, ui::Icon::Question) !=
         ui::Answer::Yes)
         return;
+    if (!PrimaDiProgrammare(CodiceDi(testo)))
+        return;
     codiceSostituito_ = testo;
     Apri(0, CodiceDi(testo), 0);
+}
+
+// What is written down and can now be finished is finished first: a carrying that a later one
+// concerns must not be finished over it. One that still cannot be finished and concerns the code
+// refuses the programming, as a note that cannot take the new transmitter does.
+bool ComandiTx::PrimaDiProgrammare(int32_t codice)
+{
+    Occupa occupa(ospite_.finestra, riporto_);
+    try {
+        if (NotaTxPresente())
+            CompletaTxInSospeso(true, ospite_.finestra);
+    } catch (const std::exception& e) {
+        ui::MostraErrore(e, msgTxNonAnnotabile, ui::Icon::Critical);
+        return false;
+    }
+    const QString motivo = MotivoPerNonProgrammare(codice);
+    if (motivo.isEmpty())
+        return true;
+    ui::MsgBox(motivo, ui::Buttons::OK, ui::Icon::Critical);
+    return false;
+}
+
+void ComandiTx::Annota(const TxInSospeso& tx)
+{
+    try {
+        AnnotaInSospeso(tx);
+    } catch (const std::exception& e) {
+        // Written down again, or said not to be, once the carrying ends (RiportaNellArchivio).
+        qWarning("the programmed transmitter could not be written down: %s", qUtf8Printable(platform::Descrizione(e)));
+    }
 }
 
 void ComandiTx::Apri(int16_t modo, int32_t codice, int32_t idVirt)
@@ -136,10 +170,11 @@ void ComandiTx::Apri(int16_t modo, int32_t codice, int32_t idVirt)
     objCreaTx->Modo = modo;
     objCreaTx->IdVirt = idVirt;
     objCreaTx->Record = ospite_.perCodice();
+    objCreaTx->MotivoPerNonProgrammare = [](int32_t nuovo) { return ::MotivoPerNonProgrammare(nuovo); };
     // Written down as soon as the programmer reports it: a stop of the program before the carrying
     // has ended leaves it to the next start.
     connect(objCreaTx, &frmCreaTx::Programmato, this,
-            [this, dialogo = objCreaTx.data()] { AnnotaInSospeso(InSospeso(dialogo->Modo, dialogo->NewTx())); });
+            [this, dialogo = objCreaTx.data()] { Annota(InSospeso(dialogo->Modo, dialogo->NewTx())); });
     connect(objCreaTx, &frmCreaTx::Chiudi, this,
             [this, dialogo = objCreaTx.data()](int16_t esito, int16_t modo, int32_t nuovo, int16_t, int16_t, int16_t, int16_t) {
                 ui::Protetto([&] { objCreaTx_Chiudi(esito, modo, nuovo, dialogo->ProgrammatoDopoArresto()); });
@@ -164,16 +199,12 @@ void ComandiTx::objCreaTx_Chiudi(int16_t esito, int16_t modo, int32_t nuovo, boo
     if (!ospite_.vista)
         QCoreApplication::processEvents();
     const TxInSospeso tx = InSospeso(modo, nuovo);
-    if (modo == 0 && ospite_.vista)
-        SostituisciCodice(tx);
-    else if (modo == 0)
-        SostituisciDaLista(tx);
-    else
-        CodVirtProgrammato(tx);
+    const EsitoRiporto riporto = modo == 1 ? CodVirtProgrammato(tx) : ospite_.vista ? SostituisciCodice(tx) : SostituisciDaLista(tx);
     ospite_.carryFatto(modo, nuovo);
-    if (dopoArresto)
-        ui::MsgBox(msgTxProgrammatoDopoArresto.arg(QString::number(nuovo), ospite_.finestra->windowTitle()), ui::Buttons::OK,
-                   ui::Icon::Information);
+    if (dopoArresto)  // what was carried, as the box before it told
+        ui::MsgBox((riporto.falliti.isEmpty() ? msgTxProgrammatoDopoArresto : msgTxProgrammatoDopoArrestoParziale)
+                       .arg(QString::number(nuovo), ospite_.finestra->windowTitle()),
+                   ui::Buttons::OK, ui::Icon::Information);
 }
 
 TxInSospeso ComandiTx::InSospeso(int16_t modo, int32_t nuovo) const
@@ -185,33 +216,38 @@ TxInSospeso ComandiTx::InSospeso(int16_t modo, int32_t nuovo) const
 
 // From the view: every row of the old code, in the working copy as in every 24LC64 installation,
 // so that saving the view keeps the replacement; then the installers' list in place.
-void ComandiTx::SostituisciCodice(const TxInSospeso& tx)
+EsitoRiporto ComandiTx::SostituisciCodice(const TxInSospeso& tx)
 {
     SostituisciRighe(*ospite_.copiaLavoro(), tx.nuovo, QString::number(CodiceDi(tx.vecchio)));
     ospite_.aggiorna();
-    MostraEsitoRiporto(tx, RiportaNellArchivio(tx, false));
+    const EsitoRiporto esito = RiportaNellArchivio(tx, false);
+    MostraEsitoRiporto(tx, esito);
+    return esito;
 }
 
 // From the installers' list: its selected row, shown at once; the list's own file in place too
 // (a later ANNULLA of the working copy must not bring the old code back into the installations at
 // the next SALVA), and the installers' rows of every 24LC64 installation.
-void ComandiTx::SostituisciDaLista(const TxInSospeso& tx)
+EsitoRiporto ComandiTx::SostituisciDaLista(const TxInSospeso& tx)
 {
     SostituisciRigaCorrente(*ospite_.rigaCorrente(), tx.nuovo);
     ospite_.aggiorna();
     std::optional<SessioneProgresso> sessione;
-    const EsitoRiporto esito = RiportaNellArchivio(
-        tx, false,
-        [&](int voci) {
-            sessione.emplace(ospite_.finestra, capSostituzioneCodiceInst, SessioneProgresso::Opzioni{.fermabile = false});
-            sessione->Inizia(voci);
-        },
-        [&] { sessione->Avanza(); });
+    const EsitoRiporto esito =
+        RiportaNellArchivio(tx, false,
+                            {.inizia =
+                                 [&](int voci) {
+                                     sessione.emplace(ospite_.finestra, capSostituzioneCodiceInst,
+                                                      SessioneProgresso::Opzioni{.fermabile = false});
+                                     sessione->Inizia(voci);
+                                 },
+                             .avanza = [&] { sessione->Avanza(); }});
     sessione.reset();
     MostraEsitoRiporto(tx, esito);
+    return esito;
 }
 
-void ComandiTx::CodVirtProgrammato(const TxInSospeso& tx)
+EsitoRiporto ComandiTx::CodVirtProgrammato(const TxInSospeso& tx)
 {
     EsitoRiporto esito;
     {
@@ -223,4 +259,5 @@ void ComandiTx::CodVirtProgrammato(const TxInSospeso& tx)
         esito = RiportaNellArchivio(tx, false);
     }
     MostraEsitoRiporto(tx, esito);
+    return esito;
 }

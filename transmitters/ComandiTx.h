@@ -55,10 +55,15 @@ private:
     void objCreaTx_Chiudi(int16_t esito, int16_t modo, int32_t nuovo, bool dopoArresto);
     // The transmitter the dialog programmed, as it is written down until carried.
     TxInSospeso InSospeso(int16_t modo, int32_t nuovo) const;
-    void SostituisciCodice(const TxInSospeso& tx);
-    void SostituisciDaLista(const TxInSospeso& tx);
+    // False when the programming of a transmitter of this code is refused (the user told why).
+    bool PrimaDiProgrammare(int32_t codice);
+    // Written down, a failure only logged: the carrying's end writes it again or says so.
+    static void Annota(const TxInSospeso& tx);
+    // Each carrying shows how it went, and gives it back.
+    EsitoRiporto SostituisciCodice(const TxInSospeso& tx);
+    EsitoRiporto SostituisciDaLista(const TxInSospeso& tx);
     // The virtual mark of a programmed code cleared in the working copy and the archive.
-    void CodVirtProgrammato(const TxInSospeso& tx);
+    EsitoRiporto CodVirtProgrammato(const TxInSospeso& tx);
     void ChiaveSenzaStato(int32_t codice);
 
     OspiteTx ospite_;

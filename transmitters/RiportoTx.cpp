@@ -3,8 +3,10 @@
 #include "core/Archivi.h"
 #include "core/BasLingua.h"
 #include "core/Conversioni.h"
+#include "core/CopiaLavoro.h"
 #include "core/Globali.h"
 #include "core/RicercaInstallazioni.h"
+#include "link/SessioneProgresso.h"
 #include "platform/Causa.h"
 #include "platform/Error.h"
 #include "platform/os/Files.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cerrno>
 #include <optional>
@@ -66,6 +69,21 @@ bool Danneggiato(const std::exception& e)
     return errore && errore->number() == dao::ErrUnrecognizedFormat;
 }
 
+// A code file found missing is restored from its Backup copy first, as its next opening would
+// restore it: that copy, still holding the old code, would otherwise come back after the carrying.
+// One that cannot be restored is noted with its cause.
+void RipristinaSeManca(const CopiaLavoro& copia, EsitoRiporto& riporto)
+{
+    if (QFileInfo::exists(copia.Archivio()))
+        return;
+    try {
+        os::putInPlaceNoted([&] { RipristinaDaCopia(copia.Archivio(), copia.Backup()); });
+    } catch (const std::exception& e) {
+        riporto.falliti << ui::TestoErrore(e);
+        riporto.daRiprendere = true;
+    }
+}
+
 // Changes each installation's code file that holds `codice`, in one transaction: `cambia` changes
 // the rows it is after and returns whether the file holds the change, and `cambiato` runs once
 // that is on disk. The files are first asked side by side whether they hold the code at all (the
@@ -75,18 +93,35 @@ bool Danneggiato(const std::exception& e)
 // missing file is passed over; a file that cannot be read or changed is noted with its cause, and
 // the loop goes on; one the scan found held past the wait is not waited for twice. A failing
 // `cambiato` (a log line) does not make a changed installation one not updated; the lines that
-// failed are shown together in one box at the end. Events run after each installation.
-EsitoRiporto PerOgniInstallazione(const QList<int32_t>& ids, const QString& codice, bool ripresa,
+// failed are shown together in one box at the end. Events run after each installation. The
+// archive's list of installations that cannot be read (held by another program) leaves every
+// installation out, to be taken later.
+EsitoRiporto PerOgniInstallazione(bool solo24LC64, const QString& codice, bool ripresa,
                                   const std::function<bool(dao::Database&)>& cambia,
-                                  const std::function<void(int32_t)>& cambiato, const std::function<void()>& avanza = {})
+                                  const std::function<void(int32_t)>& cambiato, const AvanzamentoRiporto& avanzamento)
 {
+    EsitoRiporto riporto;
+    QList<int32_t> ids;
+    try {
+        ids = Installazioni(solo24LC64);
+    } catch (const std::exception& e) {
+        riporto.falliti << ui::TestoErrore(e);
+        riporto.daRiprendere = true;
+        return riporto;
+    }
+    if (ids.isEmpty())
+        return riporto;
+    if (avanzamento.inizia)
+        avanzamento.inizia(int(ids.size()));
     QStringList file;
-    for (int32_t id : ids)
-        file << PercorsoArchivi(NomeDatiInstallazione(id));
+    for (int32_t id : ids) {
+        const CopiaLavoro copia = CopiaLavoro::Installazione(id);
+        RipristinaSeManca(copia, riporto);
+        file << copia.Archivio();
+    }
     std::optional<ScansioneCodici> scansione;
     if (!ripresa)
         scansione.emplace(file, CriterioRicerca{.modo = 0, .valore = codice, .campi = {}});
-    EsitoRiporto riporto;
     QStringList righeNonScritte;
     for (int i = 0; i < ids.size(); ++i) {
         const EsitoFile esito = scansione ? scansione->Esito(i) : EsitoFile::Illeggibile;  // not asked: opened here
@@ -104,13 +139,14 @@ EsitoRiporto PerOgniInstallazione(const QList<int32_t>& ids, const QString& codi
                 confermato = true;
                 db->close();
             } catch (const std::exception& e) {
-                // What the scan could not read and the engine cannot make sense of is no code
-                // database of ours: no later carrying can change it.
+                // What the engine cannot make sense of, or what the scan could not read either, is
+                // no code database of ours: no later carrying can change it.
                 if (!confermato) {
-                    const bool illeggibile = esito == EsitoFile::Illeggibile && !platform::PerUtente(e);
-                    riporto.falliti << (illeggibile ? ConCausa(file.at(i), platform::Causa::Danneggiato) + u'.'
+                    const bool danneggiato =
+                        Danneggiato(e) || (scansione && esito == EsitoFile::Illeggibile && !platform::PerUtente(e));
+                    riporto.falliti << (danneggiato ? ConCausa(file.at(i), platform::Causa::Danneggiato) + u'.'
                                                     : ui::TestoErrore(e));
-                    riporto.daRiprendere = riporto.daRiprendere || !(illeggibile || Danneggiato(e));
+                    riporto.daRiprendere = riporto.daRiprendere || !danneggiato;
                 }
             }
             if (confermato && modificato) {
@@ -123,8 +159,8 @@ EsitoRiporto PerOgniInstallazione(const QList<int32_t>& ids, const QString& codi
                 }
             }
         }
-        if (avanza)
-            avanza();
+        if (avanzamento.avanza)
+            avanzamento.avanza();
         QCoreApplication::processEvents();
     }
     if (!righeNonScritte.isEmpty())
@@ -161,13 +197,16 @@ bool TieneSostituzione(dao::Database& db, int32_t nuovo, const QString& vecchio,
                .toInt() > 0;
 }
 
-// DatiMan.pgm in place, in one transaction; false when it is missing or nothing changed.
+// DatiMan.pgm in place, in one transaction; false when it is missing (and its Backup copy too) or
+// nothing changed. A missing list is restored from Backup first, as its window's opening would.
 bool CambiaManutentori(const std::function<bool(dao::Database&)>& cambia)
 {
-    const QString file = PercorsoArchivi(FileManutentori);
-    if (!QFileInfo::exists(file))
+    const CopiaLavoro copia = CopiaLavoro::Manutentori();
+    bool presente = false;
+    os::putInPlaceNoted([&] { presente = RipristinaDaCopia(copia.Archivio(), copia.Backup()); });
+    if (!presente && !QFileInfo::exists(copia.Archivio()))
         return false;
-    auto db = dao::Database::open(file);
+    auto db = dao::Database::open(copia.Archivio());
     dao::Transazione transazione(*db);
     const bool modificato = cambia(*db);
     transazione.Conferma();
@@ -209,8 +248,18 @@ void Aggiungi(EsitoRiporto& a, const EsitoRiporto& b)
 
 // The file of what is written down: one line a transmitter, its fields parted by tabs: the kind
 // (S replacement, V virtual code), the window it came from (V view, L installers' list), the old
-// code's text, the new code.
+// code's text, the new code (0 for a virtual code). Every line ends in CR LF.
 QString PercorsoInSospeso() { return PercorsoArchivi(FileInSospeso); }
+
+// The largest code a code word carries (seven hexadecimal digits): the programmer reports none larger.
+constexpr int32_t CodiceMassimo = 0x0FFFFFFF;
+
+// A code as the program writes it: decimal digits alone, 1 to CodiceMassimo.
+bool CodiceValido(const QString& testo)
+{
+    static const QRegularExpression cifre(QStringLiteral("^[0-9]{1,9}$"));
+    return cifre.match(testo).hasMatch() && testo.toInt() >= 1 && testo.toInt() <= CodiceMassimo;
+}
 
 QByteArray Riga(const TxInSospeso& tx)
 {
@@ -219,30 +268,40 @@ QByteArray Riga(const TxInSospeso& tx)
     return (campi.join(u'\t') + QStringLiteral("\r\n")).toUtf8();
 }
 
+// A line is outside input: one that names no transmitter the program could have programmed is
+// none of its own, and is never carried.
 std::optional<TxInSospeso> DaRiga(const QString& riga)
 {
     const QStringList campi = riga.split(u'\t');
-    bool numero = false;
-    if (campi.size() != 4 || !QStringList{"S", "V"}.contains(campi[0]) || !QStringList{"V", "L"}.contains(campi[1]) ||
-        CodiceDi(campi[2]) == 0)
+    if (campi.size() != 4 || !QStringList{"S", "V"}.contains(campi[0]) || !QStringList{"V", "L"}.contains(campi[1]))
         return std::nullopt;
-    TxInSospeso tx{.tipo = campi[0] == u'S' ? TxInSospeso::Tipo::Sostituzione : TxInSospeso::Tipo::Virtuale,
-                   .daLista = campi[1] == u'L',
-                   .vecchio = campi[2],
-                   .nuovo = campi[3].toInt(&numero)};
-    return numero ? std::optional(tx) : std::nullopt;
+    const bool sostituzione = campi[0] == u'S';
+    if (!CodiceValido(campi[2]) || (sostituzione ? !CodiceValido(campi[3]) : campi[3] != u'0'))
+        return std::nullopt;
+    return TxInSospeso{.tipo = sostituzione ? TxInSospeso::Tipo::Sostituzione : TxInSospeso::Tipo::Virtuale,
+                       .daLista = campi[1] == u'L',
+                       .vecchio = campi[2],
+                       .nuovo = campi[3].toInt()};
 }
 
-void ScriviInSospeso(const QList<TxInSospeso>& annotati)
+QByteArray Testo(const QList<TxInSospeso>& annotati)
 {
-    if (annotati.isEmpty()) {
-        os::removeIfPresent(PercorsoInSospeso());
-        return;
-    }
     QByteArray testo;
     for (const TxInSospeso& tx : annotati)
         testo += Riga(tx);
-    os::putInPlaceNoted([&] { os::writeFileAtomic(PercorsoInSospeso(), testo); });
+    return testo;
+}
+
+// The note holding `annotati` alone; the lines it held that named no transmitter go with it, noted
+// in the log.
+void ScriviInSospeso(const NotaTx& letta, const QList<TxInSospeso>& annotati)
+{
+    for (const QString& riga : letta.scartate)
+        qWarning("%s: a line that names no transmitter is dropped: %s", qUtf8Printable(FileInSospeso), qUtf8Printable(riga));
+    if (annotati.isEmpty())
+        os::removeIfPresent(PercorsoInSospeso());
+    else
+        os::putInPlaceNoted([&] { os::writeFileAtomic(PercorsoInSospeso(), Testo(annotati)); });
 }
 
 QString Descrizione(const TxInSospeso& tx, const QString& sostituzione, const QString& virtuale)
@@ -259,6 +318,25 @@ QString Elenco(const QStringList& nomi)
     if (nomi.size() > Mostrati)
         elenco += QStringLiteral(", … (%1)").arg(nomi.size());
     return elenco;
+}
+
+// The codes a transmitter written down stands for: its old code and, for a replacement, its new one.
+QList<int32_t> Codici(const TxInSospeso& tx)
+{
+    QList<int32_t> codici{CodiceDi(tx.vecchio)};
+    if (tx.tipo == TxInSospeso::Tipo::Sostituzione)
+        codici << tx.nuovo;
+    return codici;
+}
+
+// Whether `tx` concerns a code of one of `prima`.
+bool Riguarda(const QList<TxInSospeso>& prima, const TxInSospeso& tx)
+{
+    for (const TxInSospeso& precedente : prima)
+        for (int32_t codice : Codici(tx))
+            if (Codici(precedente).contains(codice))
+                return true;
+    return false;
 }
 
 }  // namespace
@@ -298,41 +376,34 @@ int TogliMarcaVirtuale(dao::Database& db, int32_t codice)
                       {QString::number(codice)});
 }
 
-EsitoRiporto SostituisciInTutte(int32_t nuovo, int32_t vecchio, bool ripresa)
+EsitoRiporto SostituisciInTutte(int32_t nuovo, int32_t vecchio, bool ripresa, const AvanzamentoRiporto& avanzamento)
 {
     const QString testo = QString::number(vecchio);
     return PerOgniInstallazione(
-        Installazioni(true), testo, ripresa,
+        true, testo, ripresa,
         [&](dao::Database& db) {
             return SostituisciRighe(db, nuovo, testo) > 0 || (ripresa && TieneSostituzione(db, nuovo, testo));
         },
-        [&](int32_t id) { LogSostituzione(nuovo, vecchio, id, ripresa); });
+        [&](int32_t id) { LogSostituzione(nuovo, vecchio, id, ripresa); }, avanzamento);
 }
 
-EsitoRiporto SostituisciManInTutte(int32_t nuovo, const QString& vecchio, const std::function<void(int)>& inizia,
-                                   const std::function<void()>& avanza, bool ripresa)
+EsitoRiporto SostituisciManInTutte(int32_t nuovo, const QString& vecchio, bool ripresa, const AvanzamentoRiporto& avanzamento)
 {
-    const QList<int32_t> ids = Installazioni(true);
-    if (ids.isEmpty())
-        return {};
-    if (inizia)
-        inizia(int(ids.size()));
     return PerOgniInstallazione(
-        ids, vecchio, ripresa,
+        true, vecchio, ripresa,
         [&](dao::Database& db) {
             return CambiaPrimaRiga(db, QStringLiteral("U_Man = 'X' AND CodTrasm = ?"), {vecchio},
                                    [&](dao::Recordset& rs) { SostituisciRigaCorrente(rs, nuovo); }) ||
                    (ripresa && TieneSostituzione(db, nuovo, vecchio, QStringLiteral(" AND U_Man = 'X'")));
         },
-        [&](int32_t id) { LogSostituzione(nuovo, vecchio.toInt(), id, ripresa); },
-        avanza);
+        [&](int32_t id) { LogSostituzione(nuovo, vecchio.toInt(), id, ripresa); }, avanzamento);
 }
 
-EsitoRiporto TogliCodVirt(int32_t codice)
+EsitoRiporto TogliCodVirt(int32_t codice, const AvanzamentoRiporto& avanzamento)
 {
     return PerOgniInstallazione(
-        Installazioni(false), QString::number(codice), false,
-        [&](dao::Database& db) { return TogliMarcaVirtuale(db, codice) > 0; }, {});
+        false, QString::number(codice), false, [&](dao::Database& db) { return TogliMarcaVirtuale(db, codice) > 0; }, {},
+        avanzamento);
 }
 
 bool SostituisciInManutentori(int32_t nuovo, int32_t vecchio, bool ripresa)
@@ -357,62 +428,96 @@ bool TogliCodVirtManutentori(int32_t codice)
     });
 }
 
+// A folder at its name holds nothing written down; it only refuses the next programming.
+bool NotaTxPresente()
+{
+    const QFileInfo nota(PercorsoInSospeso());
+    return nota.exists() && !nota.isDir();
+}
+
+NotaTx LeggiNotaTx()
+{
+    NotaTx nota;
+    if (!NotaTxPresente())
+        return nota;
+    QString testo = QString::fromUtf8(os::readFile(PercorsoInSospeso()));
+    testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList righe = testo.split(u'\n');
+    const QString ultima = righe.takeLast();  // after the last line end: empty, or a line cut short
+    for (const QString& riga : righe) {
+        if (const auto tx = DaRiga(riga))
+            nota.annotati << *tx;
+        else if (!riga.trimmed().isEmpty())
+            nota.scartate << riga;
+    }
+    if (!ultima.isEmpty())
+        nota.scartate << ultima;
+    return nota;
+}
+
+QList<TxInSospeso> TxInSospesoAnnotati() { return LeggiNotaTx().annotati; }
+
 void AnnotaInSospeso(const TxInSospeso& tx)
 {
-    try {
-        QList<TxInSospeso> annotati = TxInSospesoAnnotati();
-        annotati << tx;
-        ScriviInSospeso(annotati);
-    } catch (const std::exception& e) {
-        qWarning("the programmed transmitter was not written down: %s", qUtf8Printable(platform::Descrizione(e)));
-    }
+    const NotaTx nota = LeggiNotaTx();
+    ScriviInSospeso(nota, nota.annotati + QList<TxInSospeso>{tx});
 }
 
 void TogliInSospeso(const TxInSospeso& tx)
 {
     try {
-        QList<TxInSospeso> annotati = TxInSospesoAnnotati();
+        const NotaTx nota = LeggiNotaTx();
+        QList<TxInSospeso> annotati = nota.annotati;
         if (annotati.removeOne(tx))
-            ScriviInSospeso(annotati);
+            ScriviInSospeso(nota, annotati);
     } catch (const std::exception& e) {
+        // Finished again later, which changes nothing more: a carrying is safe to repeat.
         qWarning("a carried transmitter stays written down: %s", qUtf8Printable(platform::Descrizione(e)));
     }
 }
 
-// A line that cannot be read is no transmitter of the program's: it goes to the log and is left out.
-QList<TxInSospeso> TxInSospesoAnnotati()
+namespace {
+
+// A carrying left short stays written down: written again if the programming's note could not
+// take it then; else it is said that nothing will finish it.
+void RestaAnnotato(const TxInSospeso& tx, EsitoRiporto& riporto)
 {
-    QFile file(PercorsoInSospeso());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<TxInSospeso> annotati;
-    for (const QString& riga : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-        if (const auto tx = DaRiga(riga))
-            annotati << *tx;
-        else
-            qWarning("%s: a line that names no transmitter: %s", qUtf8Printable(FileInSospeso), qUtf8Printable(riga));
+    try {
+        if (!TxInSospesoAnnotati().contains(tx))
+            AnnotaInSospeso(tx);
+    } catch (const std::exception& e) {
+        riporto.nonAnnotato = ui::TestoErrore(e);
     }
-    return annotati;
+}
+
+}  // namespace
+
+void VerificaNotaScrivibile()
+{
+    const NotaTx nota = LeggiNotaTx();
+    const TxInSospeso piuLungo{.vecchio = QString::number(CodiceMassimo), .nuovo = CodiceMassimo};
+    os::checkReplaceable(PercorsoInSospeso(), Testo(nota.annotati) + Riga(piuLungo));
 }
 
 // The files in the order of each window's rules.
-EsitoRiporto RiportaNellArchivio(const TxInSospeso& tx, bool ripresa, const std::function<void(int)>& inizia,
-                                 const std::function<void()>& avanza)
+EsitoRiporto RiportaNellArchivio(const TxInSospeso& tx, bool ripresa, const AvanzamentoRiporto& avanzamento)
 {
     const int32_t vecchio = CodiceDi(tx.vecchio);
     EsitoRiporto riporto;
     if (tx.tipo == TxInSospeso::Tipo::Virtuale) {
-        riporto = TogliCodVirt(vecchio);
+        riporto = TogliCodVirt(vecchio, avanzamento);
         NeiManutentori(riporto, [&] { return TogliCodVirtManutentori(vecchio); });
     } else if (!tx.daLista) {
-        riporto = SostituisciInTutte(tx.nuovo, vecchio, ripresa);
+        riporto = SostituisciInTutte(tx.nuovo, vecchio, ripresa, avanzamento);
         SostituisciNeiManutentori(riporto, tx, ripresa);
     } else {
         SostituisciNeiManutentori(riporto, tx, ripresa);
-        Aggiungi(riporto, SostituisciManInTutte(tx.nuovo, tx.vecchio, inizia, avanza, ripresa));
+        Aggiungi(riporto, SostituisciManInTutte(tx.nuovo, tx.vecchio, ripresa, avanzamento));
     }
     if (!riporto.daRiprendere)
         TogliInSospeso(tx);
+    else
+        RestaAnnotato(tx, riporto);
     return riporto;
 }
 
@@ -429,22 +534,70 @@ void MostraEsitoRiporto(const TxInSospeso& tx, const EsitoRiporto& esito)
     if (!esito.aggiornati.isEmpty())
         righe << txtRiportoFatto.arg(Elenco(esito.aggiornati));
     righe << txtRiportoMancante << nonAggiornate
-          << msgRiportoAlProssimoAvvio.arg(TogliAmp(capMenuStrumenti), TogliAmp(capMenuListaManutentori), TogliAmp(capSalva));
+          << (esito.nonAnnotato.isEmpty() ? msgRiportoAlProssimoAvvio.arg(TogliAmp(capMenuStrumenti),
+                                                                           TogliAmp(capMenuListaManutentori), TogliAmp(capSalva))
+                                          : msgRiportoNonAnnotato.arg(esito.nonAnnotato));
     ui::MsgBox(righe.join(QStringLiteral("\r\n")), ui::Buttons::OK, ui::Icon::Exclamation);
 }
 
-bool CompletaTxInSospeso(bool allAvvio)
+EsitoCompletamento CompletaTxInSospeso(bool diciCompletati, ui::ChildWindow* finestra)
 {
-    bool manutentori = true;
+    NotaTx nota;
+    try {
+        nota = LeggiNotaTx();
+    } catch (const std::exception& e) {
+        throw platform::Error(ui::TestoErrore(e) + QStringLiteral("\r\n") + msgNotaTxIlleggibile);
+    }
+    if (!nota.scartate.isEmpty()) {
+        ui::MsgBox(msgNotaTxRigheScartate.arg(QDir::toNativeSeparators(PercorsoInSospeso())) + QStringLiteral("\r\n") +
+                       nota.scartate.join(QStringLiteral("\r\n")),
+                   ui::Buttons::OK, ui::Icon::Exclamation);
+        ui::Protetto([&] { ScriviInSospeso(nota, nota.annotati); });
+    }
+    std::optional<SessioneProgresso> sessione;
+    const AvanzamentoRiporto avanzamento{.inizia =
+                                             [&](int voci) {
+                                                 if (!sessione)
+                                                     sessione.emplace(finestra, capAggiornamentoInst,
+                                                                      SessioneProgresso::Opzioni{.fermabile = false});
+                                                 sessione->Inizia(voci);
+                                             },
+                                         .avanza = [&] { sessione->Avanza(); }};
+    EsitoCompletamento completamento;
     QStringList completati;
-    for (const TxInSospeso& tx : TxInSospesoAnnotati()) {
-        const EsitoRiporto esito = RiportaNellArchivio(tx, true);
-        manutentori = manutentori && !esito.manutentoriFallito;
-        if (esito.falliti.isEmpty())
+    for (const TxInSospeso& tx : nota.annotati) {
+        if (Riguarda(completamento.rimasti, tx)) {  // after the earlier one, never over it
+            completamento.rimasti << tx;
+            completamento.manutentori = false;
+            continue;
+        }
+        const EsitoRiporto esito = RiportaNellArchivio(tx, true, avanzamento);
+        if (esito.daRiprendere)
+            completamento.rimasti << tx;
+        completamento.manutentori = completamento.manutentori && !esito.manutentoriFallito;
+        // A replacement no file holds is not said done.
+        if (esito.falliti.isEmpty() && (tx.tipo == TxInSospeso::Tipo::Virtuale || !esito.aggiornati.isEmpty()))
             completati << Descrizione(tx, msgRiportoCompletatoSost, msgRiportoCompletatoVirt);
         MostraEsitoRiporto(tx, esito);
     }
-    if (allAvvio && !completati.isEmpty())
+    sessione.reset();
+    if (diciCompletati && !completati.isEmpty())
         ui::MsgBox(completati.join(QStringLiteral("\r\n")), ui::Buttons::OK, ui::Icon::Information);
-    return manutentori;
+    return completamento;
+}
+
+QString MotivoPerNonProgrammare(int32_t codice)
+{
+    try {
+        for (const TxInSospeso& tx : TxInSospesoAnnotati()) {
+            if (Codici(tx).contains(codice))
+                return msgTxInSospeso.arg(Descrizione(tx, txtDescrizioneSost, txtDescrizioneVirt), QString::number(codice)) +
+                       QStringLiteral("\r\n") +
+                       msgRiprovaDopoRiporto.arg(TogliAmp(capMenuStrumenti), TogliAmp(capMenuListaManutentori), TogliAmp(capSalva));
+        }
+        VerificaNotaScrivibile();
+    } catch (const std::exception& e) {
+        return ui::TestoErrore(e) + QStringLiteral("\r\n") + msgTxNonAnnotabile;
+    }
+    return {};
 }

@@ -49,20 +49,28 @@ struct EsitoRiporto {
     NonAggiornate falliti;   // the files that could not take it, with the cause
     bool daRiprendere = false;        // one of them may take it later: not a damaged file
     bool manutentoriFallito = false;  // DatiMan.pgm among them
+    QString nonAnnotato;  // when it may be taken later: the note's file and cause, if it could not be written down
+};
+
+// Follows a carrying over the installations: `inizia` with their number, `avanza` after each.
+struct AvanzamentoRiporto {
+    std::function<void(int)> inizia;
+    std::function<void()> avanza;
 };
 
 // `ripresa`: a carrying that may have been cut off is finished. Every file is opened (not only
 // those the scan finds holding the old code), and a file already changed gets the log line it
-// lacks, once.
+// lacks, once. A code file found missing is first restored from its Backup copy, as its opening
+// would: else that copy would bring the old code back.
 
 // Every row of the old code in every 24LC64 installation, one log line for each file changed.
-EsitoRiporto SostituisciInTutte(int32_t nuovo, int32_t vecchio, bool ripresa = false);
+EsitoRiporto SostituisciInTutte(int32_t nuovo, int32_t vecchio, bool ripresa = false, const AvanzamentoRiporto& avanzamento = {});
 // The first row marked U_Man with the old code text in every 24LC64 installation (the installers'
-// list carried), one log line for each file changed. `avanza` runs after each installation.
-EsitoRiporto SostituisciManInTutte(int32_t nuovo, const QString& vecchio, const std::function<void(int)>& inizia,
-                                   const std::function<void()>& avanza, bool ripresa = false);
+// list carried), one log line for each file changed.
+EsitoRiporto SostituisciManInTutte(int32_t nuovo, const QString& vecchio, bool ripresa = false,
+                                   const AvanzamentoRiporto& avanzamento = {});
 // The virtual mark of the code in every installation, of either memory type.
-EsitoRiporto TogliCodVirt(int32_t codice);
+EsitoRiporto TogliCodVirt(int32_t codice, const AvanzamentoRiporto& avanzamento = {});
 // The installers' list DatiMan.pgm in place, when it exists: the first row of the old code takes
 // the new one; true when a row changed (on a `ripresa`, also when the file already holds the
 // replacement).
@@ -80,24 +88,48 @@ struct TxInSospeso {
     bool operator==(const TxInSospeso&) const = default;
 };
 
-// Written down before the first file changes: a file that cannot take it leaves it in the log and
-// the carrying goes on. Neither call throws.
-void AnnotaInSospeso(const TxInSospeso& tx);
-void TogliInSospeso(const TxInSospeso& tx);
-// What is written down, in the order the transmitters were programmed.
+// The note of what is written down (Archivi/RiportoTx.inf), read as outside input: the
+// transmitters in the order they were programmed, and the lines that name none (a line damaged or
+// cut short), as they stand. None there: nothing written down.
+struct NotaTx {
+    QList<TxInSospeso> annotati;
+    QStringList scartate;
+};
+bool NotaTxPresente();
+// Throws, naming the note with the cause, when it is there and cannot be read.
+NotaTx LeggiNotaTx();
 QList<TxInSospeso> TxInSospesoAnnotati();
 
+// Written down before the first file changes. Throws when the note cannot be read or written: it
+// is then as it was (never replaced by one that lacks what it held).
+void AnnotaInSospeso(const TxInSospeso& tx);
+// Never throws: a transmitter that stays written down is finished again later, which changes nothing.
+void TogliInSospeso(const TxInSospeso& tx);
+// Throws as AnnotaInSospeso would now throw, changing nothing: a programming must know before the
+// programmer programs that its transmitter can be written down.
+void VerificaNotaScrivibile();
+
 // The archive's part of the carrying (not the window's working copy), in its files' order; once no
-// file that may take it later is left out, it is taken off. `inizia` and `avanza` follow a
-// replacement from the installers' list over the installations.
-EsitoRiporto RiportaNellArchivio(const TxInSospeso& tx, bool ripresa, const std::function<void(int)>& inizia = {},
-                                 const std::function<void()>& avanza = {});
+// file that may take it later is left out, it is taken off; until then it stays written down.
+EsitoRiporto RiportaNellArchivio(const TxInSospeso& tx, bool ripresa, const AvanzamentoRiporto& avanzamento = {});
 
 // Names the files a carrying left out (nothing when there are none): with what holds the change and
 // how it is finished, when they may take it later.
 void MostraEsitoRiporto(const TxInSospeso& tx, const EsitoRiporto& esito);
 
-// Finishes every carrying written down, in order. Each that reached every file is said at the start
-// (`allAvvio`) in one box; one that did not is named with its files. False when one still leaves
-// DatiMan.pgm out: the list's carrying would bring its old code back.
-bool CompletaTxInSospeso(bool allAvvio);
+// How the carryings written down went when finished.
+struct EsitoCompletamento {
+    bool manutentori = true;      // false: one may still leave DatiMan.pgm out
+    QList<TxInSospeso> rimasti;   // those still written down, in order
+};
+// Finishes every carrying written down, in the order they were programmed: one that concerns a code
+// of an earlier one still left short waits for it. Its progress is shown over `finestra` (the main
+// window's area when none). Lines of the note that name no transmitter are said and dropped; each
+// carrying that did not reach every file is named with its files; those finished are said in one
+// box when `diciCompletati`. A note that cannot be read throws, saying that nothing was carried.
+EsitoCompletamento CompletaTxInSospeso(bool diciCompletati, ui::ChildWindow* finestra = nullptr);
+
+// Why a transmitter of code `codice` may not be programmed now, in the user's words; empty when it
+// may. Not when a carrying still written down concerns that code (as its old or its new code): the
+// later one would be undone by the earlier one's finishing; nor when the note cannot take it.
+QString MotivoPerNonProgrammare(int32_t codice);

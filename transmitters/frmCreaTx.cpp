@@ -173,9 +173,7 @@ void frmCreaTx::Risposta()
     switch (attesa) {
     case Attesa::Pronto: RispostaPronto(pacchetto); break;
     case Attesa::TastoTx: RispostaTastoTx(pacchetto); break;
-    case Attesa::Rinuncia:
-        Riprova(msgCodiceGiaPresente1 + QString::number(newTx_) + msgCodiceGiaPresente2);
-        break;
+    case Attesa::Rinuncia: Riprova(rifiuto_); break;
     case Attesa::ChiaveProg:
         if (pacchetto == Pronto("03")) {
             lblmsgProg->setText(msgProgrammazioneInCorso);
@@ -220,18 +218,24 @@ void frmCreaTx::RispostaTastoTx(const QString& pacchetto)
         return;
     }
     newTx_ = Codice(pacchetto.mid(2, 8));
-    bool giaPresente = false;
-    if (Record) {
-        Record->findFirst(QStringLiteral("CodTrasm = ?"), {QString::number(newTx_)});
-        giaPresente = !Record->noMatch();
-    }
-    if (giaPresente) {  // the programmer must leave the programming before the box
+    rifiuto_ = Rifiuto();
+    if (!rifiuto_.isEmpty()) {  // the programmer must leave the programming before the box
         Invia(Rinuncia);
         Attendi(Attesa::Rinuncia, AttesaRispostaMs);
         return;
     }
     Invia(Continua);
     ChiaveProgrammazione();
+}
+
+QString frmCreaTx::Rifiuto() const
+{
+    if (Record) {
+        Record->findFirst(QStringLiteral("CodTrasm = ?"), {QString::number(newTx_)});
+        if (!Record->noMatch())
+            return msgCodiceGiaPresente1 + QString::number(newTx_) + msgCodiceGiaPresente2;
+    }
+    return MotivoPerNonProgrammare ? MotivoPerNonProgrammare(newTx_) : QString();
 }
 
 void frmCreaTx::ChiaveProgrammazione()

@@ -45,6 +45,9 @@ public:
     int16_t Modo = 0;                  // 0 replacement, 1 virtual code
     int32_t OldTx = 0;                 // the code replaced, or the virtual code to program
     int32_t IdVirt = 0;                // the key of the virtual code
+    // Why a new transmitter's code may not be programmed now (empty: it may), asked before the
+    // programmer is told to go on; refused as a code already in Record is.
+    std::function<QString(int32_t codice)> MotivoPerNonProgrammare;
     int32_t NewTx() const { return newTx_; }
     // The programmer's result came after the user chose to stop: the opener, once it has carried
     // the new code, tells the user, who saw no success on the window.
@@ -85,6 +88,8 @@ private:
     void Risposta();
     void RispostaPronto(const QString& pacchetto);
     void RispostaTastoTx(const QString& pacchetto);
+    // Why the new transmitter's code is refused: already in Record, or the opener's reason.
+    QString Rifiuto() const;
     void RispostaRisultato(const QString& pacchetto);
     void ChiaveProgrammazione();
     void Riuscita();
@@ -119,6 +124,7 @@ private:
     bool programmatoDopoArresto_ = false;
     int16_t esito_ = 0;
     int32_t newTx_ = 0;
+    QString rifiuto_;  // why the new code was refused, said once the programmer has left the programming
     std::optional<TrasferimentoInCorso> inCorso_;  // from the load to the report
     QTimer sorveglianza_;                          // looks at the close's stop while the dialogue runs
     ui::ClosableBox domandaChiusura_;              // the close box's question

@@ -337,6 +337,16 @@ void makeFileAtomic(const QString& path, const std::function<void(const QString&
     afterRename([&] { syncFolderOf(path); });
 }
 
+void checkReplaceable(const QString& path, const QByteArray& contents)
+{
+    guard(path);
+    if (QFileInfo(path).isDir())
+        failWithSystemError(path, EISDIR);  // the rename alone would tell
+    Replacement file(path, {});
+    file.write(contents.constData(), contents.size());
+    file.finish();
+}  // never put in place: the temporary file goes
+
 QByteArray readFile(const QString& path, const QString& named)
 {
     const QString blamed = named.isEmpty() ? path : named;

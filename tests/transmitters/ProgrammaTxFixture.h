@@ -99,6 +99,18 @@ protected:
         sostTx->click();
         return FinestreAperte<frmCreaTx>().value(0);
     }
+    // Sostituzione TX of 123 with the programmer's user stopping at `passo` (none: the success, its
+    // 3 s not yet over): the dialog once it shows that step; null when it did not get there.
+    frmCreaTx* sostituisciFinoA(int32_t nuovo, std::optional<sim::TxStep> passo = std::nullopt)
+    {
+        tx.setUser({.newCode = nuovo, .idleFrom = passo});
+        frmCreaTx* dialogo = sostituisci();
+        const QString testo = passo == sim::TxStep::TxKey     ? msgPremereTastoTx
+                              : passo == sim::TxStep::ProgKey ? msgCollegareChiaveTx
+                                                              : msgProgrammazioneInCorso;
+        const auto arrivato = [&] { return passo ? dialogo->lblmsgProg->text() == testo : dialogo->tmrFine.isEnabled(); };
+        return dialogo && QTest::qWaitFor(arrivato, 10000) ? dialogo : nullptr;
+    }
     // The main window's close box, clicked as soon as the running operation lets events through.
     void chiudiAppenaPossibile()
     {

@@ -7,6 +7,9 @@
 
 #include "installers/AggiornaInstallazioni.h"
 #include "installers/frmMessage.h"
+#include "link/frmProgress.h"
+
+#include <QProgressBar>
 #include "platform/Causa.h"
 #include "transmitters/RiportoTx.h"
 
@@ -17,6 +20,7 @@ using ui::Answer;
 class RiportoInterrotto : public ProgrammaTx {
 protected:
     QString manutentori() const { return programma.dati("Archivi/DatiMan.pgm"); }
+    QString nota() const { return programma.dati("Archivi/RiportoTx.inf"); }
     QString logMan() const { return QString::fromUtf8(DataFolder::read(programma.dati("Archivi/SostLog_Man.txt"))); }
 
     // The list's SALVA, as the user presses it: the list is carried into the installations, where
@@ -60,10 +64,8 @@ TEST_F(RiportoInterrotto, AProgrammedTransmitterIsWrittenDownBeforeAnyFileChange
 {
     auto* vista = apri(true, 0);
     ASSERT_TRUE(vista);
-    tx.setUser({.newCode = 4567});
-    frmCreaTx* dialogo = sostituisci();
+    frmCreaTx* dialogo = sostituisciFinoA(4567);
     ASSERT_TRUE(dialogo);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
     const TxInSospeso atteso{.tipo = TxInSospeso::Tipo::Sostituzione, .daLista = false, .vecchio = "123", .nuovo = 4567};
     EXPECT_EQ(TxInSospesoAnnotati(), QList<TxInSospeso>{atteso});
     EXPECT_EQ(LeggiCodici(file(1)).at(0).cod, "123");
@@ -147,6 +149,54 @@ TEST_F(RiportoInterrotto, AVirtualCodeCutOffBeforeItsFilesLosesItsMarkEverywhere
     EXPECT_TRUE(TxInSospesoAnnotati().isEmpty());
 }
 
+// What a disk fault or another program may leave in the note: lines whose codes no transmitter
+// carries, and a last line cut short, are said once at the next start and never carried; a line
+// that ends in LF alone is read as one that ends in CR LF.
+TEST_F(RiportoInterrotto, ANoteWithDamagedLinesCarriesOnlyTheTransmittersItNamesAndSaysTheRestOnce)
+{
+    const QStringList danneggiate{"S\tV\t123\t1234567890", "S\tV\t123\t-5", "S\tL\t123\t0", "S\tV\t555\t45"};
+    DataFolder::write(nota(), (danneggiate[0] + "\r\n" + danneggiate[1] + "\n" + danneggiate[2] + "\r\nS\tV\t123\t4567\n" +
+                               danneggiate[3])
+                                  .toUtf8());
+    boxes.expect(Answer::OK, msgNotaTxRigheScartate.arg(QDir::toNativeSeparators(nota())) + "\r\n" + danneggiate.join("\r\n"))
+        .expect(Answer::OK, msgRiportoCompletatoSost.arg("123", "4567"));
+    riavvia();
+    boxes.verify();
+    EXPECT_EQ(boxes.shown().front().icon, ui::Icon::Exclamation);
+    sostituitoOvunqueUnaVolta();
+    EXPECT_EQ(LeggiCodici(file(1)).at(1).cod, "555");
+    EXPECT_FALSE(QFileInfo::exists(nota()));
+    riavvia();  // nothing more to say
+}
+
+// A replacement written down that no file holds, by its old code or its new one, is taken off
+// without being said done.
+TEST_F(RiportoInterrotto, AReplacementNoFileHoldsIsTakenOffWithoutBeingSaidDone)
+{
+    AnnotaInSospeso({.tipo = TxInSospeso::Tipo::Sostituzione, .daLista = false, .vecchio = "999", .nuovo = 8888});
+    riavvia();
+    EXPECT_FALSE(QFileInfo::exists(nota()));
+}
+
+// Finishing at the start shows its progress over the installations, as the list's carrying does.
+TEST_F(RiportoInterrotto, FinishingAtTheStartShowsItsProgress)
+{
+    AnnotaInSospeso({.tipo = TxInSospeso::Tipo::Sostituzione, .daLista = false, .vecchio = "123", .nuovo = 4567});
+    AttesaBreve attesa;
+    FileTenuto shell(file(3), "UPDATE Codici SET Note = 'x';", FileTenuto::Presa::Esclusiva);
+    ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
+    boxes.expect(Answer::OK, msgRiportoIncompletoSost.arg("123", "4567")).whileOpen([] {
+        frmProgress* progresso = frmProgress::Istanza();
+        EXPECT_TRUE(progresso->isVisible());
+        EXPECT_EQ(progresso->windowTitle(), capAggiornamentoInst);
+        EXPECT_EQ(progresso->BarCom->maximum(), 3);
+        EXPECT_EQ(progresso->BarCom->value(), 3);
+    });
+    riavvia();
+    boxes.verify();
+    EXPECT_FALSE(frmProgress::Istanza()->isVisible());
+}
+
 class ManutentoriTenuti : public RiportoInterrotto {
 protected:
     // The view of installation 1 on the row of 123 (a replacement by 4567) or of the virtual 555,
@@ -212,6 +262,29 @@ TEST_F(ManutentoriTenuti, DuringAVirtualCodesProgrammingItKeepsTheMarkUntilTheNe
     for (int32_t id : {1, 2, 3})
         EXPECT_EQ(LeggiCodici(file(id)).at(1).virt, " ") << id;
     EXPECT_TRUE(TxInSospesoAnnotati().isEmpty());
+}
+
+// The list's carrying into the installations does not run while the list's own file still refuses
+// a replacement written down: the list would bring the replaced code back into them.
+TEST_F(ManutentoriTenuti, TheListsCarryingWaitsWhileItsFileRefusesAReplacementWrittenDown)
+{
+    AnnotaInSospeso({.tipo = TxInSospeso::Tipo::Sostituzione, .daLista = false, .vecchio = "123", .nuovo = 4567});
+    frmLstMan* lista = frmLstMan::Mostra();
+    lista->tmrLoad.fire();
+    AttesaBreve attesa;
+    FileTenuto shell(manutentori(), {}, FileTenuto::Presa::Lettura);  // read, as the carrying reads it; never written
+    ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
+    boxes.expect(Answer::OK, msgRiportoIncompletoSost.arg("123", "4567"));
+    try {
+        AggiornaInstallazioni(*lista);  // what the list's SALVA runs once its file is committed
+        ADD_FAILURE() << "the list was carried";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(platform::Descrizione(e), msgNessunaInstAggiornata);
+    }
+    boxes.verify();
+    for (int32_t id : {1, 2, 3})
+        EXPECT_EQ(LeggiCodici(file(id)).at(0).cod, "4567") << id;
+    EXPECT_EQ(TxInSospesoAnnotati().size(), 1);
 }
 
 }  // namespace

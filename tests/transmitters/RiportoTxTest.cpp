@@ -8,6 +8,7 @@
 #include "installers/frmLstMan.h"
 #include "platform/Causa.h"
 #include "platform/printer/Printers.h"
+#include "tests/support/DiscoPieno.h"
 #include "tests/support/FileTenuto.h"
 #include "tests/support/Pdf.h"
 #include "transmitters/RiportoTx.h"
@@ -148,7 +149,7 @@ TEST_F(RiportoTest, InstallersReplacementChangesOnlyTheFirstInstallersRow)
 {
     archivioDiProva();
     int voci = 0, avanzate = 0;
-    EXPECT_EQ(SostituisciManInTutte(4567, "123", [&](int n) { voci = n; }, [&] { ++avanzate; }).falliti, NonAggiornate{danneggiata6()});
+    EXPECT_EQ(SostituisciManInTutte(4567, "123", false, {.inizia = [&](int n) { voci = n; }, .avanza = [&] { ++avanzate; }}).falliti, NonAggiornate{danneggiata6()});
     EXPECT_EQ(voci, 4);
     EXPECT_EQ(avanzate, 4);
     const auto uno = LeggiCodici(file(1));
@@ -195,6 +196,25 @@ TEST_F(RiportoTest, TransmittersWrittenDownAreReadPastDamagedLinesAndTheFileGoes
     EXPECT_EQ(TxInSospesoAnnotati(), QList<TxInSospeso>{virtuale});
     TogliInSospeso(virtuale);
     EXPECT_FALSE(esiste("RiportoTx.inf"));
+}
+
+// A note that cannot be read is never replaced by one that lacks what it held: a new transmitter is
+// refused, naming the note and the cause.
+TEST_F(RiportoTest, ANoteThatCannotBeReadIsNeverReplacedByAShorterOne)
+{
+    const QString nota = dati.archivi("RiportoTx.inf");
+    const QByteArray scritto = "S\tV\t123\t4567\r\n";
+    DataFolder::write(nota, scritto);
+    for (const QString& cartella : {dati.path(), dati.archivi()})
+        QFile::setPermissions(cartella, QFileDevice::Permissions(0x7777));
+    QFile::setPermissions(nota, QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther);
+    const EsitoFiglio esito =
+        SenzaPrivilegi([] { AnnotaInSospeso({.tipo = TxInSospeso::Tipo::Virtuale, .daLista = false, .vecchio = "555", .nuovo = 0}); });
+    ASSERT_TRUE(esito.preparato && esito.finito);
+    EXPECT_FALSE(esito.riuscito);
+    EXPECT_EQ(esito.errore, "'" + QDir::toNativeSeparators(nota) + "': " + platform::TestoCausa(platform::Causa::Permesso));
+    QFile::setPermissions(nota, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(DataFolder::read(nota), scritto);
 }
 
 // The installers' list: its two transmitter buttons clicked on a row, the programmer's user doing

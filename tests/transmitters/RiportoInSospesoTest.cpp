@@ -1,0 +1,289 @@
+// A programmed transmitter written down and not yet carried everywhere (a file another program
+// holds): the programmings that come after it, a note that cannot take a new one, and the boxes
+// that say what was done.
+#include "tests/support/DiscoPieno.h"
+#include "tests/support/FileTenuto.h"
+#include "tests/transmitters/ProgrammaTxFixture.h"
+
+#include "platform/Causa.h"
+#include "transmitters/RiportoTx.h"
+
+#include <memory>
+
+namespace {
+
+using ui::Answer;
+
+const QString Riga4567 = QStringLiteral("     4567 -->      7777\r\n");
+
+class RiportoInSospeso : public ProgrammaTx {
+protected:
+    void SetUp() override
+    {
+        ProgrammaTx::SetUp();
+        // Installation 1 holds one more transmitter, which its view may replace.
+        ScriviCodici(file(1), {{1, "123", "X   ", {}, {}, {}, 0, false, {}, {}, {}, "X"},
+                               {2, "555", "X   ", {}, {}, {}, 0, false, "X"},
+                               {3, "777", "X   "}});
+    }
+    QString manutentori() const { return programma.dati("Archivi/DatiMan.pgm"); }
+    QString nota() const { return programma.dati("Archivi/RiportoTx.inf"); }
+    int richiesteTx() const { return sim.countRequests(sim::command(0x04)); }
+    static TxInSospeso Sost123() { return {.tipo = TxInSospeso::Tipo::Sostituzione, .daLista = false, .vecchio = "123", .nuovo = 4567}; }
+    QString inSospeso123(const QString& codice) const
+    {
+        return msgTxInSospeso.arg(txtDescrizioneSost.arg("123", "4567"), codice);
+    }
+
+    // Installation 3's file held by another program from now on.
+    void tieniDati3()
+    {
+        tenuto = std::make_unique<FileTenuto>(file(3), "UPDATE Codici SET Note = 'x';", FileTenuto::Presa::Esclusiva);
+        ASSERT_TRUE(tenuto->tiene()) << tenuto->errore().toStdString();
+    }
+    // In installation 1's view, 123 replaced by 4567 while Dati3.pgm is held: told left short.
+    ui::ChildWindow* sostituisci123ConDati3Tenuto()
+    {
+        tieniDati3();
+        auto* vista = apri(true, 0);
+        EXPECT_TRUE(vista);
+        frmCreaTx* dialogo = sostituisciFinoA(4567);
+        EXPECT_TRUE(dialogo);
+        if (!dialogo)
+            return nullptr;
+        boxes.expect(Answer::OK, msgRiportoIncompletoSost.arg("123", "4567"));
+        dialogo->tmrFine.fire();
+        boxes.verify();
+        return vista;
+    }
+    void sullaRiga(ui::ChildWindow* vista, int riga)
+    {
+        auto* griglia = qobject_cast<frmVisual*>(vista)->dbgrdDati;
+        griglia->setCurrentIndex(griglia->model()->index(riga, GrigliaCodici::colCodTrasm));
+    }
+
+    AttesaBreve attesa;
+    std::unique_ptr<FileTenuto> tenuto;
+};
+
+// A replacement of a code that one left short still concerns is refused before the programmer is
+// asked anything; once the file is free, the next try finishes the first one, then programs, and
+// the archive ends with what the user programmed last, everywhere.
+TEST_F(RiportoInSospeso, ASecondReplacementWaitsForTheFirstAndComesAfterItEverywhere)
+{
+    auto* vista = sostituisci123ConDati3Tenuto();
+    ASSERT_TRUE(vista);
+    EXPECT_EQ(TxInSospesoAnnotati(), QList<TxInSospeso>{Sost123()});  // the held installation keeps it written down
+    const int richieste = richiesteTx();
+
+    boxes.expect(Answer::Yes, QStringLiteral("sostituirà il codice 4567"))
+        .expect(Answer::OK, msgRiportoIncompletoSost.arg("123", "4567"))
+        .expect(Answer::OK, inSospeso123("4567"));
+    sostTx->click();
+    boxes.verify();
+    EXPECT_EQ(boxes.shown().back().icon, ui::Icon::Critical);
+    EXPECT_TRUE(FinestreAperte<frmCreaTx>().isEmpty());
+    EXPECT_EQ(richiesteTx(), richieste);
+
+    tenuto.reset();
+    tx.setUser({.newCode = 7777});
+    boxes.expect(Answer::Yes, QStringLiteral("sostituirà il codice 4567")).expect(Answer::OK, msgRiportoCompletatoSost.arg("123", "4567"));
+    sostTx->click();
+    frmCreaTx* dialogo = FinestreAperte<frmCreaTx>().value(0);
+    ASSERT_TRUE(dialogo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
+    dialogo->tmrFine.fire();
+    for (int32_t id : {1, 2, 3}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(LeggiCodici(file(id)).at(0).cod, "7777");
+        EXPECT_EQ(LeggiCodici(file(id)).at(0).codiceChg, "4567");
+        EXPECT_EQ(log(id), Riga123 + Riga4567);
+    }
+    EXPECT_EQ(LeggiCodici(manutentori()).at(0).cod, "7777");
+    EXPECT_FALSE(QFileInfo::exists(nota()));
+    boxes.expect(Answer::No, msgSalvareCambiamenti);
+    vista->closeBox();
+}
+
+// The new transmitter turns out to carry the code a replacement left short replaced: the
+// programmer is told to leave the programming, and nothing is programmed; the finishing of the
+// first could otherwise take the new transmitter's row for the old one.
+TEST_F(RiportoInSospeso, ANewTransmitterWhoseCodeOneLeftShortConcernsIsRefusedBeforeItIsProgrammed)
+{
+    auto* vista = sostituisci123ConDati3Tenuto();
+    ASSERT_TRUE(vista);
+    sullaRiga(vista, 2);
+    tx.setUser({.newCode = 123});
+    boxes.expect(Answer::Yes, QStringLiteral("sostituirà il codice 777"))
+        .expect(Answer::OK, msgRiportoIncompletoSost.arg("123", "4567"))
+        .expect(Answer::Cancel, inSospeso123("123"));
+    sostTx->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FinestreAperte<frmCreaTx>().isEmpty(); }, 10000));
+    boxes.verify();
+    EXPECT_EQ(tx.programmed(), 1);  // the first replacement's alone
+    EXPECT_EQ(LeggiCodici(file(1)).at(2).cod, "777");
+    boxes.expect(Answer::No, msgSalvareCambiamenti);
+    vista->closeBox();
+}
+
+// The note cannot take a transmitter: the programming is refused, naming the file and the cause,
+// before the programmer programs (before the dialog opens, or once the new transmitter's code is
+// known, when the note stopped taking it while the dialog waited).
+struct NotaBloccata {
+    const char* nome;
+    bool cartella;   // a folder at the note's name; false: a full disk
+    bool nelDialogo; // it happens while the dialog waits for the transmitter's key
+};
+
+void PrintTo(const NotaBloccata& n, std::ostream* os) { *os << n.nome; }
+
+class NotaNonScrivibile : public RiportoInSospeso, public ::testing::WithParamInterface<NotaBloccata> {};
+
+TEST_P(NotaNonScrivibile, RefusesTheProgrammingNamingTheNote)
+{
+    const NotaBloccata& n = GetParam();
+    ASSERT_TRUE(apri(true, 0));
+    std::optional<LimiteDimensioneFile> discoPieno;
+    const auto blocca = [&] {
+        if (n.cartella)
+            ASSERT_TRUE(QDir().mkpath(nota()));
+        else
+            discoPieno.emplace(16);
+    };
+    const QString atteso = "'" + QDir::toNativeSeparators(nota()) + "'";
+    if (n.nelDialogo) {
+        ASSERT_TRUE(sostituisciFinoA(4567, sim::TxStep::TxKey));
+        blocca();
+        boxes.expect(Answer::Cancel, atteso);
+        tx.resume();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return FinestreAperte<frmCreaTx>().isEmpty(); }, 10000));
+    } else {
+        blocca();
+        boxes.expect(Answer::Yes, QStringLiteral("sostituirà il codice 123")).expect(Answer::OK, atteso);
+        sostTx->click();
+        EXPECT_TRUE(FinestreAperte<frmCreaTx>().isEmpty());
+        EXPECT_EQ(richiesteTx(), 0);
+    }
+    discoPieno.reset();
+    boxes.verify();
+    EXPECT_TRUE(boxes.shown().back().text.contains(msgTxNonAnnotabile)) << boxes.shown().back().text.toStdString();
+    EXPECT_EQ(boxes.shown().back().icon, ui::Icon::Critical);
+    EXPECT_EQ(tx.programmed(), 0);
+    sostituitoOvunque(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, NotaNonScrivibile,
+                         ::testing::Values(NotaBloccata{"AFolderAtItsNameBeforeTheDialog", true, false},
+                                           NotaBloccata{"AFullDiskBeforeTheDialog", false, false},
+                                           NotaBloccata{"AFolderAtItsNameWhileTheDialogWaits", true, true},
+                                           NotaBloccata{"AFullDiskWhileTheDialogWaits", false, true}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// The note stops taking anything after the programmer was told to go on: the transmitter is
+// programmed and carried where the files allow, and the box, which names the files left out, says
+// that nothing will finish them instead of promising it.
+TEST_F(RiportoInSospeso, AProgrammedTransmitterTheNoteCannotTakeIsNotPromisedAFinishing)
+{
+    tieniDati3();
+    auto* vista = apri(true, 0);
+    ASSERT_TRUE(vista);
+    frmCreaTx* dialogo = sostituisciFinoA(4567, sim::TxStep::ProgKey);
+    ASSERT_TRUE(dialogo);
+    ASSERT_TRUE(QDir().mkpath(nota()));
+    tx.resume();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
+    boxes.expect(Answer::OK, msgRiportoIncompletoSost.arg("123", "4567"));
+    dialogo->tmrFine.fire();
+    boxes.verify();
+    const QString testo = boxes.shown().back().text;
+    EXPECT_TRUE(testo.contains(QDir::toNativeSeparators(file(3)))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(msgRiportoNonAnnotato.section(QStringLiteral("%1"), 0, 0))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QDir::toNativeSeparators(nota()))) << testo.toStdString();
+    EXPECT_FALSE(testo.contains(msgRiportoAlProssimoAvvio.section(QStringLiteral("%1"), 0, 0))) << testo.toStdString();
+    EXPECT_EQ(LeggiCodici(file(1)).at(0).cod, "4567");
+    boxes.expect(Answer::No, msgSalvareCambiamenti);
+    vista->closeBox();
+}
+
+// The archive's list held by another program during a replacement: no installation can be looked
+// up, and the box is the one every file left short gets (what holds the new code, what does not,
+// the way on); the next start finishes it.
+TEST_F(RiportoInSospeso, TheArchiveListHeldDuringAReplacementIsToldAsAFileLeftShortAndFinishedLater)
+{
+    auto* vista = apri(true, 0);
+    ASSERT_TRUE(vista);
+    tenuto = std::make_unique<FileTenuto>(programma.dati("Archivi/LstInstall.pgm"), QString(), FileTenuto::Presa::Esclusiva);
+    ASSERT_TRUE(tenuto->tiene()) << tenuto->errore().toStdString();
+    frmCreaTx* dialogo = sostituisciFinoA(4567);
+    ASSERT_TRUE(dialogo);
+    boxes.expect(Answer::OK, msgRiportoIncompletoSost.arg("123", "4567"));
+    dialogo->tmrFine.fire();
+    boxes.verify();
+    const QString testo = boxes.shown().back().text;
+    for (const QString& parte : {txtRiportoFatto.arg("DatiMan.pgm"), txtRiportoMancante,
+                                 QDir::toNativeSeparators(programma.dati("Archivi/LstInstall.pgm")),
+                                 msgRiportoAlProssimoAvvio.arg("Strumenti", "Lista Manutentori", "SALVA")})
+        EXPECT_TRUE(testo.contains(parte)) << testo.toStdString() << "\n lacks: " << parte.toStdString();
+    tenuto.reset();
+    boxes.expect(Answer::No, msgSalvareCambiamenti);
+    vista->closeBox();
+
+    boxes.expect(Answer::OK, msgRiportoCompletatoSost.arg("123", "4567"));
+    programma.chiudi();
+    ASSERT_TRUE(programma.terminato());
+    programma.avvia();
+    boxes.verify();
+    sostituitoOvunque(true);
+}
+
+// A transmitter programmed after the user chose to stop, carried while an installation is held:
+// the last box says what was carried, not that every installation took it.
+TEST_F(RiportoInSospeso, ATransmitterProgrammedAfterTheStopIsToldAsFarAsItWasCarried)
+{
+    tieniDati3();
+    auto* vista = apri(true, 0);
+    ASSERT_TRUE(vista);
+    frmCreaTx* dialogo = sostituisciFinoA(4567, sim::TxStep::Result);
+    ASSERT_TRUE(dialogo);
+    const QPointer<frmCreaTx> aperto(dialogo);
+    boxes.expect(Answer::Yes, QStringLiteral("chiudendo la finestra"))
+        .expect(Answer::OK, msgUscireProgrammazione)
+        .whileOpen([&] {
+            tx.resume();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return aperto && aperto->lblmsgProg->text() == msgProgrammazioneRiuscita; }, 10000));
+        })
+        .expect(Answer::OK, msgRiportoIncompletoSost.arg("123", "4567"))
+        .expect(Answer::OK, msgTxProgrammatoDopoArrestoParziale.arg("4567", vista->windowTitle()));
+    EXPECT_TRUE(dialogo->closeBox());
+    boxes.verify();
+    EXPECT_EQ(LeggiCodici(file(1)).at(0).cod, "4567");
+    EXPECT_EQ(TxInSospesoAnnotati(), QList<TxInSospeso>{Sost123()});
+    boxes.expect(Answer::No, msgSalvareCambiamenti);
+    vista->closeBox();
+}
+
+// A code file missing with its copy in Backup (the installers' list, an installation): each is
+// restored, as its next opening would restore it, and takes the replacement, so that neither brings
+// the old code back.
+TEST_F(RiportoInSospeso, AFileMissingWithItsBackupCopyIsRestoredAndTakesTheReplacement)
+{
+    for (const QString& nome : {QStringLiteral("DatiMan.pgm"), NomeDatiInstallazione(3)}) {
+        const QString archivio = programma.dati("Archivi/" + nome);
+        const QString copia = programma.dati("Backup/" + nome);
+        QFile::remove(copia);
+        ASSERT_TRUE(QFile::copy(archivio, copia));
+        ASSERT_TRUE(QFile::remove(archivio));
+    }
+    auto* vista = apri(true, 0);
+    ASSERT_TRUE(vista);
+    frmCreaTx* dialogo = sostituisciFinoA(4567);
+    ASSERT_TRUE(dialogo);
+    dialogo->tmrFine.fire();
+    sostituitoOvunque(true);
+    EXPECT_EQ(LeggiCodici(manutentori()).at(0).cod, "4567");
+    EXPECT_FALSE(QFileInfo::exists(nota()));
+    boxes.expect(Answer::No, msgSalvareCambiamenti);
+    vista->closeBox();
+}
+
+}  // namespace
