@@ -170,7 +170,7 @@ void ComandiTx::Apri(int16_t modo, int32_t codice, int32_t idVirt)
     objCreaTx->Modo = modo;
     objCreaTx->IdVirt = idVirt;
     objCreaTx->Record = ospite_.perCodice();
-    objCreaTx->MotivoPerNonProgrammare = [](int32_t nuovo) { return ::MotivoPerNonProgrammare(nuovo); };
+    objCreaTx->MotivoPerNonProgrammare = ::MotivoPerNonProgrammare;
     // Written down as soon as the programmer reports it: a stop of the program before the carrying
     // has ended leaves it to the next start.
     connect(objCreaTx, &frmCreaTx::Programmato, this,

@@ -71,13 +71,19 @@ bool Danneggiato(const std::exception& e)
 
 // A code file found missing is restored from its Backup copy first, as its next opening would
 // restore it: that copy, still holding the old code, would otherwise come back after the carrying.
-// One that cannot be restored is noted with its cause.
+// True when the file is there, restored or not; throws when the restore fails.
+bool PresenteORipristinato(const CopiaLavoro& copia)
+{
+    if (!QFileInfo::exists(copia.Archivio()))
+        os::putInPlaceNoted([&] { RipristinaDaCopia(copia.Archivio(), copia.Backup()); });
+    return QFileInfo::exists(copia.Archivio());
+}
+
+// An installation's file that cannot be restored is noted with its cause.
 void RipristinaSeManca(const CopiaLavoro& copia, EsitoRiporto& riporto)
 {
-    if (QFileInfo::exists(copia.Archivio()))
-        return;
     try {
-        os::putInPlaceNoted([&] { RipristinaDaCopia(copia.Archivio(), copia.Backup()); });
+        PresenteORipristinato(copia);
     } catch (const std::exception& e) {
         riporto.falliti << ui::TestoErrore(e);
         riporto.daRiprendere = true;
@@ -202,9 +208,7 @@ bool TieneSostituzione(dao::Database& db, int32_t nuovo, const QString& vecchio,
 bool CambiaManutentori(const std::function<bool(dao::Database&)>& cambia)
 {
     const CopiaLavoro copia = CopiaLavoro::Manutentori();
-    bool presente = false;
-    os::putInPlaceNoted([&] { presente = RipristinaDaCopia(copia.Archivio(), copia.Backup()); });
-    if (!presente && !QFileInfo::exists(copia.Archivio()))
+    if (!PresenteORipristinato(copia))
         return false;
     auto db = dao::Database::open(copia.Archivio());
     dao::Transazione transazione(*db);
@@ -492,13 +496,6 @@ void RestaAnnotato(const TxInSospeso& tx, EsitoRiporto& riporto)
 
 }  // namespace
 
-void VerificaNotaScrivibile()
-{
-    const NotaTx nota = LeggiNotaTx();
-    const TxInSospeso piuLungo{.vecchio = QString::number(CodiceMassimo), .nuovo = CodiceMassimo};
-    os::checkReplaceable(PercorsoInSospeso(), Testo(nota.annotati) + Riga(piuLungo));
-}
-
 // The files in the order of each window's rules.
 EsitoRiporto RiportaNellArchivio(const TxInSospeso& tx, bool ripresa, const AvanzamentoRiporto& avanzamento)
 {
@@ -589,13 +586,15 @@ EsitoCompletamento CompletaTxInSospeso(bool diciCompletati, ui::ChildWindow* fin
 QString MotivoPerNonProgrammare(int32_t codice)
 {
     try {
-        for (const TxInSospeso& tx : TxInSospesoAnnotati()) {
+        const NotaTx nota = LeggiNotaTx();
+        for (const TxInSospeso& tx : nota.annotati) {
             if (Codici(tx).contains(codice))
                 return msgTxInSospeso.arg(Descrizione(tx, txtDescrizioneSost, txtDescrizioneVirt), QString::number(codice)) +
                        QStringLiteral("\r\n") +
                        msgRiprovaDopoRiporto.arg(TogliAmp(capMenuStrumenti), TogliAmp(capMenuListaManutentori), TogliAmp(capSalva));
         }
-        VerificaNotaScrivibile();
+        const TxInSospeso piuLungo{.vecchio = QString::number(CodiceMassimo), .nuovo = CodiceMassimo};
+        os::checkReplaceable(PercorsoInSospeso(), Testo(nota.annotati) + Riga(piuLungo));
     } catch (const std::exception& e) {
         return ui::TestoErrore(e) + QStringLiteral("\r\n") + msgTxNonAnnotabile;
     }

@@ -105,9 +105,6 @@ QList<TxInSospeso> TxInSospesoAnnotati();
 void AnnotaInSospeso(const TxInSospeso& tx);
 // Never throws: a transmitter that stays written down is finished again later, which changes nothing.
 void TogliInSospeso(const TxInSospeso& tx);
-// Throws as AnnotaInSospeso would now throw, changing nothing: a programming must know before the
-// programmer programs that its transmitter can be written down.
-void VerificaNotaScrivibile();
 
 // The archive's part of the carrying (not the window's working copy), in its files' order; once no
 // file that may take it later is left out, it is taken off; until then it stays written down.
@@ -131,5 +128,6 @@ EsitoCompletamento CompletaTxInSospeso(bool diciCompletati, ui::ChildWindow* fin
 
 // Why a transmitter of code `codice` may not be programmed now, in the user's words; empty when it
 // may. Not when a carrying still written down concerns that code (as its old or its new code): the
-// later one would be undone by the earlier one's finishing; nor when the note cannot take it.
+// later one would be undone by the earlier one's finishing; nor when the note cannot take it (known
+// before the programmer programs, by writing as much beside it, changing nothing).
 QString MotivoPerNonProgrammare(int32_t codice);
