@@ -85,7 +85,7 @@ void MDIForm1::ProgrammaAperto()
     if (NotaTxPresente()) {
         TrasferimentoInCorso inCorso;
         AbilitaMenuPrincipali(false);
-        ui::Protetto([] { CompletaTxInSospeso(true); }, ui::Icon::Exclamation);
+        ui::Protetto([] { CompletaTxInSospeso(); }, ui::Icon::Exclamation);
         AbilitaMenuPrincipali(true);
     }
     if (AggiornamentoInterrotto())

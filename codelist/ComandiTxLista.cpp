@@ -16,6 +16,7 @@ std::unique_ptr<ComandiTx> ComandiTxPerLista(ui::ChildWindow& finestra, ListaCod
             },
         .perCodice = [&lista] { return lista.RsCodTrasm.get(); },
         .copiaLavoro = [&lista] { return lista.DbLavoro.get(); },
+        .tipoMem = [&lista] { return lista.TipoMem; },
         .segnaModificato = [&lista] { lista.Modificato = true; },
         // A carrying changes the working copy behind the recordsets: the row they hold would keep
         // its old values for the window's next command (a replacement, the printout, a click).

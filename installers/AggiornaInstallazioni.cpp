@@ -155,7 +155,7 @@ EsitoAggiornamento AggiornaInstallazioni(ui::ChildWindow& finestra)
 {
     // A programmed transmitter whose carrying was cut off goes first: the list just saved may still
     // hold its old code, which the carrying would bring back into the installations.
-    if (!PrimaDelleInstallazioni([&] { return CompletaTxInSospeso(false, &finestra).manutentori; }))
+    if (!PrimaDelleInstallazioni([&] { return CompletaTxInSospeso({.diciCompletati = false, .finestra = &finestra}).manutentori; }))
         throw platform::Error(msgNessunaInstAggiornata);
     const std::vector<RigaCodice> righeLista = PrimaDelleInstallazioni([] {
         auto dbMan = dao::Database::open(PercorsoArchivi(QStringLiteral("DatiMan.pgm")));

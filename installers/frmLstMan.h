@@ -12,6 +12,7 @@
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Timer.h"
 #include "transfer/ChiaveLettura.h"
+#include "transmitters/RiportoTx.h"
 
 #include <QPointer>
 #include <exception>
@@ -27,7 +28,7 @@ class frmMessage;
 class frmLstMan : public ui::ChildWindow {
     Q_OBJECT
 public:
-    static constexpr int16_t TipoLista = 3;  // the installers' list: four channels per code
+    static constexpr int16_t TipoLista = TipoCopiaManutentori;  // the installers' list: four channels per code
     static constexpr int16_t Capacita = 1000;
 
     static frmLstMan* Mostra();

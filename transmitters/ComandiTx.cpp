@@ -133,24 +133,27 @@ void ComandiTx::cmdSostTx_Click()
     Apri(0, CodiceDi(testo), 0);
 }
 
-// What is written down and can now be finished is finished first: a carrying that a later one
-// concerns must not be finished over it. One that still cannot be finished and concerns the code
-// refuses the programming, as a note that cannot take the new transmitter does.
+// What is written down and can now be finished is finished first, in the window's working copy too:
+// a carrying that a later one concerns must not be finished over it. What still stands is said in
+// one box, with the refusal when one still left short concerns the code, or the note cannot take
+// the new transmitter.
 bool ComandiTx::PrimaDiProgrammare(int32_t codice)
 {
     Occupa occupa(ospite_.finestra, riporto_);
+    EsitoCompletamento completamento;
     try {
-        if (NotaTxPresente())
-            CompletaTxInSospeso(true, ospite_.finestra);
+        completamento = CompletaTxInSospeso({.diciIncompleti = false,
+                                             .finestra = ospite_.finestra,
+                                             .copia = {.db = ospite_.copiaLavoro(), .tipoMem = ospite_.tipoMem()}});
     } catch (const std::exception& e) {
         ui::MostraErrore(e, msgTxNonAnnotabile, ui::Icon::Critical);
         return false;
     }
+    if (completamento.copiaCambiata)
+        ospite_.aggiorna();
     const QString motivo = MotivoPerNonProgrammare(codice);
-    if (motivo.isEmpty())
-        return true;
-    ui::MsgBox(motivo, ui::Buttons::OK, ui::Icon::Critical);
-    return false;
+    MostraIncompleti(completamento, motivo);
+    return motivo.isEmpty();
 }
 
 void ComandiTx::Annota(const TxInSospeso& tx)

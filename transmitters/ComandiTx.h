@@ -27,8 +27,9 @@ struct OspiteTx {
     std::function<dao::Recordset*()> rigaCorrente;
     // The working copy's snapshot in CodTrasm order.
     std::function<dao::Recordset*()> perCodice;
-    // The working copy.
+    // The working copy, and its memory type (1 24LC16, 2 24LC64, TipoCopiaManutentori).
     std::function<dao::Database*()> copiaLavoro;
+    std::function<int16_t()> tipoMem;
     // The modified mark, set before a programmed transmitter is carried.
     std::function<void()> segnaModificato;
     // After the working copy changed: both recordsets requeried, the grid redrawn on its cell and

@@ -203,6 +203,39 @@ bool TieneSostituzione(dao::Database& db, int32_t nuovo, const QString& vecchio,
                .toInt() > 0;
 }
 
+// What one installation's code file takes of `tx`, whether it is an archive file or a window's
+// working copy of one: a virtual code loses its mark in any installation; a replacement reaches only
+// a 24LC64 one (`lc64`): from the view every row of the old code, from the installers' list its
+// first installers' row. `ripresa`: a file that already holds the replacement counts as changed.
+bool NelFileInstallazione(dao::Database& db, const TxInSospeso& tx, bool lc64, bool ripresa)
+{
+    if (tx.tipo == TxInSospeso::Tipo::Virtuale)
+        return TogliMarcaVirtuale(db, CodiceDi(tx.vecchio)) > 0;
+    if (!lc64)
+        return false;
+    if (!tx.daLista)
+        return SostituisciRighe(db, tx.nuovo, tx.vecchio) > 0 || (ripresa && TieneSostituzione(db, tx.nuovo, tx.vecchio));
+    return CambiaPrimaRiga(db, QStringLiteral("U_Man = 'X' AND CodTrasm = ?"), {tx.vecchio},
+                           [&](dao::Recordset& rs) { SostituisciRigaCorrente(rs, tx.nuovo); }) ||
+           (ripresa && TieneSostituzione(db, tx.nuovo, tx.vecchio, QStringLiteral(" AND U_Man = 'X'")));
+}
+
+// What the installers' list's file (or its working copy) takes of `tx`: its first row of the old
+// code takes the new one, or its first row of the virtual code loses the mark.
+bool NelFileManutentori(dao::Database& db, const TxInSospeso& tx, bool ripresa)
+{
+    const QString vecchio = QString::number(CodiceDi(tx.vecchio));
+    if (tx.tipo == TxInSospeso::Tipo::Virtuale)
+        return CambiaPrimaRiga(db, QStringLiteral("CodTrasm = ? AND CodVirt = 'X'"), {vecchio}, [](dao::Recordset& rs) {
+            rs.edit();
+            rs.setValue(QStringLiteral("CodVirt"), QStringLiteral(" "));
+            rs.update();
+        });
+    return CambiaPrimaRiga(db, QStringLiteral("CodTrasm = ?"), {vecchio},
+                           [&](dao::Recordset& rs) { SostituisciRigaCorrente(rs, tx.nuovo); }) ||
+           (ripresa && TieneSostituzione(db, tx.nuovo, vecchio));
+}
+
 // DatiMan.pgm in place, in one transaction; false when it is missing (and its Backup copy too) or
 // nothing changed. A missing list is restored from Backup first, as its window's opening would.
 bool CambiaManutentori(const std::function<bool(dao::Database&)>& cambia)
@@ -296,10 +329,28 @@ QByteArray Testo(const QList<TxInSospeso>& annotati)
     return testo;
 }
 
-// The note holding `annotati` alone; the lines it held that named no transmitter go with it, noted
-// in the log.
+// The lines of a damaged note as a box shows them: the first few, each cut to a line of the box,
+// then how many there are in all (the log has them whole).
+QString RigheScartate(const QStringList& scartate)
+{
+    constexpr int Mostrate = 10;
+    constexpr int Larghezza = 80;
+    QStringList righe;
+    for (const QString& riga : scartate.mid(0, Mostrate))
+        righe << (riga.size() > Larghezza ? riga.left(Larghezza) + u'…' : riga);
+    if (scartate.size() > Mostrate)
+        righe << QStringLiteral("… (%1)").arg(scartate.size());
+    return righe.join(QStringLiteral("\r\n"));
+}
+
+// The note holding `annotati` alone; the lines it held that named no transmitter go with it: said
+// once, whichever change of the note drops them, and noted whole in the log.
 void ScriviInSospeso(const NotaTx& letta, const QList<TxInSospeso>& annotati)
 {
+    if (!letta.scartate.isEmpty())
+        ui::MsgBox(msgNotaTxRigheScartate.arg(QDir::toNativeSeparators(PercorsoInSospeso())) + QStringLiteral("\r\n") +
+                       RigheScartate(letta.scartate),
+                   ui::Buttons::OK, ui::Icon::Exclamation);
     for (const QString& riga : letta.scartate)
         qWarning("%s: a line that names no transmitter is dropped: %s", qUtf8Printable(FileInSospeso), qUtf8Printable(riga));
     if (annotati.isEmpty())
@@ -382,54 +433,38 @@ int TogliMarcaVirtuale(dao::Database& db, int32_t codice)
 
 EsitoRiporto SostituisciInTutte(int32_t nuovo, int32_t vecchio, bool ripresa, const AvanzamentoRiporto& avanzamento)
 {
-    const QString testo = QString::number(vecchio);
+    const TxInSospeso tx{.tipo = TxInSospeso::Tipo::Sostituzione, .daLista = false, .vecchio = QString::number(vecchio), .nuovo = nuovo};
     return PerOgniInstallazione(
-        true, testo, ripresa,
-        [&](dao::Database& db) {
-            return SostituisciRighe(db, nuovo, testo) > 0 || (ripresa && TieneSostituzione(db, nuovo, testo));
-        },
+        true, tx.vecchio, ripresa, [&](dao::Database& db) { return NelFileInstallazione(db, tx, true, ripresa); },
         [&](int32_t id) { LogSostituzione(nuovo, vecchio, id, ripresa); }, avanzamento);
 }
 
 EsitoRiporto SostituisciManInTutte(int32_t nuovo, const QString& vecchio, bool ripresa, const AvanzamentoRiporto& avanzamento)
 {
+    const TxInSospeso tx{.tipo = TxInSospeso::Tipo::Sostituzione, .daLista = true, .vecchio = vecchio, .nuovo = nuovo};
     return PerOgniInstallazione(
-        true, vecchio, ripresa,
-        [&](dao::Database& db) {
-            return CambiaPrimaRiga(db, QStringLiteral("U_Man = 'X' AND CodTrasm = ?"), {vecchio},
-                                   [&](dao::Recordset& rs) { SostituisciRigaCorrente(rs, nuovo); }) ||
-                   (ripresa && TieneSostituzione(db, nuovo, vecchio, QStringLiteral(" AND U_Man = 'X'")));
-        },
+        true, vecchio, ripresa, [&](dao::Database& db) { return NelFileInstallazione(db, tx, true, ripresa); },
         [&](int32_t id) { LogSostituzione(nuovo, vecchio.toInt(), id, ripresa); }, avanzamento);
 }
 
 EsitoRiporto TogliCodVirt(int32_t codice, const AvanzamentoRiporto& avanzamento)
 {
+    const TxInSospeso tx{.tipo = TxInSospeso::Tipo::Virtuale, .vecchio = QString::number(codice)};
     return PerOgniInstallazione(
-        false, QString::number(codice), false, [&](dao::Database& db) { return TogliMarcaVirtuale(db, codice) > 0; }, {},
+        false, tx.vecchio, false, [&](dao::Database& db) { return NelFileInstallazione(db, tx, false, false); }, {},
         avanzamento);
 }
 
 bool SostituisciInManutentori(int32_t nuovo, int32_t vecchio, bool ripresa)
 {
-    const QString testo = QString::number(vecchio);
-    return CambiaManutentori([&](dao::Database& db) {
-        return CambiaPrimaRiga(db, QStringLiteral("CodTrasm = ?"), {testo},
-                               [&](dao::Recordset& rs) { SostituisciRigaCorrente(rs, nuovo); }) ||
-               (ripresa && TieneSostituzione(db, nuovo, testo));
-    });
+    const TxInSospeso tx{.tipo = TxInSospeso::Tipo::Sostituzione, .vecchio = QString::number(vecchio), .nuovo = nuovo};
+    return CambiaManutentori([&](dao::Database& db) { return NelFileManutentori(db, tx, ripresa); });
 }
 
 bool TogliCodVirtManutentori(int32_t codice)
 {
-    return CambiaManutentori([&](dao::Database& db) {
-        return CambiaPrimaRiga(db, QStringLiteral("CodTrasm = ? AND CodVirt = 'X'"), {QString::number(codice)},
-                               [](dao::Recordset& rs) {
-                                   rs.edit();
-                                   rs.setValue(QStringLiteral("CodVirt"), QStringLiteral(" "));
-                                   rs.update();
-                               });
-    });
+    const TxInSospeso tx{.tipo = TxInSospeso::Tipo::Virtuale, .vecchio = QString::number(codice)};
+    return CambiaManutentori([&](dao::Database& db) { return NelFileManutentori(db, tx, false); });
 }
 
 // A folder at its name holds nothing written down; it only refuses the next programming.
@@ -467,7 +502,7 @@ void AnnotaInSospeso(const TxInSospeso& tx)
     ScriviInSospeso(nota, nota.annotati + QList<TxInSospeso>{tx});
 }
 
-void TogliInSospeso(const TxInSospeso& tx)
+QString TogliInSospeso(const TxInSospeso& tx)
 {
     try {
         const NotaTx nota = LeggiNotaTx();
@@ -477,7 +512,9 @@ void TogliInSospeso(const TxInSospeso& tx)
     } catch (const std::exception& e) {
         // Finished again later, which changes nothing more: a carrying is safe to repeat.
         qWarning("a carried transmitter stays written down: %s", qUtf8Printable(platform::Descrizione(e)));
+        return ui::TestoErrore(e);
     }
+    return {};
 }
 
 namespace {
@@ -512,32 +549,61 @@ EsitoRiporto RiportaNellArchivio(const TxInSospeso& tx, bool ripresa, const Avan
         Aggiungi(riporto, SostituisciManInTutte(tx.nuovo, tx.vecchio, ripresa, avanzamento));
     }
     if (!riporto.daRiprendere)
-        TogliInSospeso(tx);
+        riporto.nonTolto = TogliInSospeso(tx);
     else
         RestaAnnotato(tx, riporto);
     return riporto;
 }
 
+bool RiportaNellaCopia(const TxInSospeso& tx, const CopiaAperta& copia)
+{
+    dao::Transazione transazione(*copia.db);
+    const bool cambiata = copia.tipoMem == TipoCopiaManutentori ? NelFileManutentori(*copia.db, tx, false)
+                                                                : NelFileInstallazione(*copia.db, tx, copia.tipoMem == 2, false);
+    transazione.Conferma();
+    return cambiata;
+}
+
+namespace {
+
+QString ViaPerCompletare()
+{
+    return msgRiportoAlProssimoAvvio.arg(TogliAmp(capMenuStrumenti), TogliAmp(capMenuListaManutentori), TogliAmp(capSalva));
+}
+
+// What holds the change of a carrying left short, and what does not, with the cause.
+QStringList RigheMancanti(const EsitoRiporto& esito)
+{
+    QStringList righe;
+    if (!esito.aggiornati.isEmpty())
+        righe << txtRiportoFatto.arg(Elenco(esito.aggiornati));
+    righe << txtRiportoMancante << esito.falliti;
+    return righe;
+}
+
+// The files no later carrying can change (damaged), named once the carrying is taken off.
+QString FileDanneggiati(const EsitoRiporto& esito)
+{
+    return txtInstNonAggiornate + QStringLiteral(":\r\n") + esito.falliti.join(QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
 void MostraEsitoRiporto(const TxInSospeso& tx, const EsitoRiporto& esito)
 {
     if (esito.falliti.isEmpty())
         return;
-    const QString nonAggiornate = esito.falliti.join(QStringLiteral("\r\n"));
     if (!esito.daRiprendere) {
-        ui::MsgBox(txtInstNonAggiornate + QStringLiteral(":\r\n") + nonAggiornate, ui::Buttons::OK, ui::Icon::Exclamation);
+        ui::MsgBox(FileDanneggiati(esito), ui::Buttons::OK, ui::Icon::Exclamation);
         return;
     }
-    QStringList righe{Descrizione(tx, msgRiportoIncompletoSost, msgRiportoIncompletoVirt)};
-    if (!esito.aggiornati.isEmpty())
-        righe << txtRiportoFatto.arg(Elenco(esito.aggiornati));
-    righe << txtRiportoMancante << nonAggiornate
-          << (esito.nonAnnotato.isEmpty() ? msgRiportoAlProssimoAvvio.arg(TogliAmp(capMenuStrumenti),
-                                                                           TogliAmp(capMenuListaManutentori), TogliAmp(capSalva))
-                                          : msgRiportoNonAnnotato.arg(esito.nonAnnotato));
+    const QStringList righe = QStringList{Descrizione(tx, msgRiportoIncompletoSost, msgRiportoIncompletoVirt)}
+                              << RigheMancanti(esito)
+                              << (esito.nonAnnotato.isEmpty() ? ViaPerCompletare() : msgRiportoNonAnnotato.arg(esito.nonAnnotato));
     ui::MsgBox(righe.join(QStringLiteral("\r\n")), ui::Buttons::OK, ui::Icon::Exclamation);
 }
 
-EsitoCompletamento CompletaTxInSospeso(bool diciCompletati, ui::ChildWindow* finestra)
+EsitoCompletamento CompletaTxInSospeso(const OpzioniCompletamento& opzioni)
 {
     NotaTx nota;
     try {
@@ -545,17 +611,13 @@ EsitoCompletamento CompletaTxInSospeso(bool diciCompletati, ui::ChildWindow* fin
     } catch (const std::exception& e) {
         throw platform::Error(ui::TestoErrore(e) + QStringLiteral("\r\n") + msgNotaTxIlleggibile);
     }
-    if (!nota.scartate.isEmpty()) {
-        ui::MsgBox(msgNotaTxRigheScartate.arg(QDir::toNativeSeparators(PercorsoInSospeso())) + QStringLiteral("\r\n") +
-                       nota.scartate.join(QStringLiteral("\r\n")),
-                   ui::Buttons::OK, ui::Icon::Exclamation);
+    if (!nota.scartate.isEmpty())
         ui::Protetto([&] { ScriviInSospeso(nota, nota.annotati); });
-    }
     std::optional<SessioneProgresso> sessione;
     const AvanzamentoRiporto avanzamento{.inizia =
                                              [&](int voci) {
                                                  if (!sessione)
-                                                     sessione.emplace(finestra, capAggiornamentoInst,
+                                                     sessione.emplace(opzioni.finestra, capAggiornamentoInst,
                                                                       SessioneProgresso::Opzioni{.fermabile = false});
                                                  sessione->Inizia(voci);
                                              },
@@ -569,18 +631,45 @@ EsitoCompletamento CompletaTxInSospeso(bool diciCompletati, ui::ChildWindow* fin
             continue;
         }
         const EsitoRiporto esito = RiportaNellArchivio(tx, true, avanzamento);
+        // The window's SALVA would otherwise write the old code back over what was just finished.
+        if (opzioni.copia.db && RiportaNellaCopia(tx, opzioni.copia))
+            completamento.copiaCambiata = true;
         if (esito.daRiprendere)
             completamento.rimasti << tx;
         completamento.manutentori = completamento.manutentori && !esito.manutentoriFallito;
+        if (!esito.falliti.isEmpty())
+            completamento.incompleti << (esito.daRiprendere ? (QStringList{msgRiportoSospesoIncompleto.arg(Descrizione(
+                                                                  tx, txtDescrizioneSost, txtDescrizioneVirt))}
+                                                              << RigheMancanti(esito))
+                                                                 .join(QStringLiteral("\r\n"))
+                                                           : FileDanneggiati(esito));
+        if (!esito.nonTolto.isEmpty())  // done, but the note still says otherwise
+            completamento.notaNonAggiornata = esito.nonTolto;
         // A replacement no file holds is not said done.
-        if (esito.falliti.isEmpty() && (tx.tipo == TxInSospeso::Tipo::Virtuale || !esito.aggiornati.isEmpty()))
+        else if (esito.falliti.isEmpty() && (tx.tipo == TxInSospeso::Tipo::Virtuale || !esito.aggiornati.isEmpty()))
             completati << Descrizione(tx, msgRiportoCompletatoSost, msgRiportoCompletatoVirt);
-        MostraEsitoRiporto(tx, esito);
     }
+    if (opzioni.diciIncompleti)
+        MostraIncompleti(completamento);
     sessione.reset();
-    if (diciCompletati && !completati.isEmpty())
+    if (opzioni.diciCompletati && !completati.isEmpty())
         ui::MsgBox(completati.join(QStringLiteral("\r\n")), ui::Buttons::OK, ui::Icon::Information);
     return completamento;
+}
+
+void MostraIncompleti(const EsitoCompletamento& completamento, const QString& rifiuto)
+{
+    QStringList righe = completamento.incompleti;
+    if (!rifiuto.isEmpty()) {
+        righe << rifiuto;
+    } else {
+        if (!righe.isEmpty() && !completamento.rimasti.isEmpty())
+            righe << ViaPerCompletare();
+        if (!completamento.notaNonAggiornata.isEmpty())
+            righe << completamento.notaNonAggiornata << msgNotaTxNonAggiornabile;
+    }
+    if (!righe.isEmpty())
+        ui::MsgBox(righe.join(QStringLiteral("\r\n")), ui::Buttons::OK, rifiuto.isEmpty() ? ui::Icon::Exclamation : ui::Icon::Critical);
 }
 
 QString MotivoPerNonProgrammare(int32_t codice)

@@ -50,6 +50,7 @@ struct EsitoRiporto {
     bool daRiprendere = false;        // one of them may take it later: not a damaged file
     bool manutentoriFallito = false;  // DatiMan.pgm among them
     QString nonAnnotato;  // when it may be taken later: the note's file and cause, if it could not be written down
+    QString nonTolto;     // when it reached every file: the note's file and cause, if it could not be taken off
 };
 
 // Follows a carrying over the installations: `inizia` with their number, `avanza` after each.
@@ -104,7 +105,8 @@ QList<TxInSospeso> TxInSospesoAnnotati();
 // is then as it was (never replaced by one that lacks what it held).
 void AnnotaInSospeso(const TxInSospeso& tx);
 // Never throws: a transmitter that stays written down is finished again later, which changes nothing.
-void TogliInSospeso(const TxInSospeso& tx);
+// The note's file and cause when it could not be taken off; empty when it was.
+QString TogliInSospeso(const TxInSospeso& tx);
 
 // The archive's part of the carrying (not the window's working copy), in its files' order; once no
 // file that may take it later is left out, it is taken off; until then it stays written down.
@@ -114,17 +116,40 @@ EsitoRiporto RiportaNellArchivio(const TxInSospeso& tx, bool ripresa, const Avan
 // how it is finished, when they may take it later.
 void MostraEsitoRiporto(const TxInSospeso& tx, const EsitoRiporto& esito);
 
+// The working copy of the window a transmitter is programmed from, with its memory type as the
+// window keeps it (1 24LC16, 2 24LC64, TipoCopiaManutentori the installers' list).
+constexpr int16_t TipoCopiaManutentori = 3;
+struct CopiaAperta {
+    dao::Database* db = nullptr;
+    int16_t tipoMem = 0;
+};
+// The change `tx` makes in an archive file of the copy's kind, made in the copy too (one
+// transaction): its window's SALVA then keeps it. True when a row changed.
+bool RiportaNellaCopia(const TxInSospeso& tx, const CopiaAperta& copia);
+
 // How the carryings written down went when finished.
 struct EsitoCompletamento {
     bool manutentori = true;      // false: one may still leave DatiMan.pgm out
     QList<TxInSospeso> rimasti;   // those still written down, in order
+    // What the carryings tried left out, one paragraph each: what holds the change, what does not
+    // with the cause (the way on apart).
+    QStringList incompleti;
+    QString notaNonAggiornata;    // the note's file and cause, when it still names one carried everywhere
+    bool copiaCambiata = false;   // the open working copy took a change
+};
+struct OpzioniCompletamento {
+    bool diciCompletati = true;           // those finished, said in one box
+    bool diciIncompleti = true;           // false: left to the caller's box (MostraIncompleti)
+    ui::ChildWindow* finestra = nullptr;  // over which the progress shows (the main window's area when none)
+    CopiaAperta copia = {};               // an open window's working copy, which takes each change too
 };
 // Finishes every carrying written down, in the order they were programmed: one that concerns a code
-// of an earlier one still left short waits for it. Its progress is shown over `finestra` (the main
-// window's area when none). Lines of the note that name no transmitter are said and dropped; each
-// carrying that did not reach every file is named with its files; those finished are said in one
-// box when `diciCompletati`. A note that cannot be read throws, saying that nothing was carried.
-EsitoCompletamento CompletaTxInSospeso(bool diciCompletati, ui::ChildWindow* finestra = nullptr);
+// of an earlier one still left short waits for it. Lines of the note that name no transmitter are
+// said and dropped. A note that cannot be read throws, saying that nothing was carried.
+EsitoCompletamento CompletaTxInSospeso(const OpzioniCompletamento& opzioni = {});
+// One box for what the finishing left out, with the way to finish it, or, when given, the refusal
+// of the programming that was to follow; nothing when there is nothing to say.
+void MostraIncompleti(const EsitoCompletamento& completamento, const QString& rifiuto = {});
 
 // Why a transmitter of code `codice` may not be programmed now, in the user's words; empty when it
 // may. Not when a carrying still written down concerns that code (as its old or its new code): the

@@ -342,10 +342,16 @@ void checkReplaceable(const QString& path, const QByteArray& contents)
     guard(path);
     if (QFileInfo(path).isDir())
         failWithSystemError(path, EISDIR);  // the rename alone would tell
-    Replacement file(path, {});
-    file.write(contents.constData(), contents.size());
-    file.finish();
-}  // never put in place: the temporary file goes
+    {
+        Replacement file(path, {});
+        file.write(contents.constData(), contents.size());
+        file.finish();
+    }  // never put in place: the temporary file goes
+    // The file there is put back in its own place, as the write would replace it: what refuses the
+    // rename (an immutable file) refuses now, and the file keeps its contents.
+    if (QFileInfo(path).isFile())
+        putInPlaceNoted([&] { writeFileAtomic(path, readFile(path)); });
+}
 
 QByteArray readFile(const QString& path, const QString& named)
 {

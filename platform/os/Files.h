@@ -71,9 +71,10 @@ void copyFile(const QString& from, const QString& to, CopyOptions options = {});
 // Writes a small file whole, atomically and checked as copyFile.
 void writeFileAtomic(const QString& path, const QByteArray& contents, CopyOptions options = {});
 // Writes `contents` into a temporary file beside `path` and syncs it, as writeFileAtomic would,
-// then removes it: fails as writeFileAtomic would fail now (a folder at the path, a folder that
-// takes no file, a full disk), and changes nothing. For a step that must know its file can be
-// written before it does what cannot be undone.
+// then removes it, and replaces a file at `path` by its own contents: fails as writeFileAtomic would
+// fail now (a folder at the path, a folder that takes no file, a full disk, a file that cannot be
+// replaced), and changes no contents. For a step that must know its file can be written before it
+// does what cannot be undone.
 void checkReplaceable(const QString& path, const QByteArray& contents);
 
 // One sync to disk, at the end of many copies made with deferSync into `folder`'s file system. Made

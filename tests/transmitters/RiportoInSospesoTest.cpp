@@ -34,6 +34,8 @@ protected:
     {
         return msgTxInSospeso.arg(txtDescrizioneSost.arg("123", "4567"), codice);
     }
+    // The box before a programming, with the replacement of 123 still left short.
+    static QString sospeso123() { return msgRiportoSospesoIncompleto.arg(txtDescrizioneSost.arg("123", "4567")); }
 
     // Installation 3's file held by another program from now on.
     void tieniDati3()
@@ -76,12 +78,15 @@ TEST_F(RiportoInSospeso, ASecondReplacementWaitsForTheFirstAndComesAfterItEveryw
     EXPECT_EQ(TxInSospesoAnnotati(), QList<TxInSospeso>{Sost123()});  // the held installation keeps it written down
     const int richieste = richiesteTx();
 
-    boxes.expect(Answer::Yes, QStringLiteral("sostituirà il codice 4567"))
-        .expect(Answer::OK, msgRiportoIncompletoSost.arg("123", "4567"))
-        .expect(Answer::OK, inSospeso123("4567"));
+    // One box says what stands: the first still left short, with its files, and this one refused.
+    boxes.expect(Answer::Yes, QStringLiteral("sostituirà il codice 4567")).expect(Answer::OK, inSospeso123("4567"));
     sostTx->click();
     boxes.verify();
     EXPECT_EQ(boxes.shown().back().icon, ui::Icon::Critical);
+    const QString testo = boxes.shown().back().text;
+    for (const QString& parte : {sospeso123(), QDir::toNativeSeparators(file(3))})
+        EXPECT_TRUE(testo.contains(parte)) << testo.toStdString() << "\n lacks: " << parte.toStdString();
+    EXPECT_FALSE(testo.contains(msgRiportoIncompletoSost.arg("123", "4567"))) << testo.toStdString();
     EXPECT_TRUE(FinestreAperte<frmCreaTx>().isEmpty());
     EXPECT_EQ(richiesteTx(), richieste);
 
@@ -115,7 +120,7 @@ TEST_F(RiportoInSospeso, ANewTransmitterWhoseCodeOneLeftShortConcernsIsRefusedBe
     sullaRiga(vista, 2);
     tx.setUser({.newCode = 123});
     boxes.expect(Answer::Yes, QStringLiteral("sostituirà il codice 777"))
-        .expect(Answer::OK, msgRiportoIncompletoSost.arg("123", "4567"))
+        .expect(Answer::OK, sospeso123())
         .expect(Answer::Cancel, inSospeso123("123"));
     sostTx->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return FinestreAperte<frmCreaTx>().isEmpty(); }, 10000));

@@ -185,7 +185,7 @@ TEST_F(RiportoInterrotto, FinishingAtTheStartShowsItsProgress)
     AttesaBreve attesa;
     FileTenuto shell(file(3), "UPDATE Codici SET Note = 'x';", FileTenuto::Presa::Esclusiva);
     ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
-    boxes.expect(Answer::OK, msgRiportoIncompletoSost.arg("123", "4567")).whileOpen([] {
+    boxes.expect(Answer::OK, msgRiportoSospesoIncompleto.arg(txtDescrizioneSost.arg("123", "4567"))).whileOpen([] {
         frmProgress* progresso = frmProgress::Istanza();
         EXPECT_TRUE(progresso->isVisible());
         EXPECT_EQ(progresso->windowTitle(), capAggiornamentoInst);
@@ -274,7 +274,7 @@ TEST_F(ManutentoriTenuti, TheListsCarryingWaitsWhileItsFileRefusesAReplacementWr
     AttesaBreve attesa;
     FileTenuto shell(manutentori(), {}, FileTenuto::Presa::Lettura);  // read, as the carrying reads it; never written
     ASSERT_TRUE(shell.tiene()) << shell.errore().toStdString();
-    boxes.expect(Answer::OK, msgRiportoIncompletoSost.arg("123", "4567"));
+    boxes.expect(Answer::OK, msgRiportoSospesoIncompleto.arg(txtDescrizioneSost.arg("123", "4567")));
     try {
         AggiornaInstallazioni(*lista);  // what the list's SALVA runs once its file is committed
         ADD_FAILURE() << "the list was carried";

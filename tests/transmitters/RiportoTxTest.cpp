@@ -189,7 +189,9 @@ TEST_F(RiportoTest, TransmittersWrittenDownAreReadPastDamagedLinesAndTheFileGoes
     const TxInSospeso sostituzione{.tipo = TxInSospeso::Tipo::Sostituzione, .daLista = true, .vecchio = "123", .nuovo = 4567};
     const TxInSospeso virtuale{.tipo = TxInSospeso::Tipo::Virtuale, .daLista = false, .vecchio = "555", .nuovo = 0};
     DataFolder::write(dati.archivi("RiportoTx.inf"), "S\tV\tabc\t1\r\nrumore\r\nX\tV\t123\t4567\r\n");
+    boxes.expect(ui::Answer::OK, "S\tV\tabc\t1\r\nrumore\r\nX\tV\t123\t4567");  // said once, by the change that drops them
     AnnotaInSospeso(sostituzione);
+    boxes.verify();
     AnnotaInSospeso(virtuale);
     EXPECT_EQ(TxInSospesoAnnotati(), (QList<TxInSospeso>{sostituzione, virtuale}));
     TogliInSospeso(sostituzione);
