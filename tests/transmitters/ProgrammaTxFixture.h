@@ -63,15 +63,16 @@ protected:
     QString file(int32_t id) const { return programma.dati("Archivi/" + NomeDatiInstallazione(id)); }
     QString log(int32_t id) const { return QString::fromUtf8(DataFolder::read(programma.dati(QStringLiteral("Archivi/SostLog%1.txt").arg(id)))); }
 
-    // The view of installation 1 or the installers' list, on the row of 123 (riga 0) or 555 (riga 1).
-    ui::ChildWindow* apri(bool vista, int riga)
+    // The view of an installation (the first of the list, or the one at `installazione`) or the
+    // installers' list, on the row of 123 (riga 0) or 555 (riga 1).
+    ui::ChildWindow* apri(bool vista, int riga, int installazione = 0)
     {
         GrigliaCodici* griglia = nullptr;
         ui::ChildWindow* finestra = nullptr;
         if (vista) {
             frmVisual::Collega();  // as the program's main does
             frmLstInstall* lista = frmLstInstall::Mostra();
-            lista->dbgrdInstall->setCurrentIndex(lista->dbgrdInstall->model()->index(0, 1));
+            lista->dbgrdInstall->setCurrentIndex(lista->dbgrdInstall->model()->index(installazione, 1));
             lista->cmdVisual->click();
             auto* v = qobject_cast<frmVisual*>(lista->vista());
             if (!v)

@@ -3,8 +3,10 @@
 // that say what was done.
 #include "tests/support/DiscoPieno.h"
 #include "tests/support/FileTenuto.h"
+#include "tests/support/Immutabile.h"
 #include "tests/transmitters/ProgrammaTxFixture.h"
 
+#include "installers/frmMessage.h"
 #include "platform/Causa.h"
 #include "transmitters/RiportoTx.h"
 
@@ -62,6 +64,37 @@ protected:
     {
         auto* griglia = qobject_cast<frmVisual*>(vista)->dbgrdDati;
         griglia->setCurrentIndex(griglia->model()->index(riga, GrigliaCodici::colCodTrasm));
+    }
+
+    // Sostituzione TX on the window's row `riga`, the programmer's user programming `nuovo`, after
+    // the question and the boxes `prima`; the dialog once it has carried the transmitter.
+    void sostituisciRiga(ui::ChildWindow* finestra, int riga, int32_t nuovo, const QStringList& prima)
+    {
+        auto* griglia = finestra->findChild<GrigliaCodici*>();
+        griglia->setCurrentIndex(griglia->model()->index(riga, GrigliaCodici::colCodTrasm));
+        tx.setUser({.newCode = nuovo});
+        boxes.expect(Answer::Yes, msgSostituisciCodice1);
+        for (const QString& box : prima)
+            boxes.expect(Answer::OK, box);
+        sostTx->click();
+        frmCreaTx* dialogo = FinestreAperte<frmCreaTx>().value(0);
+        ASSERT_TRUE(dialogo);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
+        dialogo->tmrFine.fire();
+        boxes.verify();
+    }
+    static QString cella(ui::ChildWindow* finestra, int riga)
+    {
+        auto* griglia = finestra->findChild<GrigliaCodici*>();
+        return griglia->model()->index(riga, GrigliaCodici::colCodTrasm).data().toString().trimmed();
+    }
+    // Left as the user leaves it, and the installations' list with it.
+    void chiudiSenzaSalvare(ui::ChildWindow* vista)
+    {
+        boxes.expect(Answer::No, msgSalvareCambiamenti);
+        vista->closeBox();
+        for (auto* lista : FinestreAperte<frmLstInstall>())
+            lista->closeBox();
     }
 
     AttesaBreve attesa;
@@ -288,6 +321,105 @@ TEST_F(RiportoInSospeso, AFileMissingWithItsBackupCopyIsRestoredAndTakesTheRepla
     EXPECT_EQ(LeggiCodici(manutentori()).at(0).cod, "4567");
     EXPECT_FALSE(QFileInfo::exists(nota()));
     boxes.expect(Answer::No, msgSalvareCambiamenti);
+    vista->closeBox();
+}
+
+// A replacement left short in the installers' list's file is finished before a programming from
+// that list: the list's working copy takes it too, so that its SALVA, which carries the list into
+// every installation, keeps the new code everywhere.
+TEST_F(RiportoInSospeso, FinishedBeforeAProgrammingFromTheInstallersListItStaysThroughTheListsSave)
+{
+    ScriviCodici(manutentori(), {{1, "123", "X   ", {}, {}, {}, 0, false, {}, {}, {}, "X"},
+                                 {2, "555", "X   ", {}, {}, {}, 0, false, "X"},
+                                 {3, "777", "X   "}});
+    tenuto = std::make_unique<FileTenuto>(manutentori(), "UPDATE Codici SET Note = 'x';", FileTenuto::Presa::Esclusiva);
+    ASSERT_TRUE(tenuto->tiene()) << tenuto->errore().toStdString();
+    auto* vista = apri(true, 0);
+    ASSERT_TRUE(vista);
+    ASSERT_NO_FATAL_FAILURE(sostituisciRiga(vista, 0, 4567, {msgRiportoIncompletoSost.arg("123", "4567")}));
+    chiudiSenzaSalvare(vista);
+    tenuto.reset();
+
+    auto* lista = qobject_cast<frmLstMan*>(apri(false, 2));
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(cella(lista, 0), "123");
+    ASSERT_NO_FATAL_FAILURE(sostituisciRiga(lista, 2, 9999, {msgRiportoCompletatoSost.arg("123", "4567")}));
+    EXPECT_EQ(cella(lista, 0), "4567");
+    lista->cmdSalva->click();
+    if (frmMessage* rapporto = FinestreAperte<frmMessage>().value(0))
+        rapporto->cmdOk->click();
+    EXPECT_FALSE(frmLstMan::Aperta());
+    EXPECT_EQ(LeggiCodici(manutentori()).at(0).cod, "4567");
+    EXPECT_EQ(LeggiCodici(manutentori()).at(2).cod, "9999");
+    for (int32_t id : {1, 2, 3})
+        EXPECT_EQ(LeggiCodici(file(id)).at(0).cod, "4567") << id;
+    EXPECT_FALSE(QFileInfo::exists(nota()));
+}
+
+// The same before a programming from the view of the installation whose file was held: its working
+// copy takes the replacement, and its SALVA keeps it.
+TEST_F(RiportoInSospeso, FinishedBeforeAProgrammingFromAnInstallationsViewItStaysThroughTheViewsSave)
+{
+    ScriviCodici(file(3), {{1, "123", "X   ", {}, {}, {}, 0, false, {}, {}, {}, "X"},
+                           {2, "555", "X   ", {}, {}, {}, 0, false, "X"},
+                           {3, "777", "X   "}});
+    auto* vista = sostituisci123ConDati3Tenuto();
+    ASSERT_TRUE(vista);
+    chiudiSenzaSalvare(vista);
+    tenuto.reset();
+
+    auto* vista3 = qobject_cast<frmVisual*>(apri(true, 2, 2));
+    ASSERT_TRUE(vista3);
+    EXPECT_EQ(cella(vista3, 0), "123");
+    ASSERT_NO_FATAL_FAILURE(sostituisciRiga(vista3, 2, 9999, {msgRiportoCompletatoSost.arg("123", "4567")}));
+    EXPECT_EQ(cella(vista3, 0), "4567");
+    vista3->cmdSalva->click();
+    boxes.verify();
+    EXPECT_TRUE(FinestreAperte<frmVisual>().isEmpty());
+    EXPECT_EQ(LeggiCodici(file(3)).at(0).cod, "4567");
+    EXPECT_EQ(LeggiCodici(file(3)).at(2).cod, "9999");
+    EXPECT_FALSE(QFileInfo::exists(nota()));
+}
+
+// A note that cannot be replaced (immutable) while a replacement is left short: the next programming
+// is refused before the programmer writes, naming the note, in the same box as what stands.
+TEST_F(RiportoInSospeso, ANoteThatCannotBeReplacedRefusesTheNextProgramming)
+{
+    auto* vista = sostituisci123ConDati3Tenuto();
+    ASSERT_TRUE(vista);
+    Immutabile bloccata(nota());
+    if (!bloccata.immutabile())
+        GTEST_SKIP() << "this file system keeps no file from being replaced";
+    sullaRiga(vista, 2);
+    boxes.expect(Answer::Yes, QStringLiteral("sostituirà il codice 777")).expect(Answer::OK, msgTxNonAnnotabile);
+    sostTx->click();
+    boxes.verify();
+    const QString testo = boxes.shown().back().text;
+    for (const QString& parte : {sospeso123(), QDir::toNativeSeparators(nota())})
+        EXPECT_TRUE(testo.contains(parte)) << testo.toStdString() << "\n lacks: " << parte.toStdString();
+    EXPECT_EQ(boxes.shown().back().icon, ui::Icon::Critical);
+    EXPECT_TRUE(FinestreAperte<frmCreaTx>().isEmpty());
+    EXPECT_EQ(tx.programmed(), 1);  // the first replacement's alone
+    bloccata.ripristina();
+    EXPECT_EQ(TxInSospesoAnnotati(), QList<TxInSospeso>{Sost123()});
+    chiudiSenzaSalvare(vista);
+}
+
+// Programmazione TX of a code the key has already programmed rewrites the note: the damaged lines
+// it drops are said, as every other change of the note says them.
+TEST_F(RiportoInSospeso, AVirtualCodeTheKeyHasProgrammedSaysTheDamagedLinesItDrops)
+{
+    DataFolder::write(nota(), "rumore\r\n");
+    chiaveCon555(true);
+    auto* vista = apri(true, 1);
+    ASSERT_TRUE(vista);
+    boxes.expect(Answer::Yes, QStringLiteral("codice VIRTUALE 555"))
+        .expect(Answer::OK, msgCodiceGiaProgrammato)
+        .expect(Answer::OK, msgNotaTxRigheScartate.arg(QDir::toNativeSeparators(nota())) + "\r\nrumore");
+    addTx->click();
+    boxes.verify();
+    virtualeTolto();
+    EXPECT_FALSE(QFileInfo::exists(nota()));
     vista->closeBox();
 }
 
