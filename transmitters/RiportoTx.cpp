@@ -351,8 +351,9 @@ void ScriviInSospeso(const NotaTx& letta, const QList<TxInSospeso>& annotati)
         ui::MsgBox(msgNotaTxRigheScartate.arg(QDir::toNativeSeparators(PercorsoInSospeso())) + QStringLiteral("\r\n") +
                        RigheScartate(letta.scartate),
                    ui::Buttons::OK, ui::Icon::Exclamation);
-    for (const QString& riga : letta.scartate)
-        qWarning("%s: a line that names no transmitter is dropped: %s", qUtf8Printable(FileInSospeso), qUtf8Printable(riga));
+    if (!letta.scartate.isEmpty())
+        qWarning("%s: %d lines that name no transmitter are dropped:\n%s", qUtf8Printable(FileInSospeso),
+                 int(letta.scartate.size()), qUtf8Printable(letta.scartate.join(u'\n')));
     if (annotati.isEmpty())
         os::removeIfPresent(PercorsoInSospeso());
     else

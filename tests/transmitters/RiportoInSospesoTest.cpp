@@ -97,6 +97,31 @@ protected:
             lista->closeBox();
     }
 
+    // In installation 1's view, 123 replaced by 4567 while Dati3.pgm is held, with a folder at the
+    // note's name when the programmer reports it: the dialog showing its success.
+    void programmatoSenzaNota(ui::ChildWindow*& vista, frmCreaTx*& dialogo)
+    {
+        tieniDati3();
+        vista = apri(true, 0);
+        ASSERT_TRUE(vista);
+        dialogo = sostituisciFinoA(4567, sim::TxStep::ProgKey);
+        ASSERT_TRUE(dialogo);
+        ASSERT_TRUE(QDir().mkpath(nota()));
+        tx.resume();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
+    }
+
+    // The next start finishes the replacement of 123 everywhere, and says so.
+    void finitoAlProssimoAvvio()
+    {
+        boxes.expect(Answer::OK, msgRiportoCompletatoSost.arg("123", "4567"));
+        programma.chiudi();
+        ASSERT_TRUE(programma.terminato());
+        programma.avvia();
+        boxes.verify();
+        sostituitoOvunque(true);
+    }
+
     AttesaBreve attesa;
     std::unique_ptr<FileTenuto> tenuto;
 };
@@ -222,14 +247,9 @@ INSTANTIATE_TEST_SUITE_P(Casi, NotaNonScrivibile,
 // that nothing will finish them instead of promising it.
 TEST_F(RiportoInSospeso, AProgrammedTransmitterTheNoteCannotTakeIsNotPromisedAFinishing)
 {
-    tieniDati3();
-    auto* vista = apri(true, 0);
-    ASSERT_TRUE(vista);
-    frmCreaTx* dialogo = sostituisciFinoA(4567, sim::TxStep::ProgKey);
-    ASSERT_TRUE(dialogo);
-    ASSERT_TRUE(QDir().mkpath(nota()));
-    tx.resume();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->tmrFine.isEnabled(); }, 10000));
+    ui::ChildWindow* vista = nullptr;
+    frmCreaTx* dialogo = nullptr;
+    ASSERT_NO_FATAL_FAILURE(programmatoSenzaNota(vista, dialogo));
     boxes.expect(Answer::OK, msgRiportoIncompletoSost.arg("123", "4567"));
     dialogo->tmrFine.fire();
     boxes.verify();
@@ -266,12 +286,7 @@ TEST_F(RiportoInSospeso, TheArchiveListHeldDuringAReplacementIsToldAsAFileLeftSh
     boxes.expect(Answer::No, msgSalvareCambiamenti);
     vista->closeBox();
 
-    boxes.expect(Answer::OK, msgRiportoCompletatoSost.arg("123", "4567"));
-    programma.chiudi();
-    ASSERT_TRUE(programma.terminato());
-    programma.avvia();
-    boxes.verify();
-    sostituitoOvunque(true);
+    ASSERT_NO_FATAL_FAILURE(finitoAlProssimoAvvio());
 }
 
 // A transmitter programmed after the user chose to stop, carried while an installation is held:
@@ -421,6 +436,25 @@ TEST_F(RiportoInSospeso, AVirtualCodeTheKeyHasProgrammedSaysTheDamagedLinesItDro
     virtualeTolto();
     EXPECT_FALSE(QFileInfo::exists(nota()));
     vista->closeBox();
+}
+
+// The note could not take the transmitter when the programmer reported it, and can once its
+// carrying is left short: it is written down then, and the next start, the file free, finishes it.
+TEST_F(RiportoInSospeso, ATransmitterTheNoteMissedIsWrittenDownWhenItsCarryingIsLeftShort)
+{
+    ui::ChildWindow* vista = nullptr;
+    frmCreaTx* dialogo = nullptr;
+    ASSERT_NO_FATAL_FAILURE(programmatoSenzaNota(vista, dialogo));
+    ASSERT_TRUE(QDir().rmdir(nota()));
+    boxes.expect(Answer::OK, msgRiportoIncompletoSost.arg("123", "4567"));
+    dialogo->tmrFine.fire();
+    boxes.verify();
+    const QString detto = boxes.shown().back().text;
+    EXPECT_TRUE(detto.contains(msgRiportoAlProssimoAvvio.arg("Strumenti", "Lista Manutentori", "SALVA"))) << detto.toStdString();
+    EXPECT_EQ(TxInSospesoAnnotati(), QList<TxInSospeso>{Sost123()});
+    tenuto.reset();
+    chiudiSenzaSalvare(vista);
+    ASSERT_NO_FATAL_FAILURE(finitoAlProssimoAvvio());
 }
 
 }  // namespace

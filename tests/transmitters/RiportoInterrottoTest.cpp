@@ -3,6 +3,7 @@
 // any file changes, finished at the next start, and the installers' list's save never brings the
 // replaced code back into the installations.
 #include "tests/support/FileTenuto.h"
+#include "tests/support/Immutabile.h"
 #include "tests/transmitters/ProgrammaTxFixture.h"
 
 #include "installers/AggiornaInstallazioni.h"
@@ -10,6 +11,7 @@
 #include "link/frmProgress.h"
 
 #include <QProgressBar>
+#include <QTimer>
 #include "platform/Causa.h"
 #include "transmitters/RiportoTx.h"
 
@@ -285,6 +287,115 @@ TEST_F(ManutentoriTenuti, TheListsCarryingWaitsWhileItsFileRefusesAReplacementWr
     for (int32_t id : {1, 2, 3})
         EXPECT_EQ(LeggiCodici(file(id)).at(0).cod, "4567") << id;
     EXPECT_EQ(TxInSospesoAnnotati().size(), 1);
+}
+
+// A damaged note of many lines names its first ten, each within a line of the box, and how many
+// there are in all: the box fits the screen, and the note's transmitters are still carried.
+TEST_F(RiportoInterrotto, ALongDamagedNoteIsNamedByItsFirstLinesAndHowManyThereAre)
+{
+    QByteArray testo = QByteArray(200, 'x') + "\r\n";
+    for (int i = 1; i < 20000; ++i)
+        testo += "rumore " + QByteArray::number(i) + "\r\n";
+    DataFolder::write(nota(), testo + "S\tV\t123\t4567\r\n");
+    boxes.expect(Answer::OK, msgNotaTxRigheScartate.arg(QDir::toNativeSeparators(nota())) + "\r\n" + QString(80, 'x') + "…\r\n")
+        .expect(Answer::OK, msgRiportoCompletatoSost.arg("123", "4567"));
+    riavvia();
+    boxes.verify();
+    const QString detto = boxes.shown().front().text;
+    EXPECT_EQ(detto.count("\r\n"), 11) << detto.toStdString();  // the heading, ten lines, then how many
+    EXPECT_TRUE(detto.endsWith("rumore 9\r\n… (20000)")) << detto.toStdString();
+    sostituitoOvunqueUnaVolta();
+}
+
+// What the start finds in the note's place: a transmitter of the largest code a code word carries is
+// carried, one larger names none and is said; a folder there is no note, and the start says nothing.
+struct NotaAllAvvio {
+    const char* nome;
+    const char* riga;     // the note's one line; null: a folder at its name
+    const char* codice;   // what the installations then hold in place of 123
+    bool carried;         // said done; false: said dropped when there is a line
+};
+
+void PrintTo(const NotaAllAvvio& n, std::ostream* os) { *os << n.nome; }
+
+class NoteAllAvvio : public RiportoInterrotto, public ::testing::WithParamInterface<NotaAllAvvio> {};
+
+TEST_P(NoteAllAvvio, AreReadAsOutsideInput)
+{
+    const NotaAllAvvio& n = GetParam();
+    if (n.riga)
+        DataFolder::write(nota(), QByteArray(n.riga) + "\r\n");
+    else
+        ASSERT_TRUE(QDir().mkpath(nota()));
+    if (n.carried)
+        boxes.expect(Answer::OK, msgRiportoCompletatoSost.arg("123", n.codice));
+    else if (n.riga)
+        boxes.expect(Answer::OK, msgNotaTxRigheScartate.arg(QDir::toNativeSeparators(nota())) + "\r\n" + n.riga);
+    riavvia();
+    boxes.verify();
+    for (int32_t id : {1, 2, 3})
+        EXPECT_EQ(LeggiCodici(file(id)).at(0).cod, n.codice) << id;
+    EXPECT_EQ(QFileInfo(nota()).isDir(), !n.riga);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, NoteAllAvvio,
+                         ::testing::Values(NotaAllAvvio{"TheLargestCodeIsCarried", "S\tV\t123\t268435455", "268435455", true},
+                                           NotaAllAvvio{"ALargerCodeIsDropped", "S\tV\t123\t268435456", "123", false},
+                                           NotaAllAvvio{"AFolderIsNoNote", nullptr, "123", false}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// A replacement of the code an earlier one left short waits for it, also when the file that held
+// the earlier one is freed before the later one's turn: carried over it, it would be undone by the
+// earlier one's finishing, and the file would end with the earlier new code.
+TEST_F(RiportoInterrotto, AReplacementWaitsForTheEarlierOneItConcernsEvenWhenItsFileIsFreedMeanwhile)
+{
+    AnnotaInSospeso({.tipo = TxInSospeso::Tipo::Sostituzione, .daLista = false, .vecchio = "123", .nuovo = 4567});
+    AnnotaInSospeso({.tipo = TxInSospeso::Tipo::Sostituzione, .daLista = false, .vecchio = "4567", .nuovo = 7777});
+    AttesaBreve attesa;
+    auto shell = std::make_unique<FileTenuto>(file(3), "UPDATE Codici SET Note = 'x';", FileTenuto::Presa::Esclusiva);
+    ASSERT_TRUE(shell->tiene()) << shell->errore().toStdString();
+    // Freed once the first replacement has been past every installation (its progress full).
+    QTimer libera;
+    libera.setInterval(0);
+    QObject::connect(&libera, &QTimer::timeout, [&] {
+        const frmProgress* progresso = frmProgress::Istanza();
+        if (shell && progresso->isVisible() && progresso->BarCom->value() == 3)
+            shell.reset();
+    });
+    libera.start();
+    boxes.expect(Answer::OK, msgRiportoSospesoIncompleto.arg(txtDescrizioneSost.arg("123", "4567")));
+    riavvia();
+    boxes.verify();
+    libera.stop();
+    ASSERT_FALSE(shell);
+    boxes.expect(Answer::OK, msgRiportoCompletatoSost.arg("123", "4567") + "\r\n" + msgRiportoCompletatoSost.arg("4567", "7777"));
+    riavvia();
+    boxes.verify();
+    for (int32_t id : {1, 2, 3})
+        EXPECT_EQ(LeggiCodici(file(id)).at(0).cod, "7777") << id;
+    EXPECT_EQ(LeggiCodici(manutentori()).at(0).cod, "7777");
+    EXPECT_TRUE(TxInSospesoAnnotati().isEmpty());
+}
+
+// A note that cannot be changed (immutable) still naming a transmitter carried everywhere: each
+// start says that the note cannot be updated, naming it, never that the carrying was completed.
+TEST_F(RiportoInterrotto, ANoteThatCannotBeTakenOffIsSaidSoAtEachStartAndNotSaidCompletedAgain)
+{
+    AnnotaInSospeso({.tipo = TxInSospeso::Tipo::Sostituzione, .daLista = false, .vecchio = "123", .nuovo = 4567});
+    Immutabile bloccata(nota());
+    if (!bloccata.immutabile())
+        GTEST_SKIP() << "this file system keeps no file from being replaced";
+    for (int avvio = 1; avvio <= 2; ++avvio) {
+        SCOPED_TRACE(avvio);
+        boxes.expect(Answer::OK, msgNotaTxNonAggiornabile);
+        riavvia();
+        boxes.verify();
+        const QString detto = boxes.shown().back().text;
+        EXPECT_TRUE(detto.contains(QDir::toNativeSeparators(nota()))) << detto.toStdString();
+        EXPECT_FALSE(detto.contains(msgRiportoCompletatoSost.arg("123", "4567"))) << detto.toStdString();
+    }
+    bloccata.ripristina();
+    sostituitoOvunqueUnaVolta();
 }
 
 }  // namespace
