@@ -142,15 +142,14 @@ bool ComandiTx::PrimaDiProgrammare(int32_t codice)
     Occupa occupa(ospite_.finestra, riporto_);
     EsitoCompletamento completamento;
     try {
-        completamento = CompletaTxInSospeso({.diciIncompleti = false,
-                                             .finestra = ospite_.finestra,
-                                             .copia = {.db = ospite_.copiaLavoro(), .tipoMem = ospite_.tipoMem()}});
+        completamento = CompletaTxInSospeso(
+            {.diciIncompleti = false,
+             .finestra = ospite_.finestra,
+             .copia = {.db = ospite_.copiaLavoro(), .tipoMem = ospite_.tipoMem(), .cambiata = ospite_.aggiorna}});
     } catch (const std::exception& e) {
         ui::MostraErrore(e, msgTxNonAnnotabile, ui::Icon::Critical);
         return false;
     }
-    if (completamento.copiaCambiata)
-        ospite_.aggiorna();
     const QString motivo = MotivoPerNonProgrammare(codice);
     MostraIncompleti(completamento, motivo);
     return motivo.isEmpty();

@@ -625,6 +625,7 @@ EsitoCompletamento CompletaTxInSospeso(const OpzioniCompletamento& opzioni)
                                          .avanza = [&] { sessione->Avanza(); }};
     EsitoCompletamento completamento;
     QStringList completati;
+    bool copiaCambiata = false;
     for (const TxInSospeso& tx : nota.annotati) {
         if (Riguarda(completamento.rimasti, tx)) {  // after the earlier one, never over it
             completamento.rimasti << tx;
@@ -634,7 +635,7 @@ EsitoCompletamento CompletaTxInSospeso(const OpzioniCompletamento& opzioni)
         const EsitoRiporto esito = RiportaNellArchivio(tx, true, avanzamento);
         // The window's SALVA would otherwise write the old code back over what was just finished.
         if (opzioni.copia.db && RiportaNellaCopia(tx, opzioni.copia))
-            completamento.copiaCambiata = true;
+            copiaCambiata = true;
         if (esito.daRiprendere)
             completamento.rimasti << tx;
         completamento.manutentori = completamento.manutentori && !esito.manutentoriFallito;
@@ -650,6 +651,8 @@ EsitoCompletamento CompletaTxInSospeso(const OpzioniCompletamento& opzioni)
         else if (esito.falliti.isEmpty() && (tx.tipo == TxInSospeso::Tipo::Virtuale || !esito.aggiornati.isEmpty()))
             completati << Descrizione(tx, msgRiportoCompletatoSost, msgRiportoCompletatoVirt);
     }
+    if (copiaCambiata && opzioni.copia.cambiata)
+        opzioni.copia.cambiata();
     if (opzioni.diciIncompleti)
         MostraIncompleti(completamento);
     sessione.reset();

@@ -122,6 +122,7 @@ constexpr int16_t TipoCopiaManutentori = 3;
 struct CopiaAperta {
     dao::Database* db = nullptr;
     int16_t tipoMem = 0;
+    std::function<void()> cambiata;  // once it took a change, before anything is said: the window shows it
 };
 // The change `tx` makes in an archive file of the copy's kind, made in the copy too (one
 // transaction): its window's SALVA then keeps it. True when a row changed.
@@ -135,7 +136,6 @@ struct EsitoCompletamento {
     // with the cause (the way on apart).
     QStringList incompleti;
     QString notaNonAggiornata;    // the note's file and cause, when it still names one carried everywhere
-    bool copiaCambiata = false;   // the open working copy took a change
 };
 struct OpzioniCompletamento {
     bool diciCompletati = true;           // those finished, said in one box

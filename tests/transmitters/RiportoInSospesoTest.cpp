@@ -67,15 +67,17 @@ protected:
     }
 
     // Sostituzione TX on the window's row `riga`, the programmer's user programming `nuovo`, after
-    // the question and the boxes `prima`; the dialog once it has carried the transmitter.
-    void sostituisciRiga(ui::ChildWindow* finestra, int riga, int32_t nuovo, const QStringList& prima)
+    // the question and the box `prima` (`durante` runs while it is open); the dialog once it has
+    // carried the transmitter.
+    void sostituisciRiga(ui::ChildWindow* finestra, int riga, int32_t nuovo, const QString& prima,
+                         const std::function<void()>& durante = {})
     {
         auto* griglia = finestra->findChild<GrigliaCodici*>();
         griglia->setCurrentIndex(griglia->model()->index(riga, GrigliaCodici::colCodTrasm));
         tx.setUser({.newCode = nuovo});
-        boxes.expect(Answer::Yes, msgSostituisciCodice1);
-        for (const QString& box : prima)
-            boxes.expect(Answer::OK, box);
+        boxes.expect(Answer::Yes, msgSostituisciCodice1).expect(Answer::OK, prima);
+        if (durante)
+            boxes.whileOpen(durante);
         sostTx->click();
         frmCreaTx* dialogo = FinestreAperte<frmCreaTx>().value(0);
         ASSERT_TRUE(dialogo);
@@ -351,15 +353,15 @@ TEST_F(RiportoInSospeso, FinishedBeforeAProgrammingFromTheInstallersListItStaysT
     ASSERT_TRUE(tenuto->tiene()) << tenuto->errore().toStdString();
     auto* vista = apri(true, 0);
     ASSERT_TRUE(vista);
-    ASSERT_NO_FATAL_FAILURE(sostituisciRiga(vista, 0, 4567, {msgRiportoIncompletoSost.arg("123", "4567")}));
+    ASSERT_NO_FATAL_FAILURE(sostituisciRiga(vista, 0, 4567, msgRiportoIncompletoSost.arg("123", "4567")));
     chiudiSenzaSalvare(vista);
     tenuto.reset();
 
     auto* lista = qobject_cast<frmLstMan*>(apri(false, 2));
     ASSERT_TRUE(lista);
     EXPECT_EQ(cella(lista, 0), "123");
-    ASSERT_NO_FATAL_FAILURE(sostituisciRiga(lista, 2, 9999, {msgRiportoCompletatoSost.arg("123", "4567")}));
-    EXPECT_EQ(cella(lista, 0), "4567");
+    ASSERT_NO_FATAL_FAILURE(sostituisciRiga(lista, 2, 9999, msgRiportoCompletatoSost.arg("123", "4567"),
+                                            [&] { EXPECT_EQ(cella(lista, 0), "4567"); }));  // shown as it is said
     lista->cmdSalva->click();
     if (frmMessage* rapporto = FinestreAperte<frmMessage>().value(0))
         rapporto->cmdOk->click();
@@ -386,8 +388,8 @@ TEST_F(RiportoInSospeso, FinishedBeforeAProgrammingFromAnInstallationsViewItStay
     auto* vista3 = qobject_cast<frmVisual*>(apri(true, 2, 2));
     ASSERT_TRUE(vista3);
     EXPECT_EQ(cella(vista3, 0), "123");
-    ASSERT_NO_FATAL_FAILURE(sostituisciRiga(vista3, 2, 9999, {msgRiportoCompletatoSost.arg("123", "4567")}));
-    EXPECT_EQ(cella(vista3, 0), "4567");
+    ASSERT_NO_FATAL_FAILURE(sostituisciRiga(vista3, 2, 9999, msgRiportoCompletatoSost.arg("123", "4567"),
+                                            [&] { EXPECT_EQ(cella(vista3, 0), "4567"); }));
     vista3->cmdSalva->click();
     boxes.verify();
     EXPECT_TRUE(FinestreAperte<frmVisual>().isEmpty());
