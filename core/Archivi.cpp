@@ -237,6 +237,8 @@ void aggiungiUMan(const QString& name)
 
 void AggiungiUMan()
 {
+    for (const QString& cartella : {QStringLiteral("Backup"), QStringLiteral("Old")})
+        os::createPrivateFolder(PercorsoDati(cartella));  // a data folder that lost one still gets its copies
     for (const QString& name : fileArchivi(QStringLiteral("Dati*.pgm"))) {
         if (name != QLatin1String("DatiMan.pgm") && name != QLatin1String("Dati0.pgm") && senzaUMan(PercorsoArchivi(name)))
             os::putInPlaceNoted([&] { aggiungiUMan(name); });
@@ -267,7 +269,6 @@ void ConvertiArchivi()
     os::createPrivateFolder(PercorsoDati(QStringLiteral("Backup")));
     for (const QString& name : fileArchivi(QStringLiteral("*.pgm")))
         os::putInPlaceNoted([&] { os::copyFile(archivi.filePath(name), PercorsoDati(QStringLiteral("Backup/") + name)); });
-    os::createPrivateFolder(PercorsoDati(QStringLiteral("Old")));
     os::putInPlaceNoted(scriviPasswordNulla);
     AggiungiUMan();
     os::putInPlaceNoted(scriviOkdb);

@@ -821,6 +821,7 @@ TEST(Avvio, AFirstConversionStepTheDiskRefusesStopsTheStartAndTheNextStartMakesI
         } else {
             programma.primoAvvio();
             DataFolder::write(okdb, "01-01-2009\r\n****\r\n");
+            QDir(programma.dati("Old")).removeRecursively();  // lost since: made again for the copies
         }
         const QString dati = programma.dati(QStringLiteral("Archivi/") + caso.dati);
         codiciSenzaUMan(dati);
