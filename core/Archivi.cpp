@@ -195,25 +195,53 @@ void AggiornaTemplateCodici()
 bool OkdbConvertito() { return contieneRiga(percorsoOkdb(), QStringLiteral("****")); }
 bool OkdbMan() { return contieneRiga(percorsoOkdb(), QStringLiteral("--MAN--")); }
 
+namespace {
+
+// A code database of ours still without the installers' field. A file the database engine cannot
+// take for one of ours (damaged, another file password, not a database) or without the code table
+// is not a code database: this step leaves it as it is. Any other failure (the file held by another
+// program, a disk that fails) is thrown.
+bool senzaUMan(const QString& path)
+{
+    std::shared_ptr<dao::Database> db;
+    try {
+        db = dao::Database::open(path);
+    } catch (const dao::DaoError& e) {
+        if (e.number() == dao::ErrUnrecognizedFormat)
+            return false;
+        throw;
+    }
+    const QString codici = QStringLiteral("CODICI");
+    const bool senza = db->hasTable(codici) && !db->hasField(codici, QStringLiteral("U_Man"));
+    db->close();
+    return senza;
+}
+
+// The field is added to a copy, which goes to Backup and Old before it takes the file's place: the
+// file has the field only once both copies are made, and until then the next start does it all
+// again. A failure leaves the file as it was and is thrown, naming the file at fault.
+void aggiungiUMan(const QString& name)
+{
+    const QString path = PercorsoArchivi(name);
+    os::makeFileAtomic(path, [&](const QString& temporaneo) {
+        os::copyFile(path, temporaneo, {.deferSync = true});  // synced once whole, before it takes the place
+        auto db = dao::Database::open(temporaneo, path);
+        db->appendField(QStringLiteral("CODICI"), FieldDef::text("U_Man", 1, false));
+        db->close();
+        for (const QString& cartella : {QStringLiteral("Backup/"), QStringLiteral("Old/")})
+            os::putInPlaceNoted([&] { os::copyFile(temporaneo, PercorsoDati(cartella + name)); });
+    });
+}
+
+}  // namespace
+
 void AggiungiUMan()
 {
+    for (const QString& cartella : {QStringLiteral("Backup"), QStringLiteral("Old")})
+        os::createPrivateFolder(PercorsoDati(cartella));  // a data folder that lost one still gets its copies
     for (const QString& name : fileArchivi(QStringLiteral("Dati*.pgm"))) {
-        if (name == QLatin1String("DatiMan.pgm") || name == QLatin1String("Dati0.pgm"))
-            continue;
-        const QString path = PercorsoArchivi(name);
-        try {
-            auto db = dao::Database::open(path);
-            if (db->hasField(QStringLiteral("CODICI"), QStringLiteral("U_Man"))) {
-                db->close();
-                continue;
-            }
-            db->appendField(QStringLiteral("CODICI"), FieldDef::text("U_Man", 1, false));
-            db->close();
-            os::copyFile(path, PercorsoDati(QStringLiteral("Backup/") + name));
-            os::copyFile(path, PercorsoDati(QStringLiteral("Old/") + name));
-        } catch (const std::exception&) {
-            // A file that is not a code database of ours is left as it is.
-        }
+        if (name != QLatin1String("DatiMan.pgm") && name != QLatin1String("Dati0.pgm") && senzaUMan(PercorsoArchivi(name)))
+            os::putInPlaceNoted([&] { aggiungiUMan(name); });
     }
 }
 
@@ -241,7 +269,6 @@ void ConvertiArchivi()
     os::createPrivateFolder(PercorsoDati(QStringLiteral("Backup")));
     for (const QString& name : fileArchivi(QStringLiteral("*.pgm")))
         os::putInPlaceNoted([&] { os::copyFile(archivi.filePath(name), PercorsoDati(QStringLiteral("Backup/") + name)); });
-    os::createPrivateFolder(PercorsoDati(QStringLiteral("Old")));
     os::putInPlaceNoted(scriviPasswordNulla);
     AggiungiUMan();
     os::putInPlaceNoted(scriviOkdb);

@@ -53,5 +53,8 @@ void AggiornaTemplateCodici();
 void ConvertiArchivi();
 bool OkdbConvertito();
 bool OkdbMan();
+// Adds the installers' field to every code database of the archive that lacks it, each with its
+// copies in Backup and Old; a file that is not a code database is passed over. Any other failure
+// throws, naming the file and the cause: the files not yet done are done at the next start.
 void AggiungiUMan();
 void EseguiConversioni();  // chooses among the conversions by what Okdb.inf records

@@ -14,14 +14,14 @@
 
 namespace {
 
-// The language is taken also when Setup.ini cannot store it: it then lasts until the program ends.
-// It is taken first, so that a box about storing it speaks it, as the main window does after it
-// (Italian at the first start, which stores Italian before the user chooses).
+// The language is taken also when Setup.ini cannot store it: it then lasts until the program ends,
+// and the box says so. It is taken first, so that a box about storing it speaks it, as the main
+// window does after it (Italian at the first start, which stores Italian before the user chooses).
 void scriviLingua(int16_t lingua)
 {
     ScegliLingua(lingua);
     ui::Protetto([&] { ScriviSetup(QStringLiteral("LINGUA"), QStringLiteral("LINGUA=%1").arg(lingua)); },
-                 msgImpostazioniMemorizzateConErrore, ui::Icon::Exclamation);
+                 msgImpostazioniMemorizzateConErrore, msgLinguaNonMemorizzata, ui::Icon::Exclamation);
     if (FinestraPrincipale* principale = FinestraPrincipale::istanza())
         principale->CaptionMain();
 }

@@ -3,7 +3,6 @@
 #include "core/BasLingua.h"
 #include "core/Setup.h"
 #include "platform/Causa.h"
-#include "platform/os/Files.h"
 #include "platform/printer/Printers.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Protetto.h"
@@ -82,14 +81,9 @@ void frmImpStampa::cmdOk_Click()
 {
     const int indice = cmbStampanti->currentIndex();
     if (indice >= 0) {
-        try {
-            ScriviStampanteScelta(static_cast<int16_t>(indice), cmbStampanti->currentText());
-        } catch (const os::FileReplacedError& errore) {
-            ui::MostraErrore(errore, msgImpostazioniMemorizzateConErrore);  // only the sync of its folder failed
-        } catch (const std::exception& errore) {
-            ui::MostraErrore(errore, msgImpostazioniNonMemorizzate);
+        if (!ui::Protetto([&] { ScriviStampanteScelta(static_cast<int16_t>(indice), cmbStampanti->currentText()); },
+                          msgImpostazioniMemorizzateConErrore, msgImpostazioniNonMemorizzate))
             return;  // the choice stays unstored and unapplied; ANNULLA leaves
-        }
         printer::setCurrent(indice);
     }
     Unload();

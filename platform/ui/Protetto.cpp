@@ -71,6 +71,18 @@ bool Protetto(const std::function<void()>& passo, const QString& fatto, Icon ico
         icon);
 }
 
+bool Protetto(const std::function<void()>& passo, const QString& fatto, const QString& nonFatto, Icon icon)
+{
+    try {
+        if (const auto inPosto = os::putInPlace(passo))
+            MostraErrore(*inPosto, fatto, icon);
+        return true;
+    } catch (const std::exception& e) {
+        MostraErrore(e, nonFatto, icon);
+        return false;
+    }
+}
+
 bool Applicazione::notify(QObject* receiver, QEvent* event)
 {
     bool accettato = false;

@@ -18,6 +18,9 @@ bool Protetto(const std::function<void()>& passo, Icon icon = Icon::None);
 // (only a sync after it failed) is done, its error shown followed by `fatto`, what the step did,
 // and true is returned.
 bool Protetto(const std::function<void()>& passo, const QString& fatto, Icon icon = Icon::None);
+// The same, for a step whose failure before its file took its place leaves something the user must
+// know undone: its error is shown followed by `nonFatto`.
+bool Protetto(const std::function<void()>& passo, const QString& fatto, const QString& nonFatto, Icon icon = Icon::None);
 
 // What the user is told of an error: its description when it is written for the user (a file
 // named with what is wrong with it); for an error the program does not expect (the database

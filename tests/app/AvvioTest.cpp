@@ -598,6 +598,27 @@ TEST(Avvio, TheFirstStartsSetupIniWhoseFolderSyncAloneFailsIsSaidInItalianWithAn
     EXPECT_EQ(LeggiSetup("LINGUA"), "1");
 }
 
+namespace {
+
+// The language window with option `opzione` ticked: at the first start, or opened from the menu
+// with the language `memorizzata` stored by an earlier run. Null when the window is not open.
+frmLingua* linguaScelta(ProgrammaAvviato& programma, bool primoAvvio, int memorizzata, int opzione)
+{
+    if (!primoAvvio) {
+        programma.primoAvvio();
+        ScriviSetup("LINGUA", QStringLiteral("LINGUA=%1").arg(memorizzata));
+    }
+    programma.avvia();
+    if (!primoAvvio)
+        programma.principale()->mnuLingua->trigger();
+    frmLingua* lingua = FinestreAperte<frmLingua>().value(0);
+    if (lingua)
+        lingua->optLingua[opzione]->click();
+    return lingua;
+}
+
+}  // namespace
+
 // The language chosen in the language window is spoken at once: when the sync of Setup.ini's folder
 // alone fails as the choice is stored, the box says so in that language, as the main window then
 // does, with its icon; the choice is stored and in use, and the window closes. So at the first
@@ -627,14 +648,8 @@ TEST(Avvio, AChoiceOfLanguageWhoseSetupIniFolderSyncAloneFailsIsSaidInTheLanguag
     for (const auto& caso : casi) {
         SCOPED_TRACE(std::string(caso.primoAvvio ? "first start, " : "from the menu, ") + caso.menuStrumenti);
         ProgrammaAvviato programma;
-        if (!caso.primoAvvio)
-            programma.primoAvvio();
-        programma.avvia();
-        if (!caso.primoAvvio)
-            programma.principale()->mnuLingua->trigger();
-        frmLingua* lingua = FinestreAperte<frmLingua>().value(0);
+        frmLingua* lingua = linguaScelta(programma, caso.primoAvvio, 1, caso.opzione);
         ASSERT_NE(lingua, nullptr);
-        lingua->optLingua[caso.opzione]->click();
         const QString errore = "'" + QDir::toNativeSeparators(programma.dati("Setup.ini")) + "': disk error";
         ui::MsgBoxScript boxes;
         boxes.expect(ui::Answer::OK);
@@ -654,6 +669,89 @@ TEST(Avvio, AChoiceOfLanguageWhoseSetupIniFolderSyncAloneFailsIsSaidInTheLanguag
     }
 }
 
+// A choice of language that Setup.ini cannot take (the disk full) is spoken as long as the program
+// runs: the box, in the language chosen, names the file and the cause and says that the choice
+// holds only until the program ends. Setup.ini keeps the language stored before, which the next
+// start speaks without asking. So at the first start (Italian stored as the window opened) and when
+// the window is opened from the menu.
+TEST(Avvio, AChoiceOfLanguageThatSetupIniCannotTakeIsSaidToHoldOnlyUntilTheProgramEnds)
+{
+    const struct {
+        bool primoAvvio;
+        int memorizzata;  // the language stored before the choice
+        int opzione;
+        const char* nonMemorizzata;
+        const char* menuStrumenti;  // in the language chosen
+        const char* menuStrumentiPoi;  // in the language stored
+    } casi[] = {
+        {true, 1, 1,
+         "The language is in use, but it has not been stored: it holds only until the program is closed. To store it, "
+         "remove the cause and choose it again from Tools > Language.",
+         "&Tools", "&Strumenti"},
+        {true, 1, 3,
+         "Die Sprache ist in Gebrauch, wurde aber nicht gespeichert: sie gilt nur bis zum Beenden des Programms. Um sie "
+         "zu speichern, die Ursache beheben und sie erneut unter Extras > Sprache wählen.",
+         "&Extras", "&Strumenti"},
+        {false, 2, 0,
+         "La lingua è in uso, ma non è stata memorizzata: vale solo fino alla chiusura del programma. Per memorizzarla, "
+         "eliminare la causa e sceglierla di nuovo da Strumenti > Lingua.",
+         "&Strumenti", "&Tools"},
+        {false, 1, 2,
+         "La langue est utilisée, mais elle n'a pas été enregistrée : elle ne vaut que jusqu'à la fermeture du "
+         "programme. Pour l'enregistrer, éliminer la cause et la choisir de nouveau dans Configuration > Langue.",
+         "&Configuration", "&Strumenti"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(std::string(caso.primoAvvio ? "first start, " : "from the menu, ") + caso.menuStrumenti);
+        ProgrammaAvviato programma;
+        frmLingua* lingua = linguaScelta(programma, caso.primoAvvio, caso.memorizzata, caso.opzione);
+        ASSERT_NE(lingua, nullptr);
+        const QByteArray setup = DataFolder::read(programma.dati("Setup.ini"));
+        ui::MsgBoxScript boxes;
+        boxes.expect(ui::Answer::OK);
+        {
+            DiscoCheSiRiempie disco(programma.dati("Setup.ini"));
+            lingua->cmdOk->click();
+            EXPECT_TRUE(disco.pieno());
+        }
+        boxes.verify();
+        EXPECT_EQ(Lingua, caso.opzione + 1);
+        const QString errore = "'" + QDir::toNativeSeparators(programma.dati("Setup.ini")) + "': " + FileTroppoGrande();
+        EXPECT_EQ(boxes.boxTexts(), QStringList{errore + "\r\n\r\n" + caso.nonMemorizzata});
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown().at(0).icon, ui::Icon::Exclamation);
+        EXPECT_EQ(programma.principale()->mnuStrumenti->title(), caso.menuStrumenti);
+        EXPECT_TRUE(FinestreAperte<frmLingua>().isEmpty());
+        EXPECT_EQ(DataFolder::read(programma.dati("Setup.ini")), setup);
+
+        programma.chiudi();
+        ui::MsgBoxScript nessunMessaggio;
+        programma.avvia();
+        EXPECT_TRUE(FinestreAperte<frmLingua>().isEmpty());
+        EXPECT_EQ(programma.principale()->mnuStrumenti->title(), caso.menuStrumentiPoi);
+    }
+}
+
+namespace {
+
+// A start whose disk fails at the sync of `guasto` (inside the data folder) before the file takes
+// its place: the start stops, telling the disk's error as it stands.
+void avvioFermatoDalDisco(const ProgrammaAvviato& programma, const QString& guasto)
+{
+    const QString errore = "'" + programma.dati(guasto) + "': " + platform::CausaSistema(EIO);
+    SyncFileGuasta disco(guasto, errore);
+    try {
+        Main();
+        ADD_FAILURE() << "the program started";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(ui::TestoErrore(e), errore);
+    }
+    EXPECT_TRUE(disco.giunto());
+    ChiudiListaVirtuali();
+}
+
+}  // namespace
+
 // A first start whose disk fails at the sync of the main password file, before the file takes its
 // place, stops naming the file and the cause; nothing marks the conversion done, so the next start
 // makes the file and the program opens.
@@ -661,18 +759,7 @@ TEST(Avvio, AFirstStartWhoseMainPasswordFileFailsItsSyncStopsAndTheNextStartOpen
 {
     ProgrammaAvviato programma;
     const QString dati0 = programma.dati("Archivi/Dati0.pgm");
-    const QString errore = "'" + dati0 + "': " + platform::CausaSistema(EIO);
-    {
-        SyncFileGuasta disco("Dati0.pgm", errore);
-        try {
-            Main();
-            ADD_FAILURE() << "the program started";
-        } catch (const std::exception& e) {
-            EXPECT_EQ(ui::TestoErrore(e), errore);
-        }
-        EXPECT_TRUE(disco.giunto());
-        ChiudiListaVirtuali();
-    }
+    avvioFermatoDalDisco(programma, "Archivi/Dati0.pgm");
     EXPECT_FALSE(QFileInfo::exists(dati0));
     EXPECT_FALSE(QFileInfo::exists(programma.dati("Archivi/Okdb.inf")));
 
@@ -683,6 +770,76 @@ TEST(Avvio, AFirstStartWhoseMainPasswordFileFailsItsSyncStopsAndTheNextStartOpen
     EXPECT_EQ(FinestreAperte<frmPassProg>().size(), 0);
     EXPECT_EQ(DataFolder::read(dati0), QByteArray(10, ' ') + "\r\n");
     EXPECT_EQ(DataFolder::read(programma.dati("Archivi/Okdb.inf")), "02-03-2026\r\n****\r\n--MAN--\r\n");
+}
+
+namespace {
+
+// A code database as an older version left it: the code table without the installers' field.
+void codiciSenzaUMan(const QString& file)
+{
+    QList<dao::FieldDef> campi = CampiCodici();
+    campi.removeLast();  // U_Man
+    auto db = dao::Database::create(file);
+    db->createTable("Codici", campi);
+    db->execute("INSERT INTO Codici (LocMem, CodTrasm) VALUES (1, '123456')");
+    db->close();
+}
+
+bool conUMan(const QString& file)
+{
+    auto db = dao::Database::open(file);
+    const bool con = db->hasField("Codici", "U_Man") && db->scalar("SELECT CodTrasm FROM Codici").toString() == "123456";
+    db->close();
+    return con;
+}
+
+}  // namespace
+
+// A code database of an older version gets the installers' field with its copies in Backup and Old,
+// before Okdb.inf records the step. Whichever of them the disk refuses, at the first start of an
+// older archive or at a later start whose Okdb.inf lacks the step, stops the start naming the file
+// and the cause; the step is not recorded, the file is as it was, and the next start does it all.
+// A file that is not a code database is passed over, left as it is.
+TEST(Avvio, AFirstConversionStepTheDiskRefusesStopsTheStartAndTheNextStartMakesIt)
+{
+    const struct {
+        bool primoAvvio;      // an older archive without Okdb.inf; else a later start lacking the step
+        const char* guasto;   // the file whose sync fails before it takes its place
+        const char* dati;     // the code database
+    } casi[] = {
+        {true, "Backup/Dati1.pgm", "Dati1.pgm"},    // its copy into Backup, before any conversion
+        {false, "Archivi/Dati3.pgm", "Dati3.pgm"},  // the file taking the field
+        {false, "Backup/Dati3.pgm", "Dati3.pgm"},
+        {false, "Old/Dati3.pgm", "Dati3.pgm"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.guasto);
+        ProgrammaAvviato programma;
+        const QString okdb = programma.dati("Archivi/Okdb.inf");
+        if (caso.primoAvvio) {
+            QDir().mkpath(programma.dati("Archivi"));
+        } else {
+            programma.primoAvvio();
+            DataFolder::write(okdb, "01-01-2009\r\n****\r\n");
+            QDir(programma.dati("Old")).removeRecursively();  // lost since: made again for the copies
+        }
+        const QString dati = programma.dati(QStringLiteral("Archivi/") + caso.dati);
+        codiciSenzaUMan(dati);
+        const QByteArray prima = DataFolder::read(dati);
+        DataFolder::write(programma.dati("Archivi/Dati7.pgm"), "not a database");
+        const QByteArray okdbPrima = caso.primoAvvio ? QByteArray() : DataFolder::read(okdb);
+        avvioFermatoDalDisco(programma, caso.guasto);
+        EXPECT_EQ(QString(QFileInfo::exists(okdb) ? DataFolder::read(okdb) : QByteArray()), QString(okdbPrima));
+        EXPECT_TRUE(DataFolder::read(dati) == prima) << "the code database changed";
+
+        ui::MsgBoxScript nessunMessaggio;
+        programma.avvia();
+        EXPECT_FALSE(programma.terminato());
+        EXPECT_EQ(QString(DataFolder::read(okdb).mid(10)), "\r\n****\r\n--MAN--\r\n");
+        for (const QString& copia : {"Archivi/", "Backup/", "Old/"})
+            EXPECT_TRUE(conUMan(programma.dati(copia + caso.dati))) << copia.toStdString();
+        EXPECT_EQ(DataFolder::read(programma.dati("Archivi/Dati7.pgm")), "not a database");
+    }
 }
 
 // The same for the files a later start writes or restores: Setup.ini with the name of a printer

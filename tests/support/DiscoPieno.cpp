@@ -476,7 +476,7 @@ int SyncCartellaMotoreGuasta::fallite() const { return syncGuasta->fallite; }
 PassoSulDiscoGuasto::PassoSulDiscoGuasto(os::DiskStep guasto, const QString& nome, const QString& errore, int volta)
 {
     os::setDiskObserver([guasto, nome, errore, volta, giunto = giunto_, viste = 0](os::DiskStep passo, const QString& percorso) mutable {
-        if (passo == guasto && QFileInfo(percorso).fileName() == nome && ++viste == volta) {
+        if (passo == guasto && percorso.endsWith(u'/' + nome) && ++viste == volta) {
             *giunto = true;
             throw os::FileError(errore);
         }

@@ -93,8 +93,9 @@ public:
 };
 
 // A disk that reports an error at one step of putting a file in place, in this process: the
-// `volta`-th file named `nome` (its name alone) that the program brings to `passo` fails there
-// with `errore`, as the program's own file operations report it, until the object goes.
+// `volta`-th file named `nome` (its name alone, or its name with the folders above it:
+// "Backup/Dati3.pgm") that the program brings to `passo` fails there with `errore`, as the
+// program's own file operations report it, until the object goes.
 class PassoSulDiscoGuasto {
 public:
     PassoSulDiscoGuasto(os::DiskStep passo, const QString& nome, const QString& errore, int volta);
