@@ -616,6 +616,28 @@ TEST_F(Programma, BackupLeavesOutAndNamesWhatItMayNotCopy)
     }
 }
 
+// A long list of what was left out (a link to /dev names every device) keeps the box within the
+// screen: its first 20 entries, then how many more.
+TEST_F(Programma, BackupNamesTheFirstTwentyLeftOutAndHowManyMore)
+{
+    programma.avvia();
+    QDir().mkpath(programma.dati("Tubi"));
+    QStringList righe{"Copia di Backup eseguita, ma questi elementi non sono stati copiati:"};
+    for (int n = 10; n < 35; ++n) {
+        const QString tubo = programma.dati(QStringLiteral("Tubi/%1").arg(n));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(tubo).constData(), 0600), 0);
+        if (n < 30)
+            righe << "'" + tubo + "': " + msgNeFileNeCartella;
+    }
+    righe << "... e altri 5.";
+    TempDir destinazione;
+    ui::MsgBoxScript script;
+    script.expectFolder(destinazione.path()).expect(ui::Answer::OK);
+    principale()->mnuBackup->trigger();
+    script.verify();
+    EXPECT_EQ(script.shown().at(1).text.toStdString(), righe.join("\r\n").toStdString());
+}
+
 // The earlier copy in the backup folder is marked incomplete only once a file of it was replaced.
 // A first file of the new copy that cannot take its place (a folder of the user's at its name)
 // replaced nothing: the box says that the copy was not made and that the earlier copy is
