@@ -48,11 +48,11 @@ TEST(LinguaTabella, HoldsEveryNameOnceWithTheCountsByPrefix)
         variabili.insert(voce.variabile);
         ++perPrefisso[Nome(voce).left(3)];
     }
-    EXPECT_EQ(TabellaLingua().size(), 436);
-    EXPECT_EQ(nomi.size(), 436);
-    EXPECT_EQ(variabili.size(), 436);
+    EXPECT_EQ(TabellaLingua().size(), 442);
+    EXPECT_EQ(nomi.size(), 442);
+    EXPECT_EQ(variabili.size(), 442);
     EXPECT_EQ(perPrefisso.value("cap"), 208);
-    EXPECT_EQ(perPrefisso.value("msg"), 200);
+    EXPECT_EQ(perPrefisso.value("msg"), 206);
     EXPECT_EQ(perPrefisso.value("txt"), 9);
     EXPECT_EQ(perPrefisso.value("nom"), 19);
     EXPECT_EQ(perPrefisso.size(), 4);
@@ -73,7 +73,7 @@ TEST(LinguaTabella, EveryLanguageFillsEveryTextWithANonEmptyText)
             EXPECT_FALSE(testo.isEmpty()) << voce.nome << " in language " << lingua;
             EXPECT_EQ(*voce.variabile, testo) << voce.nome << " in language " << lingua;
         }
-        EXPECT_EQ(impostati, lingua == Tedesco ? 434 : 436);
+        EXPECT_EQ(impostati, lingua == Tedesco ? 440 : 442);
     }
 }
 
