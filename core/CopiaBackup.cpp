@@ -160,6 +160,8 @@ std::optional<QString> nonCopiato(const QFileInfo& voce, const QStringList& aper
     return {};
 }
 
+// The real paths of the data folder and the backup folder, and the data folder that the copy's
+// relative paths start from.
 struct Cartelle {
     QString dati, meta;
     QDir origine;
@@ -271,7 +273,8 @@ void ritiraSegno(const Segno& segno)
 Segno marcaIncompleta(const QString& meta, os::DeferredSync& sync)
 {
     const QString incompleta = TestoLingua(msgCopiaBackupIncompleta);
-    const Segno segno{segnoIncompleta(meta, incompleta), QFileInfo::exists(segnoIncompleta(meta, incompleta))};
+    const QString percorso = segnoIncompleta(meta, incompleta);
+    const Segno segno{percorso, QFileInfo::exists(percorso)};
     try {
         os::writeFileAtomic(segno.percorso, (incompleta + QStringLiteral("\r\n")).toUtf8(), {.ownerOnly = true, .deferSync = true});
         sync.sync();
