@@ -73,6 +73,26 @@ void VerificaManutenzioniDaSolo()
     IgnoraErrori(VerificaManutenzioni);
 }
 
+// The box that ends a backup copy made: its success, or what it left out (the first lines, and how
+// many more: the whole list goes to the log) and a mark of an incomplete copy that could not go.
+void MostraEsitoBackup(const EsitoBackup& esito)
+{
+    constexpr qsizetype righeMostrate = 20;  // the box stays within the screen
+    if (esito.nonCopiati.isEmpty() && esito.segnoRimasto.isEmpty()) {
+        ui::MsgBox(msgBackupEseguito, ui::Buttons::OK, ui::Icon::Information);
+        return;
+    }
+    QStringList righe{esito.nonCopiati.isEmpty() ? msgBackupEseguito : msgBackupEseguitoTranne};
+    righe << esito.nonCopiati.mid(0, righeMostrate);
+    if (esito.nonCopiati.size() > righeMostrate) {
+        righe << msgAltriNonCopiati.arg(esito.nonCopiati.size() - righeMostrate);
+        qWarning("backup copy: not copied: %s", qUtf8Printable(esito.nonCopiati.join(QStringLiteral("; "))));
+    }
+    if (!esito.segnoRimasto.isEmpty())
+        righe << msgSegnoIncompletaRimasto.arg(esito.segnoRimasto);
+    ui::MsgBox(righe.join(QStringLiteral("\r\n")), ui::Buttons::OK, ui::Icon::Exclamation);
+}
+
 }  // namespace
 
 // Once the program is open to the user: a programmed transmitter whose carrying into the archive
@@ -398,8 +418,8 @@ void MDIForm1::mnuExit_Click()
 void MDIForm1::mnuBackup_Click()
 {
     // The copy is under way from the moment its folder is chosen: a close that comes right behind
-    // the choice finds the program busy and asks, and its Yes copies nothing. Only that close stops
-    // the copy (it has no ANNULLA).
+    // the choice finds the program busy and asks, and its Yes copies nothing. That close and the
+    // progress window's ANNULLA stop the copy, while it reads the data folder too.
     const TrasferimentoInCorso occupato;
     const QString cartella = ui::ChooseFolder(capCartellaBackup, os::chooserStartFolder());
     if (cartella.isEmpty() || occupato.Interrotta())
@@ -412,7 +432,8 @@ void MDIForm1::mnuBackup_Click()
     ui::Protetto([&] {
         EsitoBackup esito;
         {
-            SessioneProgresso sessione(nullptr, capMenuBackup, {.fermabile = false, .propria = true});
+            SessioneProgresso sessione(nullptr, capMenuBackup, {.propria = true});
+            sessione.Inizia(0);  // a busy bar while the data folder is read
             esito = CopiaDiBackup(
                 cartella,
                 [&](int fatti, int totale) {
@@ -421,15 +442,13 @@ void MDIForm1::mnuBackup_Click()
                     else
                         sessione.Avanza();
                 },
-                [&] { return occupato.Interrotta(); });
+                [&] {
+                    QCoreApplication::processEvents();  // ANNULLA and the close are seen while the folder is read
+                    return occupato.Interrotta() || sessione.Interrotta();
+                });
         }
-        if (!esito.fatta)
-            return;
-        if (esito.nonCopiati.isEmpty())
-            ui::MsgBox(msgBackupEseguito, ui::Buttons::OK, ui::Icon::Information);
-        else
-            ui::MsgBox(msgBackupEseguitoTranne + QStringLiteral("\r\n") + esito.nonCopiati.join(QStringLiteral("\r\n")),
-                       ui::Buttons::OK, ui::Icon::Exclamation);
+        if (esito.fatta)
+            MostraEsitoBackup(esito);
     });
 }
 

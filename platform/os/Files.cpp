@@ -13,8 +13,10 @@
 #include <climits>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <system_error>
 
@@ -434,6 +436,24 @@ void removeUnfinishedReplacements(const QString& folder)
     }
     if (!kept.isEmpty())
         throw FileError(kept.join(QStringLiteral("\r\n")));
+}
+
+void checkReadable(const QString& path)
+{
+    guard(path);
+    const int access = QFileInfo(path).isDir() ? R_OK | X_OK : R_OK;
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), access, AT_EACCESS) != 0)
+        failWithSystemError(path, errno);
+}
+
+bool isSystemView(const QString& path)
+{
+    static constexpr decltype(statfs::f_type) views[] = {
+        PROC_SUPER_MAGIC,   SYSFS_MAGIC,    DEBUGFS_MAGIC,  TRACEFS_MAGIC,  SECURITYFS_MAGIC, CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
+        DEVPTS_SUPER_MAGIC, BPF_FS_MAGIC,   PSTOREFS_MAGIC, EFIVARFS_MAGIC, BINFMTFS_MAGIC,   NSFS_MAGIC};
+    struct statfs info {};
+    return ::statfs(QFile::encodeName(path).constData(), &info) == 0
+           && std::find(std::begin(views), std::end(views), info.f_type) != std::end(views);
 }
 
 void copyFolder(const QString& from, const QString& to)

@@ -136,6 +136,15 @@ bool isTemporary(const QString& path);
 // others: those that stayed are named, each with its cause, in one error thrown at the end.
 void removeUnfinishedReplacements(const QString& folder);
 
+// Throws FileError naming `path` with the cause when its permissions keep the program from reading
+// the file there, or from listing and entering the folder there. Opens nothing: a pipe or a device
+// is only looked at.
+void checkReadable(const QString& path);
+
+// True when `path` lies on a file system that stores nothing but shows the running system (/proc,
+// /sys and the like): a file there may never end (/proc/kcore) or never answer a read (/proc/kmsg).
+bool isSystemView(const QString& path);
+
 // Copies a folder with everything in it into the target folder, replacing files of the same name.
 void copyFolder(const QString& from, const QString& to);
 

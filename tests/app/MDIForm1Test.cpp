@@ -12,6 +12,7 @@
 #include "link/frmProgress.h"
 #include "link/Trasferimento.h"
 #include "link/frmImpCom.h"
+#include "platform/Causa.h"
 #include "platform/dao/Dao.h"
 #include "platform/os/Documents.h"
 #include "platform/os/Files.h"
@@ -45,6 +46,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,13 +75,19 @@ protected:
         for (int id = 1; id <= 2000; ++id)
             DataFolder::write(programma.dati(QStringLiteral("Old/Dati%1.pgm").arg(id)), "old copy");
     }
-    // The files the backup copy has copied, as its progress window shows them; -1 before it shows.
-    static int fileCopiati()
+    // The progress window on screen; none before it shows.
+    static frmProgress* progressoVisibile()
     {
         for (QWidget* finestra : QApplication::allWidgets())
             if (auto* progresso = qobject_cast<frmProgress*>(finestra); progresso && progresso->isVisible())
-                return progresso->BarCom->value();
-        return -1;
+                return progresso;
+        return nullptr;
+    }
+    // The files the backup copy has copied, as its progress window shows them; -1 before it shows.
+    static int fileCopiati()
+    {
+        const frmProgress* progresso = progressoVisibile();
+        return progresso ? progresso->BarCom->value() : -1;
     }
     // Every file below `cartella`, relative to it.
     static QStringList fileIn(const QString& cartella)
@@ -523,22 +534,208 @@ TEST_F(Programma, BackupRefusesAFolderInsideTheDataFolder)
     }
 }
 
-// A link the copy left out is named in the box, in place of the copy's success.
-TEST_F(Programma, BackupNamesALinkItLeftOut)
+// What the copy may not copy is left out, never opened, and named in the box that ends the copy,
+// in the user's words, while the rest is copied: a link to nothing, a named pipe (which would hold
+// the copy forever), a socket, a link to a device (which would fill the backup disk: here a small
+// one), a link into the backup folder (which would nest the earlier copy in the new one), and a
+// folder or a file whose permissions keep the program out (as the system refuses it), named by a
+// link too.
+TEST_F(Programma, BackupLeavesOutAndNamesWhatItMayNotCopy)
 {
     programma.avvia();
-    ASSERT_TRUE(QFile::link(programma.dati("Sparito"), programma.dati("Vecchio")));
+    TempDir destinazione, esterna;
+    QDir().mkpath(esterna.file("Privata"));
+    DataFolder::write(esterna.file("Privata/Foto.jpg"), "photo");
+    QDir().mkpath(esterna.file("Cartella"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(esterna.file("Cartella/Tubo")).constData(), 0600), 0);
+    const auto collega = [&](const QString& bersaglio, const QString& nome) {
+        return [=, this] { ASSERT_TRUE(QFile::link(bersaglio, programma.dati(nome))); };
+    };
+    const QString nonFile = "non è un file né una cartella, ma una pipe, un socket o un dispositivo";
+    const QString negato = platform::CausaSistema(EACCES);
+    const struct {
+        const char* caso;
+        std::function<void()> crea;
+        QString voce;       // in the data folder: what the copy leaves out
+        QString rifiutato;  // what the system refuses to let the program read
+        QString causa;      // said after the entry's name
+    } casi[] = {
+        {"a link to nothing", collega(programma.dati("Sparito"), "Vecchio"), "Vecchio", {},
+         "collegamento a '" + programma.dati("Sparito") + "', che non esiste"},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(programma.dati("Tubo")).constData(), 0600), 0); },
+         "Tubo", {}, nonFile},
+        {"a socket",
+         [&] {
+             sockaddr_un indirizzo{.sun_family = AF_UNIX, .sun_path = {}};
+             const QByteArray percorso = QFile::encodeName(programma.dati("Presa"));
+             ASSERT_LT(size_t(percorso.size()), sizeof indirizzo.sun_path);
+             std::copy(percorso.cbegin(), percorso.cend(), indirizzo.sun_path);
+             const int presa = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_EQ(::bind(presa, reinterpret_cast<sockaddr*>(&indirizzo), sizeof indirizzo), 0);
+             ::close(presa);
+         },
+         "Presa", {}, nonFile},
+        {"a link to a device", collega("/dev/zero", "Zero"), "Zero", {}, "collegamento a '/dev/zero': " + nonFile},
+        {"a link into the backup folder", collega(destinazione.file("Archivi"), "Archivi/Precedenti"), "Archivi/Precedenti", {},
+         "collegamento a '" + destinazione.file("Archivi") + "': è nella cartella di backup"},
+        {"a pipe in a folder a link names", collega(esterna.file("Cartella"), "Esterna"), "Esterna/Tubo", {}, nonFile},
+        {"a folder the program may not read",
+         [&] {
+             QDir().mkpath(programma.dati("Privata"));
+             DataFolder::write(programma.dati("Privata/Foto.jpg"), "photo");
+         },
+         "Privata", programma.dati("Privata"), negato},
+        {"a file the program may not read", [&] { DataFolder::write(programma.dati("Segreto.txt"), "secret"); }, "Segreto.txt",
+         programma.dati("Segreto.txt"), negato},
+        {"a link to a folder the program may not read", collega(esterna.file("Privata"), "Foto"), "Foto", esterna.file("Privata"),
+         "collegamento a '" + esterna.file("Privata") + "': " + negato},
+    };
+    const LimiteDimensioneFile disco(64 << 20);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        c.crea();
+        os::setFileGuard([&](const QString& percorso) {
+            if (percorso == c.rifiutato)
+                os::failWithSystemError(percorso, EACCES);
+        });
+        ui::MsgBoxScript script;
+        script.expectFolder(destinazione.path()).expect(ui::Answer::OK);
+        principale()->mnuBackup->trigger();
+        script.verify();
+        dao::guardFileOperations();
+        EXPECT_EQ(script.shown().at(1).text.toStdString(),
+                  ("Copia di Backup eseguita, ma questi elementi non sono stati copiati:\r\n'" + programma.dati(c.voce) + "': " + c.causa)
+                      .toStdString());
+        EXPECT_EQ(script.shown().at(1).icon, ui::Icon::Exclamation);
+        EXPECT_FALSE(QFileInfo::exists(destinazione.file(c.voce)));
+        EXPECT_FALSE(QFileInfo(destinazione.file(c.voce)).isSymLink());
+        EXPECT_EQ(DataFolder::read(destinazione.file("Setup.ini")), DataFolder::read(programma.dati("Setup.ini")));
+        EXPECT_TRUE(dao::Database::open(destinazione.file("Archivi/LstInstall.pgm")));
+        const QString voce = programma.dati(c.voce.section('/', 0, 0));
+        QFileInfo(voce).isDir() && !QFileInfo(voce).isSymLink() ? QDir(voce).removeRecursively() : QFile::remove(voce);
+    }
+}
+
+// A long list of what was left out (a link to /dev names every device) keeps the box within the
+// screen: its first 20 entries, then how many more.
+TEST_F(Programma, BackupNamesTheFirstTwentyLeftOutAndHowManyMore)
+{
+    programma.avvia();
+    QDir().mkpath(programma.dati("Tubi"));
+    QStringList righe{"Copia di Backup eseguita, ma questi elementi non sono stati copiati:"};
+    for (int n = 10; n < 35; ++n) {
+        const QString tubo = programma.dati(QStringLiteral("Tubi/%1").arg(n));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(tubo).constData(), 0600), 0);
+        if (n < 30)
+            righe << "'" + tubo + "': " + msgNeFileNeCartella;
+    }
+    righe << "... e altri 5.";
     TempDir destinazione;
     ui::MsgBoxScript script;
-    script.expectFolder(destinazione.path());
-    script.expect(ui::Answer::OK);
+    script.expectFolder(destinazione.path()).expect(ui::Answer::OK);
     principale()->mnuBackup->trigger();
     script.verify();
-    EXPECT_EQ(script.shown().at(1).text, "Copia di Backup eseguita, ma questi collegamenti non sono stati copiati:\r\n'" +
-                                             programma.dati("Vecchio") + "': collegamento a '" + programma.dati("Sparito") +
-                                             "', che non esiste");
-    EXPECT_EQ(script.shown().at(1).icon, ui::Icon::Exclamation);
-    EXPECT_TRUE(QFileInfo::exists(destinazione.file("Archivi/LstInstall.pgm")));
+    EXPECT_EQ(script.shown().at(1).text.toStdString(), righe.join("\r\n").toStdString());
+}
+
+// The earlier copy in the backup folder is marked incomplete only once a file of it was replaced.
+// A first file of the new copy that cannot take its place (a folder of the user's at its name)
+// replaced nothing: the box says that the copy was not made and that the earlier copy is
+// unchanged, and no mark stays. A copy whole in its place, whose mark alone cannot go, is said as
+// made, with the mark to remove.
+TEST_F(Programma, BackupMarksTheEarlierCopyIncompleteOnlyOnceAFileOfItWasReplaced)
+{
+    programma.avvia();
+    TempDir destinazione;
+    QString primo;  // the first file of the copy to take its place
+    os::setDiskObserver([&](os::DiskStep passo, const QString& percorso) {
+        if (passo == os::DiskStep::Renamed && primo.isEmpty() && !percorso.contains("/.CopiaBackup.tmp/")
+            && !percorso.endsWith("INCOMPLETA.txt"))
+            primo = percorso;
+    });
+    ui::MsgBoxScript script;
+    script.expectFolder(destinazione.path()).expect(ui::Answer::OK, "Copia di Backup eseguita!");
+    principale()->mnuBackup->trigger();
+    script.verify();
+    os::setDiskObserver({});
+    ASSERT_TRUE(primo.startsWith(destinazione.path() + "/")) << primo.toStdString();
+    const QStringList copia = fileIn(destinazione.path());
+    for (const QString& f : copia)
+        DataFolder::write(destinazione.file(f), "earlier copy of " + f.toUtf8());
+    const QString segno = destinazione.file("COPIA DI BACKUP INCOMPLETA.txt");
+
+    QFile::remove(primo);
+    QDir().mkpath(primo);
+    DataFolder::write(primo + "/Appunti.txt", "the user's");
+    script.expectFolder(destinazione.path()).expect(ui::Answer::OK);
+    principale()->mnuBackup->trigger();
+    script.verify();
+    EXPECT_EQ(script.shown().back().text.toStdString(),
+              ("La copia di backup non è stata fatta: '" + primo + "': " + TestoCausa(platform::Causa::Cartella) +
+               "\r\nLa copia precedente in '" + destinazione.path() + "' è rimasta com'era.")
+                  .toStdString());
+    EXPECT_FALSE(QFileInfo::exists(segno));
+    for (const QString& f : copia) {
+        const QString file = destinazione.file(f);
+        if (file != primo) {
+            EXPECT_EQ(DataFolder::read(file), "earlier copy of " + f.toUtf8()) << f.toStdString();
+        }
+    }
+    QDir(primo).removeRecursively();
+
+    int visto = 0;
+    os::setFileGuard([&](const QString& percorso) {
+        if (percorso == segno && ++visto == 2)  // made, then removed
+            os::failWithSystemError(percorso, EACCES);
+    });
+    script.expectFolder(destinazione.path()).expect(ui::Answer::OK);
+    principale()->mnuBackup->trigger();
+    script.verify();
+    dao::guardFileOperations();
+    EXPECT_EQ(script.shown().back().text.toStdString(),
+              ("Copia di Backup eseguita!\r\nLa copia è completa, ma non è stato possibile togliere il file che la dice "
+               "incompleta ('" + segno + "': " + platform::CausaSistema(EACCES) + "): toglierlo a mano.")
+                  .toStdString());
+    EXPECT_EQ(script.shown().back().icon, ui::Icon::Exclamation);
+    EXPECT_TRUE(QFileInfo::exists(segno));
+    QStringList attesi = daCopiare() << "COPIA DI BACKUP INCOMPLETA.txt";
+    attesi.sort();
+    EXPECT_EQ(fileIn(destinazione.path()), attesi);
+    for (const QString& f : daCopiare())
+        EXPECT_NE(DataFolder::read(destinazione.file(f)), "earlier copy of " + f.toUtf8()) << f.toStdString();
+}
+
+// The progress window's ANNULLA stops the copy while it reads the data folder (its bar busy) and
+// while it copies: Yes leaves the earlier copy as it was, with nothing of the stopped one, and no
+// box follows.
+TEST_F(Programma, BackupStopsAtAnnullaWhileItReadsAndWhileItCopies)
+{
+    programma.avvia();
+    moltiFile();
+    TempDir destinazione;
+    DataFolder::write(destinazione.file("Setup.ini"), "earlier copy");
+    for (const bool copiando : {false, true}) {
+        SCOPED_TRACE(copiando ? "copying" : "reading");
+        QTimer annulla;  // looks at the copy's window at every turn of the events
+        QObject::connect(&annulla, &QTimer::timeout, principale(), [&] {
+            frmProgress* progresso = progressoVisibile();
+            if (progresso && (copiando ? progresso->BarCom->value() >= 1 : progresso->BarCom->maximum() == 0)) {
+                annulla.stop();
+                progresso->cmdAnnulla->click();
+            }
+        });
+        annulla.start(0);
+        ui::MsgBoxScript script;
+        script.expectFolder(destinazione.path()).expect(ui::Answer::Yes, "interrompere l'operazione in corso");
+        principale()->mnuBackup->trigger();
+        script.verify();
+        EXPECT_FALSE(annulla.isActive());
+        EXPECT_EQ(script.shown().size(), 2u);
+        EXPECT_EQ(fileIn(destinazione.path()), QStringList{"Setup.ini"});
+        EXPECT_EQ(DataFolder::read(destinazione.file("Setup.ini")), "earlier copy");
+        EXPECT_TRUE(principale()->mnuBackup->isEnabled());
+        EXPECT_FALSE(programma.terminato());
+    }
 }
 
 TEST_F(Programma, ManualsOpenWithTheDesktopsPdfApplication)

@@ -412,8 +412,10 @@ TEST_F(CopiaBackup, ACopyThatFailsBeforeReplacingAFileLeavesTheEarlierCopyUnmark
 
 // Links in the data folder are followed: a link to a file is copied as the file, a link to a folder
 // as a folder holding what it holds. A link to nothing, or to a folder that holds the link (by way
-// of another link too) or the backup folder (the copy would never end, or copy itself), is left
-// out and named with its cause, while the rest is copied.
+// of another link too, or the root) or the backup folder (the copy would never end, or copy
+// itself), or to what the system shows of itself (/proc, whose files may never end), is left out
+// and named with its cause, while the rest is copied. The copy reads no more than the data folder
+// and the folders its links name (a copy that would read the whole system is stopped).
 TEST_F(CopiaBackup, LinksAreCopiedAsWhatTheyNameOrLeftOutAndNamed)
 {
     ImpostaLingua(1);
@@ -440,6 +442,9 @@ TEST_F(CopiaBackup, LinksAreCopiedAsWhatTheyNameOrLeftOutAndNamed)
          "Archivi/Virtuali/Su", msgCollegamentoCiclico.arg(dati.archivi())},
         {"a link to the backup folder", "Copie", destinazione.path(), "Setup.ini", "LINGUA=1\r\n", "Copie",
          msgCollegamentoCiclico.arg(destinazione.path())},
+        {"a link to the root", "Radice", "/", "Setup.ini", "LINGUA=1\r\n", "Radice", msgCollegamentoCiclico.arg("/")},
+        {"a link to what the system shows of itself", "Processi", "/proc", "Setup.ini", "LINGUA=1\r\n", "Processi",
+         msgCollegamentoA.arg("'/proc': " + msgVistaDiSistema)},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
@@ -447,8 +452,9 @@ TEST_F(CopiaBackup, LinksAreCopiedAsWhatTheyNameOrLeftOutAndNamed)
         const auto togli = qScopeGuard([&] { QFile::remove(dati.path(c.collegamento)); });
         os::removeFolder(destinazione.path());
 
-        const EsitoBackup esito = CopiaDiBackup(destinazione.path());
-        EXPECT_TRUE(esito.fatta);
+        int letti = 0;
+        const EsitoBackup esito = CopiaDiBackup(destinazione.path(), {}, [&] { return ++letti > 10000; });
+        ASSERT_TRUE(esito.fatta);
         const QFileInfo copiato(destinazione.file(c.copiato));
         EXPECT_TRUE(copiato.isFile() && !copiato.isSymLink());
         EXPECT_EQ(DataFolder::read(copiato.filePath()), c.contenuto);
@@ -459,4 +465,48 @@ TEST_F(CopiaBackup, LinksAreCopiedAsWhatTheyNameOrLeftOutAndNamed)
             EXPECT_FALSE(QFileInfo::exists(destinazione.file(c.escluso)));
         }
     }
+}
+
+// A folder or a file whose permissions keep the user out, in the data folder or named by a link, is
+// left out and named with the system's refusal in the user's language, never copied as an empty
+// folder, while the rest is copied. Run as the owner of the data folder, not as root, whom
+// permissions do not stop; the child tells what the copy left out.
+TEST_F(CopiaBackup, WhatThePermissionsKeepFromTheUserIsLeftOutAndNamed)
+{
+    ImpostaLingua(4);
+    const auto italiano = qScopeGuard([] { ImpostaLingua(1); });
+    TempDir esterna;
+    for (const QString& cartella : {dati.path("Privata"), esterna.file("Privata")}) {
+        QDir().mkpath(cartella);
+        DataFolder::write(cartella + "/Foto.jpg", "photo");
+    }
+    DataFolder::write(dati.path("Segreto.txt"), "secret");
+    ASSERT_TRUE(QFile::link(esterna.file("Privata"), dati.path("Foto")));
+    constexpr uid_t nessuno = 65534;
+    for (const QString& cartella : {dati.path(), destinazione.path(), esterna.path()}) {
+        ::lchown(QFile::encodeName(cartella).constData(), nessuno, nessuno);
+        for (QDirIterator it(cartella, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            ::lchown(QFile::encodeName(it.next()).constData(), nessuno, nessuno);
+    }
+    for (const QString& chiuso : {dati.path("Privata"), dati.path("Segreto.txt"), esterna.file("Privata")}) {
+        ::chown(QFile::encodeName(chiuso).constData(), 0, 0);
+        ::chmod(QFile::encodeName(chiuso).constData(), QFileInfo(chiuso).isDir() ? 0700 : 0600);
+    }
+
+    const EsitoFiglio esito = SenzaPrivilegi([&] {
+        const EsitoBackup copia = CopiaDiBackup(destinazione.path());
+        throw os::FileError(QString::number(copia.fatta) + "\n" + copia.nonCopiati.join('\n'));
+    });
+    ASSERT_TRUE(esito.finito);
+    const QString verweigert = "': " + TestoCausa(platform::Causa::Permesso);
+    EXPECT_EQ(esito.errore.toStdString(), ("1\n'" + dati.path("Foto") + "': Verknüpfung auf '" + esterna.file("Privata") +
+                                           verweigert + "\n'" + dati.path("Privata") + verweigert + "\n'" +
+                                           dati.path("Segreto.txt") + verweigert)
+                                              .toStdString());
+    for (const char* lasciato : {"Foto", "Privata", "Segreto.txt"})
+        EXPECT_FALSE(QFileInfo::exists(destinazione.file(lasciato))) << lasciato;
+    EXPECT_EQ(DataFolder::read(destinazione.file("Setup.ini")), "LINGUA=1\r\n");
+    EXPECT_TRUE(QFileInfo(destinazione.file("Archivi/Dati7.pgm")).isFile());
 }

@@ -48,11 +48,11 @@ TEST(LinguaTabella, HoldsEveryNameOnceWithTheCountsByPrefix)
         variabili.insert(voce.variabile);
         ++perPrefisso[Nome(voce).left(3)];
     }
-    EXPECT_EQ(TabellaLingua().size(), 439);
-    EXPECT_EQ(nomi.size(), 439);
-    EXPECT_EQ(variabili.size(), 439);
+    EXPECT_EQ(TabellaLingua().size(), 445);
+    EXPECT_EQ(nomi.size(), 445);
+    EXPECT_EQ(variabili.size(), 445);
     EXPECT_EQ(perPrefisso.value("cap"), 208);
-    EXPECT_EQ(perPrefisso.value("msg"), 203);
+    EXPECT_EQ(perPrefisso.value("msg"), 209);
     EXPECT_EQ(perPrefisso.value("txt"), 9);
     EXPECT_EQ(perPrefisso.value("nom"), 19);
     EXPECT_EQ(perPrefisso.size(), 4);
@@ -73,7 +73,7 @@ TEST(LinguaTabella, EveryLanguageFillsEveryTextWithANonEmptyText)
             EXPECT_FALSE(testo.isEmpty()) << voce.nome << " in language " << lingua;
             EXPECT_EQ(*voce.variabile, testo) << voce.nome << " in language " << lingua;
         }
-        EXPECT_EQ(impostati, lingua == Tedesco ? 437 : 439);
+        EXPECT_EQ(impostati, lingua == Tedesco ? 443 : 445);
     }
 }
 
