@@ -836,7 +836,7 @@ TEST(Avvio, AFirstConversionStepTheDiskRefusesStopsTheStartAndTheNextStartMakesI
         programma.avvia();
         EXPECT_FALSE(programma.terminato());
         EXPECT_EQ(QString(DataFolder::read(okdb).mid(10)), "\r\n****\r\n--MAN--\r\n");
-        for (const QString& copia : {"Archivi/", "Backup/", "Old/"})
+        for (const QString copia : {"Archivi/", "Backup/", "Old/"})
             EXPECT_TRUE(conUMan(programma.dati(copia + caso.dati))) << copia.toStdString();
         EXPECT_EQ(DataFolder::read(programma.dati("Archivi/Dati7.pgm")), "not a database");
     }
