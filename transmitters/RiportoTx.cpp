@@ -329,31 +329,38 @@ QByteArray Testo(const QList<TxInSospeso>& annotati)
     return testo;
 }
 
-// The lines of a damaged note as a box shows them: the first few, each cut to a line of the box,
-// then how many there are in all (the log has them whole).
-QString RigheScartate(const QStringList& scartate)
+// At most ten entries, then how many there are in all: a box stays within the screen.
+QString Elenco(const QStringList& voci, const QString& separatore = QStringLiteral(", "))
 {
     constexpr int Mostrate = 10;
+    QString elenco = voci.mid(0, Mostrate).join(separatore);
+    if (voci.size() > Mostrate)
+        elenco += separatore + QStringLiteral("… (%1)").arg(voci.size());
+    return elenco;
+}
+
+// The lines of a damaged note as a box shows them, each cut to a line of the box (the log has them
+// whole).
+QString RigheScartate(const QStringList& scartate)
+{
     constexpr int Larghezza = 80;
     QStringList righe;
-    for (const QString& riga : scartate.mid(0, Mostrate))
+    for (const QString& riga : scartate)
         righe << (riga.size() > Larghezza ? riga.left(Larghezza) + u'…' : riga);
-    if (scartate.size() > Mostrate)
-        righe << QStringLiteral("… (%1)").arg(scartate.size());
-    return righe.join(QStringLiteral("\r\n"));
+    return Elenco(righe, QStringLiteral("\r\n"));
 }
 
 // The note holding `annotati` alone; the lines it held that named no transmitter go with it: said
 // once, whichever change of the note drops them, and noted whole in the log.
 void ScriviInSospeso(const NotaTx& letta, const QList<TxInSospeso>& annotati)
 {
-    if (!letta.scartate.isEmpty())
+    if (!letta.scartate.isEmpty()) {
         ui::MsgBox(msgNotaTxRigheScartate.arg(QDir::toNativeSeparators(PercorsoInSospeso())) + QStringLiteral("\r\n") +
                        RigheScartate(letta.scartate),
                    ui::Buttons::OK, ui::Icon::Exclamation);
-    if (!letta.scartate.isEmpty())
         qWarning("%s: %d lines that name no transmitter are dropped:\n%s", qUtf8Printable(FileInSospeso),
                  int(letta.scartate.size()), qUtf8Printable(letta.scartate.join(u'\n')));
+    }
     if (annotati.isEmpty())
         os::removeIfPresent(PercorsoInSospeso());
     else
@@ -366,15 +373,6 @@ QString Descrizione(const TxInSospeso& tx, const QString& sostituzione, const QS
                                                       : virtuale.arg(tx.vecchio);
 }
 
-// At most ten names, then how many there are in all.
-QString Elenco(const QStringList& nomi)
-{
-    constexpr int Mostrati = 10;
-    QString elenco = nomi.mid(0, Mostrati).join(QStringLiteral(", "));
-    if (nomi.size() > Mostrati)
-        elenco += QStringLiteral(", … (%1)").arg(nomi.size());
-    return elenco;
-}
 
 // The codes a transmitter written down stands for: its old code and, for a replacement, its new one.
 QList<int32_t> Codici(const TxInSospeso& tx)
@@ -572,20 +570,18 @@ QString ViaPerCompletare()
     return msgRiportoAlProssimoAvvio.arg(TogliAmp(capMenuStrumenti), TogliAmp(capMenuListaManutentori), TogliAmp(capSalva));
 }
 
-// What holds the change of a carrying left short, and what does not, with the cause.
-QStringList RigheMancanti(const EsitoRiporto& esito)
+// What a carrying left out. When the files may take it later: `intestazione`, what holds the change
+// and what does not, with the cause. Else the files no carrying can change (damaged), named once the
+// carrying is taken off.
+QString Mancanti(const QString& intestazione, const EsitoRiporto& esito)
 {
-    QStringList righe;
+    if (!esito.daRiprendere)
+        return txtInstNonAggiornate + QStringLiteral(":\r\n") + esito.falliti.join(QStringLiteral("\r\n"));
+    QStringList righe{intestazione};
     if (!esito.aggiornati.isEmpty())
         righe << txtRiportoFatto.arg(Elenco(esito.aggiornati));
     righe << txtRiportoMancante << esito.falliti;
-    return righe;
-}
-
-// The files no later carrying can change (damaged), named once the carrying is taken off.
-QString FileDanneggiati(const EsitoRiporto& esito)
-{
-    return txtInstNonAggiornate + QStringLiteral(":\r\n") + esito.falliti.join(QStringLiteral("\r\n"));
+    return righe.join(QStringLiteral("\r\n"));
 }
 
 }  // namespace
@@ -594,14 +590,11 @@ void MostraEsitoRiporto(const TxInSospeso& tx, const EsitoRiporto& esito)
 {
     if (esito.falliti.isEmpty())
         return;
-    if (!esito.daRiprendere) {
-        ui::MsgBox(FileDanneggiati(esito), ui::Buttons::OK, ui::Icon::Exclamation);
-        return;
-    }
-    const QStringList righe = QStringList{Descrizione(tx, msgRiportoIncompletoSost, msgRiportoIncompletoVirt)}
-                              << RigheMancanti(esito)
-                              << (esito.nonAnnotato.isEmpty() ? ViaPerCompletare() : msgRiportoNonAnnotato.arg(esito.nonAnnotato));
-    ui::MsgBox(righe.join(QStringLiteral("\r\n")), ui::Buttons::OK, ui::Icon::Exclamation);
+    QString testo = Mancanti(Descrizione(tx, msgRiportoIncompletoSost, msgRiportoIncompletoVirt), esito);
+    if (esito.daRiprendere)
+        testo += QStringLiteral("\r\n") +
+                 (esito.nonAnnotato.isEmpty() ? ViaPerCompletare() : msgRiportoNonAnnotato.arg(esito.nonAnnotato));
+    ui::MsgBox(testo, ui::Buttons::OK, ui::Icon::Exclamation);
 }
 
 EsitoCompletamento CompletaTxInSospeso(const OpzioniCompletamento& opzioni)
@@ -640,11 +633,8 @@ EsitoCompletamento CompletaTxInSospeso(const OpzioniCompletamento& opzioni)
             completamento.rimasti << tx;
         completamento.manutentori = completamento.manutentori && !esito.manutentoriFallito;
         if (!esito.falliti.isEmpty())
-            completamento.incompleti << (esito.daRiprendere ? (QStringList{msgRiportoSospesoIncompleto.arg(Descrizione(
-                                                                  tx, txtDescrizioneSost, txtDescrizioneVirt))}
-                                                              << RigheMancanti(esito))
-                                                                 .join(QStringLiteral("\r\n"))
-                                                           : FileDanneggiati(esito));
+            completamento.incompleti
+                << Mancanti(msgRiportoSospesoIncompleto.arg(Descrizione(tx, txtDescrizioneSost, txtDescrizioneVirt)), esito);
         if (!esito.nonTolto.isEmpty())  // done, but the note still says otherwise
             completamento.notaNonAggiornata = esito.nonTolto;
         // A replacement no file holds is not said done.
